@@ -1,7 +1,10 @@
-// A small model class for texts bound to attributes: a name and a display
-// name, a boolean, a coded kind whose editor gives one value a picture, an
-// object reference, a read-only text, a text that may hold RTF, a boolean
-// extended attribute, and an owning collection of children.
+// A small model class for texts bound to attributes: a name, a code and a
+// display name, a boolean, a coded kind whose editor gives one value a
+// picture, an object reference, a read-only text, a text that may hold RTF,
+// a text without an attribute editor, the bracketed and the ordering
+// attributes that multi-attribute texts treat apart, a boolean extended
+// attribute, and an owning collection of children (so that items have
+// packages above them).
 #pragma once
 
 #include "kvrep/srepattredit.h"
@@ -14,6 +17,7 @@ namespace titem {
 inline constexpr LONG kName = 0x01000002, kDisplay = 0x0100000B, kFlag = 0x02000101, kKind = 0x02000102,
                       kRef = 0x02000103, kLocked = 0x02000104, kNote = 0x02000105, kExt = 0x040E0007,
                       kChildren = 0x02010015, kMissing = 0x02000199;
+inline constexpr LONG kCode = 0x01000004, kBare = 0x02000106, kBracketed = 0x02000005, kOrdering = 0x02001408;
 }
 
 class TItem : public SRepObjectMem {
@@ -45,3 +49,6 @@ class TKindEditor : public SRepAttrEditorList {
 SRepRegistry& TItemRegistry();
 // A new item in the session (reference added), named.
 TItem* NewItem(ISRepSession* s, const char* name);
+// A new item named `name` among parent's children when a parent is given
+// (reference added).
+TItem* NewItem(ISRepSession* s, const SString& name, ISRepObject* parent);
