@@ -5,7 +5,9 @@
 // and a link's segment dragged. A frame draws only the feedback, so its cost
 // must not grow with the diagram. Then the pointer tool's drops in the same
 // window: a box resized by its corner with its links re-routed, and the
-// rubber band over the whole diagram. Every figure is processor time.
+// rubber band over the whole diagram. Last, a mouse move over the window
+// with the pointer tool: the tool's hover, the cursor and the tooltip. Every
+// figure is processor time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -169,5 +171,31 @@ void BM_PointerDropRubberBand(benchmark::State& state) {
   tool.Disactivate();
 }
 BENCHMARK(BM_PointerDropRubberBand)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+
+// The pointer moving over the window with the pointer tool, the whole
+// diagram in view, one box selected: each step is the window's mouse move
+// (the tool's hover, the tooltip's hit test of the selection) and its cursor
+// request, alternately over the selected box and over an unselected one.
+void BM_PointerMouseMove(benchmark::State& state) {
+  Scene scene(10000, 15000);
+  SSymViewEdit* view = scene.view.get();
+  const int middle = (scene.side / 2) * scene.side + scene.side / 2;
+  ISSymbol* selected = scene.boxes[static_cast<std::size_t>(middle)]->Sym();
+  view->SelectSymbol(selected, 1);
+  const HWND hwnd = view->GetSafeHwnd();
+  POINT at[2] = {view->GetCanvas().VPtoDP(selected->GetClipRect(0, 0).GetCenter()),
+                 view->GetCanvas().VPtoDP(scene.boxes[static_cast<std::size_t>(middle + 1)]->m_rect.GetCenter())};
+  POINT screen[2] = {at[0], at[1]};
+  for (POINT& p : screen) ::ClientToScreen(hwnd, &p);
+  int i = 0;
+  for (auto _ : state) {
+    ::SetCursorPos(screen[i].x, screen[i].y);
+    ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(at[i].x, at[i].y));
+    ::SendMessageW(hwnd, WM_SETCURSOR, WPARAM(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    i ^= 1;
+  }
+}
+BENCHMARK(BM_PointerMouseMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -204,6 +204,8 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!t->active) {
         KillTimer(h, kShowTimer);
         Hide(h);
+        // The next move, once active again, starts the delay over.
+        if ((t = Find(h))) t->current = -1;
       }
       return 0;
     case TTM_SETDELAYTIME: {

@@ -56,6 +56,14 @@ KV_BEGIN_MESSAGE_MAP(SSymViewEdit, SSymView)
   KV_ON_COMMAND_RANGE(SSymViewEdit::CmdToolFirst, SSymViewEdit::CmdToolLast, OnToolBasic)
   KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdToolPointer, OnUpdateToolPointer)
   KV_ON_UPDATE_COMMAND_UI_RANGE(SSymViewEdit::CmdToolFirst, SSymViewEdit::CmdToolLast, OnUpdateToolBasic)
+  KV_ON_COMMAND_RANGE(SSymViewEdit::CmdToolPredefFirst, SSymViewEdit::CmdToolPredefLast, OnToolPredefinedSym)
+  KV_ON_UPDATE_COMMAND_UI_RANGE(SSymViewEdit::CmdToolPredefFirst, SSymViewEdit::CmdToolPredefLast,
+                                OnUpdateToolPredefinedSym)
+  KV_ON_UPDATE_COMMAND_UI_RANGE(2314, 2315, OnUpdateNotTree)
+  KV_ON_UPDATE_COMMAND_UI_RANGE(2327, 2330, OnUpdateNotTree)
+  KV_ON_UPDATE_COMMAND_UI_RANGE(2344, 2345, OnUpdateNotTree)
+  KV_ON_COMMAND(SSymViewEdit::CmdEditInPlace, OnEditInPlace)
+  KV_ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFFu, OnToolTipNeedText)
 KV_END_MESSAGE_MAP()
 // clang-format on
 
@@ -164,6 +172,7 @@ void SSymViewEdit::OnDestroy() {
   m_dropTarget.Revoke();
   delete m_pToolTip;
   m_pToolTip = nullptr;
+  m_pToolTipSymbol = nullptr;
 }
 
 HWND SSymViewEdit::GetRoutingWindow() const { return m_pShellView ? m_pShellView->GetSiteWindow() : nullptr; }
@@ -246,6 +255,7 @@ void SSymViewEdit::WorkOffDiagramFlags(ISSymDiagram* diagram) {
 }
 
 void SSymViewEdit::NotifyRemove(ISSymbol* symbol) {
+  if (symbol && symbol == m_pToolTipSymbol) m_pToolTipSymbol = nullptr;
   if (symbol && m_pSelection->Contains(symbol)) m_pSelection->Remove(symbol, 0);
 }
 

@@ -35,6 +35,9 @@ class SSymToolBase;
 // The export-in-colour setting of the process: 2 until the first editing
 // window reads the user's "ExportInColor" (1 when unset).
 extern int g_nExportInColor;
+// 1 from a right double click handed to the tool until the next right
+// release has been handed to it; the tool flip waits meanwhile.
+extern int g_bRBtnDblClk;
 
 class SSymViewEdit : public SSymView, private ISDropTarget {
   KV_DECLARE_CLASSINFO()
@@ -62,6 +65,9 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
     CmdToolPointer = 2700,
     CmdToolFirst = 2701,  // 2701 .. 2714: the tools of the toolbar (GetToolRecord)
     CmdToolLast = 2714,
+    CmdToolPredefFirst = 2900,  // 2900 .. 2995: one creation tool per predefined shape
+    CmdToolPredefLast = 2995,
+    CmdEditInPlace = 60999,
   };
   // The entries of the "&Composite View" pop-up of a symbol's context menu,
   // by command id; the pop-up's positions are bit 1 << position of the mask
@@ -239,7 +245,6 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // cleared. Nothing without a previous tool, nor between a right
   // double-click and the next right-button release.
   void OnToolFlip();
-  int IsFlipLocked() const { return m_bFlipLocked; }
   // The tool commands: 2700 the pointer tool, 2701 .. 2714 lasso, grabber,
   // zoom in, zoom out, properties, delete, rectangle, ellipse, line, arc,
   // polyline, polygon, rounded rectangle, text. Always enabled; checked
@@ -249,6 +254,16 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   void OnToolBasic(UINT id);
   void OnUpdateToolPointer(SCmdUI* ui);
   void OnUpdateToolBasic(SCmdUI* ui);
+  // 2900 .. 2995: the predefined-shape tool, given the shape's cursor and
+  // type; checked while it is current with that type.
+  void OnToolPredefinedSym(UINT id);
+  void OnUpdateToolPredefinedSym(SCmdUI* ui);
+  // Commands that do not apply to trees: disabled for an empty selection or
+  // one holding a tree symbol.
+  void OnUpdateNotTree(SCmdUI* ui);
+  // The default offset of a synonym from the symbol it repeats: (1400,
+  // -1400), snapped.
+  virtual SSymSize GetSynonymDefDist();
   // Trackers on the window's canvas, handed to the caller who deletes them:
   // the mover of a rectangle gripped at a point; the sizer of a symbol's
   // handle (none for a symbol that may not be resized), with the symbol's
@@ -257,8 +272,18 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   virtual SSymTrackerMover* CreateTrackerMove(const SSymPoint& point, const SSymRect& rect);
   virtual SSymTrackerSizer* CreateTrackerSize(ISSymbol* symbol, const SSymPoint& point, int handle);
   virtual SSymTrackerPoly* CreateTrackerPoly(ISSymPolyline* symbol, int vertex, const SSymPoint& point, int control);
-  // The mouse, passed on to the current tool in diagram units with Alt
-  // added to the key state; the cursor over the client area is the tool's.
+  // The window's own mover for data dragged over it (GetMoveTracker), made
+  // as CreateTrackerMove makes one; DeleteMoveTracker hides and deletes it
+  // (a tracker lent by a tool is left to the tool).
+  void CreateMyMoveTracker(const SSymPoint& point, const SSymRect& rect);
+  void DeleteMoveTracker();
+  // The mouse (sym/edit/symviewinput.cpp), passed on to the current tool in
+  // diagram units with Alt added to the key state; the cursor over the
+  // client area is the tool's. A move is not passed on without a session or
+  // while the session is busy; it keeps the tooltip on the selected symbol
+  // under the pointer. A left release is passed on only after a left press
+  // in this window; what the tool throws then is shown, and the window goes
+  // on (an exception addressed to a handler further up is thrown on).
   void OnMouseMove(UINT flags, POINT point);
   void OnLButtonDown(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
@@ -278,12 +303,24 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // "EditInPlace" setting, read once, may turn it off); 1 when an editor
   // started.
   virtual int EnableEditInPlace(ISSymbol* symbol, const SSymPoint& point);
+  // Command 60999 and F2: edits the one selected symbol in place (the same
+  // setting, read once for this command).
+  void OnEditInPlace();
+  // Forgets both readings of "EditInPlace" (the next use reads it again).
+  static void ForgetEditInPlaceSetting();
+  // The tooltip's request for its text (sym/edit/symviewtooltip.cpp): the
+  // tooltip of the symbol under the pointer, a graphical synonym marked; a
+  // text of 80 characters or more is passed by pointer, cut after 500 with
+  // "..." added. 0 for a null header or a pointer outside the window, else 1.
+  int OnToolTipNeedText(UINT id, NMHDR* header, LRESULT* result);
   // The symbol's tooltip text in the host's status bar (empty clears it);
   // null takes the symbol under the pointer. Nothing while the pointer is
   // outside the window or without a shell view.
   virtual void ShowStatusBarText(ISSymbol* symbol);
-  // Whether a left press reached the window since the last check.
-  int TakeLeftPress() { return std::exchange(m_bLeftPressed, 0); }
+  // Whether the left button went down in this window and is not released.
+  int IsLButtonDown() const { return m_bLButtonDown; }
+  // The symbol the tooltip is on (not counted); null when it is off.
+  ISSymbol* GetToolTipSymbol() const { return m_pToolTipSymbol; }
   // The tooltip; null before creation, after destruction or when it could
   // not be made.
   SToolTipCtrl* GetToolTip() const { return m_pToolTip; }
@@ -332,6 +369,9 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   void EndDropFeedback();
 
   void ShowSwimlanes(int show);
+  // The pointer at the last message, in client coordinates; whether it lies
+  // in the client area (false without a window).
+  bool PointerInClient(POINT& client) const;
   // Zooms to fit `r`, or to actual size about its centre when it fits so.
   void ScaleToExtent(const SSymRect& r);
   // Runs a zoom command; an error is shown, not thrown.
@@ -350,10 +390,10 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   SSymToolBase* m_pDefaultTool = nullptr;
   SSymToolBase* m_pCurrentTool = nullptr;
   SSymToolBase* m_pPreviousTool = nullptr;
-  int m_bFlipLocked = 0;
-  int m_bLeftPressed = 0;
+  int m_bLButtonDown = 0;
   SOleDropTarget m_dropTarget;
   SSymTrackerMover* m_pMoveTracker = nullptr;
+  std::unique_ptr<SSymTrackerMover> m_pMyMoveTracker;  // CreateMyMoveTracker's
   // The drag passing over the window.
   int m_bDropRightButton = 0;
   DWORD m_dwDropEffects = 0;
@@ -361,6 +401,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   std::unique_ptr<LockCanvas> m_pDropLock;
   int m_bDropActive = 0;
   SToolTipCtrl* m_pToolTip = nullptr;
+  ISSymbol* m_pToolTipSymbol = nullptr;
   int m_bLongClick = 0;
   SSymPoint m_currentPoint{NoPoint, NoPoint};
 

@@ -2,11 +2,16 @@
 // flip between the pointer tool and the last other tool, the trackers the
 // window makes for its tools, the mouse passed on to the current tool, and
 // the site through which the tools reach the window.
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "kvcore/sexception.h"
 #include "kvcore/stoolbar.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/foundation/sdsym.h"
+#include "sym/shapes/symshapemap.h"
+#include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/tools/symtool.h"
@@ -38,7 +43,7 @@ void SSymViewEdit::SetTool(const SClassInfo* record, unsigned long parameter) {
     if (!doubleClick) return;
   } else if (m_pCurrentTool && m_pCurrentTool->GetClassInfo() == record) {
     if (!doubleClick) {
-      m_pCurrentTool->SetToolParam(parameter);
+      m_pCurrentTool->SetToolData(parameter);
       return;
     }
   } else {
@@ -62,7 +67,7 @@ void SSymViewEdit::SetTool(const SClassInfo* record, unsigned long parameter) {
       m_pPreviousTool = m_pCurrentTool;
       m_pCurrentTool = made;
     }
-    m_pCurrentTool->SetToolParam(parameter);
+    m_pCurrentTool->SetToolData(parameter);
     m_pCurrentTool->Activate(this);
     return;
   }
@@ -80,7 +85,7 @@ void SSymViewEdit::SetTool(const SClassInfo* record, unsigned long parameter) {
 }
 
 void SSymViewEdit::OnToolFlip() {
-  if (!m_pPreviousTool || m_bFlipLocked) return;
+  if (g_bRBtnDblClk == 1 || !m_pPreviousTool) return;
   if (m_pCurrentTool != m_pDefaultTool) {
     SSymToolBase* left = m_pCurrentTool;
     if (left) left->Disactivate();
@@ -124,10 +129,50 @@ void SSymViewEdit::OnUpdateToolBasic(SCmdUI* ui) {
   ui->SetCheck(record && m_pCurrentTool && m_pCurrentTool->GetClassInfo() == record ? 1 : 0);
 }
 
+namespace {
+constexpr int kTreeType = 15;
+// The offset of a new synonym before snapping.
+constexpr LONG kSynonymDist = 1400;
+}  // namespace
+
+void SSymViewEdit::OnToolPredefinedSym(UINT id) {
+  SetTool(&SSymToolPredefinedSym::__clsinf, 0);
+  if (!m_pCurrentTool) return;
+  SSymPictureManager::GetSymbolTypeShapeMap();
+  const int command = static_cast<int>(id);
+  m_pCurrentTool->SetCursor(static_cast<unsigned int>(SSymPictureManager::FindSymbolCursor(command)),
+                            SSymGetModuleState());
+  m_pCurrentTool->SetSymbolType(SSymPictureManager::FindSymbolType(command));
+}
+
+void SSymViewEdit::OnUpdateToolPredefinedSym(SCmdUI* ui) {
+  if (!ui) return;
+  SSymPictureManager::GetSymbolTypeShapeMap();
+  ui->Enable(TRUE);
+  const bool on = m_pCurrentTool && m_pCurrentTool->GetClassInfo() == &SSymToolPredefinedSym::__clsinf &&
+                  m_pCurrentTool->GetSymbolType() == SSymPictureManager::FindSymbolType(static_cast<int>(ui->m_nID));
+  ui->SetCheck(on ? 1 : 0);
+}
+
+void SSymViewEdit::OnUpdateNotTree(SCmdUI* ui) {
+  if (!ui) return;
+  bool enable = m_pSelection->GetCount() > 0;
+  for (int i = 0; enable && i < m_pSelection->GetCount(); ++i) {
+    ISSymbol* s = m_pSelection->GetAt(i);
+    if (s && (s->GetSymbolType() == kTreeType || !SComWrap<ISSymTree>(s).IsNull())) enable = false;
+  }
+  ui->Enable(enable ? TRUE : FALSE);
+}
+
+SSymSize SSymViewEdit::GetSynonymDefDist() {
+  const SSymPoint p = SnapToGrid(SSymPoint(kSynonymDist, -kSynonymDist));
+  return SSymSize(p.x, p.y);
+}
+
 // ---- trackers --------------------------------------------------------------------------------------
 
 SSymTrackerMover* SSymViewEdit::CreateTrackerMove(const SSymPoint& point, const SSymRect& rect) {
-  auto* tracker = new (std::nothrow) SSymTrackerMover(&m_canvas, point, rect);
+  auto* tracker = new (std::nothrow) SSymTrackerMover(&m_canvas, SnapToGrid(point), rect);
   if (!tracker)
     throw SEOutOfMemory("SSymTrackerMover* SSymViewEdit::CreateTrackerMove(const SSymPoint&, const SSymRect&)",
                         "sym/edit/symviewtools", __LINE__);
@@ -162,92 +207,19 @@ SSymTrackerPoly* SSymViewEdit::CreateTrackerPoly(ISSymPolyline* symbol, int vert
   return tracker;
 }
 
-// ---- the mouse -------------------------------------------------------------------------------------
-
-void SSymViewEdit::OnMouseMove(UINT flags, POINT pt) {
-  SSymView::OnMouseMove(flags, pt);
-  const SSymPoint p = m_canvas.DPtoVP(pt);
-  if (m_pCurrentTool) m_pCurrentTool->MouseMove(p, SMouseFlags(flags));
-  DrawSwimSelection(p);
+void SSymViewEdit::CreateMyMoveTracker(const SSymPoint& point, const SSymRect& rect) {
+  std::unique_ptr<SSymTrackerMover> tracker(CreateTrackerMove(point, rect));
+  DeleteMoveTracker();
+  m_pMyMoveTracker = std::move(tracker);
+  m_pMoveTracker = m_pMyMoveTracker.get();
 }
 
-void SSymViewEdit::OnLButtonDown(UINT flags, POINT pt) {
-  m_bLeftPressed = 1;
-  if (m_pCurrentTool) m_pCurrentTool->MouseLBtnDown(m_canvas.DPtoVP(pt), SMouseFlags(flags));
-}
-
-void SSymViewEdit::OnLButtonUp(UINT flags, POINT pt) {
-  if (m_pCurrentTool) m_pCurrentTool->MouseLBtnUp(m_canvas.DPtoVP(pt), SMouseFlags(flags));
-}
-
-void SSymViewEdit::OnLButtonDblClk(UINT flags, POINT pt) {
-  if (m_pCurrentTool) m_pCurrentTool->MouseLBtnDblClk(m_canvas.DPtoVP(pt), SMouseFlags(flags));
-}
-
-void SSymViewEdit::OnRButtonDown(UINT flags, POINT pt) {
-  if (m_pCurrentTool) m_pCurrentTool->MouseRBtnDown(m_canvas.DPtoVP(pt), SMouseFlags(flags));
-}
-
-void SSymViewEdit::OnRButtonUp(UINT flags, POINT pt) {
-  if (m_pCurrentTool) m_pCurrentTool->MouseRBtnUp(m_canvas.DPtoVP(pt), SMouseFlags(flags));
-  m_bFlipLocked = 0;
-}
-
-void SSymViewEdit::OnRButtonDblClk(UINT flags, POINT pt) {
-  if (m_pCurrentTool) m_pCurrentTool->MouseRBtnDblClk(m_canvas.DPtoVP(pt), SMouseFlags(flags));
-  m_bFlipLocked = 1;
-}
-
-BOOL SSymViewEdit::OnSetCursor(SWnd* wnd, UINT hitTest, UINT message) {
-  if (wnd == this && LRESULT(hitTest) == HTCLIENT && m_pCurrentTool) {
-    POINT at{};
-    GetCursorPos(&at);
-    ::ScreenToClient(m_hWnd, &at);
-    HCURSOR cursor = nullptr;
-    if (m_pCurrentTool->SetCursor(m_canvas.DPtoVP(at), SMouseFlags(), &cursor)) {
-      ::SetCursor(cursor);
-      return TRUE;
-    }
-  }
-  return SSymView::OnSetCursor(wnd, hitTest, message);
-}
-
-// ---- in-place editing and the status bar -------------------------------------------------------
-
-namespace {
-// The window's own reading of "EditInPlace".
-int g_nViewEditInPlace = 0;
-}  // namespace
-
-void SSymViewEdit::OnTimer(UINT_PTR id) {
-  if (id != TimerEditInPlace) {
-    SSymView::OnTimer(id);
-    return;
-  }
-  ::KillTimer(m_hWnd, TimerEditInPlace);
-  m_bLongClick = 0;
-  if (m_pSelection->GetCount() == 1) EnableEditInPlace(m_pSelection->GetAt(0), m_currentPoint);
-}
-
-int SSymViewEdit::EnableEditInPlace(ISSymbol* symbol, const SSymPoint& point) {
-  if (!SSymIsEditInPlaceOn(g_nViewEditInPlace) || !symbol) return 0;
-  SComWrap<ISSymbol> held(symbol);  // the editor may change the selection
-  return SSymStartEditInPlace(this, symbol, point, nullptr);
-}
-
-void SSymViewEdit::ShowStatusBarText(ISSymbol* symbol) {
-  if (!m_hWnd) return;
-  const DWORD pos = GetMessagePos();
-  POINT at{GET_X_LPARAM(LPARAM(pos)), GET_Y_LPARAM(LPARAM(pos))};
-  ::ScreenToClient(m_hWnd, &at);
-  RECT client{};
-  ::GetClientRect(m_hWnd, &client);
-  if (at.x < client.left || at.x >= client.right || at.y < client.top || at.y >= client.bottom) return;
-  if (!symbol) symbol = HitTest(m_canvas.DPtoVP(at), 0, nullptr);
-  SString text;
-  SComWrap<ISSymTooltip> tip(symbol);
-  if (tip.IsNull() || !tip->GetTooltip(text)) text = SString();
-  if (m_pShellView) m_pShellView->SetStatusBarText(text);
+void SSymViewEdit::DeleteMoveTracker() {
+  // Only the window's own: a tracker a tool lent stays the tool's.
+  if (!m_pMyMoveTracker) return;
+  if (m_pMoveTracker == m_pMyMoveTracker.get()) m_pMoveTracker = nullptr;
+  m_pMyMoveTracker->Hide();
+  m_pMyMoveTracker.reset();
 }
 
 // ---- the site the tools reach the window through -----------------------------------------------

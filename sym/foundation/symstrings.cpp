@@ -54,6 +54,7 @@ constexpr SStringRow kStrings[] = {
       {1344, "Changing link symbol extremity"},
       {1378, "Text"},
       {1395, "custom size (%d x %d)"},
+      {1396, "(Graphical Synonym)"},
       {1397, "The symbol %s must have a diagram"},
       {1403, "Notation"},
       {1404, "The edit font is not valid !"},

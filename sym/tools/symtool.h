@@ -39,9 +39,9 @@ class SSymToolBase : public SObject {
   SSymToolBase(const SSymToolBase&) = delete;
   SSymToolBase& operator=(const SSymToolBase&) = delete;
 
-  // The second argument of SSymViewEdit::SetTool; no tool of the library
+  // The tool data of SSymViewEdit::SetTool; no tool of the library
   // takes one.
-  virtual void SetToolParam(unsigned long) {}
+  virtual void SetToolData(unsigned long) {}
   virtual void SetSymbolType(int type) { m_nSymbolType = type; }
   virtual int GetSymbolType() const { return m_nSymbolType; }
   // Starts serving the window: remembers it, takes its diagram's session

@@ -23,7 +23,7 @@ std::set<const void*> g_deleted;
 class TTool : public SSymToolBase {
  public:
   ~TTool() override { g_deleted.insert(this); }
-  void SetToolParam(unsigned long p) override { params.push_back(p); }
+  void SetToolData(unsigned long p) override { params.push_back(p); }
   void Activate(SSymViewEdit* v) override {
     ++activations;
     restoreSeen = IsRestoreTool();
