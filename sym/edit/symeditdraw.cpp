@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sym/diagram/symdiagram.h"
 #include "sym/diagram/symdisppref.h"
+#include "sym/diagram/symrectindex.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfsymbol.h"
@@ -108,15 +110,26 @@ ISSymbol* SSymViewEdit::HitTest(const SSymPoint& point, unsigned long flags, int
   }
   if (flags & 2) return inSelection();
   LockCanvas lock(this);
-  // The unselected symbols of the diagram in its order.
-  const SComTable<ISSymbol> symbols = DiagramSymbols(GetDiagramPtr());
-  for (ISSymbol* s : symbols) {
-    if (!s || m_pSelection->Contains(s)) continue;
+  // The unselected symbols of the diagram in its order: those near the
+  // point when the diagram's index can tell them, else all of them.
+  auto ask = [&](ISSymbol* s) -> ISSymbol* {
+    if (!s || m_pSelection->Contains(s)) return nullptr;
     SComOut<ISSymbol> sub;
-    if (!s->IsPtInSym(m_canvas, point, partArg, &sub)) continue;
+    if (!s->IsPtInSym(m_canvas, point, partArg, &sub)) return nullptr;
     if (sub && !m_pSelection->Contains(sub.Get())) return sub.Get();  // the diagram holds it
     return s;
+  };
+  if (SSymDiagramImpl* impl = SSymDiagramImpl::FromDiagram(GetDiagramPtr())) {
+    std::vector<SSymRectIndex::Found> near;
+    if (impl->GetRectIndex()->CollectHits(m_canvas, point, near)) {
+      for (const SSymRectIndex::Found& f : near)
+        if (ISSymbol* hit = ask(f.symbol)) return hit;
+      return nullptr;
+    }
   }
+  const SComTable<ISSymbol> symbols = DiagramSymbols(GetDiagramPtr());
+  for (ISSymbol* s : symbols)
+    if (ISSymbol* hit = ask(s)) return hit;
   return nullptr;
 }
 
