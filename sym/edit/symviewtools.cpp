@@ -174,8 +174,7 @@ SSymSize SSymViewEdit::GetSynonymDefDist() {
 SSymTrackerMover* SSymViewEdit::CreateTrackerMove(const SSymPoint& point, const SSymRect& rect) {
   auto* tracker = new (std::nothrow) SSymTrackerMover(&m_canvas, SnapToGrid(point), rect);
   if (!tracker)
-    throw SEOutOfMemory("SSymTrackerMover* SSymViewEdit::CreateTrackerMove(const SSymPoint&, const SSymRect&)",
-                        "sym/edit/symviewtools", __LINE__);
+    throw SEOutOfMemory("void *__cdecl SSymTrackerMover::operator new(unsigned int)", "sym/h/symtrack", 150);
   return tracker;
 }
 
@@ -188,8 +187,7 @@ SSymTrackerSizer* SSymViewEdit::CreateTrackerSize(ISSymbol* symbol, const SSymPo
   auto* tracker = new (std::nothrow)
       SSymTrackerSizer(&m_canvas, SnapToGrid(point), symbol->GetClipRect(0, 0), handle, proportions, mode);
   if (!tracker)
-    throw SEOutOfMemory("SSymTrackerSizer* SSymViewEdit::CreateTrackerSize(ISSymbol*, const SSymPoint&, int)",
-                        "sym/edit/symviewtools", __LINE__);
+    throw SEOutOfMemory("void *__cdecl SSymTrackerSizer::operator new(unsigned int)", "sym/h/symtrack", 184);
   return tracker;
 }
 
@@ -202,8 +200,7 @@ SSymTrackerPoly* SSymViewEdit::CreateTrackerPoly(ISSymPolyline* symbol, int vert
   auto* tracker = new (std::nothrow)
       SSymTrackerPoly(&m_canvas, points, vertex, SnapToGrid(point), symbol, filled.IsNull() ? 0 : 1, control);
   if (!tracker)
-    throw SEOutOfMemory("SSymTrackerPoly* SSymViewEdit::CreateTrackerPoly(ISSymPolyline*, int, const SSymPoint&, int)",
-                        "sym/edit/symviewtools", __LINE__);
+    throw SEOutOfMemory("void *__cdecl SSymTrackerPoly::operator new(unsigned int)", "sym/h/symtrack", 314);
   return tracker;
 }
 
