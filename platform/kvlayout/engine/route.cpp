@@ -411,11 +411,25 @@ class Search {
     m_extents.clear();
     for (int b : m_inWindow) {
       const LBox& o = m_obs.Box(b);
-      m_extents.push_back({o, index(m_xs, o.x0), index(m_xs, o.x1), index(m_ys, o.y0), index(m_ys, o.y1)});
-      for (double x : {o.x0, o.x1})
-        if (x >= window.x0 && x <= window.x1) m_colSpans.push_back({index(m_xs, x), o.y0 - m_near, o.y1 + m_near});
-      for (double y : {o.y0, o.y1})
-        if (y >= window.y0 && y <= window.y1) m_rowSpans.push_back({index(m_ys, y), o.x0 - m_near, o.x1 + m_near});
+      const Extent e{o, index(m_xs, o.x0), index(m_xs, o.x1), index(m_ys, o.y0), index(m_ys, o.y1)};
+      m_extents.push_back(e);
+      // The lines across that lie within `m_near` of the box: from where
+      // its sides fall among them, outwards.
+      auto near = [&](const std::vector<double>& at, std::size_t first, std::size_t last, double lo, double hi) {
+        while (first > 0 && at[first - 1] >= lo - m_near) --first;
+        while (last < at.size() && at[last] <= hi + m_near) ++last;
+        return std::pair<std::size_t, std::size_t>(first, last);
+      };
+      if (o.x0 >= window.x0 || o.x1 <= window.x1) {
+        const auto [first, last] = near(m_ys, e.y0, e.y1, o.y0, o.y1);
+        if (o.x0 >= window.x0) m_colSpans.push_back({e.x0, first, last});
+        if (o.x1 <= window.x1) m_colSpans.push_back({e.x1, first, last});
+      }
+      if (o.y0 >= window.y0 || o.y1 <= window.y1) {
+        const auto [first, last] = near(m_xs, e.x0, e.x1, o.x0, o.x1);
+        if (o.y0 >= window.y0) m_rowSpans.push_back({e.y0, first, last});
+        if (o.y1 <= window.y1) m_rowSpans.push_back({e.y1, first, last});
+      }
     }
     // The lines to turn on everywhere, apart.
     m_everyCol.assign({0, std::uint32_t(nx - 1)});
@@ -447,8 +461,8 @@ class Search {
     // either wholly inside a box or wholly outside. What a route running
     // along a line meets is tabled for every line at once: the lines across
     // it it may turn on (in order), and the runs of steps inside boxes.
-    Table(m_colSpans, m_ys, false, nx, m_rows);
-    Table(m_rowSpans, m_xs, true, ny, m_cols);
+    Table(m_colSpans, true, ny, nx, m_rows);
+    Table(m_rowSpans, false, nx, ny, m_cols);
     // From `from` along line `line` of `count` points towards higher
     // indices (`up`) or lower: the next line to turn on, unless a step inside
     // a box comes first; `reached` gets the farthest point looked at.
@@ -629,8 +643,7 @@ class Search {
   std::vector<int> m_inWindow;
   struct Span {
     std::size_t line;
-    double lo, hi;  // the stretch of the line that may be turned on
-    bool operator<(const Span& o) const { return line < o.line; }
+    std::size_t first, last;  // the lines across [first, last) where it may be turned on
   };
   std::vector<Span> m_colSpans, m_rowSpans;
   // A box of the window and the grid lines of its sides.
@@ -656,31 +669,26 @@ class Search {
   std::vector<std::uint32_t> m_everyCol, m_everyRow;  // lines to turn on everywhere
   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_ranRow, m_ranCol;
 
-  // Tables the lines at `at` (rows when `across` is false: their y) from the
+  // Tables the rows (or the columns) of the grid, `lines` of them, from the
   // spans of the lines across them and the boxes of the window; `count` is
   // the number of lines across.
-  void Table(std::vector<Span>& spans, const std::vector<double>& at, bool across, std::size_t count, Lines& out) const {
-    const std::size_t lines = at.size();
-    auto range = [&](double lo, double hi, bool inclusive) {
-      const auto first = inclusive ? std::lower_bound(at.begin(), at.end(), lo) : std::upper_bound(at.begin(), at.end(), lo);
-      const auto last = inclusive ? std::upper_bound(at.begin(), at.end(), hi) : std::lower_bound(at.begin(), at.end(), hi);
-      return std::pair<std::size_t, std::size_t>(std::size_t(first - at.begin()),
-                                                 std::size_t(std::max(first, last) - at.begin()));
-    };
+  void Table(std::vector<Span>& spans, bool rows, std::size_t lines, std::size_t count, Lines& out) const {
     // Spans in the order of their lines, so that each line's turns come in order.
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.line < b.line; });
     out.turnStart.assign(lines + 1, 0);
     out.blockStart.assign(lines + 1, 0);
-    for (const Span& sp : spans) {
-      const auto [l0, l1] = range(sp.lo, sp.hi, true);
-      for (std::size_t l = l0; l < l1; ++l) ++out.turnStart[l + 1];
-    }
+    for (const Span& sp : spans)
+      for (std::size_t l = sp.first; l < sp.last; ++l) ++out.turnStart[l + 1];
+    // The lines strictly inside a box, and the steps along them inside it.
     const std::size_t steps = count - 1;
+    const std::vector<double>& at = rows ? m_ys : m_xs;
     auto inside = [&](const Extent& e, std::size_t& k0, std::size_t& k1) {
-      k0 = across ? e.y0 : e.x0;
-      k1 = std::min(across ? e.y1 : e.x1, steps);
-      return k0 < k1 ? range(across ? e.box.x0 : e.box.y0, across ? e.box.x1 : e.box.y1, false)
-                     : std::pair<std::size_t, std::size_t>(0, 0);
+      k0 = rows ? e.x0 : e.y0;
+      k1 = std::min(rows ? e.x1 : e.y1, steps);
+      if (k0 >= k1) return std::pair<std::size_t, std::size_t>(0, 0);
+      const std::size_t low = rows ? e.y0 : e.x0, high = rows ? e.y1 : e.x1;
+      const std::size_t first = low + (low < lines && at[low] == (rows ? e.box.y0 : e.box.x0) ? 1 : 0);
+      return std::pair<std::size_t, std::size_t>(first, std::max(first, high));
     };
     std::size_t k0, k1;
     for (const Extent& e : m_extents) {
@@ -694,10 +702,8 @@ class Search {
     out.turns.resize(out.turnStart[lines]);
     out.blocked.resize(out.blockStart[lines]);
     m_fill.assign(out.turnStart.begin(), out.turnStart.end() - 1);
-    for (const Span& sp : spans) {
-      const auto [l0, l1] = range(sp.lo, sp.hi, true);
-      for (std::size_t l = l0; l < l1; ++l) out.turns[m_fill[l]++] = std::uint32_t(sp.line);
-    }
+    for (const Span& sp : spans)
+      for (std::size_t l = sp.first; l < sp.last; ++l) out.turns[m_fill[l]++] = std::uint32_t(sp.line);
     m_fill.assign(out.blockStart.begin(), out.blockStart.end() - 1);
     for (const Extent& e : m_extents) {
       const auto [l0, l1] = inside(e, k0, k1);
