@@ -949,7 +949,9 @@ class Router {
 
   // The places along their sides of the ends of the listed links (2k: the
   // start of link k, 2k + 1: its end); kInf where a link has a side to itself.
-  void Places(const std::vector<int>& todo, const std::vector<First>& first, std::vector<double>& place) const {
+  // `first(k)` is link k's first route.
+  template <class FirstOf>
+  void Places(const std::vector<int>& todo, FirstOf&& first, std::vector<double>& place) const {
     struct End {
       int node, side;
       double key;  // the order along the side
@@ -959,7 +961,7 @@ class Router {
     std::vector<End> ends;
     ends.reserve(2 * todo.size());
     for (int k : todo) {
-      const First& en = first[std::size_t(k)];
+      const First& en = first(k);
       if (en.kept || en.fromSide < 0) continue;
       const LEdge& e = m_graph.edges[std::size_t(k)];
       const std::vector<LPoint>& p = en.path;
@@ -1082,7 +1084,7 @@ LStatus RouteOrthogonal(const LGraph& graph, const std::vector<int>& which, cons
   RouteReach reach;
   for (int k : todo) first[std::size_t(k)] = router.FirstPass(k, reach);
   std::vector<double> place;
-  router.Places(todo, first, place);
+  router.Places(todo, [&first](int k) -> const Router::First& { return first[std::size_t(k)]; }, place);
   std::vector<std::vector<LPoint>> out(graph.edges.size());
   for (int k : todo)
     out[std::size_t(k)] =
@@ -1174,30 +1176,52 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
   m_stats = {};
   m_stats.full = !m_valid;
 
+  // What is kept is brought up to date in place: should anything below
+  // fail, it is all dropped, so that the next call starts afresh.
+  struct DropUnlessDone {
+    RouteCache& cache;
+    bool done = false;
+    ~DropUnlessDone() {
+      if (!done) cache.Clear();
+    }
+  } guard{*this};
+
   // The symbols that moved, appeared or went: their old and new margins.
+  // The kept boxes are brought up to date in place; those of symbols the
+  // graph no longer has go afterwards.
   std::vector<LBox> changed;
-  std::unordered_map<std::uint64_t, LBox> boxes;
+  std::unordered_map<std::uint64_t, LBox>& boxes = m_state->boxes;
   boxes.reserve(graph.nodes.size());
   m_moved.clear();
   for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
     const LBox& box = graph.nodes[i].box;
-    boxes.emplace(nodeKeys[i], box);
-    auto it = m_state->boxes.find(nodeKeys[i]);
-    if (it != m_state->boxes.end() && it->second == box) continue;
-    if (it != m_state->boxes.end()) changed.push_back(Grow(it->second, margin));
+    const auto [it, added] = boxes.try_emplace(nodeKeys[i], box);
+    if (!added && it->second == box) continue;
+    if (!added) changed.push_back(Grow(it->second, margin));
     changed.push_back(Grow(box, margin));
+    it->second = box;
     if (m_valid) m_moved.push_back(nodeKeys[i]);
   }
-  for (const auto& [key, box] : m_state->boxes)
-    if (!boxes.count(key)) changed.push_back(Grow(box, margin));
+  if (boxes.size() != graph.nodes.size()) {
+    std::unordered_map<std::uint64_t, char> present;
+    present.reserve(graph.nodes.size());
+    for (std::uint64_t key : nodeKeys) present.emplace(key, 0);
+    for (auto it = boxes.begin(); it != boxes.end();)
+      if (present.count(it->first)) {
+        ++it;
+      } else {
+        changed.push_back(Grow(it->second, margin));
+        it = boxes.erase(it);
+      }
+  }
   auto touched = [&changed](RouteReach& reach) { return !changed.empty() && reach.MetBy(changed); };
 
+  // The links' entries, brought up to date in place likewise.
   const std::size_t n = graph.edges.size();
-  std::unordered_map<std::uint64_t, CacheEntry> entries;
+  std::unordered_map<std::uint64_t, CacheEntry>& entries = m_state->entries;
   entries.reserve(n);
   std::vector<CacheEntry*> at(n);
   std::vector<char> redo(n, 0);
-  std::vector<Router::First> first(n);
   for (std::size_t k = 0; k < n; ++k) {
     const LEdge& e = graph.edges[k];
     CacheEntry fresh;
@@ -1209,12 +1233,12 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
       fresh.frontKept = {std::round(e.points.front().x), std::round(e.points.front().y)};
       fresh.backKept = {std::round(e.points.back().x), std::round(e.points.back().y)};
     }
-    auto old = m_state->entries.find(edgeKeys[k]);
-    const bool same = old != m_state->entries.end() && old->second.fromBox == fresh.fromBox &&
-                      old->second.toBox == fresh.toBox && old->second.self == fresh.self &&
-                      old->second.keep == fresh.keep && old->second.frontKept == fresh.frontKept &&
-                      old->second.backKept == fresh.backKept;
-    CacheEntry& entry = entries.emplace(edgeKeys[k], same ? std::move(old->second) : std::move(fresh)).first->second;
+    auto [old, added] = entries.try_emplace(edgeKeys[k]);
+    CacheEntry& entry = old->second;
+    const bool same = !added && entry.fromBox == fresh.fromBox && entry.toBox == fresh.toBox &&
+                      entry.self == fresh.self && entry.keep == fresh.keep && entry.frontKept == fresh.frontKept &&
+                      entry.backKept == fresh.backKept;
+    if (!same) entry = std::move(fresh);
     at[k] = &entry;
     if (!same) {
       redo[k] = 1;
@@ -1230,14 +1254,20 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
       entry.first = router.FirstPass(int(k), entry.firstReach);
       ++m_stats.firstPasses;
     }
-    first[k] = entry.first;
+  }
+  if (entries.size() != n) {
+    std::unordered_map<std::uint64_t, char> present;
+    present.reserve(n);
+    for (std::uint64_t key : edgeKeys) present.emplace(key, 0);
+    std::erase_if(entries, [&present](const auto& entry) { return !present.count(entry.first); });
   }
 
   std::vector<int> all(n);
   for (std::size_t k = 0; k < n; ++k) all[k] = int(k);
   std::vector<double> place;
-  router.Places(all, first, place);
-  routes.assign(n, {});
+  router.Places(all, [&at](int k) -> const Router::First& { return at[std::size_t(k)]->first; }, place);
+  // The answer's routes are assigned over the caller's, reusing their room.
+  routes.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
     CacheEntry& entry = *at[k];
     const double pf = place[2 * k], pt = place[2 * k + 1];
@@ -1250,13 +1280,12 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
     }
     routes[k] = entry.route;
   }
-  m_state->entries = std::move(entries);
-  m_state->boxes = std::move(boxes);
   m_state->margin = margin;
   m_state->edgeEdge = options.spacing.edgeEdge;
   m_state->steps = options.stepsPerWindow;
   m_state->whole = router.Whole();
   m_valid = true;
+  guard.done = true;
   return LStatus::Ok;
 }
 
