@@ -362,37 +362,49 @@ class Search {
 
   bool Run(const std::vector<Port>& from, const std::vector<Port>& to, const LBox& window, int budget,
            std::vector<LPoint>& path) {
-    m_xs.clear();
-    m_ys.clear();
+    // The coordinates of the lines, each with the box side it comes from
+    // (2 b for the low side of the b-th box of the window, 2 b + 1 for its
+    // high side; kNoSide for the stubs and borders).
+    constexpr std::uint32_t kNoSide = std::numeric_limits<std::uint32_t>::max();
+    m_xCuts.clear();
+    m_yCuts.clear();
     m_inWindow.clear();
     // A window too large to search depends only on how many lines it has.
     RouteReach* reach = m_obs.Recording();
     m_obs.Record(nullptr);
     m_obs.Visit(window, [&](int i) {
       const LBox& b = m_obs.Box(i);
+      const std::uint32_t side = std::uint32_t(2 * m_inWindow.size());
       m_inWindow.push_back(i);
-      m_xs.push_back(b.x0);
-      m_xs.push_back(b.x1);
-      m_ys.push_back(b.y0);
-      m_ys.push_back(b.y1);
+      m_xCuts.push_back({b.x0, side});
+      m_xCuts.push_back({b.x1, side + 1});
+      m_yCuts.push_back({b.y0, side});
+      m_yCuts.push_back({b.y1, side + 1});
       return true;
     });
     for (const auto* ports : {&from, &to})
       for (const Port& p : *ports) {
-        m_xs.push_back(p.stub.x);
-        m_ys.push_back(p.stub.y);
+        m_xCuts.push_back({p.stub.x, kNoSide});
+        m_yCuts.push_back({p.stub.y, kNoSide});
       }
-    m_xs.push_back(window.x0);
-    m_xs.push_back(window.x1);
-    m_ys.push_back(window.y0);
-    m_ys.push_back(window.y1);
-    auto tidy = [](std::vector<double>& v, double lo, double hi) {
-      std::erase_if(v, [&](double c) { return c < lo || c > hi; });
-      std::sort(v.begin(), v.end());
-      v.erase(std::unique(v.begin(), v.end()), v.end());
+    m_xCuts.push_back({window.x0, kNoSide});
+    m_xCuts.push_back({window.x1, kNoSide});
+    m_yCuts.push_back({window.y0, kNoSide});
+    m_yCuts.push_back({window.y1, kNoSide});
+    // The lines inside the window in order, and where each box side falls
+    // among them (as a search for its coordinate in them would find).
+    auto tidy = [&](std::vector<std::pair<double, std::uint32_t>>& cuts, double lo, double hi, std::vector<double>& lines,
+                    std::vector<std::uint32_t>& sideAt) {
+      std::sort(cuts.begin(), cuts.end());
+      lines.clear();
+      sideAt.resize(2 * m_inWindow.size());
+      for (const auto& [c, side] : cuts) {
+        if (c >= lo && c <= hi && (lines.empty() || lines.back() != c)) lines.push_back(c);
+        if (side != kNoSide) sideAt[side] = std::uint32_t(c < lo ? 0 : c > hi ? lines.size() : lines.size() - 1);
+      }
     };
-    tidy(m_xs, window.x0, window.x1);
-    tidy(m_ys, window.y0, window.y1);
+    tidy(m_xCuts, window.x0, window.x1, m_xs, m_xSideAt);
+    tidy(m_yCuts, window.y0, window.y1, m_ys, m_ySideAt);
     const std::size_t nx = m_xs.size(), ny = m_ys.size();
     m_obs.Record(reach);
     if (nx * ny > kMaxGridPoints) {
@@ -409,9 +421,9 @@ class Search {
     m_colSpans.clear();
     m_rowSpans.clear();
     m_extents.clear();
-    for (int b : m_inWindow) {
-      const LBox& o = m_obs.Box(b);
-      const Extent e{o, index(m_xs, o.x0), index(m_xs, o.x1), index(m_ys, o.y0), index(m_ys, o.y1)};
+    for (std::size_t b = 0; b < m_inWindow.size(); ++b) {
+      const LBox& o = m_obs.Box(m_inWindow[b]);
+      const Extent e{o, m_xSideAt[2 * b], m_xSideAt[2 * b + 1], m_ySideAt[2 * b], m_ySideAt[2 * b + 1]};
       m_extents.push_back(e);
       // The lines across that lie within `m_near` of the box: from where
       // its sides fall among them, outwards.
@@ -640,6 +652,8 @@ class Search {
   double m_near;
   static constexpr std::int32_t kStart = -2;  // parents: kStart - i = start port i
   std::vector<double> m_xs, m_ys;
+  std::vector<std::pair<double, std::uint32_t>> m_xCuts, m_yCuts;
+  std::vector<std::uint32_t> m_xSideAt, m_ySideAt;
   std::vector<int> m_inWindow;
   struct Span {
     std::size_t line;
