@@ -38,13 +38,18 @@ bool Horizontal(int side) { return side == kLeft || side == kRight; }
 // search state); a larger one is not searched.
 constexpr std::size_t kMaxGridPoints = std::size_t(1) << 20;
 
+LBox Grow(const LBox& b, double by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
+LBox Union(const LBox& a, const LBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 // How far from a box, in margins, its sides are lines a route may turn on.
 constexpr double kNearLines = 2;
 
 // What a route was made from among the obstacles: every box meeting one
-// of the `exact` areas; of each window searched, the boxes near the part of its grid the
-// search looked at (a box's sides are lines of the grid only near the box)
-// and how many lines the window had; and of each window whose grid was too
+// of the `exact` areas; of each window searched, the boxes near the stretches
+// of its grid lines the search ran along (a box's sides are lines of the
+// grid only near the box) and how many lines the window had; and of each window whose grid was too
 // large to search, only that it was (a box that moves, comes or goes adds
 // or takes at most two lines each way).
 struct RouteReach {
@@ -57,6 +62,7 @@ struct RouteReach {
     double nx, ny;  // this many grid lines
     LBox looked;    // the part of the grid looked at
     double near;    // how far from a box its sides are lines
+    std::vector<LBox> ran;  // within `looked`: the stretches of lines run along
   };
   std::vector<LBox> exact;
   LBox bound{kInf, kInf, -kInf, -kInf};  // of `exact`
@@ -83,7 +89,10 @@ struct RouteReach {
       double c = 0;
       for (const LBox& o : changed) {
         if (!meets(o, w.window)) continue;
-        if (meets({o.x0 - w.near, o.y0 - w.near, o.x1 + w.near, o.y1 + w.near}, w.looked)) return true;
+        const LBox nearby{o.x0 - w.near, o.y0 - w.near, o.x1 + w.near, o.y1 + w.near};
+        if (meets(nearby, w.looked))
+          for (const LBox& line : w.ran)
+            if (meets(nearby, line)) return true;
         ++c;
       }
       // What is known of the window's lines after the change.
@@ -284,7 +293,12 @@ int BendsNeeded(int dir, double tx, double ty, int arrive) {
 class StateTable {
  public:
   void Start() {
-    if (m_slots.empty()) m_slots.resize(1024);
+    // A table grown by a large search would spread a small one's states
+    // over more memory than the caches hold: each search starts small.
+    if (m_slots.size() != kFirstSize) {
+      m_slots.assign(kFirstSize, Slot{});
+      m_round = 0;
+    }
     m_live = 0;
     if (++m_round == 0) {
       for (Slot& slot : m_slots) slot.round = 0;
@@ -333,6 +347,7 @@ class StateTable {
     m_slots = std::move(bigger);
   }
 
+  static constexpr std::size_t kFirstSize = 1024;
   std::vector<Slot> m_slots;
   std::size_t m_live = 0;
   std::uint32_t m_round = 0;
@@ -347,37 +362,49 @@ class Search {
 
   bool Run(const std::vector<Port>& from, const std::vector<Port>& to, const LBox& window, int budget,
            std::vector<LPoint>& path) {
-    m_xs.clear();
-    m_ys.clear();
+    // The coordinates of the lines, each with the box side it comes from
+    // (2 b for the low side of the b-th box of the window, 2 b + 1 for its
+    // high side; kNoSide for the stubs and borders).
+    constexpr std::uint32_t kNoSide = std::numeric_limits<std::uint32_t>::max();
+    m_xCuts.clear();
+    m_yCuts.clear();
     m_inWindow.clear();
     // A window too large to search depends only on how many lines it has.
     RouteReach* reach = m_obs.Recording();
     m_obs.Record(nullptr);
     m_obs.Visit(window, [&](int i) {
       const LBox& b = m_obs.Box(i);
+      const std::uint32_t side = std::uint32_t(2 * m_inWindow.size());
       m_inWindow.push_back(i);
-      m_xs.push_back(b.x0);
-      m_xs.push_back(b.x1);
-      m_ys.push_back(b.y0);
-      m_ys.push_back(b.y1);
+      m_xCuts.push_back({b.x0, side});
+      m_xCuts.push_back({b.x1, side + 1});
+      m_yCuts.push_back({b.y0, side});
+      m_yCuts.push_back({b.y1, side + 1});
       return true;
     });
     for (const auto* ports : {&from, &to})
       for (const Port& p : *ports) {
-        m_xs.push_back(p.stub.x);
-        m_ys.push_back(p.stub.y);
+        m_xCuts.push_back({p.stub.x, kNoSide});
+        m_yCuts.push_back({p.stub.y, kNoSide});
       }
-    m_xs.push_back(window.x0);
-    m_xs.push_back(window.x1);
-    m_ys.push_back(window.y0);
-    m_ys.push_back(window.y1);
-    auto tidy = [](std::vector<double>& v, double lo, double hi) {
-      std::erase_if(v, [&](double c) { return c < lo || c > hi; });
-      std::sort(v.begin(), v.end());
-      v.erase(std::unique(v.begin(), v.end()), v.end());
+    m_xCuts.push_back({window.x0, kNoSide});
+    m_xCuts.push_back({window.x1, kNoSide});
+    m_yCuts.push_back({window.y0, kNoSide});
+    m_yCuts.push_back({window.y1, kNoSide});
+    // The lines inside the window in order, and where each box side falls
+    // among them (as a search for its coordinate in them would find).
+    auto tidy = [&](std::vector<std::pair<double, std::uint32_t>>& cuts, double lo, double hi, std::vector<double>& lines,
+                    std::vector<std::uint32_t>& sideAt) {
+      std::sort(cuts.begin(), cuts.end());
+      lines.clear();
+      sideAt.resize(2 * m_inWindow.size());
+      for (const auto& [c, side] : cuts) {
+        if (c >= lo && c <= hi && (lines.empty() || lines.back() != c)) lines.push_back(c);
+        if (side != kNoSide) sideAt[side] = std::uint32_t(c < lo ? 0 : c > hi ? lines.size() : lines.size() - 1);
+      }
     };
-    tidy(m_xs, window.x0, window.x1);
-    tidy(m_ys, window.y0, window.y1);
+    tidy(m_xCuts, window.x0, window.x1, m_xs, m_xSideAt);
+    tidy(m_yCuts, window.y0, window.y1, m_ys, m_ySideAt);
     const std::size_t nx = m_xs.size(), ny = m_ys.size();
     m_obs.Record(reach);
     if (nx * ny > kMaxGridPoints) {
@@ -393,68 +420,100 @@ class Search {
     // the boxes near where it looked.
     m_colSpans.clear();
     m_rowSpans.clear();
-    for (int b : m_inWindow) {
-      const LBox& o = m_obs.Box(b);
-      for (double x : {o.x0, o.x1})
-        if (x >= window.x0 && x <= window.x1) m_colSpans.push_back({index(m_xs, x), o.y0 - m_near, o.y1 + m_near});
-      for (double y : {o.y0, o.y1})
-        if (y >= window.y0 && y <= window.y1) m_rowSpans.push_back({index(m_ys, y), o.x0 - m_near, o.x1 + m_near});
+    m_extents.clear();
+    for (std::size_t b = 0; b < m_inWindow.size(); ++b) {
+      const LBox& o = m_obs.Box(m_inWindow[b]);
+      const Extent e{o, m_xSideAt[2 * b], m_xSideAt[2 * b + 1], m_ySideAt[2 * b], m_ySideAt[2 * b + 1]};
+      m_extents.push_back(e);
+      // The lines across that lie within `m_near` of the box: from where
+      // its sides fall among them, outwards.
+      auto near = [&](const std::vector<double>& at, std::size_t first, std::size_t last, double lo, double hi) {
+        while (first > 0 && at[first - 1] >= lo - m_near) --first;
+        while (last < at.size() && at[last] <= hi + m_near) ++last;
+        return std::pair<std::size_t, std::size_t>(first, last);
+      };
+      if (o.x0 >= window.x0 || o.x1 <= window.x1) {
+        const auto [first, last] = near(m_ys, e.y0, e.y1, o.y0, o.y1);
+        if (o.x0 >= window.x0) m_colSpans.push_back({e.x0, first, last});
+        if (o.x1 <= window.x1) m_colSpans.push_back({e.x1, first, last});
+      }
+      if (o.y0 >= window.y0 || o.y1 <= window.y1) {
+        const auto [first, last] = near(m_xs, e.x0, e.x1, o.x0, o.x1);
+        if (o.y0 >= window.y0) m_rowSpans.push_back({e.y0, first, last});
+        if (o.y1 <= window.y1) m_rowSpans.push_back({e.y1, first, last});
+      }
     }
+    // The lines to turn on everywhere, apart.
+    m_everyCol.assign({0, std::uint32_t(nx - 1)});
+    m_everyRow.assign({0, std::uint32_t(ny - 1)});
     for (const auto* ports : {&from, &to})
       for (const Port& p : *ports) {
-        if (p.stub.x >= window.x0 && p.stub.x <= window.x1) m_colSpans.push_back({index(m_xs, p.stub.x), -kInf, kInf});
-        if (p.stub.y >= window.y0 && p.stub.y <= window.y1) m_rowSpans.push_back({index(m_ys, p.stub.y), -kInf, kInf});
+        if (p.stub.x >= window.x0 && p.stub.x <= window.x1) m_everyCol.push_back(std::uint32_t(index(m_xs, p.stub.x)));
+        if (p.stub.y >= window.y0 && p.stub.y <= window.y1) m_everyRow.push_back(std::uint32_t(index(m_ys, p.stub.y)));
       }
-    for (std::size_t i : {std::size_t(0), nx - 1}) m_colSpans.push_back({i, -kInf, kInf});
-    for (std::size_t j : {std::size_t(0), ny - 1}) m_rowSpans.push_back({j, -kInf, kInf});
-    Spans(m_colSpans, nx, m_colStart);
-    Spans(m_rowSpans, ny, m_rowStart);
-    auto turnsAt = [](const std::vector<Span>& spans, const std::vector<std::size_t>& start, std::size_t line, double at) {
-      for (std::size_t k = start[line]; k < start[line + 1]; ++k)
-        if (spans[k].lo <= at && at <= spans[k].hi) return true;
-      return false;
+    for (std::vector<std::uint32_t>* every : {&m_everyCol, &m_everyRow}) {
+      std::sort(every->begin(), every->end());
+      every->erase(std::unique(every->begin(), every->end()), every->end());
+    }
+    // The stretch of each row and column the search ran along (first > last
+    // where it ran along none). A route found depends only on the boxes near
+    // these: nothing else changes a step it took or a line it could turn on.
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    m_ranRow.assign(ny, {kNone, 0});
+    m_ranCol.assign(nx, {kNone, 0});
+    auto ran = [](std::pair<std::uint32_t, std::uint32_t>& stretch, std::size_t at) {
+      stretch.first = std::min(stretch.first, std::uint32_t(at));
+      stretch.second = std::max(stretch.second, std::uint32_t(at));
     };
-    // The part of the grid looked at, by line.
-    std::size_t lookX0 = nx, lookX1 = 0, lookY0 = ny, lookY1 = 0;
     auto look = [&](std::size_t ix, std::size_t iy) {
-      lookX0 = std::min(lookX0, ix);
-      lookX1 = std::max(lookX1, ix);
-      lookY0 = std::min(lookY0, iy);
-      lookY1 = std::max(lookY1, iy);
+      ran(m_ranRow[iy], ix);
+      ran(m_ranCol[ix], iy);
     };
     // Every coordinate of a box's sides is a grid line, so a grid step is
-    // either wholly inside a box or wholly outside: the steps inside are
-    // marked a line at a time, when a search first runs along it.
-    // Marks carry the search's number, so that nothing needs clearing.
-    if (++m_search == 0) {
-      m_blockedH.clear();
-      m_blockedV.clear();
-      m_rowMarked.clear();
-      m_colMarked.clear();
-      m_search = 1;
-    }
-    auto atLeast = [](std::vector<std::uint32_t>& v, std::size_t n) {
-      if (v.size() < n) v.resize(n, 0);
-    };
-    atLeast(m_blockedH, nx * ny);  // (i, j) -> (i + 1, j)
-    atLeast(m_blockedV, nx * ny);  // (i, j) -> (i, j + 1)
-    atLeast(m_rowMarked, ny);
-    atLeast(m_colMarked, nx);
-    // Marks the steps along a row (`across`) or a column that lie inside a box.
-    auto mark = [&](bool across, std::size_t line) {
-      std::vector<std::uint32_t>& marked = across ? m_rowMarked : m_colMarked;
-      if (marked[line] == m_search) return;
-      marked[line] = m_search;
-      const double at = across ? m_ys[line] : m_xs[line];
-      const std::vector<double>& along = across ? m_xs : m_ys;
-      const std::size_t count = across ? nx : ny;
-      for (int b : m_inWindow) {
-        const LBox& o = m_obs.Box(b);
-        if (!(across ? o.y0 < at && at < o.y1 : o.x0 < at && at < o.x1)) continue;
-        for (std::size_t k = index(along, across ? o.x0 : o.y0), k1 = index(along, across ? o.x1 : o.y1);
-             k < k1 && k + 1 < count; ++k)
-          (across ? m_blockedH[k * ny + line] : m_blockedV[line * ny + k]) = m_search;
+    // either wholly inside a box or wholly outside. What a route running
+    // along a line meets is tabled for every line at once: the lines across
+    // it it may turn on (in order), and the runs of steps inside boxes.
+    Table(m_colSpans, true, ny, nx, m_rows);
+    Table(m_rowSpans, false, nx, ny, m_cols);
+    // From `from` along line `line` of `count` points towards higher
+    // indices (`up`) or lower: the next line to turn on, unless a step inside
+    // a box comes first; `reached` gets the farthest point looked at.
+    // The next of `turns` after `from` (towards higher indices when `up`),
+    // or `none`.
+    auto after = [](std::span<const std::uint32_t> turns, std::size_t from, bool up, std::ptrdiff_t none) {
+      if (up) {
+        const auto next = std::upper_bound(turns.begin(), turns.end(), std::uint32_t(from));
+        return next == turns.end() ? none : std::ptrdiff_t(*next);
       }
+      const auto next = std::lower_bound(turns.begin(), turns.end(), std::uint32_t(from));
+      return next == turns.begin() ? none : std::ptrdiff_t(*(next - 1));
+    };
+    auto walk = [&after](const Lines& lines, const std::vector<std::uint32_t>& every, std::size_t line, std::size_t from,
+                         bool up, std::size_t count, std::size_t& reached) {
+      const std::span<const std::pair<std::uint32_t, std::uint32_t>> blocked = lines.Blocked(line);
+      if (up) {
+        std::size_t block = count;  // first step (k, k + 1) inside a box, k >= from
+        for (const auto& [k0, k1] : blocked)
+          if (k1 > from) block = std::min(block, std::max<std::size_t>(k0, from));
+        const std::size_t turn = std::size_t(std::min(after(lines.Turns(line), from, true, std::ptrdiff_t(count)),
+                                                      after(every, from, true, std::ptrdiff_t(count))));
+        if (block < turn) {
+          reached = block + 1;
+          return false;
+        }
+        reached = turn == count ? count - 1 : turn;
+        return turn != count;
+      }
+      std::ptrdiff_t block = -1;  // last step (k, k + 1) inside a box, k < from
+      for (const auto& [k0, k1] : blocked)
+        if (k0 < from) block = std::max(block, std::ptrdiff_t(std::min<std::size_t>(k1 - 1, from - 1)));
+      const std::ptrdiff_t turn = std::max(after(lines.Turns(line), from, false, -1), after(every, from, false, -1));
+      if (block >= 0 && block >= turn) {
+        reached = std::size_t(block);
+        return false;
+      }
+      reached = turn < 0 ? 0 : std::size_t(turn);
+      return turn >= 0;
     };
     m_states.Start();
     auto cost = [&](std::int64_t s) { return m_states.Cost(s); };
@@ -530,28 +589,18 @@ class Search {
       for (int d = 0; d < 4; ++d) {
         if (d == Opposite(dir)) continue;
         // Straight on to the next line to turn on, unless a box is in the way.
-        std::size_t jx = ix, jy = iy;
-        bool found = false;
+        std::size_t jx = ix, jy = iy, reached = 0;
         if (Horizontal(d)) {
-          mark(true, iy);
-          while (d == kLeft ? jx > 0 : jx + 1 < nx) {
-            const std::size_t next = d == kLeft ? jx - 1 : jx + 1;
-            look(next, iy);
-            if (m_blockedH[std::min(jx, next) * ny + iy] == m_search) break;
-            jx = next;
-            if ((found = turnsAt(m_colSpans, m_colStart, jx, m_ys[iy]))) break;
-          }
+          const bool found = walk(m_rows, m_everyCol, iy, ix, d == kRight, nx, reached);
+          ran(m_ranRow[iy], reached);
+          if (!found) continue;
+          jx = reached;
         } else {
-          mark(false, ix);
-          while (d == kBottom ? jy > 0 : jy + 1 < ny) {
-            const std::size_t next = d == kBottom ? jy - 1 : jy + 1;
-            look(ix, next);
-            if (m_blockedV[ix * ny + std::min(jy, next)] == m_search) break;
-            jy = next;
-            if ((found = turnsAt(m_rowSpans, m_rowStart, jy, m_xs[ix]))) break;
-          }
+          const bool found = walk(m_cols, m_everyRow, ix, iy, d == kTop, ny, reached);
+          ran(m_ranCol[ix], reached);
+          if (!found) continue;
+          jy = reached;
         }
-        if (!found) continue;
         const double ng = g + std::abs(m_xs[jx] - m_xs[ix]) + std::abs(m_ys[jy] - m_ys[iy]) + (d == dir ? 0 : m_bend);
         const std::int64_t s = key(jx, jy, d);
         if (cost(s) <= ng) continue;
@@ -559,8 +608,18 @@ class Search {
         open.push({ng + heuristic(m_xs[jx], m_ys[jy], d), ng, order++, s});
       }
     }
-    if (reach && lookX0 <= lookX1)
-      reach->searched.push_back({window, double(nx), double(ny), {m_xs[lookX0], m_ys[lookY0], m_xs[lookX1], m_ys[lookY1]}, m_near});
+    if (reach) {
+      RouteReach::Searched searched{window, double(nx), double(ny), {kInf, kInf, -kInf, -kInf}, m_near, {}};
+      auto add = [&searched](const LBox& line) {
+        searched.ran.push_back(line);
+        searched.looked = Union(searched.looked, line);
+      };
+      for (std::size_t iy = 0; iy < ny; ++iy)
+        if (m_ranRow[iy].first != kNone) add({m_xs[m_ranRow[iy].first], m_ys[iy], m_xs[m_ranRow[iy].second], m_ys[iy]});
+      for (std::size_t ix = 0; ix < nx; ++ix)
+        if (m_ranCol[ix].first != kNone) add({m_xs[ix], m_ys[m_ranCol[ix].first], m_xs[ix], m_ys[m_ranCol[ix].second]});
+      if (!searched.ran.empty()) reach->searched.push_back(std::move(searched));
+    }
     if (finishFrom < 0) return false;
     std::vector<LPoint> back;
     const Port& end = to[std::size_t(finishPort)];
@@ -593,23 +652,79 @@ class Search {
   double m_near;
   static constexpr std::int32_t kStart = -2;  // parents: kStart - i = start port i
   std::vector<double> m_xs, m_ys;
+  std::vector<std::pair<double, std::uint32_t>> m_xCuts, m_yCuts;
+  std::vector<std::uint32_t> m_xSideAt, m_ySideAt;
   std::vector<int> m_inWindow;
-  std::vector<std::uint32_t> m_blockedH, m_blockedV, m_rowMarked, m_colMarked;
-  std::uint32_t m_search = 0;
   struct Span {
     std::size_t line;
-    double lo, hi;  // the stretch of the line that may be turned on
-    bool operator<(const Span& o) const { return line < o.line; }
+    std::size_t first, last;  // the lines across [first, last) where it may be turned on
   };
-  // Sorts the spans by line and gives where each line's spans start.
-  static void Spans(std::vector<Span>& spans, std::size_t lines, std::vector<std::size_t>& start) {
-    std::stable_sort(spans.begin(), spans.end());
-    start.assign(lines + 1, 0);
-    for (const Span& sp : spans) ++start[sp.line + 1];
-    for (std::size_t i = 0; i < lines; ++i) start[i + 1] += start[i];
-  }
   std::vector<Span> m_colSpans, m_rowSpans;
-  std::vector<std::size_t> m_colStart, m_rowStart;
+  // A box of the window and the grid lines of its sides.
+  struct Extent {
+    LBox box;
+    std::size_t x0, x1, y0, y1;
+  };
+  std::vector<Extent> m_extents;
+  // What a route running along each line of one direction meets, line by
+  // line: the lines across it it may turn on, in order, and the steps
+  // [k0, k1) inside a box.
+  struct Lines {
+    std::vector<std::uint32_t> turnStart, turns, blockStart;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> blocked;
+    std::span<const std::uint32_t> Turns(std::size_t line) const {
+      return {turns.data() + turnStart[line], turns.data() + turnStart[line + 1]};
+    }
+    std::span<const std::pair<std::uint32_t, std::uint32_t>> Blocked(std::size_t line) const {
+      return {blocked.data() + blockStart[line], blocked.data() + blockStart[line + 1]};
+    }
+  };
+  Lines m_rows, m_cols;
+  std::vector<std::uint32_t> m_everyCol, m_everyRow;  // lines to turn on everywhere
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_ranRow, m_ranCol;
+
+  // Tables the rows (or the columns) of the grid, `lines` of them, from the
+  // spans of the lines across them and the boxes of the window; `count` is
+  // the number of lines across.
+  void Table(std::vector<Span>& spans, bool rows, std::size_t lines, std::size_t count, Lines& out) const {
+    // Spans in the order of their lines, so that each line's turns come in order.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.line < b.line; });
+    out.turnStart.assign(lines + 1, 0);
+    out.blockStart.assign(lines + 1, 0);
+    for (const Span& sp : spans)
+      for (std::size_t l = sp.first; l < sp.last; ++l) ++out.turnStart[l + 1];
+    // The lines strictly inside a box, and the steps along them inside it.
+    const std::size_t steps = count - 1;
+    const std::vector<double>& at = rows ? m_ys : m_xs;
+    auto inside = [&](const Extent& e, std::size_t& k0, std::size_t& k1) {
+      k0 = rows ? e.x0 : e.y0;
+      k1 = std::min(rows ? e.x1 : e.y1, steps);
+      if (k0 >= k1) return std::pair<std::size_t, std::size_t>(0, 0);
+      const std::size_t low = rows ? e.y0 : e.x0, high = rows ? e.y1 : e.x1;
+      const std::size_t first = low + (low < lines && at[low] == (rows ? e.box.y0 : e.box.x0) ? 1 : 0);
+      return std::pair<std::size_t, std::size_t>(first, std::max(first, high));
+    };
+    std::size_t k0, k1;
+    for (const Extent& e : m_extents) {
+      const auto [l0, l1] = inside(e, k0, k1);
+      for (std::size_t l = l0; l < l1; ++l) ++out.blockStart[l + 1];
+    }
+    for (std::size_t l = 0; l < lines; ++l) {
+      out.turnStart[l + 1] += out.turnStart[l];
+      out.blockStart[l + 1] += out.blockStart[l];
+    }
+    out.turns.resize(out.turnStart[lines]);
+    out.blocked.resize(out.blockStart[lines]);
+    m_fill.assign(out.turnStart.begin(), out.turnStart.end() - 1);
+    for (const Span& sp : spans)
+      for (std::size_t l = sp.first; l < sp.last; ++l) out.turns[m_fill[l]++] = std::uint32_t(sp.line);
+    m_fill.assign(out.blockStart.begin(), out.blockStart.end() - 1);
+    for (const Extent& e : m_extents) {
+      const auto [l0, l1] = inside(e, k0, k1);
+      for (std::size_t l = l0; l < l1; ++l) out.blocked[m_fill[l]++] = {std::uint32_t(k0), std::uint32_t(k1)};
+    }
+  }
+  mutable std::vector<std::uint32_t> m_fill;
   StateTable m_states;
   int m_startSide = -1, m_endSide = -1;
 };
@@ -773,10 +888,6 @@ bool ShiftEnds(const Obstacles& obs, const Port& start, const Port& end, double 
   return true;
 }
 
-LBox Grow(const LBox& b, double by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
-LBox Union(const LBox& a, const LBox& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
 
 // The simplest orthogonal route when no clear one is found: out of the
 // source's side facing the target, then one bend into the target.
@@ -852,7 +963,9 @@ class Router {
 
   // The places along their sides of the ends of the listed links (2k: the
   // start of link k, 2k + 1: its end); kInf where a link has a side to itself.
-  void Places(const std::vector<int>& todo, const std::vector<First>& first, std::vector<double>& place) const {
+  // `first(k)` is link k's first route.
+  template <class FirstOf>
+  void Places(const std::vector<int>& todo, FirstOf&& first, std::vector<double>& place) const {
     struct End {
       int node, side;
       double key;  // the order along the side
@@ -862,7 +975,7 @@ class Router {
     std::vector<End> ends;
     ends.reserve(2 * todo.size());
     for (int k : todo) {
-      const First& en = first[std::size_t(k)];
+      const First& en = first(k);
       if (en.kept || en.fromSide < 0) continue;
       const LEdge& e = m_graph.edges[std::size_t(k)];
       const std::vector<LPoint>& p = en.path;
@@ -985,7 +1098,7 @@ LStatus RouteOrthogonal(const LGraph& graph, const std::vector<int>& which, cons
   RouteReach reach;
   for (int k : todo) first[std::size_t(k)] = router.FirstPass(k, reach);
   std::vector<double> place;
-  router.Places(todo, first, place);
+  router.Places(todo, [&first](int k) -> const Router::First& { return first[std::size_t(k)]; }, place);
   std::vector<std::vector<LPoint>> out(graph.edges.size());
   for (int k : todo)
     out[std::size_t(k)] =
@@ -1077,30 +1190,52 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
   m_stats = {};
   m_stats.full = !m_valid;
 
+  // What is kept is brought up to date in place: should anything below
+  // fail, it is all dropped, so that the next call starts afresh.
+  struct DropUnlessDone {
+    RouteCache& cache;
+    bool done = false;
+    ~DropUnlessDone() {
+      if (!done) cache.Clear();
+    }
+  } guard{*this};
+
   // The symbols that moved, appeared or went: their old and new margins.
+  // The kept boxes are brought up to date in place; those of symbols the
+  // graph no longer has go afterwards.
   std::vector<LBox> changed;
-  std::unordered_map<std::uint64_t, LBox> boxes;
+  std::unordered_map<std::uint64_t, LBox>& boxes = m_state->boxes;
   boxes.reserve(graph.nodes.size());
   m_moved.clear();
   for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
     const LBox& box = graph.nodes[i].box;
-    boxes.emplace(nodeKeys[i], box);
-    auto it = m_state->boxes.find(nodeKeys[i]);
-    if (it != m_state->boxes.end() && it->second == box) continue;
-    if (it != m_state->boxes.end()) changed.push_back(Grow(it->second, margin));
+    const auto [it, added] = boxes.try_emplace(nodeKeys[i], box);
+    if (!added && it->second == box) continue;
+    if (!added) changed.push_back(Grow(it->second, margin));
     changed.push_back(Grow(box, margin));
+    it->second = box;
     if (m_valid) m_moved.push_back(nodeKeys[i]);
   }
-  for (const auto& [key, box] : m_state->boxes)
-    if (!boxes.count(key)) changed.push_back(Grow(box, margin));
+  if (boxes.size() != graph.nodes.size()) {
+    std::unordered_map<std::uint64_t, char> present;
+    present.reserve(graph.nodes.size());
+    for (std::uint64_t key : nodeKeys) present.emplace(key, 0);
+    for (auto it = boxes.begin(); it != boxes.end();)
+      if (present.count(it->first)) {
+        ++it;
+      } else {
+        changed.push_back(Grow(it->second, margin));
+        it = boxes.erase(it);
+      }
+  }
   auto touched = [&changed](RouteReach& reach) { return !changed.empty() && reach.MetBy(changed); };
 
+  // The links' entries, brought up to date in place likewise.
   const std::size_t n = graph.edges.size();
-  std::unordered_map<std::uint64_t, CacheEntry> entries;
+  std::unordered_map<std::uint64_t, CacheEntry>& entries = m_state->entries;
   entries.reserve(n);
   std::vector<CacheEntry*> at(n);
   std::vector<char> redo(n, 0);
-  std::vector<Router::First> first(n);
   for (std::size_t k = 0; k < n; ++k) {
     const LEdge& e = graph.edges[k];
     CacheEntry fresh;
@@ -1112,12 +1247,12 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
       fresh.frontKept = {std::round(e.points.front().x), std::round(e.points.front().y)};
       fresh.backKept = {std::round(e.points.back().x), std::round(e.points.back().y)};
     }
-    auto old = m_state->entries.find(edgeKeys[k]);
-    const bool same = old != m_state->entries.end() && old->second.fromBox == fresh.fromBox &&
-                      old->second.toBox == fresh.toBox && old->second.self == fresh.self &&
-                      old->second.keep == fresh.keep && old->second.frontKept == fresh.frontKept &&
-                      old->second.backKept == fresh.backKept;
-    CacheEntry& entry = entries.emplace(edgeKeys[k], same ? std::move(old->second) : std::move(fresh)).first->second;
+    auto [old, added] = entries.try_emplace(edgeKeys[k]);
+    CacheEntry& entry = old->second;
+    const bool same = !added && entry.fromBox == fresh.fromBox && entry.toBox == fresh.toBox &&
+                      entry.self == fresh.self && entry.keep == fresh.keep && entry.frontKept == fresh.frontKept &&
+                      entry.backKept == fresh.backKept;
+    if (!same) entry = std::move(fresh);
     at[k] = &entry;
     if (!same) {
       redo[k] = 1;
@@ -1133,14 +1268,20 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
       entry.first = router.FirstPass(int(k), entry.firstReach);
       ++m_stats.firstPasses;
     }
-    first[k] = entry.first;
+  }
+  if (entries.size() != n) {
+    std::unordered_map<std::uint64_t, char> present;
+    present.reserve(n);
+    for (std::uint64_t key : edgeKeys) present.emplace(key, 0);
+    std::erase_if(entries, [&present](const auto& entry) { return !present.count(entry.first); });
   }
 
   std::vector<int> all(n);
   for (std::size_t k = 0; k < n; ++k) all[k] = int(k);
   std::vector<double> place;
-  router.Places(all, first, place);
-  routes.assign(n, {});
+  router.Places(all, [&at](int k) -> const Router::First& { return at[std::size_t(k)]->first; }, place);
+  // The answer's routes are assigned over the caller's, reusing their room.
+  routes.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
     CacheEntry& entry = *at[k];
     const double pf = place[2 * k], pt = place[2 * k + 1];
@@ -1153,13 +1294,12 @@ LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>&
     }
     routes[k] = entry.route;
   }
-  m_state->entries = std::move(entries);
-  m_state->boxes = std::move(boxes);
   m_state->margin = margin;
   m_state->edgeEdge = options.spacing.edgeEdge;
   m_state->steps = options.stepsPerWindow;
   m_state->whole = router.Whole();
   m_valid = true;
+  guard.done = true;
   return LStatus::Ok;
 }
 

@@ -114,11 +114,22 @@ class CrossingIndex {
   };
   using Cell = std::int64_t;
   static constexpr double kCellSize = 8192;
+  struct CellRange {
+    std::int64_t x0, y0, x1, y1;
+  };
+  static CellRange CellsOf(const LPoint& a, const LPoint& b);
+  // Calls f(cell, x, y) for every cell of the range.
   template <class F>
-  static void ForCells(const LPoint& a, const LPoint& b, F&& f);
+  static void ForCells(const CellRange& r, F&& f);
+  // A segment of a link in a cell.
+  struct Entry {
+    std::uint64_t link;
+    int segment;
+    LPoint a, b;
+  };
 
   std::unordered_map<std::uint64_t, Link> m_links;
-  std::unordered_map<Cell, std::vector<std::pair<std::uint64_t, int>>> m_cells;  // (link, segment)
+  std::unordered_map<Cell, std::vector<Entry>> m_cells;
   std::uint64_t m_reindexed = 0;
 };
 

@@ -160,6 +160,35 @@ TEST(RouteCache, RoutesAfterRandomEditsEqualAFreshRouting) {
   }
 }
 
+// One symbol at a time slides by steps about as long as the margin a route
+// keeps from a symbol (300 units) and the distance within which a symbol's
+// sides are lines a search may turn on (600), so that it comes to brush,
+// enter and leave what the searches of its neighbours' links ran along.
+TEST(RouteCache, RoutesAfterSmallMovesOfOneSymbolEqualAFreshRouting) {
+  struct Step {
+    double dx, dy;
+  };
+  const Step steps[] = {{300, 0},  {300, 0}, {0, 299},   {0, 301},  {-600, 0}, {-1, -1},
+                        {-599, 0}, {0, -600}, {150, 450}, {600, 600}, {-900, 0}, {0, -900}};
+  for (std::uint64_t seed : {11u, 12u, 13u, 14u}) {
+    SCOPED_TRACE(seed);
+    Scene s = MakeScene(seed, 6);
+    LayoutRng rng(seed);
+    kvl::RouteCache cache;
+    Routes routes;
+    ASSERT_EQ(cache.Route(s.graph, s.nodeKeys, s.edgeKeys, {}, routes), LStatus::Ok);
+    for (int symbol = 0; symbol < 8; ++symbol) {
+      LBox& b = s.graph.nodes[std::size_t(2 + rng.Below(int(s.graph.nodes.size()) - 2))].box;
+      for (const Step& step : steps) {
+        b = {b.x0 + step.dx, b.y0 + step.dy, b.x1 + step.dx, b.y1 + step.dy};
+        ASSERT_EQ(cache.Route(s.graph, s.nodeKeys, s.edgeKeys, {}, routes), LStatus::Ok);
+        ASSERT_FALSE(cache.LastStats().full);
+        ASSERT_EQ(routes, Full(s)) << "symbol " << symbol << " step " << step.dx << ", " << step.dy;
+      }
+    }
+  }
+}
+
 TEST(RouteCache, AnUntouchedDiagramIsAnsweredFromTheCache) {
   Scene s = MakeScene(9, 5);
   kvl::RouteCache cache;
