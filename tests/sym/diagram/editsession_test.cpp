@@ -541,15 +541,15 @@ class EditSessionExact : public EditSessionTest {};
 TEST_P(EditSessionExact, RedoesToTheEndExactly) { RunSeed(true); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionExact,
-                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u, 11u, 12u, 13u, 20261210u));
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 20261210u));
 
 // Faults the other seeds still find (run with --gtest_also_run_disabled_tests):
-// seeds 6 (step 1393) and 9 (step 163) an undo gives a pool another left
-// edge (attribute 0x2010001) than it had.
+// seed 9 at step 462 an undo gives a link other points (attribute
+// 0x2010003) than it had.
 class EditSessionFaults : public EditSessionTest {};
 TEST_P(EditSessionFaults, DISABLED_RedoesToTheEndExactly) { RunSeed(true); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionFaults, ::testing::Values(6u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionFaults, ::testing::Values(9u));
 
 // Short sessions the seeds once failed on: after each undo and redo, and
 // at the end, every object is as it was.
@@ -745,6 +745,17 @@ const Case kCases[] = {
       {kDelete, 1, 0, 0, 0},
       {kResize, 0, 5000, 6000, 0},
       {kMove, 0, 8001u * 4300u + 4700u, 1, 0},
+      {kUndo, 0, 0, 0, 0},
+      {kRedo, 0, 0, 0, 0},
+      {kUndo, 0, 0, 0, 0},
+      {kCheckpoint, 0, 0, 0, 0}}},
+    // A pool given back by an undo is no new pool: the other pools stay as
+    // the step left them, not aligned to it.
+    {"PoolGivenBackAlignsNothing",
+     {{kLane, 0, 1000, 0, 0},
+      {kLane, 3, 0, 0, 0},
+      {kLane, 0, 7000, 0, 0},
+      {kDelete, 0, 0, 0, 0},
       {kUndo, 0, 0, 0, 0},
       {kRedo, 0, 0, 0, 0},
       {kUndo, 0, 0, 0, 0},
