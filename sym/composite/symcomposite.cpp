@@ -344,17 +344,23 @@ HRESULT SSymComposite::MoveBy(const SSymSize& offset, int redraw) {
   if (!CreateUndoMove(offset)) return S_OK;
   if (redraw) Redraw(nullptr);
   const SSymRect was = m_rect;
-  const SSymRect fitBefore = m_children.GetCount() > 0 ? m_children.GetClipRect() : SSymRect(0, 0, 0, 0);
+  const bool empty = m_children.GetCount() == 0;
+  const SSymRect fitBefore = empty ? SSymRect(0, 0, 0, 0) : m_children.GetClipRect();
   m_children.MoveBy(offset, 1);
-  if (was == fitBefore || m_children.GetCount() == 0) {
+  if (was == fitBefore) {
     // The rectangle follows the children; it is not shifted on its own.
     RecomputeClipRect(0);
   } else {
     // A rectangle a resize gave, which the children do not give, goes with
-    // them as they went: a move and the move back give it again.
-    const SSymRect fitAfter = m_children.GetClipRect();
+    // them as they went, and with the offset when there are none (a resized
+    // empty group): a move and the move back give it again.
     SSymRect to = was;
-    to.OffsetRect(fitAfter.x1 - fitBefore.x1, fitAfter.y1 - fitBefore.y1);
+    if (empty) {
+      to.OffsetRect(offset.cx, offset.cy);
+    } else {
+      const SSymRect fitAfter = m_children.GetClipRect();
+      to.OffsetRect(fitAfter.x1 - fitBefore.x1, fitAfter.y1 - fitBefore.y1);
+    }
     PutRect(to);
     SComOut<ISSymGroup> owner;
     if (IsHeld() && _GetOwner(owner.Void(), IID_ISSymGroup) == S_OK && owner) owner->RecomputeClipRect(0);

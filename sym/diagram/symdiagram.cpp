@@ -664,7 +664,10 @@ void SSymDiagramImpl::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SRepObject* obj = SRepObject::FromInterface(other);
   if (sym.IsNull() || !obj || sym->GetSymbolType() != SSymSwimLane::TypeCode) return;
   m_pools.push_back(obj);
-  if (LivePools().size() > 1 && !IsLoading() && m_pDispPref) AlignNewPool(sym.Get());
+  // An undo or a redo that brings a pool back aligns nothing: the step it
+  // replays kept the pools as they were (aligning the others to the pool
+  // an undo gives back would change pools the step never touched).
+  if (LivePools().size() > 1 && !IsLoading() && m_pDispPref && !IsInUndoContext()) AlignNewPool(sym.Get());
 }
 
 bool SSymDiagramImpl::HasParent() {

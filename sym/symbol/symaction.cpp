@@ -376,19 +376,31 @@ HRESULT SSymActionFormat::Execute() {
     ~CustomScope() { g_SymApplyCustomSymbol = 0; }
   } scope(m_bApplyCustomSymbol != 0);
   const bool repeat = m_bExecuted || (m_context && m_context->IsRecording());
+  // Entries may overlap (a group and one of its members, each kept before
+  // its own change): a run that takes the changes back goes from the last
+  // entry to the first, a run that makes them from the first to the last.
+  // The first run takes them back when the record holds values from before
+  // changes already made; the runs then alternate.
+  if (m_runs == 0) m_firstTakesBack = repeat;
+  const bool backwards = m_firstTakesBack == (m_runs % 2 == 0);
+  std::vector<Entry*> order;
+  order.reserve(m_entries.size());
+  for (Entry& e : m_entries) order.push_back(&e);
+  if (backwards) std::reverse(order.begin(), order.end());
   std::vector<Entry*> done;
-  for (Entry& e : m_entries) {
-    if (SSymActionIsGone(e.symbol)) continue;
-    HRESULT hr = ApplyEntry(e, repeat);
+  for (Entry* e : order) {
+    if (SSymActionIsGone(e->symbol)) continue;
+    HRESULT hr = ApplyEntry(*e, repeat);
     if (hr != S_OK) {
       // Whole or nothing: the entries applied so far are applied again,
       // which puts their symbols back and their entries as they were.
       for (auto it = done.rbegin(); it != done.rend(); ++it) ApplyEntry(**it, repeat);
       return hr;
     }
-    done.push_back(&e);
+    done.push_back(e);
   }
   m_bExecuted = 1;
+  ++m_runs;
   return S_OK;
 }
 

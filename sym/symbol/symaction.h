@@ -211,6 +211,8 @@ class SSymActionFormat : public SRepActionBase {
   HRESULT ApplyEntry(Entry& e, bool repeat);
   std::vector<Entry> m_entries;  // in the order the symbols were added
   SComOut<ISRepContext> m_context;  // may be null
+  unsigned m_runs = 0;             // the runs that completed
+  bool m_firstTakesBack = true;    // the first run took changes back (set by it)
 };
 
 // ---- records that swap one value ------------------------------------------------------------

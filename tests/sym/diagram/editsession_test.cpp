@@ -532,22 +532,24 @@ TEST_F(EditSessionShadow, GroupAndMemberTakenBackEach) {
 
 // With every undo and redo checked against the history, a seed's session
 // gives back at every step the state it had there: a member that leaves or
-// rejoins a resized group, and a move of such a group, keep the group's own
-// rectangle through undo and redo; the links a move changes, the other end
-// of a two-point link included, come back with their very points.
+// rejoins a resized group, and a move of such a group (an empty one too),
+// keep the group's own rectangle through undo and redo; the links a move
+// changes, the other end of a two-point link included, come back with their
+// very points; a format given to a group and to its member at once comes
+// back member by member.
 class EditSessionExact : public EditSessionTest {};
 TEST_P(EditSessionExact, RedoesToTheEndExactly) { RunSeed(true); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionExact, ::testing::Values(2u, 5u, 8u, 20261210u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionExact,
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 20261210u));
 
 // Faults the other seeds still find (run with --gtest_also_run_disabled_tests):
-// seed 1 at step 1009 a redo to the end gives a box another value of
-// attribute 0x2010019 than the step did, and seeds 3 (step 1290) and 13
-// (step 1466) an undo gives a group another value of attribute 0x2001415.
+// seed 9 at step 462 an undo gives a link other points (attribute
+// 0x2010003) than it had.
 class EditSessionFaults : public EditSessionTest {};
 TEST_P(EditSessionFaults, DISABLED_RedoesToTheEndExactly) { RunSeed(true); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionFaults, ::testing::Values(1u, 3u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionFaults, ::testing::Values(9u));
 
 // Short sessions the seeds once failed on: after each undo and redo, and
 // at the end, every object is as it was.
@@ -718,6 +720,45 @@ const Case kCases[] = {
       {kLasso, 2731161667, 1346419835, 2581271138, 4274939773},
       {kUndo, 0, 0, 0, 0},
       {kRedo, 0, 0, 0, 0},
+      {kCheckpoint, 0, 0, 0, 0}}},
+    // A pen given to a group and to one of its members in one step: the
+    // group's record keeps the member's pen before the group changed it, the
+    // member's entry the pen the group gave it; the undo takes the entries
+    // back from the last to the first and the redo makes them from the
+    // first, so that both give the member the pen of the step.
+    {"PenOnAGroupAndItsMember",
+     {{kCreate, 1000, 2000, 300, 400},
+      {kCreate, 20000, 9000, 500, 600},
+      {kGroup, 0, 1, 0, 0},
+      {kFormat, 3000000, 0, 1, 41},
+      {kUndo, 0, 0, 0, 0},
+      {kRedo, 0, 0, 0, 0},
+      {kCheckpoint, 0, 0, 0, 0}}},
+    // A group left empty by deleting its members keeps the rectangle a
+    // resize then gives it; a move takes that rectangle along, so that the
+    // undo moves it back.
+    {"ResizedEmptyGroupMoved",
+     {{kCreate, 1000, 2000, 300, 400},
+      {kCreate, 20000, 9000, 500, 600},
+      {kGroup, 0, 1, 0, 0},
+      {kDelete, 1, 0, 0, 0},
+      {kDelete, 1, 0, 0, 0},
+      {kResize, 0, 5000, 6000, 0},
+      {kMove, 0, 8001u * 4300u + 4700u, 1, 0},
+      {kUndo, 0, 0, 0, 0},
+      {kRedo, 0, 0, 0, 0},
+      {kUndo, 0, 0, 0, 0},
+      {kCheckpoint, 0, 0, 0, 0}}},
+    // A pool given back by an undo is no new pool: the other pools stay as
+    // the step left them, not aligned to it.
+    {"PoolGivenBackAlignsNothing",
+     {{kLane, 0, 1000, 0, 0},
+      {kLane, 3, 0, 0, 0},
+      {kLane, 0, 7000, 0, 0},
+      {kDelete, 0, 0, 0, 0},
+      {kUndo, 0, 0, 0, 0},
+      {kRedo, 0, 0, 0, 0},
+      {kUndo, 0, 0, 0, 0},
       {kCheckpoint, 0, 0, 0, 0}}},
 };
 
