@@ -22,6 +22,13 @@ std::unique_ptr<SSymView::LockCanvas> LockViewCanvas(SSymView* view) {
   return view ? std::make_unique<SSymView::LockCanvas>(view) : nullptr;
 }
 
+// Whether the diagram holds the symbol directly (asked of the symbol: the
+// diagram would search its whole order).
+bool OwnedBy(ISSymbol* s, ISSymDiagram* diagram) {
+  SComOut<ISSymOwner> owner;
+  return s->GetOwner(&owner) == S_OK && owner && SRepAreSameObjects(owner.Get(), diagram);
+}
+
 // The group record and its action run once at once, outside any recording
 // (the record is the change), then go to the step for undo and redo.
 void RunAndKeep(SRepCreateContext& step, ISRepSession* session, std::unique_ptr<SSymActionGroup> action) {
@@ -40,7 +47,7 @@ HRESULT SSymSelection::Group() {
   // other symbols stay where they are.
   SSymCollection members;
   for (ISSymbol* s : m_order)
-    if (!members.Contains(s) && (m_diagram->Contains(s, 0) || Answers(s, IID_ISSwimlane))) members.Add(s);
+    if (!members.Contains(s) && (OwnedBy(s, m_diagram.Get()) || Answers(s, IID_ISSwimlane))) members.Add(s);
   if (members.GetCount() < 2) return S_FALSE;
   SComOut<ISRepSession> session;
   m_diagram->GetSession(&session);
