@@ -1,7 +1,8 @@
 // The selection's geometry and structure operations over every box of a
 // grid of 1,000 and 10,000 boxes: align left (every box moves but the first
 // column), same width over boxes of two widths, horizontal spacing, grouping
-// and bringing every other box to the front. Each run is one user step,
+// bringing every other box to the front and
+// mirroring the whole grid left to right. Each run is one user step,
 // undone outside the timing so that every run starts from the same diagram.
 // Every figure is processor time.
 #include <benchmark/benchmark.h>
@@ -51,6 +52,7 @@ void BM_AlignSameWidth(benchmark::State& state) {
 void BM_SpaceHorizontally(benchmark::State& state) { Run(state, 1, [](SSymSelection& s) { return s.AlignHSpace(); }); }
 void BM_Group(benchmark::State& state) { Run(state, 1, [](SSymSelection& s) { return s.Group(); }); }
 void BM_EveryOtherToFront(benchmark::State& state) { Run(state, 2, [](SSymSelection& s) { return s.SendToFront(); }); }
+void BM_FlipLeftToRight(benchmark::State& state) { Run(state, 1, [](SSymSelection& s) { return s.Flip(0); }); }
 
 #define SELGEOM_BENCH(fn) BENCHMARK(fn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 SELGEOM_BENCH(BM_AlignLeft);
@@ -58,5 +60,6 @@ SELGEOM_BENCH(BM_AlignSameWidth);
 SELGEOM_BENCH(BM_SpaceHorizontally);
 SELGEOM_BENCH(BM_Group);
 SELGEOM_BENCH(BM_EveryOtherToFront);
+SELGEOM_BENCH(BM_FlipLeftToRight);
 
 }  // namespace

@@ -165,7 +165,7 @@ class SSymSelection : public SObject, public ISSymSelection {
                              const SSymAllowOption* allow);
 
   // ---- geometry and structure of the selection (sym/edit/symselalign.cpp,
-  // symselgroup.cpp, symselorder.cpp, symselstraight.cpp) ----
+  // symselflip.cpp, symselgroup.cpp, symselorder.cpp, symselstraight.cpp) ----
   // Each operation is one undo step of the diagram's session, or changes
   // nothing at all. They answer S_OK when they ran, S_FALSE when there was
   // nothing for them to do (an empty selection, a sub-object mark, too few
@@ -208,6 +208,10 @@ class SSymSelection : public SObject, public ISSymSelection {
   HRESULT SendToFront();
   HRESULT SendBackward();
   HRESULT SendForward();
+  // Mirrors the selection in its bounding rectangle: left to right for mode
+  // 0, top to bottom otherwise. In an editing window, what a flip must not
+  // turn (pools, lanes, complex symbols) leaves the selection first.
+  HRESULT Flip(int mode);
   // Whether an object answers the interface (null answers none).
   static bool Answers(IUnknown* object, REFIID iid);
 

@@ -333,6 +333,21 @@ TEST_F(SelGeom, GroupsAndUngroupsAsOneStepEach) {
   EXPECT_TRUE(m_selection.Contains(a->Sym()) && m_selection.Contains(b->Sym()));
 }
 
+TEST_F(SelGeom, FlipMirrorsEachSymbolInTheCommonRectangle) {
+  SSymRectangle* a = PutBox(SSymRect(0, 100, 100, 0));
+  SSymRectangle* b = PutBox(SSymRect(300, 500, 400, 200));
+  Select({a, b});
+  EXPECT_EQ(StepOf([&] { return m_selection.Flip(0); }, ""), S_OK);
+  SSymRect ra = a->GetClipRect(0, 0), rb = b->GetClipRect(0, 0);
+  EXPECT_EQ(ra.Normalize(), SSymRect(300, 100, 400, 0));
+  EXPECT_EQ(rb.Normalize(), SSymRect(0, 500, 100, 200));
+  EXPECT_EQ(StepOf([&] { return m_selection.Flip(1); }, ""), S_OK);
+  ra = a->GetClipRect(0, 0);
+  rb = b->GetClipRect(0, 0);
+  EXPECT_EQ(ra.Normalize(), SSymRect(300, 500, 400, 400));
+  EXPECT_EQ(rb.Normalize(), SSymRect(0, 300, 100, 0));
+}
+
 // Bad input: every operation refuses the same way, before any change.
 TEST_F(SelGeom, BadInputChangesNothing) {
   struct Op {
@@ -348,6 +363,7 @@ TEST_F(SelGeom, BadInputChangesNothing) {
       {"ungroup", [](SSymSelection& s) { return s.Ungroup(); }},
       {"to front", [](SSymSelection& s) { return s.SendToFront(); }},
       {"backward", [](SSymSelection& s) { return s.SendBackward(); }},
+      {"flip", [](SSymSelection& s) { return s.Flip(0); }},
   };
   SSymRectangle* a = PutBox(SSymRect(0, 100, 100, 0));
   SSymRectangle* b = PutBox(SSymRect(300, 500, 700, 200));
