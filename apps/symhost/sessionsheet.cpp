@@ -453,6 +453,7 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   session.Play(pointer[1]);
   session.PlayUndo();
   session.Play(pointer[2]);
+  for (const SHostSessionAction& action : SHostCommandScript()) session.Play(action);
   return session.Steps();
 }
 

@@ -108,6 +108,10 @@ std::vector<SHostSessionAction> SHostSessionScript();
 // and pulled larger by its lower-right handle. The session plays them after
 // the host's script, with the move undone before the resize.
 std::vector<SHostSessionAction> SHostPointerScript();
+// The selection commands' steps (sessionsheet_commands.cpp): the tops of
+// two entities at different heights aligned, the two grouped, and an entity
+// outside the group brought to the front. The session plays them last.
+std::vector<SHostSessionAction> SHostCommandScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

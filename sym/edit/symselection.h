@@ -164,10 +164,72 @@ class SSymSelection : public SObject, public ISSymSelection {
   HRESULT UpdateLayoutFormat(const SSymFormat* oldFormat, const SSymFormat* newFormat,
                              const SSymAllowOption* allow);
 
+  // ---- geometry and structure of the selection (sym/edit/symselalign.cpp,
+  // symselflip.cpp, symselgroup.cpp, symselorder.cpp, symselstraight.cpp) ----
+  // Each operation is one undo step of the diagram's session, or changes
+  // nothing at all. They answer S_OK when they ran, S_FALSE when there was
+  // nothing for them to do (an empty selection, a sub-object mark, too few
+  // symbols, a symbol they leave alone), E_POINTER without a diagram,
+  // CO_E_OBJNOTCONNECTED when a selected symbol was deleted meanwhile, and
+  // E_ACCESSDENIED (SREP_E_READONLY) when one is protected or the diagram's
+  // session is read-only; a refusal comes before any change.
+
+  // The low byte carries the horizontal mode, the second byte the vertical.
+  enum AlignMode : int {
+    AlignLeft = 1, AlignHCenter = 2, AlignRight = 3, AlignWidth = 4,
+    AlignTop = 0x100, AlignVCenter = 0x200, AlignBottom = 0x300, AlignHeight = 0x400
+  };
+  // Lines the selected symbols up on the common edge or centre of their
+  // extent, or gives each the width (height) of the widest (highest), resized
+  // symbols marked as resized by hand. Links count for the extent but do not
+  // move; a centre alignment then straightens the selected links. Nothing is
+  // aligned while a complex or slave symbol (or a link from one) is selected.
+  HRESULT Align(int mode);
+  // Spreads three or more selected symbols (links left out) so that the gaps
+  // between neighbours, left to right (bottom to top), are equal; each
+  // position snaps to the diagram's grid.
+  HRESULT AlignHSpace();
+  HRESULT AlignVSpace();
+  // Turns every selected polyline, polygon and link into a straight
+  // horizontal (vertical) two-point line; a link between two symbols runs
+  // where they face each other, and is left alone when they do not.
+  HRESULT Horizontal();
+  HRESULT Vertical();
+  // Puts the selected top-level symbols (two or more) into a new group,
+  // which becomes the selection; lanes of a pool become a user group of the
+  // pool. Ungroup frees the members of every selected group (or dissolves a
+  // single selected swim group), the members becoming the selection.
+  HRESULT Group();
+  HRESULT Ungroup();
+  // The stacking order of the diagram's symbols: a selected child moves its
+  // top-level ancestor. The selected symbols keep their relative order; the
+  // selection is the same afterwards.
+  HRESULT SendToBack();
+  HRESULT SendToFront();
+  HRESULT SendBackward();
+  HRESULT SendForward();
+  // Mirrors the selection in its bounding rectangle: left to right for mode
+  // 0, top to bottom otherwise. In an editing window, what a flip must not
+  // turn (pools, lanes, complex symbols) leaves the selection first.
+  HRESULT Flip(int mode);
+  // Whether an object answers the interface (null answers none).
+  static bool Answers(IUnknown* object, REFIID iid);
+
  private:
   // Watches the diagram's top-level symbols: a change there may move a
   // member in or out of the diagram's spatial index.
   class TopLevelWatch;
+
+  // Whether the geometry operations may change the selected symbols (see
+  // above): S_OK, or the refusal they answer.
+  HRESULT CheckChangeable() const;
+  // Whether the first member is a sub-object mark.
+  bool StartsWithMark() const;
+  // The common frame of the four stacking moves (kind 0 to back, 1 to
+  // front, 2 backward, 3 forward).
+  HRESULT Restack(int kind);
+  HRESULT Straighten(bool horizontal);
+  HRESULT AlignSpace(bool horizontal);
 
   void NotifyChanged();
   // Takes the member at `index` out of both tables and releases it.

@@ -534,7 +534,7 @@ void SSymActionAttach::Overlay(const SRepObject*, const SRepFacet&, SRepVariant&
 
 // ---- SSymActionGroup ------------------------------------------------------------------------------------------------
 SSymActionGroup::SSymActionGroup(ActionType kind, ISSymDiagram* diagram, ISSymSelection& selection)
-    : m_kind(kind), m_diagram(diagram), m_pSelection(selection.GetView() ? &selection : nullptr) {
+    : m_kind(kind), m_made(kind), m_diagram(diagram), m_pSelection(selection.GetView() ? &selection : nullptr) {
   m_type = SSymAction_Group;
 }
 

@@ -407,12 +407,15 @@ class SSymActionGroup : public SRepActionBase {
   SSymActionGroup(ActionType kind, ISSymDiagram* diagram, ISSymSelection& selection);
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
-  SString GetMessageW() override { return SSymLoadString(m_kind != Group ? 1336 : 1335); }
+  // The message names the step as it was made; the kind says what the next
+  // run (an undo, then a redo) does.
+  SString GetMessageW() override { return SSymLoadString(m_made != Group ? 1336 : 1335); }
   void CollectObjects(SRepObjectBag& objects) override;
   STable<SSymGroupData> m_records;
   ActionType m_kind;
 
  private:
+  ActionType m_made;
   void RunGroup(ISRepClassCol* symbols);
   void RunUngroup(ISRepClassCol* symbols);
   SComWrap<ISSymDiagram> m_diagram;

@@ -70,7 +70,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 11u) << error;
+  ASSERT_EQ(steps.size(), 14u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -83,8 +83,12 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Drag-move of the selection, with the pointer tool",
       u"Undo Drag-move of the selection, with the pointer tool",
       u"Resize of an entity by its corner handle",
+      u"Align the tops of two entities",
+      u"Group the two aligned entities",
+      u"Bring an entity outside the group to the front",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1}, redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, 1, 1},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));

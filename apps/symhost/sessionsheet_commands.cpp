@@ -1,0 +1,64 @@
+// The selection commands' steps of the main job's editing session: two
+// entities aligned on their tops, then grouped, then another entity brought
+// to the front, each one undo step of the selection's own operation.
+#include "apps/symhost/sessionsheet.h"
+
+#include <vector>
+
+#include "sym/edit/symselection.h"
+#include "sym/edit/symviewedit.h"
+
+namespace {
+
+LONG TopOf(ISSymbol* s) { return s->GetClipRect(0, 0).GetMaxY(); }
+
+// The model's entities (its symbols that are not links), in the session's order.
+std::vector<ISSymbol*> Entities(SHostEditSession& session) {
+  std::vector<ISSymbol*> out;
+  SHostModelDiagram* model = session.Diagram().Model();
+  for (ISSymbol* s : session.Symbols())
+    if (!model->IsLink(s)) out.push_back(s);
+  return out;
+}
+
+// The first entity and the first after it whose top differs: aligning their
+// tops then moves one of them. Empty when every top is the same.
+std::vector<ISSymbol*> TwoAtDifferentHeights(SHostEditSession& session) {
+  const std::vector<ISSymbol*> entities = Entities(session);
+  for (std::size_t i = 1; i < entities.size(); ++i)
+    if (TopOf(entities[i]) != TopOf(entities[0])) return {entities[0], entities[i]};
+  return {};
+}
+
+void SelectOnly(SHostEditSession& session, const std::vector<ISSymbol*>& symbols) {
+  SSymSelection* selection = session.View().GetSelection();
+  selection->Clear(1);
+  for (ISSymbol* s : symbols) selection->Add(s, 1);
+}
+
+}  // namespace
+
+std::vector<SHostSessionAction> SHostCommandScript() {
+  return {
+      {SString(u"Align the tops of two entities"),
+       [](SHostEditSession& s) {
+         const std::vector<ISSymbol*> two = TwoAtDifferentHeights(s);
+         if (two.empty()) return false;
+         SelectOnly(s, two);
+         return s.View().GetSelection()->Align(SSymSelection::AlignTop) == S_OK;
+       }},
+      {SString(u"Group the two aligned entities"),
+       [](SHostEditSession& s) { return s.View().GetSelection()->Group() == S_OK; }},
+      {SString(u"Bring an entity outside the group to the front"),
+       [](SHostEditSession& s) {
+         for (ISSymbol* e : Entities(s)) {
+           SComOut<ISSymOwner> owner;
+           // A member of the group would bring the whole group.
+           if (e->GetOwner(&owner) != S_OK || !owner || !SComWrap<ISSymbol>(owner.Get()).IsNull()) continue;
+           SelectOnly(s, {e});
+           return s.View().GetSelection()->SendToFront() == S_OK;
+         }
+         return false;
+       }},
+  };
+}

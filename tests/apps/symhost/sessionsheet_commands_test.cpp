@@ -1,0 +1,65 @@
+// The selection commands' steps of the main job's editing session: what
+// each changed, found by its title.
+#include <gtest/gtest.h>
+
+#include "apps/symhost/sessionsheet.h"
+#include "kvcore/sdlg.h"
+#include "support/temp_files.h"
+#include "win/winmsgbox.h"
+#include "win/winreg.h"
+
+namespace {
+
+const SHostSessionStep* Find(const std::vector<SHostSessionStep>& steps, const char16_t* title) {
+  for (const SHostSessionStep& s : steps)
+    if (s.title == SString(title)) return &s;
+  return nullptr;
+}
+
+TEST(HostSessionCommands, AlignGroupAndFrontAreTitledStepsThatDoWhatTheySay) {
+  KvRegReset();
+  KvDialogReset();
+  KvSetMessageBoxQuiet(true);
+  kvtest::TempDir dir("sessioncommands");
+  SHostDiagram model;
+  std::string error;
+  const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
+  ASSERT_FALSE(steps.empty()) << error;
+  const SHostSessionStep* aligned = Find(steps, u"Align the tops of two entities");
+  const SHostSessionStep* grouped = Find(steps, u"Group the two aligned entities");
+  const SHostSessionStep* front = Find(steps, u"Bring an entity outside the group to the front");
+  ASSERT_TRUE(aligned && grouped && front);
+  for (const SHostSessionStep* s : {aligned, grouped, front}) {
+    EXPECT_TRUE(s->ok) << s->title.ToUtf8();
+    EXPECT_EQ(s->undoDelta, 1) << s->title.ToUtf8();
+  }
+  // The two selected entities share their top; only one of them moved.
+  const SHostSessionStep& before = *(aligned - 1);
+  std::vector<std::size_t> two;
+  for (std::size_t i = 0; i < aligned->symbols.size(); ++i)
+    if (aligned->symbols[i].selected) two.push_back(i);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(aligned->symbols[two[0]].rect.GetMaxY(), aligned->symbols[two[1]].rect.GetMaxY());
+  int moved = 0;
+  for (std::size_t i : two) moved += aligned->symbols[i].rect == before.symbols[i].rect ? 0 : 1;
+  EXPECT_EQ(moved, 1);
+  // Grouped: the group is selected, none of the entities on its own; they
+  // kept their places.
+  for (std::size_t i = 0; i < grouped->symbols.size(); ++i) {
+    EXPECT_FALSE(grouped->symbols[i].selected) << i;
+    if (!grouped->symbols[i].link) {
+      EXPECT_EQ(grouped->symbols[i].rect, aligned->symbols[i].rect) << i;
+    }
+  }
+  // Brought to the front: one entity selected, nothing moved.
+  int selected = 0;
+  for (std::size_t i = 0; i < front->symbols.size(); ++i) {
+    selected += front->symbols[i].selected ? 1 : 0;
+    EXPECT_EQ(front->symbols[i].rect, grouped->symbols[i].rect) << i;
+  }
+  EXPECT_EQ(selected, 1);
+  KvDialogReset();
+  KvRegReset();
+}
+
+}  // namespace
