@@ -551,6 +551,7 @@ HRESULT SSymActionGroup::Execute() {
   SComOut<ISRepClassCol> symbols;
   if (m_diagram->GetSymbols(&symbols) != S_OK || !symbols) return S_OK;
   if (ISSymSelection* sel = ISSymSelection::IsAlive(m_pSelection) ? m_pSelection : nullptr) sel->Clear(1);
+  m_made = m_kind;
   if (m_kind == Group) {
     RunGroup(symbols);
     m_kind = Ungroup;

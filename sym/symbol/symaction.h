@@ -407,8 +407,8 @@ class SSymActionGroup : public SRepActionBase {
   SSymActionGroup(ActionType kind, ISSymDiagram* diagram, ISSymSelection& selection);
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
-  // The message names the step as it was made; the kind says what the next
-  // run (an undo, then a redo) does.
+  // The message names the run last made (a fresh record: the step it
+  // stands for); the kind says what the next run does.
   SString GetMessageW() override { return SSymLoadString(m_made != Group ? 1336 : 1335); }
   void CollectObjects(SRepObjectBag& objects) override;
   STable<SSymGroupData> m_records;

@@ -312,7 +312,7 @@ TEST_F(SelGeom, GroupsAndUngroupsAsOneStepEach) {
   Select({a});
   EXPECT_EQ(m_selection.Group(), S_FALSE);  // one symbol is not grouped
   Select({b, a});
-  // The group record names the step as it was made, whatever its next run.
+  // The group record names the run it made last: once grouped, the grouping.
   EXPECT_EQ(StepOf([&] { return m_selection.Group(); }, "Grouping a list of symbols"), S_OK);
   EXPECT_TRUE(m_lastTypes.count(25));
   ASSERT_EQ(m_selection.GetCount(), 1);

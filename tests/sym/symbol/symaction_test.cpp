@@ -220,11 +220,12 @@ TEST_F(SymAction, GroupRecordMovesMembersBothWays) {
   };
   const std::string before = state();
   ASSERT_EQ(group.Execute(), S_OK);
-  EXPECT_EQ(Msg(group), "Ungrouping a list of symbols");
+  EXPECT_EQ(Msg(group), "Grouping a list of symbols");  // the run it made
   EXPECT_EQ(g->GetCount(), 2);
   EXPECT_EQ(m_diagram->Collection(SymAttr::Symbols)->GetCount(), 2);  // x and the group
   EXPECT_EQ(selection.GetCount(), 1);
   ASSERT_EQ(group.Execute(), S_OK);
+  EXPECT_EQ(Msg(group), "Ungrouping a list of symbols");
   EXPECT_EQ(state(), before);  // the members back in their former places
   EXPECT_EQ(selection.GetCount(), 2);
   CheckSwap(group, state);
