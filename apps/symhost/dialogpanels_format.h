@@ -6,7 +6,8 @@
 
 #include "kvcore/sdlg.h"
 
-// The sheet with the content page ("Sub-Objects") and the custom shape
-// page, opened on the content page; it holds its sample while it lives.
+// The sheet with the custom shape page and the content page
+// ("Sub-Objects"), opened on the custom shape page; it holds its sample
+// while it lives.
 // Null when the sample cannot be made.
 std::shared_ptr<SDlg> SHostBuildFormatSheetPanel();

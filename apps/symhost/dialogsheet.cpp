@@ -13,6 +13,7 @@
 
 #include "apps/symhost/samplediagram.h"
 #include "kvcore/scomwrap.h"
+#include "sym/dialogs/symdlgcustomshape.h"
 #include "sym/dialogs/symdispprefdlg.h"
 #include "sym/dialogs/symswimgrpdlg.h"
 #include "sym/render/symexport.h"
@@ -169,7 +170,8 @@ const std::vector<SHostDialogPanel>& SHostDialogPanels() {
       {"Text", nullptr, {}, &SHostOpenTextPanel},
       {"Fit to Page", nullptr, {}, &SHostOpenFitToPagePanel},
       {"Print", nullptr, {}, &SHostOpenPrintPanel},
-      {"Symbol Format: Sub-Objects", &SHostBuildFormatSheetPanel},
+      {"Symbol Format: Custom Shape", &SHostBuildFormatSheetPanel, {KvClick(SSymDlgCustomShape::EnableId)}},
+      {"Symbol Format: Sub-Objects", &SHostBuildFormatSheetPanel, {KvPick(SPropertySheet::TabControlId, 1)}},
   };
   return panels;
 }

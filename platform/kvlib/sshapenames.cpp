@@ -48,7 +48,8 @@ const std::map<UINT, const char*>& ShapeNames() {
 
 SLibModuleState* SKvLibGetModuleState() {
   static SLibModuleState state;
-  static const bool installed = (state.SetStringTable(&ShapeNames()), true);
+  static const bool installed = (state.SetStringTable(&ShapeNames()), state.SetInstanceHandle(SKvLibInstance()),
+                                 SKvLibRegisterResources(), true);
   (void)installed;
   return &state;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "kvlib/slibmodule.h"
+#include "kvlib/slibresources.h"
 
 // The user-interface library's module state; its string table holds the
-// shape names (ids 2707, 2708, 2713 and 2900 to 2953).
+// shape names (ids 2707, 2708, 2713 and 2900 to 2953), its resources the
+// menus of slibresources.h.
 SLibModuleState* SKvLibGetModuleState();

@@ -1485,6 +1485,7 @@ bool Takes(HWND c, const KvControlAction& a) {
     case KvActionKind::Leave: return StateOf(c) != nullptr;
     case KvActionKind::Spin: return As<UpDown>(c) != nullptr;
     case KvActionKind::Slide: return As<TrackBar>(c) != nullptr;
+    case KvActionKind::Notify: return As<Button>(c) && Button::Type(c) != BS_GROUPBOX;
     default: return false;
   }
 }
@@ -1550,6 +1551,11 @@ void PlayOn(HWND dialog, HWND c, const KvControlAction& a) {
     }
     case KvActionKind::Spin: As<UpDown>(c)->Spin(c, a.value); return;
     case KvActionKind::Slide: As<TrackBar>(c)->Slide(c, a.value); return;
+    case KvActionKind::Notify: {
+      NMHDR header{c, UINT_PTR(GetDlgCtrlID(c)), UINT(a.value)};
+      SendMessageW(GetParent(c), WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
+      return;
+    }
     default: return;
   }
 }

@@ -418,6 +418,7 @@ enum class KvActionKind {
   Slide,     // a track bar's thumb to `value`
   Key,       // VK_TAB (with `on` for Shift), VK_RETURN, VK_ESCAPE or VK_SPACE to the dialog
   Snapshot,  // saves the dialog as PNG at `text` (a path), controls included
+  Notify,    // a button tells its parent WM_NOTIFY code `value` (a drop-down arrow pressed)
 };
 struct KvControlAction {
   KvActionKind kind = KvActionKind::Click;
@@ -436,6 +437,7 @@ inline KvControlAction KvLeave(int id) { return {KvActionKind::Leave, id, 0, tru
 inline KvControlAction KvSpin(int id, int steps) { return {KvActionKind::Spin, id, steps, true, {}}; }
 inline KvControlAction KvSlide(int id, int pos) { return {KvActionKind::Slide, id, pos, true, {}}; }
 inline KvControlAction KvKey(UINT vk, bool shift = false) { return {KvActionKind::Key, 0, int(vk), shift, {}}; }
+inline KvControlAction KvNotify(int id, UINT code) { return {KvActionKind::Notify, id, int(code), true, {}}; }
 inline KvControlAction KvSnapshot(std::u16string path) {
   return {KvActionKind::Snapshot, 0, 0, true, std::move(path)};
 }

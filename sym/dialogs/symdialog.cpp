@@ -76,6 +76,7 @@ SSymDialog::SSymDialog(SSymFormat* format, SSymAllowOption* allow, UINT captionI
       m_shadow(&m_work, &m_workAllow, TemplateOf(Shadow, TemplateMode(allow))),
       m_font(&m_work, &m_workAllow, TemplateOf(Font, TemplateMode(allow))),
       m_textAlign(&m_work, &m_workAllow),
+      m_customShape(&m_work, &m_workAllow, TemplateOf(CustomShape, TemplateMode(allow))),
       m_content(selection) {
   if (selection) m_diagram = selection->GetDiagram();
   std::vector<PageChoice> pages;
@@ -122,6 +123,7 @@ SSymDlgBase* SSymDialog::GetFormatPage(Page page) {
     case Shadow: return &m_shadow;
     case Font: return &m_font;
     case TextAlign: return &m_textAlign;
+    case CustomShape: return &m_customShape;
     default: return nullptr;
   }
 }

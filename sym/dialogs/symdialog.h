@@ -20,6 +20,7 @@
 #include "kvcore/scomwrap.h"
 #include "kvcore/spropertysheet.h"
 #include "sym/dialogs/symdlgcolor.h"
+#include "sym/dialogs/symdlgcustomshape.h"
 #include "sym/dialogs/symdlgfont.h"
 #include "sym/dialogs/symdlgfrmtobjt.h"
 #include "sym/dialogs/symdlgline.h"
@@ -134,5 +135,6 @@ class SSymDialog : public SPropertySheet {
   SSymDlgShadow m_shadow;
   SSymFontPropertyPage m_font;
   SSymDlgTextAlign m_textAlign;
+  SSymDlgCustomShape m_customShape;
   SSymDlgFrmtObjt m_content;
 };

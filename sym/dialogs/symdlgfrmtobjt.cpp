@@ -3,6 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "kvcore/smenu.h"
+#include "kvcore/smodulestate.h"
+#include "kvlib/slibresources.h"
+#include "kvlib/sshapenames.h"
 #include "kvrep/srepextras.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/sreptypelib.h"
@@ -390,6 +394,8 @@ KV_ON_BN_CLICKED(SSymDlgFrmtObjt::SelectAllId, OnSelectAll)
 KV_ON_BN_CLICKED(SSymDlgFrmtObjt::UnselectAllId, OnUnselectAll)
 KV_ON_COMMAND(SSymDlgFrmtObjt::SelAllTabsId, OnSelAllTabs)
 KV_ON_COMMAND(SSymDlgFrmtObjt::UnselAllTabsId, OnUnSelAllTabs)
+KV_ON_NOTIFY(SSymDlgFrmtObjt::DropDownCode, SSymDlgFrmtObjt::SelectAllId, OnDropDownSelAll)
+KV_ON_NOTIFY(SSymDlgFrmtObjt::DropDownCode, SSymDlgFrmtObjt::UnselectAllId, OnDropDownUnselAll)
 KV_ON_BN_CLICKED(SSymDlgFrmtObjt::EditFontId, OnEditFont)
 KV_ON_NOTIFY(TCN_SELCHANGE, SSymDlgFrmtObjt::TabsId, OnTabChange)
 KV_ON_WM_DESTROY()
@@ -507,6 +513,40 @@ void SSymDlgFrmtObjt::SetDisplayed(bool displayed, bool allTabs) {
       grid.SetCellValue(r, DisplayCol, displayed ? TrueText() : FalseText(), 1);
     ShowRows(t);
   }
+}
+
+void SSymDlgFrmtObjt::OnDropDownSelAll(NMHDR*, LRESULT* result) {
+  TrackSelectMenu(0, SelectAllId, SelAllTabsId);
+  if (result) *result = 0;
+}
+
+void SSymDlgFrmtObjt::OnDropDownUnselAll(NMHDR*, LRESULT* result) {
+  TrackSelectMenu(1, UnselectAllId, UnselAllTabsId);
+  if (result) *result = 0;
+}
+
+void SSymDlgFrmtObjt::TrackSelectMenu(int pos, int button, UINT allTabs) {
+  HWND under = ::GetDlgItem(m_hWnd, button);
+  if (!under) return;
+  UINT chosen = 0;
+  {
+    SSetModuleState module(SKvLibGetModuleState());
+    SMenu menus;
+    if (!menus.LoadMenuW(SKvLibGridMenuId)) return;
+    SMenu* group = menus.GetSubMenu(SKvLibSelectMenusPos);
+    SMenu* menu = group ? group->GetSubMenu(pos) : nullptr;
+    if (!menu) return;
+    int at = -1;
+    if (m_tabCtrl.GetItemCount() < 2 && menu->GetPosition(allTabs, at)) {
+      menu->DeleteMenu(UINT(at), MF_BYPOSITION);
+      if (at > 0 && menu->GetMenuItemID(at - 1) == 0) menu->DeleteMenu(UINT(at - 1), MF_BYPOSITION);
+    }
+    RECT place{};
+    ::GetWindowRect(under, &place);
+    chosen = UINT(menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, place.left, place.bottom, this));
+  }
+  // The command runs as the entry's own (Ctrl is read as it is now).
+  if (chosen) SendMessage(WM_COMMAND, MAKEWPARAM(chosen, BN_CLICKED), 0);
 }
 
 void SSymDlgFrmtObjt::OnEditFont() {

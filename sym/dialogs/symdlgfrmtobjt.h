@@ -48,6 +48,9 @@ class SSymDlgFrmtObjt : public SPropertyPage {
   static constexpr DWORD HelpContext = 6009;
   enum : int { TabsId = 195, SelectAllId = 1200, UnselectAllId = 1201, SelAllTabsId = 1207, UnselAllTabsId = 1208,
                EditFontId = 85 };
+  // What the select and unselect buttons send when their drop-down arrow
+  // is pressed (WM_NOTIFY).
+  static constexpr UINT DropDownCode = 0xD8F0;
   // The model object's attribute that keeps the text, and the one that
   // names a sub-object in it ("#name#").
   static constexpr LONG FormatAttr = 0x2010099;
@@ -153,6 +156,10 @@ class SSymDlgFrmtObjt : public SPropertyPage {
   void OnUnselectAll() { SetDisplayed(false, ::GetKeyState(VK_CONTROL) < 0); }
   void OnSelAllTabs() { SetDisplayed(true, true); }
   void OnUnSelAllTabs() { SetDisplayed(false, true); }
+  // The select and unselect pop-up menus, under their buttons: the active
+  // tab, or (with two tabs or more) every tab.
+  void OnDropDownSelAll(NMHDR* notify, LRESULT* result);
+  void OnDropDownUnselAll(NMHDR* notify, LRESULT* result);
   void OnEditFont();
   void OnTabChange(NMHDR* notify, LRESULT* result);
   void OnDestroy();
@@ -162,6 +169,10 @@ class SSymDlgFrmtObjt : public SPropertyPage {
  private:
   // The display column of every row of the active tab (or of every tab).
   void SetDisplayed(bool displayed, bool allTabs);
+  // Tracks pop-up `pos` of the select menus below `button`, without its
+  // all-tabs entry when there are fewer than two tabs, and runs the
+  // command chosen.
+  void TrackSelectMenu(int pos, int button, UINT allTabs);
   // The grid of the active tab (null without one).
   SSymGridWnd* ActiveGrid() const;
   // The shown cell texts of a tab's grid, from its rows.

@@ -422,6 +422,9 @@ TEST_F(DialogTest, BadActionsGetTheFailureAnswerAndChangeNothing) {
       {"click on a group box", KvClick(kFrame), DWORD(ERROR_INVALID_PARAMETER)},
       {"unknown key", KvKey(VK_F1), DWORD(ERROR_INVALID_PARAMETER)},
       {"well cell it lacks", KvPick(kWell, 64), DWORD(ERROR_INVALID_PARAMETER)},
+      {"drop-down of a list", KvNotify(kList, 0xD8F0), DWORD(ERROR_INVALID_PARAMETER)},
+      {"drop-down of a group box", KvNotify(kFrame, 0xD8F0), DWORD(ERROR_INVALID_PARAMETER)},
+      {"drop-down of a disabled button", KvNotify(kBold, 0xD8F0), DWORD(ERROR_ACCESS_DENIED)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include "sym/edit/symselection.h"
 #include "sym/subobjects/symsubgrid.h"
 #include "win/commdlg.h"
+#include "win/winmenu.h"
 #include "win/winmsgbox.h"
 
 namespace {
@@ -43,6 +44,7 @@ class ContentPage : public LinkFixture {
     KvCommDlgReset();
     KvClearMessageBoxLog();
     KvSetMessageBoxQuiet(true);
+    KvMenusReset();
     // The model's items keep the sub-object text and a sub-object's key.
     SRepClassDef* def = TItemRegistry().GetClassDef();
     for (LONG id : {F::FormatAttr, F::KeyAttr})
@@ -67,6 +69,7 @@ class ContentPage : public LinkFixture {
     m_selection.Clear(0);
     for (TItem* p : m_parts) p->Release();
     m_owner->Release();
+    KvMenusReset();
     KvDialogReset();
     KvCommDlgReset();
     KvClearMessageBoxLog();
@@ -211,6 +214,51 @@ TEST_F(ContentPage, ADamagedTextIsShownAsDefaultsAndKeptUnlessChanged) {
   Run({KvClick(F::UnselectAllId)});
   EXPECT_EQ(Text(), header + " 1\n");
   EXPECT_EQ(m_damaged, 1);
+}
+
+TEST_F(ContentPage, TheDropDownMenusSetTheActiveTabAndOfferAllTabsOnlyWithTwo) {
+  const SString header = Header();
+  const std::size_t menus = KvMenuCount();
+  const struct {
+    int button;
+    UINT answer;  // the entry picked, 0 for none
+    const char16_t* mode;  // the header's mode after OK (null: text unchanged)
+    const char16_t* menu;
+  } cases[] = {
+      {F::UnselectAllId, 0, nullptr, u"&Unselect All #1201\n"},
+      {F::UnselectAllId, F::UnselectAllId, u" 1\n", u"&Unselect All #1201\n"},
+      {F::SelectAllId, F::SelectAllId, u" 0\n", u"Select &All #1200\n"},
+      {F::SelectAllId, F::SelAllTabsId, nullptr, u"Select &All #1200\n"},  // not offered: nothing happens
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    KvClearMenuLog();
+    KvScriptMenuAnswers({c.answer});
+    const SString before = Text();
+    const int steps = m_session->GetUndoCount();
+    Run({KvNotify(c.button, F::DropDownCode)});
+    ASSERT_EQ(KvMenuLog().size(), 1u);
+    EXPECT_EQ(KvMenuLog()[0].text, c.menu);
+    EXPECT_EQ(KvMenuLog()[0].flags & TPM_RETURNCMD, UINT(TPM_RETURNCMD));
+    EXPECT_EQ(Text(), c.mode ? header + c.mode : before);
+    EXPECT_EQ(m_session->GetUndoCount(), steps + (c.mode ? 1 : 0));
+  }
+  // The menus are destroyed after use.
+  EXPECT_EQ(KvMenuCount(), menus);
+
+  // With a second tab the all-tabs entries are offered and set every tab.
+  auto* second = m_sym->Add(new SSymSubGrid());
+  auto* rows = new SSymSubGridRowFactory(second, m_owner, titem::kChildren, &CLSID_TItem);
+  second->SetRowFactory(rows);
+  rows->Initialize();
+  KvClearMenuLog();
+  KvScriptMenuAnswers({F::UnselAllTabsId});
+  const std::vector<F::Tab> tabs = Run({KvNotify(F::UnselectAllId, F::DropDownCode)});
+  ASSERT_EQ(KvMenuLog().size(), 1u);
+  EXPECT_EQ(KvMenuLog()[0].text, u"&Unselect All #1201\n-\nUnselect All T&abs #1208\n");
+  ASSERT_EQ(tabs.size(), 2u);
+  for (const F::Tab& tab : tabs)
+    for (const F::Row& row : tab.rows) EXPECT_FALSE(row.displayed) << row.name.ToUtf8();
 }
 
 }  // namespace
