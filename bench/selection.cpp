@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/editgridscene.h"
+#include "sym/edit/symseldispatch.h"
 #include "win/winuser.h"
 
 namespace {
@@ -85,5 +86,26 @@ void BM_HitTestAmongSelected(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HitTestAmongSelected)->Arg(10000)->Unit(benchmark::kNanosecond);
+
+// Select connected over every box: each run starts from the boxes alone and
+// brings in every link (the boxes' far ends are selected already).
+void BM_SelectConnected(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  SSymViewEdit& view = *scene.view;
+  SSymSelection& sel = *view.GetSelection();
+  auto* commands = dynamic_cast<SSymSelectionDispatch*>(view.GetSelectionCmdTarget());
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      SSymSelChangeNotifyOff quiet;
+      sel.Clear(0);
+      for (SSymRectangle* b : scene.boxes) sel.Add(b->Sym(), 0);
+    }
+    state.ResumeTiming();
+    commands->OnSelectConnected();
+  }
+  if (sel.GetCount() != state.range(0)) state.SkipWithError("not every link joined");
+}
+BENCHMARK(BM_SelectConnected)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -110,7 +110,10 @@ std::vector<SHostSessionAction> SHostSessionScript();
 std::vector<SHostSessionAction> SHostPointerScript();
 // The selection commands' steps (sessionsheet_commands.cpp): the tops of
 // two entities at different heights aligned, the two grouped, and an entity
-// outside the group brought to the front. The session plays them last.
+// outside the group brought to the front; then what that entity is
+// connected to selected, the entity protected, a select-all and its move
+// that leave it out, and every symbol unprotected. The session plays them
+// last.
 std::vector<SHostSessionAction> SHostCommandScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;

@@ -1,10 +1,13 @@
 // The selection commands' steps of the main job's editing session: two
 // entities aligned on their tops, then grouped, then another entity brought
-// to the front, each one undo step of the selection's own operation.
+// to the front, each one undo step of the selection's own operation; then
+// what that entity is connected to selected, the entity protected, left out
+// of a select-all and its move, and unprotected again.
 #include "apps/symhost/sessionsheet.h"
 
 #include <vector>
 
+#include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 
@@ -36,6 +39,24 @@ void SelectOnly(SHostEditSession& session, const std::vector<ISSymbol*>& symbols
   for (ISSymbol* s : symbols) selection->Add(s, 1);
 }
 
+// The first entity the diagram holds itself (not inside the group), or null.
+ISSymbol* LooseEntity(SHostEditSession& session) {
+  for (ISSymbol* e : Entities(session)) {
+    SComOut<ISSymOwner> owner;
+    if (e->GetOwner(&owner) == S_OK && owner && SComWrap<ISSymbol>(owner.Get()).IsNull()) return e;
+  }
+  return nullptr;
+}
+
+// The command target of the window's selection, whose handlers the steps
+// call as the window's commands do.
+SSymSelectionDispatch* Commands(SHostEditSession& session) {
+  return dynamic_cast<SSymSelectionDispatch*>(session.View().GetSelectionCmdTarget());
+}
+
+// How far the select-all step moves the selection (diagram units).
+constexpr LONG kNudge = 3000;
+
 }  // namespace
 
 std::vector<SHostSessionAction> SHostCommandScript() {
@@ -59,6 +80,40 @@ std::vector<SHostSessionAction> SHostCommandScript() {
            return s.View().GetSelection()->SendToFront() == S_OK;
          }
          return false;
+       }},
+      {SString(u"Select what an entity is connected to: its relations and their far ends"),
+       [](SHostEditSession& s) {
+         ISSymbol* e = LooseEntity(s);
+         if (!e || !Commands(s)) return false;
+         SelectOnly(s, {e});
+         Commands(s)->OnSelectConnected();
+         return s.View().GetSelection()->GetCount() > 1;
+       }},
+      {SString(u"Protect the entity: it leaves the selection"),
+       [](SHostEditSession& s) {
+         ISSymbol* e = LooseEntity(s);
+         if (!e || !Commands(s)) return false;
+         SelectOnly(s, {e});
+         Commands(s)->OnProtectSymbol();
+         return e->IsProtected() && s.View().GetSelection()->GetCount() == 0;
+       }},
+      {SString(u"Select all and move: the protected entity is neither selected nor moved"),
+       [](SHostEditSession& s) {
+         ISSymbol* e = LooseEntity(s);
+         if (!e) return false;
+         const SSymRect before = e->GetClipRect(0, 0);
+         s.View().OnSelectAll();
+         SSymSelection* selection = s.View().GetSelection();
+         if (selection->GetCount() == 0 || selection->Contains(e)) return false;
+         return selection->MoveBy(SSymSize(kNudge, 0), 1, 0) == S_OK && e->GetClipRect(0, 0) == before;
+       }},
+      {SString(u"Unprotect every symbol: the entity alone is selected"),
+       [](SHostEditSession& s) {
+         ISSymbol* e = LooseEntity(s);
+         if (!e || !Commands(s)) return false;
+         Commands(s)->OnUnprotectSymbol();
+         SSymSelection* selection = s.View().GetSelection();
+         return !e->IsProtected() && selection->GetCount() == 1 && selection->Contains(e);
        }},
   };
 }

@@ -62,4 +62,57 @@ TEST(HostSessionCommands, AlignGroupAndFrontAreTitledStepsThatDoWhatTheySay) {
   KvRegReset();
 }
 
+// The indexes of a step's selected symbols.
+std::vector<std::size_t> SelectedIn(const SHostSessionStep& step) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < step.symbols.size(); ++i)
+    if (step.symbols[i].selected) out.push_back(i);
+  return out;
+}
+
+TEST(HostSessionCommands, AProtectedEntityIsNeitherSelectedNorMovedUntilUnprotected) {
+  KvRegReset();
+  KvDialogReset();
+  KvSetMessageBoxQuiet(true);
+  kvtest::TempDir dir("sessionprotect");
+  SHostDiagram model;
+  std::string error;
+  const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
+  ASSERT_FALSE(steps.empty()) << error;
+  const SHostSessionStep* connected =
+      Find(steps, u"Select what an entity is connected to: its relations and their far ends");
+  const SHostSessionStep* protect = Find(steps, u"Protect the entity: it leaves the selection");
+  const SHostSessionStep* moved = Find(steps, u"Select all and move: the protected entity is neither selected nor moved");
+  const SHostSessionStep* unprotect = Find(steps, u"Unprotect every symbol: the entity alone is selected");
+  ASSERT_TRUE(connected && protect && moved && unprotect);
+  for (const SHostSessionStep* s : {connected, protect, moved, unprotect}) EXPECT_TRUE(s->ok) << s->title.ToUtf8();
+  // Selecting only changes the selection: an entity, a relation of it and
+  // the entity at its far end.
+  EXPECT_EQ(connected->undoDelta, 0);
+  const std::vector<std::size_t> reached = SelectedIn(*connected);
+  ASSERT_GE(reached.size(), 3u);
+  int links = 0;
+  for (std::size_t i : reached) links += connected->symbols[i].link ? 1 : 0;
+  EXPECT_GE(links, 1);
+  EXPECT_GE(int(reached.size()) - links, 2);
+
+  EXPECT_EQ(protect->undoDelta, 1);
+  EXPECT_TRUE(SelectedIn(*protect).empty());
+  // The one entity neither selected nor moved is the protected one; every
+  // other entity moved.
+  std::vector<std::size_t> stayed;
+  for (std::size_t i = 0; i < moved->symbols.size(); ++i) {
+    if (moved->symbols[i].link) continue;
+    if (moved->symbols[i].rect == protect->symbols[i].rect) {
+      stayed.push_back(i);
+      EXPECT_FALSE(moved->symbols[i].selected);
+    }
+  }
+  ASSERT_EQ(stayed.size(), 1u);
+  EXPECT_EQ(unprotect->undoDelta, 1);
+  EXPECT_EQ(SelectedIn(*unprotect), stayed);
+  KvDialogReset();
+  KvRegReset();
+}
+
 }  // namespace
