@@ -54,8 +54,9 @@ SSymSelectionDispatch* Commands(SHostEditSession& session) {
   return dynamic_cast<SSymSelectionDispatch*>(session.View().GetSelectionCmdTarget());
 }
 
-// How far the select-all step moves the selection (diagram units).
-constexpr LONG kNudge = 3000;
+// How far up the select-all step moves the selection (diagram units; y
+// grows upward): far enough that the entity left behind shows.
+constexpr LONG kNudgeUp = 6000;
 
 }  // namespace
 
@@ -105,7 +106,7 @@ std::vector<SHostSessionAction> SHostCommandScript() {
          s.View().OnSelectAll();
          SSymSelection* selection = s.View().GetSelection();
          if (selection->GetCount() == 0 || selection->Contains(e)) return false;
-         return selection->MoveBy(SSymSize(kNudge, 0), 1, 0) == S_OK && e->GetClipRect(0, 0) == before;
+         return selection->MoveBy(SSymSize(0, kNudgeUp), 1, 0) == S_OK && e->GetClipRect(0, 0) == before;
        }},
       {SString(u"Unprotect every symbol: the entity alone is selected"),
        [](SHostEditSession& s) {
