@@ -70,7 +70,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 14u) << error;
+  ASSERT_EQ(steps.size(), 18u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -86,9 +86,13 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Align the tops of two entities",
       u"Group the two aligned entities",
       u"Bring an entity outside the group to the front",
+      u"Select what an entity is connected to: its relations and their far ends",
+      u"Protect the entity: it leaves the selection",
+      u"Select all and move: the protected entity is neither selected nor moved",
+      u"Unprotect every symbol: the entity alone is selected",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
