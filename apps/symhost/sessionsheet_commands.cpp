@@ -54,6 +54,17 @@ SSymSelectionDispatch* Commands(SHostEditSession& session) {
   return dynamic_cast<SSymSelectionDispatch*>(session.View().GetSelectionCmdTarget());
 }
 
+// Selects the loose entity alone and runs a command of the selection: the
+// entity, or null when there is none or no command target.
+ISSymbol* OnLooseEntity(SHostEditSession& session, void (SSymSelectionDispatch::*command)()) {
+  ISSymbol* e = LooseEntity(session);
+  SSymSelectionDispatch* commands = Commands(session);
+  if (!e || !commands) return nullptr;
+  SelectOnly(session, {e});
+  (commands->*command)();
+  return e;
+}
+
 // How far up the select-all step moves the selection (diagram units; y
 // grows upward): far enough that the entity left behind shows.
 constexpr LONG kNudgeUp = 6000;
@@ -84,19 +95,13 @@ std::vector<SHostSessionAction> SHostCommandScript() {
        }},
       {SString(u"Select what an entity is connected to: its relations and their far ends"),
        [](SHostEditSession& s) {
-         ISSymbol* e = LooseEntity(s);
-         if (!e || !Commands(s)) return false;
-         SelectOnly(s, {e});
-         Commands(s)->OnSelectConnected();
-         return s.View().GetSelection()->GetCount() > 1;
+         return OnLooseEntity(s, &SSymSelectionDispatch::OnSelectConnected) &&
+                s.View().GetSelection()->GetCount() > 1;
        }},
       {SString(u"Protect the entity: it leaves the selection"),
        [](SHostEditSession& s) {
-         ISSymbol* e = LooseEntity(s);
-         if (!e || !Commands(s)) return false;
-         SelectOnly(s, {e});
-         Commands(s)->OnProtectSymbol();
-         return e->IsProtected() && s.View().GetSelection()->GetCount() == 0;
+         ISSymbol* e = OnLooseEntity(s, &SSymSelectionDispatch::OnProtectSymbol);
+         return e && e->IsProtected() && s.View().GetSelection()->GetCount() == 0;
        }},
       {SString(u"Select all and move: the protected entity is neither selected nor moved"),
        [](SHostEditSession& s) {

@@ -1,5 +1,9 @@
-// Selecting what the selected symbols are connected to: one step along the
-// links of the diagram per run.
+// Selecting what the selected symbols are connected to, one step along the
+// links of the diagram per run: a selected link brings the two symbols it
+// joins, any other selected symbol its links and the symbols at their ends.
+// Only the selection changes (no undo step); what joins it passes the
+// selection's own rules (a window takes no protected or hidden symbol), and
+// a member deleted meanwhile leads nowhere.
 #include "kvcore/snotify.h"
 #include "sym/diagram/symview.h"
 #include "sym/edit/symseldispatch.h"

@@ -24,14 +24,9 @@ class SSymSelectionDispatch : public SCmdTarget {
   // view can override it.
   void OnUpdateNotEmpty(SCmdUI* ui);
 
-  // Widens the selection by one step along the links: a selected link
-  // brings its two end symbols, a selected symbol its links and their far
-  // ends. Only the selection changes (sym/edit/symselconnected.cpp).
+  // Selecting what the selection is connected to; protecting the selected
+  // symbols, unprotecting the diagram's (symselconnected.cpp, symselprotect.cpp).
   void OnSelectConnected();
-  // Protects the selected top-level symbols and empties the selection, as
-  // one undo step; unprotects every protected top-level symbol of the
-  // diagram and selects exactly those, as one undo step. A read-only
-  // session changes nothing (sym/edit/symselprotect.cpp).
   void OnProtectSymbol();
   void OnUnprotectSymbol();
 

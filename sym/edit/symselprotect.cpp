@@ -97,9 +97,10 @@ void SSymSelectionDispatch::OnProtectSymbol() {
     }
   if (auto* edit = dynamic_cast<SSymViewEdit*>(selection->GetView()))
     edit->UpdateSelection(*selection, SSymViewEdit::OpProtect);
+  // Members whose objects were deleted meanwhile stand for nothing any more.
   int deleted = 0;
   for (int i = 0; i < selection->GetCount(); ++i)
-    if (SSymGetRepObject(selection->GetAt(i)) && SSymActionIsGone(selection->GetAt(i))) ++deleted;
+    if (SSymActionIsGone(selection->GetAt(i))) ++deleted;
   if (pool.IsNull() && selection->CountRepSymbols() - deleted <= 0) return;
   if (!pool.IsNull() && !selection->Contains(pool.Get())) {
     // Pools stand first: adding it puts it back in front.

@@ -16,15 +16,28 @@ const SHostSessionStep* Find(const std::vector<SHostSessionStep>& steps, const c
   return nullptr;
 }
 
-TEST(HostSessionCommands, AlignGroupAndFrontAreTitledStepsThatDoWhatTheySay) {
-  KvRegReset();
-  KvDialogReset();
-  KvSetMessageBoxQuiet(true);
-  kvtest::TempDir dir("sessioncommands");
-  SHostDiagram model;
-  std::string error;
-  const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_FALSE(steps.empty()) << error;
+// The whole session played once for the suite, in a temporary folder, with
+// the dialogs and message boxes quiet.
+class HostSessionCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    KvRegReset();
+    KvDialogReset();
+    KvSetMessageBoxQuiet(true);
+    kvtest::TempDir dir("sessioncommands");
+    SHostDiagram model;
+    s_steps = SHostPlaySession(model, dir.path.string(), s_error);
+    KvDialogReset();
+    KvRegReset();
+  }
+  static void TearDownTestSuite() { s_steps.clear(); }
+  static inline std::vector<SHostSessionStep> s_steps;
+  static inline std::string s_error;
+};
+
+TEST_F(HostSessionCommands, AlignGroupAndFrontAreTitledStepsThatDoWhatTheySay) {
+  const std::vector<SHostSessionStep>& steps = s_steps;
+  ASSERT_FALSE(steps.empty()) << s_error;
   const SHostSessionStep* aligned = Find(steps, u"Align the tops of two entities");
   const SHostSessionStep* grouped = Find(steps, u"Group the two aligned entities");
   const SHostSessionStep* front = Find(steps, u"Bring an entity outside the group to the front");
@@ -58,8 +71,6 @@ TEST(HostSessionCommands, AlignGroupAndFrontAreTitledStepsThatDoWhatTheySay) {
     EXPECT_EQ(front->symbols[i].rect, grouped->symbols[i].rect) << i;
   }
   EXPECT_EQ(selected, 1);
-  KvDialogReset();
-  KvRegReset();
 }
 
 // The indexes of a step's selected symbols.
@@ -70,15 +81,9 @@ std::vector<std::size_t> SelectedIn(const SHostSessionStep& step) {
   return out;
 }
 
-TEST(HostSessionCommands, AProtectedEntityIsNeitherSelectedNorMovedUntilUnprotected) {
-  KvRegReset();
-  KvDialogReset();
-  KvSetMessageBoxQuiet(true);
-  kvtest::TempDir dir("sessionprotect");
-  SHostDiagram model;
-  std::string error;
-  const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_FALSE(steps.empty()) << error;
+TEST_F(HostSessionCommands, AProtectedEntityIsNeitherSelectedNorMovedUntilUnprotected) {
+  const std::vector<SHostSessionStep>& steps = s_steps;
+  ASSERT_FALSE(steps.empty()) << s_error;
   const SHostSessionStep* connected =
       Find(steps, u"Select what an entity is connected to: its relations and their far ends");
   const SHostSessionStep* protect = Find(steps, u"Protect the entity: it leaves the selection");
@@ -111,8 +116,6 @@ TEST(HostSessionCommands, AProtectedEntityIsNeitherSelectedNorMovedUntilUnprotec
   ASSERT_EQ(stayed.size(), 1u);
   EXPECT_EQ(unprotect->undoDelta, 1);
   EXPECT_EQ(SelectedIn(*unprotect), stayed);
-  KvDialogReset();
-  KvRegReset();
 }
 
 }  // namespace
