@@ -217,6 +217,8 @@ BOOL SSymViewEdit::OnSetCursor(SWnd* wnd, UINT hitTest, UINT message) {
 namespace {
 // The window's own reading of "EditInPlace".
 int g_nViewEditInPlace = 0;
+// The reading of the in-place command (F2).
+int g_nViewEditInPlaceCmd = 0;
 }  // namespace
 
 void SSymViewEdit::OnTimer(UINT_PTR id) {
@@ -233,6 +235,12 @@ int SSymViewEdit::EnableEditInPlace(ISSymbol* symbol, const SSymPoint& point) {
   if (!SSymIsEditInPlaceOn(g_nViewEditInPlace) || !symbol) return 0;
   SComWrap<ISSymbol> held(symbol);  // the editor may change the selection
   return SSymStartEditInPlace(this, symbol, point, nullptr);
+}
+
+void SSymViewEdit::OnEditInPlace() {
+  if (!SSymIsEditInPlaceOn(g_nViewEditInPlaceCmd) || m_pSelection->GetCount() != 1) return;
+  SComWrap<ISSymEditInPlace> editor(m_pSelection->GetAt(0));
+  if (!editor.IsNull()) editor->EditInPlace(this);
 }
 
 void SSymViewEdit::ShowStatusBarText(ISSymbol* symbol) {
