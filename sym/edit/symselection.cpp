@@ -23,12 +23,6 @@ namespace {
 // Owner chains are short; a longer one is a loop in the owner links.
 constexpr int kMaxOwnerDepth = 256;
 
-// The sub-object mark behind a symbol of the mark type, or null.
-SSymSelSubSym* AsMark(ISSymbol* symbol) {
-  return symbol && symbol->GetSymbolType() == SSymSelection::MarkType
-             ? dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbol))
-             : nullptr;
-}
 
 // The lane type: a lane draws its handles around its separator line too.
 constexpr int kLaneType = 14;
@@ -417,6 +411,11 @@ ISSymbol* SSymSelection::HitTest(SSymCanvas& canvas, const SSymPoint& point, int
 }
 
 // ---- drawing ------------------------------------------------------------------------------------------
+SSymSelSubSym* SSymSelection::AsMark(ISSymbol* symbol) {
+  return symbol && symbol->GetSymbolType() == MarkType ? dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbol))
+                                                      : nullptr;
+}
+
 void SSymSelection::DrawHandles(SSymCanvas& canvas) const {
   const SSymRect reach = HandleReach(canvas);
   for (ISSymbol* s : m_order)

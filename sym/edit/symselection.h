@@ -38,6 +38,7 @@
 
 class SSymCanvas;
 class SSymDataSource;
+class SSymSelSubSym;
 
 class SSymSelection : public SObject, public ISSymSelection {
   KV_DECLARE_CLASSINFO()
@@ -45,6 +46,8 @@ class SSymSelection : public SObject, public ISSymSelection {
  public:
   // The symbol type of a sub-object mark.
   static constexpr int MarkType = 18;
+  // The sub-object mark behind a symbol of the mark type, or null.
+  static SSymSelSubSym* AsMark(ISSymbol* symbol);
   // The symbol type of a swimlane pool, which stands first.
   static constexpr int PoolType = 12;
   // Link bridges are worked out before drawing only above this zoom (percent).
@@ -130,8 +133,8 @@ class SSymSelection : public SObject, public ISSymSelection {
   SSymRect GetClipRect() const;
   // ---- moving the selection (sym/edit/symselmove.cpp) ----
   // Moves the selected symbols by `offset`, each symbol's MoveBy taking
-  // `moveFlag`. Nothing without a view or for an offset of (0, 0). The
-  // editing window trims the selection for a move first (a symbol inside a
+  // `moveFlag`. Nothing for an offset of (0, 0). The editing window, when
+  // the selection has one, trims the selection for a move first (a symbol inside a
   // selected composite moves with it; a pool moves its lanes); a selection
   // of sub-object marks does not move. With `undo`, the move is one undo
   // step: a single composite is recorded with its members, a single

@@ -13,6 +13,7 @@
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/symbol/symaction.h"
+#include "sym/symbol/symbase.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfplace.h"
 
@@ -55,6 +56,21 @@ void RecordSingleMove(SSymSelection& selection, SRepCreateContext& step, ISSymbo
   }
 }
 
+// Whether an owner above the symbol is selected too: the symbol then moves
+// with that owner. Owner chains are short; a longer one is a loop.
+bool OwnerSelected(ISSymbol* symbol, const SSymSelection& selection) {
+  SComWrap<ISSymbol> at(symbol);
+  for (int depth = 0; depth < 256; ++depth) {
+    SComOut<ISSymOwner> owner;
+    if (FAILED(at->GetOwner(&owner)) || !owner) return false;
+    SComWrap<ISSymbol> up(owner.Get());
+    if (up.IsNull()) return false;  // the diagram
+    if (selection.Contains(up.Get())) return true;
+    at = up;
+  }
+  return false;
+}
+
 // Whether a link runs orthogonally (line styles 1 and 2): its route depends
 // on where its ends are.
 bool RunsOrthogonally(ISSymbol* link) {
@@ -66,7 +82,9 @@ bool RunsOrthogonally(ISSymbol* link) {
 }  // namespace
 
 HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
-  if (!m_pView || (offset.cx == 0 && offset.cy == 0)) return S_OK;
+  // A selection without a window (a host moving symbols of its own) moves
+  // what it holds, untrimmed.
+  if (offset.cx == 0 && offset.cy == 0) return S_OK;
   SSymViewEdit* view = EditView(m_pView);
   SSymSelChangeNotifyOff quiet;
 
@@ -76,8 +94,16 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
 
   SComOut<ISRepSession> session;
   if (!m_diagram.IsNull()) m_diagram->GetSession(&session);
+  // The move is one step of the session, joining the step a caller holds
+  // open; only with `undo` does the move add its own records and mark the
+  // session modified (the symbols record their own moves either way).
   std::unique_ptr<SRepCreateContext> step;
-  if (undo) step = std::make_unique<SRepCreateContext>(session.Get(), 1, 1, 0);
+  if (session || undo) {
+    step = std::make_unique<SRepCreateContext>(session.Get(), 1, 1, 0);
+  } else if (ISRepObject* first = SSymGetRepObject(GetAt(0))) {
+    // A selection without a diagram: the session of the symbols it holds.
+    step = std::make_unique<SRepCreateContext>(first, 1, 1, 0);
+  }
 
   // Puts back what was selected before, but the pool left where it was.
   auto rebuild = [this, &snapshot](ISSymbol* dropped) {
@@ -89,12 +115,20 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
   ISSymbol* droppedPool = nullptr;
   try {
     const int count = GetCount();
+    // Without a window nothing was trimmed: a symbol whose owner is selected
+    // moves with it only, and links move after the symbols they attach to.
+    std::vector<ISSymbol*> order(m_order.begin(), m_order.end());
+    if (!view) {
+      order.clear();
+      for (int pass = 0; pass < 2; ++pass)
+        for (ISSymbol* s : m_order)
+          if (SComWrap<ISSymLink>(s).IsNull() == (pass == 0) && !OwnerSelected(s, *this)) order.push_back(s);
+    }
     std::vector<ISSymbol*> links;
-    for (int i = 0; i < count; ++i) {
-      ISSymbol* s = GetAt(i);
+    for (ISSymbol* s : order) {
       // A pool moves its lane groups and lanes.
       if (!s || s->GetSymbolType() == kSwimGroupType || !SComWrap<ISSwimlane>(s).IsNull()) continue;
-      if (count == 1 && step) RecordSingleMove(*this, *step, s, offset);
+      if (count == 1 && undo && step) RecordSingleMove(*this, *step, s, offset);
       if (count != 1 && !SComWrap<ISSymLink>(s).IsNull()) links.push_back(s);
       if (s->GetSymbolType() == PoolType && view && view->GetMoveTracker()) {
         if (FindDropSwimlane(*this, s)) {
@@ -150,11 +184,11 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
     SComWrap<ISSymGroup> group(GetAt(0));
     if (!group.IsNull()) group->RecomputeClipRect(1);
   }
-  if (step) {
+  if (undo) {
     if (!session) throw SECOMException("SSymSelection::MoveBy", __FILE__, __LINE__, E_POINTER);
     if (!session->IsReadOnly()) session->SetModified(TRUE);
-    step.reset();
   }
+  step.reset();
   return S_OK;
 }
 

@@ -7,18 +7,10 @@
 #include "sym/edit/symviewedit.h"
 #include "sym/subobjects/symselsubsym.h"
 #include "sym/subobjects/symsubgrid.h"
-#include "sym/symbol/symbase.h"
 #include "win/winuser.h"
 
 namespace {
 constexpr UINT kKeyF2 = 0x71;
-
-// The sub-object mark behind a selected symbol of the mark type, or null.
-SSymSelSubSym* AsMark(ISSymbol* symbol) {
-  return symbol && symbol->GetSymbolType() == SSymSelection::MarkType
-             ? dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbol))
-             : nullptr;
-}
 }  // namespace
 
 void SSymViewEdit::OnKeyDown(UINT key, UINT, UINT) {
@@ -73,7 +65,7 @@ void SSymViewEdit::MoveSymbols(int dx, int dy) {
   GetSession(&session);
   if (session && (session->IsReadOnly() || session->IsBusy())) return;
 
-  if (SSymSelSubSym* mark = AsMark(last)) {
+  if (SSymSelSubSym* mark = SSymSelection::AsMark(last)) {
     if (dy == 0) return;
     SComWrap<ISSymbol> held(last);
     for (int i = m_pSelection->GetCount(); i-- > 0;)

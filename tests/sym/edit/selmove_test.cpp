@@ -345,19 +345,13 @@ TEST_F(SelMove, SeveralSymbolsRerouteEachOrthogonalLinkWithASelectedEndOnce) {
   EXPECT_EQ(R(a->Sym()).x1, 1200);
 }
 
-TEST_F(SelMove, AZeroOffsetOrNoViewChangesAndNotifiesNothing) {
+TEST_F(SelMove, AZeroOffsetChangesAndNotifiesNothing) {
   TSym* a = AddTo<TSym>(m_d, SSymRect(0, 3600, 4800, 0));
   Sel().Add(a->Sym(), 0);
   SNotificationManager::ClearLog();
   const int steps = m_session->GetUndoCount();
   Sel().MoveBy(SSymSize(0, 0), 1, 1);
-  SSymSelection alone;
-  alone.SetDiagram(m_d->Diagram());
-  alone.Add(a->Sym(), 0);
-  SNotificationManager::ClearLog();
-  alone.MoveBy(SSymSize(500, 0), 1, 1);
   for (const SNotificationRecord& r : SNotificationManager::Log()) EXPECT_NE(r.code, SSymNotifySelChanged);
-  alone.Clear(0);
   EXPECT_EQ(R(a->Sym()), SSymRect(0, 3600, 4800, 0));
   EXPECT_EQ(m_session->GetUndoCount(), steps);
   // A real move sends no selection notification either.
