@@ -271,6 +271,8 @@ void FitAfterMembership(SSymGroup* g) {
   SRepSession* session = g->GetSessionImpl();
   SRepContext* ctx = session ? session->Current() : nullptr;
   const bool record = ctx && ctx->GetKind() == SRepContext::Kind::Create && g->IsHeld();
+  // Outside a recording step, a batch of membership changes fits once.
+  if (!record && SSymGroupFitBatch::Defer(static_cast<ISSymGroup*>(g))) return;
   std::vector<SSymActionRects::Entry> before;
   if (record) before = SSymActionRects::Of(GroupAndOwners(g));
   g->RecomputeClipRect(1);

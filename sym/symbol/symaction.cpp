@@ -1,6 +1,9 @@
 #include "sym/symbol/symaction.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "kvrep/srepobject.h"
 #include "sym/symbol/symbase.h"
@@ -532,6 +535,43 @@ void SSymActionAttach::Overlay(const SRepObject*, const SRepFacet&, SRepVariant&
   value.SetIOBJECT(m_a.IsNull() ? nullptr : RepObjWrap(m_a).Get());
 }
 
+// ---- SSymGroupFitBatch ----------------------------------------------------------------------------------------------
+namespace {
+struct FitBatchState {
+  int depth = 0;
+  std::vector<SComWrap<ISSymGroup>> due;  // in the order first named
+  std::unordered_set<ISSymGroup*> named;
+};
+thread_local FitBatchState t_fitBatch;
+}  // namespace
+
+SSymGroupFitBatch::SSymGroupFitBatch() { ++t_fitBatch.depth; }
+
+SSymGroupFitBatch::~SSymGroupFitBatch() {
+  if (--t_fitBatch.depth > 0) return;
+  // A fit may name further groups (the owners it climbs answer for
+  // themselves), so the list is taken before it is worked through.
+  while (!t_fitBatch.due.empty()) {
+    std::vector<SComWrap<ISSymGroup>> due;
+    due.swap(t_fitBatch.due);
+    t_fitBatch.named.clear();
+    for (SComWrap<ISSymGroup>& g : due) {
+      try {
+        g->RecomputeClipRect(1);
+      } catch (...) {
+        // A destructor must not throw; the rectangle is fitted again by
+        // the group's next change.
+      }
+    }
+  }
+}
+
+bool SSymGroupFitBatch::Defer(ISSymGroup* group) {
+  if (t_fitBatch.depth == 0 || !group) return false;
+  if (t_fitBatch.named.insert(group).second) t_fitBatch.due.emplace_back(group);
+  return true;
+}
+
 // ---- SSymActionGroup ------------------------------------------------------------------------------------------------
 SSymActionGroup::SSymActionGroup(ActionType kind, ISSymDiagram* diagram, ISSymSelection& selection)
     : m_kind(kind), m_made(kind), m_diagram(diagram), m_pSelection(selection.GetView() ? &selection : nullptr) {
@@ -571,6 +611,7 @@ void SSymActionGroup::RunGroup(ISRepClassCol* symbols) {
       continue;
     if (r.pos < 0) r.pos = symbols->GetCount();
     if (symbols->GetPos(g) < 0) symbols->Insert(g, r.pos < symbols->GetCount() ? r.pos : -1);
+    std::optional<SSymGroupFitBatch> batch(std::in_place);
     for (Member& m : r.members) {
       RepObjWrap mo(m.symbol);
       if (mo.IsNull() || mo->IsDeleted()) continue;
@@ -582,6 +623,7 @@ void SSymActionGroup::RunGroup(ISRepClassCol* symbols) {
       }
       if (members->GetPos(mo) < 0) members->Insert(mo, -1);
     }
+    batch.reset();
     r.group->RecomputeClipRect(0);
     if (sel) sel->Add(SComWrap<ISSymbol>(r.group), 1);
   }
@@ -597,6 +639,7 @@ void SSymActionGroup::RunUngroup(ISRepClassCol* symbols) {
       continue;
     if (r.pos < 0) r.pos = symbols->GetPos(g);
     LONG running = symbols->GetCount();
+    std::optional<SSymGroupFitBatch> batch(std::in_place);
     for (int mi = r.members.GetCount() - 1; mi >= 0; --mi) {
       Member& m = r.members.GetAt(mi);
       RepObjWrap mo(m.symbol);
@@ -617,6 +660,7 @@ void SSymActionGroup::RunUngroup(ISRepClassCol* symbols) {
       if (pos <= r.pos) ++r.pos;
       if (sel) sel->Add(m.symbol, 1);
     }
+    batch.reset();
     const LONG gat = symbols->GetPos(g);
     if (gat >= 0) symbols->Remove(gat);
   }

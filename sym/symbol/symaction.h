@@ -397,6 +397,21 @@ class SSymActionText : public SSymActionValue<SSymTextAccess> {
   void CollectObjects(SRepObjectBag& objects) override;
 };
 
+// While one is open on this thread, a group whose membership changes outside
+// any recording step fits its rectangle once, when the outermost batch
+// closes, instead of once per member that joins or leaves it: a record that
+// moves many members in or out of a group stays linear.
+class SSymGroupFitBatch {
+ public:
+  SSymGroupFitBatch();
+  ~SSymGroupFitBatch();
+  SSymGroupFitBatch(const SSymGroupFitBatch&) = delete;
+  SSymGroupFitBatch& operator=(const SSymGroupFitBatch&) = delete;
+  // True when a batch is open: the group is fitted (RecomputeClipRect with
+  // redraw) when it closes, once however often it is named.
+  static bool Defer(ISSymGroup* group);
+};
+
 class SSymActionGroup : public SRepActionBase {
   KV_SYM_ACTION_POOL()
  public:

@@ -428,9 +428,21 @@ std::vector<Step> Steps(unsigned seed, int count) {
 }
 
 // More steps under the sanitizers, where every fault is caught at once.
-int StepsPerSeed() {
 #if defined(__SANITIZE_ADDRESS__)
-  return 3000;
+#define KV_SESSION_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_SESSION_UNDER_ASAN 1
+#endif
+#endif
+
+// The plain build checks each seed to depth. Under the address sanitizer a
+// step costs about ten times as much, and the seeds run one after another
+// in one program, so that build walks only the first steps of each seed,
+// for memory faults on the same paths.
+int StepsPerSeed() {
+#if defined(KV_SESSION_UNDER_ASAN)
+  return 300;
 #else
   return 1500;
 #endif
