@@ -4,6 +4,7 @@
 // first; pools and lanes stay consistent, orthogonal links whose ends moved
 // are routed again, the diagram follows the move, and the selection is
 // rebuilt from what was selected before.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/symbol/symaction.h"
+#include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfplace.h"
@@ -71,6 +73,20 @@ bool OwnerSelected(ISSymbol* symbol, const SSymSelection& selection) {
   return false;
 }
 
+// A group and the groups around it, innermost first, each once: the
+// rectangles a group's fitting to its members may change.
+std::vector<SComWrap<ISSymbol>> GroupChain(ISSymbol* group) {
+  std::vector<SComWrap<ISSymbol>> out;
+  for (SComWrap<ISSymbol> at(group); !at.IsNull() && !SComWrap<ISSymGroup>(at.Get()).IsNull();) {
+    if (std::any_of(out.begin(), out.end(), [&at](const SComWrap<ISSymbol>& g) { return g.Get() == at.Get(); })) break;
+    out.push_back(at);
+    SComOut<ISSymOwner> owner;
+    if (FAILED(at->GetOwner(&owner)) || !owner) break;
+    at = SComWrap<ISSymbol>(owner.Get());
+  }
+  return out;
+}
+
 // Whether a link runs orthogonally (line styles 1 and 2): its route depends
 // on where its ends are.
 bool RunsOrthogonally(ISSymbol* link) {
@@ -103,6 +119,16 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
   } else if (ISRepObject* first = SSymGetRepObject(GetAt(0))) {
     // A selection without a diagram: the session of the symbols it holds.
     step = std::make_unique<SRepCreateContext>(first, 1, 1, 0);
+  }
+
+  // One group moved alone fits its members again once the move is done,
+  // which drops a rectangle a resize gave it; the step keeps the rectangles
+  // of the group and the groups around it on both sides, first and last,
+  // so that its undo and redo give each back.
+  std::vector<SComWrap<ISSymbol>> fitted;
+  if (step && snapshot.size() == 1 && !SComWrap<ISSymGroup>(snapshot.front().Get()).IsNull()) {
+    fitted = GroupChain(snapshot.front().Get());
+    step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), true));
   }
 
   // Puts back what was selected before, but the pool left where it was.
@@ -182,7 +208,14 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
   rebuild(droppedPool);
   if (GetCount() == 1) {
     SComWrap<ISSymGroup> group(GetAt(0));
-    if (!group.IsNull()) group->RecomputeClipRect(1);
+    if (!group.IsNull()) {
+      if (step && (fitted.empty() || fitted.front().Get() != GetAt(0))) {
+        fitted = GroupChain(GetAt(0));
+        step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), true));
+      }
+      group->RecomputeClipRect(1);
+      if (step) step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), false));
+    }
   }
   if (undo) {
     if (!session) throw SECOMException("SSymSelection::MoveBy", __FILE__, __LINE__, E_POINTER);
