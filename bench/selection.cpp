@@ -1,8 +1,9 @@
 // The selection of an editing window over a whole diagram of 10,000 symbols
 // (4,000 boxes on a square grid, 6,000 links between neighbours): selecting
 // every symbol, trimming that selection for a move, drawing its handles in
-// the window, and hit tests among the selected symbols at random points.
-// Every figure is processor time.
+// the window, and hit tests among the selected symbols at random points;
+// and the 10,000 boxes of a diagram with 15,000 links moved by an arrow key
+// as one undo step, and that step undone. Every figure is processor time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "bench/editgridscene.h"
+#include "kvrep/srepsession.h"
+#include "sym/diagram/symdisppref.h"
 #include "sym/edit/symseldispatch.h"
 #include "win/winuser.h"
 
@@ -107,5 +110,54 @@ void BM_SelectConnected(benchmark::State& state) {
   if (sel.GetCount() != state.range(0)) state.SkipWithError("not every link joined");
 }
 BENCHMARK(BM_SelectConnected)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The scene with display preferences (the arrow keys step by their grid;
+// the plain diagram makes none) and every box selected.
+std::unique_ptr<Scene> KeyScene(int symbols) {
+  auto scene = std::make_unique<Scene>(symbols);
+  auto* prefs = new SSymDispPref(scene->diagramObj);
+  prefs->Initialize();
+  scene->diagram->SetDispPrefPtr(prefs);
+  SSymSelection& sel = *scene->view->GetSelection();
+  SSymSelChangeNotifyOff quiet;
+  for (SSymRectangle* b : scene->boxes) sel.Add(b->Sym(), 0);
+  return scene;
+}
+
+// Every box selected (the links between them come along with the move's
+// trim) and moved one grid step right by the arrow key, through the
+// window's key message; the step is undone outside the measured time.
+void BM_KeyboardMoveOfAllBoxes(benchmark::State& state) {
+  std::unique_ptr<Scene> scene = KeyScene(static_cast<int>(state.range(0)));
+  const HWND hwnd = scene->view->GetSafeHwnd();
+  const LONG x = scene->boxes.front()->m_rect.x1;
+  int unmoved = 0;
+  for (auto _ : state) {
+    ::SendMessageW(hwnd, WM_KEYDOWN, VK_RIGHT, 1);
+    state.PauseTiming();
+    if (scene->boxes.front()->m_rect.x1 == x) ++unmoved;
+    scene->session->Undo();
+    state.ResumeTiming();
+  }
+  if (unmoved) state.SkipWithError("a key press moved nothing");
+  if (scene->boxes.front()->m_rect.x1 != x) state.SkipWithError("the undo left the boxes moved");
+}
+BENCHMARK(BM_KeyboardMoveOfAllBoxes)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+// The undo of that move: every box and link back where it was.
+void BM_UndoKeyboardMoveOfAllBoxes(benchmark::State& state) {
+  std::unique_ptr<Scene> scene = KeyScene(static_cast<int>(state.range(0)));
+  const HWND hwnd = scene->view->GetSafeHwnd();
+  const LONG x = scene->boxes.front()->m_rect.x1;
+  int failed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ::SendMessageW(hwnd, WM_KEYDOWN, VK_RIGHT, 1);
+    state.ResumeTiming();
+    if (scene->session->Undo() != S_OK) ++failed;
+  }
+  if (failed) state.SkipWithError("an undo failed");
+  if (scene->boxes.front()->m_rect.x1 != x) state.SkipWithError("the undo left the boxes moved");
+}
+BENCHMARK(BM_UndoKeyboardMoveOfAllBoxes)->Arg(25000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 #include "apps/symhost/hostpages.h"
 #include "kvcore/sinteraction.h"
-#include "sym/edit/symselection.h"
+#include "kvcore/scomds.h"
+#include "sym/symbol/symintflink.h"
 #include "sym/render/symcanvview.h"
 #include "win/winspool.h"
 
@@ -28,14 +29,18 @@ std::vector<SComWrap<ISSymbol>> TopSymbols(SHostModelDiagram& model) {
   return out;
 }
 
-// Moves every symbol as moving a selection of everything does: each symbol
-// once (with its owner when that is selected too), the diagram following.
+// Moves every top-level symbol once, the links after the symbols they
+// attach to, and lets the diagram follow the move.
 void MoveAll(SHostModelDiagram& model, const SSymSize& offset) {
-  SSymSelection all;
-  all.SetDiagram(&model);
-  for (const SComWrap<ISSymbol>& s : TopSymbols(model)) all.Add(s.Get(), 0);
-  all.MoveBy(offset, 0, 0);
-  all.Clear(0);
+  const std::vector<SComWrap<ISSymbol>> top = TopSymbols(model);
+  SComBag<ISSymbol> moved;
+  for (int links = 0; links < 2; ++links)
+    for (const SComWrap<ISSymbol>& s : top)
+      if (SComWrap<ISSymLink>(s.Get()).IsNull() == (links == 0)) {
+        s->MoveBy(offset, 0);
+        moved.Add(s.Get());
+      }
+  model.UpdateSymMove(moved, offset, nullptr);
 }
 
 // Why a print made no document, in words.

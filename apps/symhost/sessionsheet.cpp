@@ -145,10 +145,22 @@ bool MoveRouted(SHostEditSession& session) {
       pref->SetValue(pref->GetGeneralPath(), SString(u"Activate automatic link routing"), 1, SSymDispPref::LocDiagram) != 0)
     return false;
   return pref->ActivatesLinkRouting() &&
-         session.View().GetSelection()->MoveBy(SSymSize(kHostSessionMoveX, kHostSessionMoveY), 0, 0) == S_OK;
+         session.View().GetSelection()->MoveBy(SSymSize(kHostSessionMoveX, kHostSessionMoveY), 1, 1) == S_OK;
 }
 
 // ---- the pointer tool's steps, played with the mouse ----------------------------------------------
+
+// Plays the input through the window system's dispatch, then whatever it
+// posted; false when the script was refused.
+bool PlayInput(const std::vector<KvInputItem>& items) {
+  if (!::KvPlayInput(items)) return false;
+  MSG msg{};
+  while (::KvPendingInput() > 0 && ::GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != WM_CANCELMODE)
+    ::DispatchMessageW(&msg);
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+  ::KvClearInput();
+  return true;
+}
 
 // Plays a press of the left button at `from`, a pull in four moves to `to`
 // and the release there (diagram units) in the editing window, through the
@@ -165,13 +177,7 @@ bool MouseDrag(SSymViewEdit& view, const SSymPoint& from, const SSymPoint& to) {
   for (int i = 1; i <= 4; ++i)
     items.push_back(KvMouseItem(t + DWORD(10 * i), WM_MOUSEMOVE, a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4));
   items.push_back(KvMouseItem(t + 50, WM_LBUTTONUP, b.x, b.y));
-  if (!::KvPlayInput(items)) return false;
-  MSG msg{};
-  while (::KvPendingInput() > 0 && ::GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != WM_CANCELMODE)
-    ::DispatchMessageW(&msg);
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-  ::KvClearInput();
-  return true;
+  return PlayInput(items);
 }
 
 bool MouseClick(SSymViewEdit& view, const SSymPoint& at) { return MouseDrag(view, at, at); }
@@ -262,6 +268,21 @@ bool ResizeByCorner(SHostEditSession& session) {
   if (!MouseDrag(view, corner, SSymPoint(corner.x + kResizeBy, corner.y - kResizeBy))) return false;
   const SSymRect after = RectOf(entity);
   return after.Width() > before.Width() && after.Height() > before.Height();
+}
+
+// The selected entity moved one grid step to the right by the arrow key,
+// pressed and released in the editing window, which has the focus.
+bool KeyboardMove(SHostEditSession& session) {
+  SSymViewEdit& view = session.View();
+  SSymSelection* selection = view.GetSelection();
+  if (selection->GetCount() == 0) return false;
+  ISSymbol* entity = selection->GetAt(selection->GetCount() - 1);
+  const SSymRect before = RectOf(entity);
+  view.SetFocus();
+  const DWORD t = ::GetTickCount() + 1000;
+  if (!PlayInput({KvKeyItem(t, WM_KEYDOWN, VK_RIGHT), KvKeyItem(t + 50, WM_KEYUP, VK_RIGHT)})) return false;
+  const SSymRect after = RectOf(entity);
+  return after.x1 > before.x1 && after.y1 == before.y1;
 }
 
 SString StyleName(LONG style, LONG placement) {
@@ -426,6 +447,7 @@ std::vector<SHostSessionAction> SHostPointerScript() {
       {SString(u"Rubber band around two entities, with the pointer tool"), &RubberBand},
       {SString(u"Drag-move of the selection, with the pointer tool"), &DragMove},
       {SString(u"Resize of an entity by its corner handle"), &ResizeByCorner},
+      {SString(u"Keyboard move of the entity, Right arrow"), &KeyboardMove},
   };
 }
 
@@ -453,6 +475,10 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   session.Play(pointer[1]);
   session.PlayUndo();
   session.Play(pointer[2]);
+  // The arrow key moves the resized entity, still selected; undone and done again.
+  session.Play(pointer[3]);
+  session.PlayUndo();
+  session.PlayRedo();
   for (const SHostSessionAction& action : SHostCommandScript()) session.Play(action);
   return session.Steps();
 }

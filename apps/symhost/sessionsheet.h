@@ -105,8 +105,10 @@ std::vector<SHostSessionAction> SHostSessionScript();
 // editing window: a rubber band from empty space around the two closest
 // entities that no other entity lies between, a drag-move of that
 // selection a third of the window sideways, and the last entity clicked
-// and pulled larger by its lower-right handle. The session plays them after
-// the host's script, with the move undone before the resize.
+// and pulled larger by its lower-right handle, then that entity moved one
+// grid step right by the arrow key in the window. The session plays them
+// after the host's script, with the move undone before the resize and the
+// keyboard move undone and redone after it.
 std::vector<SHostSessionAction> SHostPointerScript();
 // The selection commands' steps (sessionsheet_commands.cpp): the tops of
 // two entities at different heights aligned, the two grouped, and an entity

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <utility>
 
 #include "kvcore/sexception.h"
 #include "kvcore/snotify.h"
@@ -413,6 +414,20 @@ void SRepSession::CloseCreate(SRepContext* ctx) {
   PushStep(std::move(step));
 }
 
+void SRepSession::DiscardCreate(SRepContext* ctx) {
+  if (!ctx || ctx != m_create || m_createDepth != 1) {
+    CloseCreate(ctx);
+    return;
+  }
+  m_create = nullptr;
+  m_createDepth = 0;
+  if (m_current == ctx) m_current = nullptr;
+  NotifyEnded(ctx);
+  Step step = ctx->TakeActions();
+  ctx->Release();
+  if (!step.empty()) RunStep(step, true);
+}
+
 void SRepSession::NotifyEnded(SRepContext* ctx) {
   SNotificationManager::Notify(SRepNotifyContextEnded, static_cast<ISRepSession*>(this),
                                reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
@@ -637,6 +652,14 @@ SRepCreateContext::~SRepCreateContext() {
   if (m_ctx && m_ctx->GetKind() == SRepContext::Kind::Create) m_session->CloseCreate(m_ctx);
   else if (m_ctx) m_session->CloseCreate(m_ctx);  // joined a lockout: only the depth
   m_session->Release();
+}
+
+void SRepCreateContext::Discard() {
+  if (!m_session) return;
+  SRepSession* session = std::exchange(m_session, nullptr);
+  SRepContext* ctx = std::exchange(m_ctx, nullptr);
+  if (ctx) session->DiscardCreate(ctx);
+  session->Release();
 }
 
 HRESULT SRepCreateContext::AddRepAction(SRepActionPtr action) {

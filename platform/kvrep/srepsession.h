@@ -181,6 +181,9 @@ class SRepSession final : public ISRepSession {
   // makes the step).
   SRepContext* OpenCreate();
   void CloseCreate(SRepContext* ctx);
+  // Closes the outermost creation context without a step, its records
+  // taken back; any other context is closed as CloseCreate does.
+  void DiscardCreate(SRepContext* ctx);
   SRepContext* OpenLockout();
   // Runs one record at once, as undo runs it: no context records what it
   // changes. The record's result.
@@ -263,6 +266,12 @@ class SRepCreateContext {
   // joined scope closes and stays pending until the context is applied.
   HRESULT AddRepAction(SRepActionPtr action);
   ISRepContext* GetContext() const { return m_ctx; }
+  // Ends the scope at once without a step: when it opened the session's
+  // outermost creation context, what the context recorded is taken back,
+  // last first, and nothing reaches the undo or redo stacks. A scope that
+  // joined a step opened before it only leaves it (the step's owner
+  // decides). For an operation that fails half way.
+  void Discard();
 
  private:
   void Open(SRepSession* session);

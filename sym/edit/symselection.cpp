@@ -23,27 +23,6 @@ namespace {
 // Owner chains are short; a longer one is a loop in the owner links.
 constexpr int kMaxOwnerDepth = 256;
 
-// Whether one of the owners above the symbol is selected as well: such a
-// symbol moves with that owner and must not move once more on its own.
-bool OwnerSelected(ISSymbol* symbol, const SSymSelection& selection) {
-  SComWrap<ISSymbol> at(symbol);
-  for (int depth = 0; depth < kMaxOwnerDepth; ++depth) {
-    SComOut<ISSymOwner> owner;
-    if (FAILED(at->GetOwner(&owner)) || !owner) return false;
-    SComWrap<ISSymbol> up(owner.Get());
-    if (up.IsNull()) return false;  // the diagram
-    if (selection.Contains(up.Get())) return true;
-    at = up;
-  }
-  return false;
-}
-
-// The sub-object mark behind a symbol of the mark type, or null.
-SSymSelSubSym* AsMark(ISSymbol* symbol) {
-  return symbol && symbol->GetSymbolType() == SSymSelection::MarkType
-             ? dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbol))
-             : nullptr;
-}
 
 // The lane type: a lane draws its handles around its separator line too.
 constexpr int kLaneType = 14;
@@ -432,6 +411,11 @@ ISSymbol* SSymSelection::HitTest(SSymCanvas& canvas, const SSymPoint& point, int
 }
 
 // ---- drawing ------------------------------------------------------------------------------------------
+SSymSelSubSym* SSymSelection::AsMark(ISSymbol* symbol) {
+  return symbol && symbol->GetSymbolType() == MarkType ? dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbol))
+                                                      : nullptr;
+}
+
 void SSymSelection::DrawHandles(SSymCanvas& canvas) const {
   const SSymRect reach = HandleReach(canvas);
   for (ISSymbol* s : m_order)
@@ -495,32 +479,4 @@ SSymRect SSymSelection::GetClipRect() const {
   SSymRect r(0, 0, 0, 0);
   for (ISSymbol* s : m_order) r = Union(r, s->GetClipRect(1, 1));
   return r;
-}
-
-HRESULT SSymSelection::MoveBy(const SSymSize& offset, int redraw, int) {
-  if (m_order.empty() || (offset.cx == 0 && offset.cy == 0)) return S_OK;
-  // A copy: a move may change the membership (a symbol taken into a lane).
-  // A symbol whose owner is selected too moves with that owner only.
-  // Links move after the symbols they attach to, whatever their place in
-  // the selection: their ends are then where the move leaves them.
-  SComTable<ISSymbol> moved;
-  for (int links = 0; links < 2; ++links)
-    for (ISSymbol* s : m_order)
-      if (SComWrap<ISSymLink>(s).IsNull() == (links == 0) && !OwnerSelected(s, *this)) moved.Add(s);
-  // One step of the session the symbols live in; symbols without a session
-  // move without a record.
-  std::unique_ptr<SRepCreateOrReuseContext> step;
-  if (ISRepObject* o = SSymGetRepObject(moved.GetAt(0))) step = std::make_unique<SRepCreateOrReuseContext>(o);
-  HRESULT result = S_OK;
-  for (ISSymbol* s : moved) {
-    const HRESULT hr = s->MoveBy(offset, redraw);
-    if (FAILED(hr) && SUCCEEDED(result)) result = hr;
-  }
-  // The diagram's follow-up belongs to the same step.
-  if (!m_diagram.IsNull()) {
-    SComBag<ISSymbol> bag;
-    for (ISSymbol* s : moved) bag.Add(s);
-    m_diagram->UpdateSymMove(bag, offset, dynamic_cast<SSymViewEdit*>(m_pView));
-  }
-  return result;
 }

@@ -38,6 +38,7 @@
 
 class SSymCanvas;
 class SSymDataSource;
+class SSymSelSubSym;
 
 class SSymSelection : public SObject, public ISSymSelection {
   KV_DECLARE_CLASSINFO()
@@ -45,6 +46,8 @@ class SSymSelection : public SObject, public ISSymSelection {
  public:
   // The symbol type of a sub-object mark.
   static constexpr int MarkType = 18;
+  // The sub-object mark behind a symbol of the mark type, or null.
+  static SSymSelSubSym* AsMark(ISSymbol* symbol);
   // The symbol type of a swimlane pool, which stands first.
   static constexpr int PoolType = 12;
   // Link bridges are worked out before drawing only above this zoom (percent).
@@ -128,11 +131,30 @@ class SSymSelection : public SObject, public ISSymSelection {
   // ---- the block's extent and moving the block
   // The union of the selected symbols' clip rectangles; all 0 when empty.
   SSymRect GetClipRect() const;
-  // Moves every selected symbol by the offset as one undoable step of the
-  // first symbol's session (redraw: each symbol redraws as it moves); the
-  // diagram then follows the move in the same step (UpdateSymMove, with the
-  // moved symbols and the selection's view when it is an editing window).
-  HRESULT MoveBy(const SSymSize& offset, int redraw, int flag);
+  // ---- moving the selection (sym/edit/symselmove.cpp) ----
+  // Moves the selected symbols by `offset`, each symbol's MoveBy taking
+  // `moveFlag`. Nothing for an offset of (0, 0). The editing window, when
+  // the selection has one, trims the selection for a move first (a symbol inside a
+  // selected composite moves with it; a pool moves its lanes); a selection
+  // of sub-object marks does not move. With `undo`, the move is one undo
+  // step: a single composite is recorded with its members, a single
+  // sub-object by itself. Orthogonal links (line style 1 or 2) with a
+  // selected end are routed again, the diagram follows the move
+  // (UpdateSymMove), and the selection is rebuilt quietly from what was
+  // selected before, without handles. While the window's move tracker is
+  // active, a single pool dragged onto another pool of the same orientation
+  // stays and is left out of the selection. Sends no selection
+  // notification. A failure half way takes the move back (when the move
+  // opened the step) and restores the selection before the exception goes
+  // on. Throws SECOMException E_POINTER when the step needs a session and
+  // the diagram has none.
+  HRESULT MoveBy(const SSymSize& offset, int moveFlag, int undo);
+  // The pool of the diagram onto which `pool`, the one pool selected, is
+  // being dragged: another pool of the same orientation that holds the
+  // move tracker's start point or meets the dragged rectangle. Null without
+  // an editing window with an active move tracker, when `pool` is no pool,
+  // when every pool or more than one is selected, or when none is met.
+  static ISSymbol* FindDropSwimlane(const SSymSelection& selection, ISSymbol* pool);
 
   // ---- dragging the selection out (sym/edit/symseldrag.cpp) ----
   // Drags the selected symbols out of the view from `start` (diagram

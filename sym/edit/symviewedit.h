@@ -466,6 +466,23 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // The pool whose band is outlined (counted library-wide), or null.
   static ISSymbol* GetSwimHighlight();
 
+  // ---- the keyboard (sym/edit/symviewkeys.cpp)
+  // The step of one arrow press while the display preferences have no
+  // positive grid size (diagram units).
+  static constexpr LONG DefaultKeyStep = 400;
+  // Arrows: with Shift up and a symbol selected, MoveSymbols one step;
+  // otherwise a line scroll (WM_HSCROLL / WM_VSCROLL posted to the window).
+  // Page Up / Down scroll a page vertically, Home / End horizontally; F2
+  // edits the one selected symbol in place. Other keys are ignored.
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  // Moves the selection by (dx, dy) steps of the grid (DefaultKeyStep without
+  // a positive grid size) as one undo step, when every selected symbol
+  // accepts its new place; one refusal moves nothing. Nothing without a
+  // selection, a diagram or its preferences, nor while the diagram's
+  // session is read-only or busy. A selected row mark moves to the row above
+  // (dy 1) or below (dy -1) instead; dx does not count for it.
+  virtual void MoveSymbols(int dx, int dy);
+
   // Whether the pointer tool is the active tool (none here: the tools come
   // with their subsystem, which answers for the window).
   virtual bool IsPointerToolActive() { return false; }

@@ -127,6 +127,7 @@ class SSymActionMove : public SSymActionBase {
 
   SSymSize m_offset;
   SComWrap<ISSymGroup> m_group;
+  int m_bGroup = 0;  // 1: the symbols are the members of m_group
   // The diagram the moved symbols belong to (empty when not known).
   SComWrap<ISSymDiagram> m_diagram;
   int m_bStopMerge = 0;  // non-zero: no later move joins this record

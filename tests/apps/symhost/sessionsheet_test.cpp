@@ -70,7 +70,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 18u) << error;
+  ASSERT_EQ(steps.size(), 21u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -83,6 +83,9 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Drag-move of the selection, with the pointer tool",
       u"Undo Drag-move of the selection, with the pointer tool",
       u"Resize of an entity by its corner handle",
+      u"Keyboard move of the entity, Right arrow",
+      u"Undo Keyboard move of the entity, Right arrow",
+      u"Redo Keyboard move of the entity, Right arrow",
       u"Align the tops of two entities",
       u"Group the two aligned entities",
       u"Bring an entity outside the group to the front",
@@ -91,8 +94,8 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Select all and move: the protected entity is neither selected nor moved",
       u"Unprotect every symbol: the entity alone is selected",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
@@ -117,7 +120,8 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   const Symbols &start = steps[0].symbols, &filled = steps[1].symbols, &shadowed = steps[2].symbols,
                 &laid = steps[3].symbols, &moved = steps[4].symbols, &undone = steps[5].symbols,
                 &redone = steps[6].symbols, &banded = steps[7].symbols, &dragged = steps[8].symbols,
-                &dragUndone = steps[9].symbols, &resized = steps[10].symbols;
+                &dragUndone = steps[9].symbols, &resized = steps[10].symbols, &keyed = steps[11].symbols,
+                &keyUndone = steps[12].symbols, &keyRedone = steps[13].symbols;
   const std::size_t links = std::size_t(std::count_if(start.begin(), start.end(), [](auto& s) { return s.link; }));
   ASSERT_GE(start.size() - links, 4u);
   ASSERT_GE(links, 3u);
@@ -221,6 +225,20 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   // compartments after the resize, may round the top by a unit).
   EXPECT_EQ(now.x1, was.x1);
   EXPECT_NEAR(now.y1, was.y1, 1);
+
+  // The arrow key moved the resized entity, and only it, to the right;
+  // undo put it back, redo moved it again, exactly.
+  const std::size_t k = grown[0];
+  EXPECT_TRUE(keyed[k].selected);
+  EXPECT_GT(keyed[k].rect.x1, resized[k].rect.x1);
+  EXPECT_EQ(keyed[k].rect.y1, resized[k].rect.y1);
+  EXPECT_EQ(keyed[k].rect.Width(), resized[k].rect.Width());
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    if (!keyed[i].link) {
+      EXPECT_EQ(keyed[i].rect == resized[i].rect, i != k) << i;
+      EXPECT_EQ(keyUndone[i].rect, resized[i].rect) << i;
+      EXPECT_EQ(keyRedone[i].rect, keyed[i].rect) << i;
+    }
 }
 
 TEST_F(HostSessionSheet, WrittenInFourFormats) {

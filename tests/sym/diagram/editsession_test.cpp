@@ -761,6 +761,19 @@ const Case kCases[] = {
       {kRedo, 0, 0, 0, 0},
       {kUndo, 0, 0, 0, 0},
       {kCheckpoint, 0, 0, 0, 0}}},
+    // A lasso move of a group alone fits the group to its members, which
+    // drops the rectangle a resize gave it; the undo gives that rectangle
+    // back and the redo the fitted one.
+    {"ResizedGroupLassoMoved",
+     {{kCreate, 1000, 2000, 300, 400},
+      {kCreate, 20000, 9000, 500, 600},
+      {kGroup, 0, 1, 0, 0},
+      {kResize, 0, 5000, 6000, 0},
+      {kLasso, 0, 0, 7u * 39999u, 8001u * 4300u + 4700u},
+      {kUndo, 0, 0, 0, 0},
+      {kRedo, 0, 0, 0, 0},
+      {kUndo, 0, 0, 0, 0},
+      {kCheckpoint, 0, 0, 0, 0}}},
     // A pool given back by an undo is no new pool: the other pools stay as
     // the step left them, not aligned to it.
     {"PoolGivenBackAlignsNothing",

@@ -1,5 +1,6 @@
-// The selection in its least form: the selection-change notification and
-// its library-wide switch, and which symbols the selection's view accepts.
+// The selection: the selection-change notification and its library-wide
+// switch, which symbols the selection's view accepts, and a move of a
+// composite selected with its child.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +188,8 @@ class TCarryingComp : public TCompSym {
   }
 };
 
-// A child selected with its composite moves once, with the composite.
+// A child selected with its composite moves once, with the composite, and
+// is selected again after the move.
 TEST_F(Selection, ChildSelectedWithItsCompositeMovesOnce) {
   TCarryingComp* comp = Make<TCarryingComp>(SSymRect(0, 36000, 48000, 0), &TCompSym::DefaultDef());
   Bind(comp, Node());
@@ -195,8 +197,10 @@ TEST_F(Selection, ChildSelectedWithItsCompositeMovesOnce) {
   TSym* free = Place(DiagramOwner());
   const SSymRect childBefore = child->Sym()->GetClipRect(0, 0);
   const SSymRect freeBefore = free->Sym()->GetClipRect(0, 0);
-  SSymSelection sel;
-  sel.SetDiagram(Diagram());
+  auto* edit = new SSymViewEdit();  // counted, as windows are
+  edit->AddRef();
+  edit->SetDiagram(Diagram());
+  SSymSelection& sel = *edit->GetSelection();
   sel.Add(child->Sym(), 0);
   sel.Add(comp->Sym(), 0);
   sel.Add(free->Sym(), 0);
@@ -207,6 +211,9 @@ TEST_F(Selection, ChildSelectedWithItsCompositeMovesOnce) {
   EXPECT_EQ(childAfter.y1 - childBefore.y1, -500);
   EXPECT_EQ(freeAfter.x1 - freeBefore.x1, 1000);
   EXPECT_EQ(sel.GetCount(), 3);
+  EXPECT_TRUE(sel.Contains(child->Sym()));
+  edit->SetDiagram(nullptr);
+  edit->Release();
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST_F(HostMove, LanesTakeTheDropPositionInTheirPool) {
 }
 
 // A lane inside a lane group reaches its pool past the group: the move is
-// filed inside the group, with no failure breaking the caller's step.
+// filed inside the group, with no failure breaking the caller's step. All
+// the lanes of a group moved together move the group.
 TEST_F(HostMove, LaneInAGroupIsFiledThroughItsPool) {
   SSymCollection grouped;
   grouped.Add(first[1]->Sym());
@@ -151,13 +152,19 @@ TEST_F(HostMove, LaneInAGroupIsFiledThroughItsPool) {
   for (const auto& m : g->Members()) inGroup.push_back(m.Get());
   EXPECT_EQ(inGroup, Syms({first[2], first[1]}));
   EXPECT_EQ(first[2]->GetPoolSym(), pool1->Sym());
-  // Both lanes dragged out of the group before the first lane: the emptied
-  // group goes rather than stay behind without lanes.
+  // Both lanes of the group dragged before the first lane: every lane of
+  // the group moves, so the group moves with them and is filed there
+  // whole, its lanes in it as they were; the lanes are selected again.
   const SSymRect p = RectOf(pool1->Sym());
   Drag({first[1]->Sym(), first[2]->Sym()}, SSymSize(-20000, 0), SSymPoint(p.x1 + 1000, 15000),
        SSymRect(p.x1, p.y1, p.x1 + 40000, p.y2));
-  EXPECT_TRUE(g->IsDeleted());
-  EXPECT_EQ(MembersOf(pool1), Syms({first[2], first[1], first[0]}));
+  EXPECT_FALSE(g->IsDeleted());
+  EXPECT_EQ(MembersOf(pool1), (std::vector<ISSymbol*>{group, first[0]->Sym()}));
+  inGroup.clear();
+  for (const auto& m : g->Members()) inGroup.push_back(m.Get());
+  EXPECT_EQ(inGroup, Syms({first[2], first[1]}));
+  EXPECT_EQ(selection->GetCount(), 2);
+  EXPECT_TRUE(selection->Contains(first[1]->Sym()) && selection->Contains(first[2]->Sym()));
 }
 
 // Lanes dragged out of their pool onto empty canvas, or onto an ordinary
