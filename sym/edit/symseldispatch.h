@@ -24,6 +24,25 @@ class SSymSelectionDispatch : public SCmdTarget {
   // view can override it.
   void OnUpdateNotEmpty(SCmdUI* ui);
 
+  // Arranging, laying out, hiding, re-routing, properties, OLE verbs and
+  // sizes of the selected symbols (sym/edit/symselarrange.cpp,
+  // symselhide.cpp, symselprops.cpp).
+  void OnArrangeSymbol();
+  void OnArrangeLink();
+  void OnArrangePoint();
+  void OnArrangeText();
+  void OnLayoutAutolayout();
+  void OnUpdateArrangeSymbol(SCmdUI* ui);
+  void OnUpdateAutoLayout(SCmdUI* ui);
+  void OnHideSymbol();
+  void OnRerouteLink();
+  void OnEditProperties();
+  void OnOleVerb(UINT id);
+  void OnOleConvert();
+  void OnAdjustText();
+  void OnNormalSize();
+  void OnUpdateOleVerb(SCmdUI* ui);
+
  private:
   SSymSelection* m_pSelection;
 };
