@@ -6,7 +6,9 @@
 #include "kvrep/srepvariant.h"
 #include "support/diagram_fixture.h"
 #include "support/selection_fixture.h"
+#include "support/view_fixture.h"
 #include "sym/edit/symseldispatch.h"
+#include "sym/edit/symviewedit.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symautolayoutdlg.h"
@@ -62,6 +64,48 @@ TEST_F(SelHide, ASelectedPoolIsHiddenWithTheOthers) {
   EXPECT_EQ(m_selection.GetCount(), 0);
 }
 
+// A window that notes what the selection asks it to trim, and whether the
+// pool was among the selected symbols then.
+class THideView : public SSymViewEdit {
+ public:
+  void UpdateSelection(SSymSelection& selection, int operation) override {
+    ops.push_back(operation);
+    poolSeen = pool && selection.Contains(pool);
+    SSymViewEdit::UpdateSelection(selection, operation);
+  }
+  std::vector<int> ops;
+  ISSymbol* pool = nullptr;
+  bool poolSeen = true;
+};
+
+class SelHideView : public ViewFixture {};
+
+TEST_F(SelHideView, APoolIsHiddenWithTheOthersThoughTheWindowDoesNotSeeIt) {
+  TPrefDiagram* d = NewDiagram();
+  auto* view = new THideView();
+  ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, SWnd::FromHandle(m_frame), 7));
+  view->SetDiagram(d->Diagram());
+  TSym* pool = AddTo(d, SSymRect(0, 20000, 30000, 0));
+  pool->m_symType = SSymSelection::PoolType;
+  TSym* a = AddTo(d, SSymRect(1000, 3000, 3000, 1000));
+  view->pool = pool->Sym();
+  SSymSelection& selection = *view->GetSelection();
+  selection.Add(a->Sym(), 1);
+  selection.Add(pool->Sym(), 1);
+  ASSERT_EQ(selection.GetCount(), 2);
+  const int steps = m_session->GetUndoCount();
+  static_cast<SSymSelectionDispatch*>(view->GetSelectionCmdTarget())->OnHideSymbol();
+  EXPECT_EQ(view->ops, std::vector<int>{SSymViewEdit::OpHide});
+  EXPECT_FALSE(view->poolSeen);
+  EXPECT_TRUE(pool->IsHidden());
+  EXPECT_TRUE(a->IsHidden());
+  EXPECT_EQ(selection.GetCount(), 0);
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 1);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_FALSE(pool->IsHidden());
+  EXPECT_FALSE(a->IsHidden());
+}
+
 // ---- re-routing --------------------------------------------------------------------------------------
 
 LONG RoutingState(SSymLinkBase* l) {
@@ -102,6 +146,50 @@ TEST_F(SelHide, ReroutingHandsTheSelectedLinksBackToTheRouter) {
   m_session->SetReadOnly(FALSE);
   EXPECT_EQ(RoutingState(other), 4);
   router.Clear();
+}
+
+// A diagram that routes its links through the layout engine.
+class SelReroute : public LinkFixtureOf<DiagramFixture> {
+ protected:
+  void SetUp() override {
+    LinkFixtureOf<DiagramFixture>::SetUp();
+    SSymEdgeRouter::Instance().ResetEngine(SString());
+    m_d = NewDiagram();
+    ASSERT_EQ(m_d->GetDispPrefPtr()->GetAutoRouting(), 1);
+    m_selection.SetDiagram(m_d->Diagram());
+  }
+  void TearDown() override {
+    m_selection.Clear(0);
+    SSymEdgeRouter::Instance().Clear();
+    LinkFixtureOf<DiagramFixture>::TearDown();
+  }
+  // A link from a to b along a detour far above them, its route kept.
+  SSymLinkBase* Detour(SSymBase* a, SSymBase* b, LONG height) {
+    SSymLinkBase* l = Link(a, b, SSymListPt{{1000, 500}, {5000, 500}, {5000, height}, {9500, height}, {9500, 1000}});
+    m_d->Add(l->Sym());
+    SCurrentContextChange outside(Session(), nullptr);
+    EXPECT_EQ(l->SetAttribute(SymAttr::ARState, SRepVariant::Long(4)), S_OK);
+    return l;
+  }
+  TPrefDiagram* m_d = nullptr;
+  SSymSelection m_selection;
+  SSymSelectionDispatch m_dispatch{&m_selection};
+};
+
+TEST_F(SelReroute, TheEngineRoutesTheSelectedLinksAgain) {
+  SSymRectangle* a = Box(SSymRect(0, 1000, 1000, 0));
+  SSymRectangle* b = Box(SSymRect(9000, 1000, 10000, 0));
+  m_d->Add(a->Sym());
+  m_d->Add(b->Sym());
+  SSymLinkBase* chosen = Detour(a, b, 30000);
+  SSymLinkBase* other = Detour(a, b, 40000);
+  const SSymListPt was = chosen->ListPt, kept = other->ListPt;
+  m_selection.Add(chosen->Sym(), 0);
+  m_dispatch.OnRerouteLink();
+  EXPECT_EQ(RoutingState(chosen), 0);
+  EXPECT_NE(PointsText(chosen->ListPt), PointsText(was)) << "routed again";
+  EXPECT_EQ(RoutingState(other), 4);
+  EXPECT_EQ(PointsText(other->ListPt), PointsText(kept));
 }
 
 // ---- the automatic layout -------------------------------------------------------------------------------

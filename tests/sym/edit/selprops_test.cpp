@@ -6,7 +6,9 @@
 
 #include "kvcore/smenu.h"
 #include "support/selection_fixture.h"
+#include "support/view_fixture.h"
 #include "sym/edit/symseldispatch.h"
+#include "sym/edit/symviewedit.h"
 #include "sym/shapes/symole.h"
 #include "sym/shapes/sympictures.h"
 #include "sym/subobjects/symselsubsym.h"
@@ -19,6 +21,7 @@ struct TVerbCall {
   LONG verb;
   HWND window;
   bool withRect;
+  RECT rect;
 };
 
 // A symbol with verbs: notes each verb it runs.
@@ -26,7 +29,7 @@ class TVerbSym : public SRepFaces<TVerbSym, TSym, ISVerbSource> {
  public:
   explicit TVerbSym(ISRepSession* s) : SRepFaces(s) {}
   HRESULT DoVerb(LONG verb, const MSG*, HWND window, const RECT* rect) override {
-    calls.push_back(TVerbCall{verb, window, rect != nullptr});
+    calls.push_back(TVerbCall{verb, window, rect != nullptr, rect ? *rect : RECT{}});
     return S_OK;
   }
   LONG EnumVerbs() override { return 0; }
@@ -183,6 +186,38 @@ TEST_F(SelProps, PropertiesOpenOnTheLastMemberOrTheObjectOfASelectedRow) {
   m_selection.Clear(0);
   EXPECT_EQ(m_selection.Properties(), S_FALSE);
   EXPECT_TRUE(a->calls.empty());
+}
+
+// In a window a verb runs in that window, on the symbol's rectangle there.
+class SelPropsView : public ViewFixture {};
+
+TEST_F(SelPropsView, AVerbRunsInTheWindowOnTheSymbolsDeviceRectangle) {
+  TPrefDiagram* d = NewDiagram();
+  auto* view = new SSymViewEdit();
+  ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, SWnd::FromHandle(m_frame), 7));
+  view->SetDiagram(d->Diagram());
+  TVerbSym* a = AddTo<TVerbSym>(d);
+  TVerbSym* b = AddTo<TVerbSym>(d);
+  b->m_rect = SSymRect(7200, 7200, 14400, 0);
+  SSymSelection& selection = *view->GetSelection();
+  selection.Add(a->Sym(), 0);
+  selection.Add(b->Sym(), 0);
+  auto* dispatch = static_cast<SSymSelectionDispatch*>(view->GetSelectionCmdTarget());
+  dispatch->OnEditProperties();
+  ASSERT_EQ(b->calls.size(), 1u);
+  EXPECT_EQ(b->calls[0].window, view->GetSafeHwnd());
+  ASSERT_TRUE(b->calls[0].withRect);
+  const RECT want = view->GetCanvas().VPtoDPRect(b->GetClipRect(0, 0));
+  EXPECT_EQ(b->calls[0].rect.left, want.left);
+  EXPECT_EQ(b->calls[0].rect.top, want.top);
+  EXPECT_EQ(b->calls[0].rect.right, want.right);
+  EXPECT_EQ(b->calls[0].rect.bottom, want.bottom);
+  EXPECT_GT(want.right - want.left, 0);
+  dispatch->OnOleVerb(2152);
+  ASSERT_EQ(a->calls.size(), 1u);
+  EXPECT_EQ(a->calls[0].verb, 1);
+  EXPECT_EQ(a->calls[0].window, view->GetSafeHwnd());
+  selection.Clear(0);
 }
 
 TEST_F(SelProps, VerbsRunOnTheFirstMemberAndConvertOnItsOleItem) {
