@@ -13,7 +13,6 @@
 #include "sym/foundation/symclassid.h"
 #include "sym/foundation/symlistpt.h"
 #include "sym/layout/symautolayoutdlg.h"
-#include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintflink.h"
@@ -50,19 +49,6 @@ SSymListPt SelfLoop(ISSymbol* s) {
   const LONG right = Saturated(c.x + w), up = Saturated(c.y + h);
   return SSymListPt{SSymPoint(Saturated(c.x + i64(300)), c.y), SSymPoint(right, c.y), SSymPoint(right, up),
                     SSymPoint(c.x, up), SSymPoint(c.x, Saturated(c.y + i64(300)))};
-}
-
-// Moves one symbol in its own move record: a move record takes in later
-// moves of nearby offsets and gives them all its one offset back on undo,
-// while each arranged symbol moves by an offset of its own.
-void MoveByItself(SRepCreateContext& step, ISSymbol* s, const SSymSize& offset) {
-  ISRepContext* ctx = step.GetContext();
-  auto seal = [ctx] {
-    if (auto* last = ctx ? dynamic_cast<SSymActionMove*>(ctx->GetLastAction()) : nullptr) last->m_bStopMerge = 1;
-  };
-  seal();
-  s->MoveBy(offset, 1);
-  seal();
 }
 
 bool SamePoints(const SSymListPt& a, const SSymListPt& b) {
@@ -116,7 +102,7 @@ HRESULT SSymSelection::ArrangeSymbols() {
     const i64 dx = sx / n - own.x, dy = sy / n - own.y;
     // A symbol already in line with its neighbours on one axis stays.
     if (dx == 0 || dy == 0) continue;
-    MoveByItself(step, s, SSymSize(Saturated(dx), Saturated(dy)));
+    MoveAlone(step, s, SSymSize(Saturated(dx), Saturated(dy)));
     moved = true;
   }
   return moved ? S_OK : S_FALSE;

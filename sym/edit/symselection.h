@@ -37,6 +37,7 @@
 #include "sym/symbol/symintfsymbol.h"
 
 class SMenu;
+class SRepCreateContext;
 class SSymCanvas;
 class SSymDataSource;
 
@@ -237,6 +238,9 @@ class SSymSelection : public SObject, public ISSymSelection {
   HRESULT ArrangeTexts();
   // Whether a selected symbol lies in a swimlane.
   bool AnyInSwimlane() const;
+  // Moves one symbol by its own move record within `step`, which joins no
+  // other move: symbols moved by offsets of their own are undone so.
+  static void MoveAlone(SRepCreateContext& step, ISSymbol* s, const SSymSize& offset);
   // The selected symbols that stand for model objects, in selection order.
   SComTable<ISSymbol> RepSymbols() const;
   // The layout dialog, then the layout of the selected symbols (or of the

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/link_fixture.h"
 #include "support/session_state.h"
@@ -79,6 +80,55 @@ class SelectionFixture : public LinkFixture {
   }
   HRESULT StepOf(const std::function<HRESULT()>& op, const std::string& message) {
     return Step([&] { return Recorded(op); }, message);
+  }
+
+  // An operation of the selection, by name.
+  struct Op {
+    const char* name;
+    std::function<HRESULT(SSymSelection&)> run;
+  };
+  // Selects `selected` (with `guarded` among them) and runs every operation
+  // against each bad input: an empty selection, no diagram, a deleted symbol
+  // (one that is made and deleted here), a protected symbol and a read-only
+  // session. Each must answer its refusal and change nothing.
+  void ExpectRefused(const std::vector<Op>& ops, std::initializer_list<SSymBase*> selected, SSymBase* guarded) {
+    SSymRectangle* gone = PutBox(SSymRect(92000, 100, 92100, 0));
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(gone->Delete(), S_OK);
+    }
+    struct Bad {
+      const char* name;
+      std::function<void()> arrange;
+      std::function<void()> restore;
+      HRESULT want;
+    };
+    const std::vector<Bad> bads = {
+        {"empty selection", [&] { m_selection.Clear(0); }, [] {}, S_FALSE},
+        {"no diagram", [&] { m_selection.SetDiagram(nullptr); }, [&] { m_selection.SetDiagram(Diagram()); },
+         E_POINTER},
+        {"a deleted symbol", [&] { m_selection.Add(gone->Sym(), 0); }, [] {}, CO_E_OBJNOTCONNECTED},
+        {"a protected symbol", [&] { guarded->ProtectSymbol(1); }, [&] { guarded->ProtectSymbol(0); },
+         E_ACCESSDENIED},
+        {"a read-only session", [&] { m_session->SetReadOnly(TRUE); }, [&] { m_session->SetReadOnly(FALSE); },
+         SREP_E_READONLY},
+    };
+    for (const Bad& bad : bads)
+      for (const Op& op : ops) {
+        SCOPED_TRACE(std::string(bad.name) + ", " + op.name);
+        Select(selected);
+        {
+          SCurrentContextChange outside(Session(), nullptr);
+          bad.arrange();
+        }
+        const SessionState before = State();
+        const int steps = m_session->GetUndoCount();
+        EXPECT_EQ(op.run(m_selection), bad.want);
+        EXPECT_EQ(m_session->GetUndoCount(), steps);
+        EXPECT_EQ(SessionState::Diff(before, State()), "");
+        SCurrentContextChange outside(Session(), nullptr);
+        bad.restore();
+      }
   }
 
   SSymSelection m_selection;

@@ -229,10 +229,6 @@ TEST_F(SelArrange, LabelsGoBackToTheirPlaces) {
 // ---- bad input -----------------------------------------------------------------------------------------
 
 TEST_F(SelArrange, BadInputChangesNothing) {
-  struct Op {
-    const char* name;
-    std::function<HRESULT(SSymSelection&)> run;
-  };
   const std::vector<Op> ops = {
       {"arrange symbols", [](SSymSelection& s) { return s.ArrangeSymbols(); }},
       {"arrange links", [](SSymSelection& s) { return s.ArrangeLinks(); }},
@@ -240,47 +236,14 @@ TEST_F(SelArrange, BadInputChangesNothing) {
       {"arrange texts", [](SSymSelection& s) { return s.ArrangeTexts(); }},
       {"hide", [](SSymSelection& s) { return s.Hide(); }},
       {"normal size", [](SSymSelection& s) { return s.NormalSize(); }},
+      {"fit to text", [](SSymSelection& s) { return s.AdjustText(); }},
   };
   SSymRectangle* a = BoxAt(0, 0);
   SSymRectangle* b = BoxAt(20000, 9000);
   SSymRectangle* c = BoxAt(-9000, 7000);
   SSymLinkBase* ab = PutLink(a, b, SSymListPt{{500, 0}, {8000, 0}, {19500, 9000}});
   PutLink(a, c, SSymListPt{{0, 0}, {-9000, 7000}});
-  SSymRectangle* gone = BoxAt(50000, 0);
-  {
-    SRepCreateContext step(Session());
-    ASSERT_EQ(gone->Delete(), S_OK);
-  }
-  struct Bad {
-    const char* name;
-    std::function<void()> arrange;
-    std::function<void()> restore;
-    HRESULT want;
-  };
-  const std::vector<Bad> bads = {
-      {"empty selection", [&] { m_selection.Clear(0); }, [] {}, S_FALSE},
-      {"no diagram", [&] { m_selection.SetDiagram(nullptr); }, [&] { m_selection.SetDiagram(Diagram()); }, E_POINTER},
-      {"a deleted symbol", [&] { m_selection.Add(gone->Sym(), 0); }, [] {}, CO_E_OBJNOTCONNECTED},
-      {"a protected symbol", [&] { c->ProtectSymbol(1); }, [&] { c->ProtectSymbol(0); }, E_ACCESSDENIED},
-      {"a read-only session", [&] { m_session->SetReadOnly(TRUE); }, [&] { m_session->SetReadOnly(FALSE); },
-       SREP_E_READONLY},
-  };
-  for (const Bad& bad : bads)
-    for (const Op& op : ops) {
-      SCOPED_TRACE(std::string(bad.name) + ", " + op.name);
-      Select({a, ab, c});
-      {
-        SCurrentContextChange outside(Session(), nullptr);
-        bad.arrange();
-      }
-      const SessionState before = State();
-      const int steps = m_session->GetUndoCount();
-      EXPECT_EQ(op.run(m_selection), bad.want);
-      EXPECT_EQ(m_session->GetUndoCount(), steps);
-      EXPECT_EQ(SessionState::Diff(before, State()), "");
-      SCurrentContextChange outside(Session(), nullptr);
-      bad.restore();
-    }
+  ExpectRefused(ops, {a, ab, c}, c);
 }
 
 TEST_F(SelArrange, LinksWithoutEndsOrAPointListAreLeftAlone) {

@@ -279,10 +279,6 @@ TEST_F(SelGeom, FlipMirrorsEachSymbolInTheCommonRectangle) {
 
 // Bad input: every operation refuses the same way, before any change.
 TEST_F(SelGeom, BadInputChangesNothing) {
-  struct Op {
-    const char* name;
-    std::function<HRESULT(SSymSelection&)> run;
-  };
   const std::vector<Op> ops = {
       {"align", [](SSymSelection& s) { return s.Align(SSymSelection::AlignLeft); }},
       {"same width", [](SSymSelection& s) { return s.Align(SSymSelection::AlignWidth); }},
@@ -297,41 +293,7 @@ TEST_F(SelGeom, BadInputChangesNothing) {
   SSymRectangle* a = PutBox(SSymRect(0, 100, 100, 0));
   SSymRectangle* b = PutBox(SSymRect(300, 500, 700, 200));
   SSymRectangle* c = PutBox(SSymRect(900, 50, 950, 0));
-  SSymRectangle* gone = PutBox(SSymRect(2000, 100, 2100, 0));
-  {
-    SRepCreateContext step(Session());
-    ASSERT_EQ(gone->Delete(), S_OK);
-  }
-  struct Bad {
-    const char* name;
-    std::function<void()> arrange;
-    std::function<void()> restore;
-    HRESULT want;
-  };
-  const std::vector<Bad> bads = {
-      {"empty selection", [&] { m_selection.Clear(0); }, [] {}, S_FALSE},
-      {"no diagram", [&] { m_selection.SetDiagram(nullptr); }, [&] { m_selection.SetDiagram(Diagram()); }, E_POINTER},
-      {"a deleted symbol", [&] { m_selection.Add(gone->Sym(), 0); }, [] {}, CO_E_OBJNOTCONNECTED},
-      {"a protected symbol", [&] { c->ProtectSymbol(1); }, [&] { c->ProtectSymbol(0); }, E_ACCESSDENIED},
-      {"a read-only session", [&] { m_session->SetReadOnly(TRUE); }, [&] { m_session->SetReadOnly(FALSE); },
-       SREP_E_READONLY},
-  };
-  for (const Bad& bad : bads)
-    for (const Op& op : ops) {
-      SCOPED_TRACE(std::string(bad.name) + ", " + op.name);
-      Select({a, b, c});
-      {
-        SCurrentContextChange outside(Session(), nullptr);
-        bad.arrange();
-      }
-      const SessionState before = State();
-      const int steps = m_session->GetUndoCount();
-      EXPECT_EQ(op.run(m_selection), bad.want);
-      EXPECT_EQ(m_session->GetUndoCount(), steps);
-      EXPECT_EQ(SessionState::Diff(before, State()), "");
-      SCurrentContextChange outside(Session(), nullptr);
-      bad.restore();
-    }
+  ExpectRefused(ops, {a, b, c}, c);
 }
 
 }  // namespace

@@ -82,9 +82,7 @@ class SelHideView : public ViewFixture {};
 
 TEST_F(SelHideView, APoolIsHiddenWithTheOthersThoughTheWindowDoesNotSeeIt) {
   TPrefDiagram* d = NewDiagram();
-  auto* view = new THideView();
-  ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, SWnd::FromHandle(m_frame), 7));
-  view->SetDiagram(d->Diagram());
+  auto* view = OpenOn<THideView>(d->Diagram());
   TSym* pool = AddTo(d, SSymRect(0, 20000, 30000, 0));
   pool->m_symType = SSymSelection::PoolType;
   TSym* a = AddTo(d, SSymRect(1000, 3000, 3000, 1000));

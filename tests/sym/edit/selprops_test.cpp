@@ -193,9 +193,7 @@ class SelPropsView : public ViewFixture {};
 
 TEST_F(SelPropsView, AVerbRunsInTheWindowOnTheSymbolsDeviceRectangle) {
   TPrefDiagram* d = NewDiagram();
-  auto* view = new SSymViewEdit();
-  ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, SWnd::FromHandle(m_frame), 7));
-  view->SetDiagram(d->Diagram());
+  auto* view = OpenOn<SSymViewEdit>(d->Diagram());
   TVerbSym* a = AddTo<TVerbSym>(d);
   TVerbSym* b = AddTo<TVerbSym>(d);
   b->m_rect = SSymRect(7200, 7200, 14400, 0);
