@@ -31,9 +31,10 @@ HRESULT SSymSelection::Hide() {
   SComTable<ISSymbol> members;
   for (ISSymbol* s : m_order) members.Add(s);
   SRepCreateContext step(static_cast<ISRepObject*>(m_diagram.Get()), 1, 1, 0);
-  // A part of another symbol (a sub-object) is shown and hidden with it.
+  // A part of another symbol (a sub-object, or a row's mark) is shown and
+  // hidden with it.
   for (ISSymbol* s : members)
-    if (!s->IsSubObject()) s->Show(0);
+    if (!s->IsSubObject() && s->GetSymbolType() != MarkType) s->Show(0);
   std::optional<SSymView::LockCanvas> lock;
   if (m_pView) lock.emplace(m_pView);
   Clear(1);

@@ -24,6 +24,19 @@ class TPart : public TSym {
   BOOL IsSubObject() override { return 1; }
 };
 
+// A symbol that stands for no repository object (a host's own drawing).
+class TLoose : public TSym {
+ public:
+  explicit TLoose(ISRepSession* s) : TSym(s) {}
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    if (iid == IID_ISRepObject) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    return TSym::QueryInterface(iid, ppv);
+  }
+};
+
 class SelHide : public SelectionFixture {
  protected:
   SSymSelectionDispatch m_dispatch{&m_selection};
@@ -50,6 +63,16 @@ TEST_F(SelHide, HidesTheSelectionInOneStepAndEmptiesIt) {
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_FALSE(a->IsHidden());
   EXPECT_FALSE(ab->IsHidden());
+}
+
+TEST_F(SelHide, ASelectionOfSymbolsWithoutObjectsIsLeftAsItIs) {
+  TLoose* loose = Place<TLoose>(DiagramOwner());
+  Select({loose});
+  const int steps = m_session->GetUndoCount();
+  EXPECT_EQ(m_selection.Hide(), S_FALSE);
+  EXPECT_FALSE(loose->IsHidden());
+  EXPECT_EQ(m_selection.GetCount(), 1) << "not even cleared";
+  EXPECT_EQ(m_session->GetUndoCount(), steps);
 }
 
 TEST_F(SelHide, ASelectedPoolIsHiddenWithTheOthers) {
