@@ -86,8 +86,10 @@ HRESULT SSymSelection::ArrangeSymbols() {
     neighbours.RemoveAll();
     for (ISSymLink* link : linkable->GetLinks()) {
       if (!link) continue;
+      // The far end; a link from S to S makes S its own neighbour.
       SComWrap<ISSymbol> other = EndOf(link, 0);
-      if (other.IsNull() || SRepAreSameObjects(other.Get(), s)) other = EndOf(link, 1);
+      if (other.IsNull()) continue;
+      if (SRepAreSameObjects(other.Get(), s)) other = EndOf(link, 1);
       if (!other.IsNull()) neighbours.Add(other.Get());
     }
     const int n = neighbours.GetCount();

@@ -94,6 +94,8 @@ HRESULT SSymSelection::AdjustText() {
   if (!view) return S_FALSE;
   SSymCollection members;
   for (ISSymbol* s : m_order) members.Add(s);
+  // One step of the diagram's session, whatever the first member holds.
+  SRepCreateContext step(static_cast<ISRepObject*>(m_diagram.Get()), 1, 1, 0);
   SSymView::LockCanvas lock(view);
   members.AdjustText(view->GetCanvas(), 1);
   return S_OK;
@@ -103,6 +105,7 @@ HRESULT SSymSelection::NormalSize() {
   if (const HRESULT hr = CheckChangeable(); hr != S_OK) return hr;
   SSymCollection members;
   for (ISSymbol* s : m_order) members.Add(s);
+  SRepCreateContext step(static_cast<ISRepObject*>(m_diagram.Get()), 1, 1, 0);
   members.NormalSize(1);
   return S_OK;
 }

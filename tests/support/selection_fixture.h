@@ -22,6 +22,19 @@ inline std::string PointsText(const SSymListPt& pts) {
   return s;
 }
 
+// A symbol that stands for no repository object (a host's own drawing).
+class TLoose : public TSym {
+ public:
+  explicit TLoose(ISRepSession* s) : TSym(s) {}
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    if (iid == IID_ISRepObject) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    return TSym::QueryInterface(iid, ppv);
+  }
+};
+
 class SelectionFixture : public LinkFixture {
  protected:
   void SetUp() override {

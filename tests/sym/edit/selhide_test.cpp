@@ -24,19 +24,6 @@ class TPart : public TSym {
   BOOL IsSubObject() override { return 1; }
 };
 
-// A symbol that stands for no repository object (a host's own drawing).
-class TLoose : public TSym {
- public:
-  explicit TLoose(ISRepSession* s) : TSym(s) {}
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (iid == IID_ISRepObject) {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    return TSym::QueryInterface(iid, ppv);
-  }
-};
-
 class SelHide : public SelectionFixture {
  protected:
   SSymSelectionDispatch m_dispatch{&m_selection};

@@ -264,6 +264,16 @@ TEST_F(SelProps, FitToTextAndNormalSizeAreOneStepEach) {
       },
       "");
   EXPECT_EQ(b->GetClipRect(0, 0).Normalize(), SSymRect(0, 1000, 2000, 0));
+  // A first member without a repository object: still one step.
+  TLoose* loose = Place<TLoose>(DiagramOwner());
+  Select({loose, a});
+  Step(
+      [&] {
+        m_dispatch.OnAdjustText();
+        return S_OK;
+      },
+      "");
+  EXPECT_EQ(a->GetClipRect(0, 0).Normalize(), SSymRect(0, 1000, 2100, 0));
   // With nothing selected nothing happens.
   m_selection.Clear(0);
   const int steps = m_session->GetUndoCount();
