@@ -1,9 +1,12 @@
-// The scripted convert dialog.
+// The scripted convert and paste-special dialogs, and the verb item of an
+// edit menu.
 #include "win/oledlg.h"
 
 #include <cstring>
 #include <deque>
 #include <string>
+
+#include "win/winmenu.h"
 
 namespace {
 struct ConvertState {
@@ -74,4 +77,47 @@ void KvOleConvertReset() {
   State().pasteLog.clear();
   State().script.clear();
   State().log.clear();
+}
+
+// ---- the verb item of an edit menu ----
+BOOL OleUIAddVerbMenuW(IOleObject* object, LPCWSTR shortType, HMENU menu, UINT pos, UINT idVerbMin, UINT idVerbMax,
+                       BOOL addConvert, UINT idConvert, HMENU* popup) {
+  if (popup) *popup = nullptr;
+  if (!object || !menu || !IsMenu(menu)) return FALSE;
+  // The verbs meant for a menu: those with a name and a non-negative number.
+  std::vector<std::u16string> names;
+  IEnumOLEVERB* verbs = nullptr;
+  if (SUCCEEDED(object->EnumVerbs(&verbs)) && verbs) {
+    OLEVERB verb{};
+    ULONG got = 0;
+    while (verbs->Next(1, &verb, &got) == S_OK && got == 1) {
+      if (verb.lVerb >= 0 && verb.lpszVerbName && idVerbMin + names.size() <= idVerbMax)
+        names.emplace_back(verb.lpszVerbName);
+      CoTaskMemFree(verb.lpszVerbName);
+    }
+    verbs->Release();
+  }
+  if (names.empty() && !addConvert) return FALSE;
+  std::u16string object16 = shortType && *shortType ? std::u16string(shortType) + u" &Object" : u"&Object";
+  if (names.size() == 1 && !addConvert) {
+    std::u16string text = names[0];
+    std::erase(text, u'&');
+    text += u" " + object16;
+    DeleteMenu(menu, pos, MF_BYPOSITION);
+    return InsertMenuW(menu, pos, MF_BYPOSITION | MF_STRING, idVerbMin, text.c_str());
+  }
+  HMENU sub = CreatePopupMenu();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    AppendMenuW(sub, MF_STRING, idVerbMin + UINT(i), names[i].c_str());
+  if (addConvert) {
+    if (!names.empty()) AppendMenuW(sub, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(sub, MF_STRING, idConvert, u"&Convert...");
+  }
+  DeleteMenu(menu, pos, MF_BYPOSITION);
+  if (!InsertMenuW(menu, pos, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), object16.c_str())) {
+    DestroyMenu(sub);
+    return FALSE;
+  }
+  if (popup) *popup = sub;
+  return TRUE;
 }

@@ -51,6 +51,18 @@ const std::vector<OLEUICONVERTW>& KvOleConvertLog();
 // Forgets the scripts and logs of the convert and paste-special dialogs.
 void KvOleConvertReset();
 
+// ---- the verb item of an edit menu ----
+// Replaces the item at position `pos` of `menu` by the verbs of `object`:
+// one verb (and no convert command) gives the item "<verb> &Object" with
+// command idVerbMin; more give a pop-up "&Object" with a command per verb
+// from idVerbMin (verbs beyond idVerbMax left out) and, with addConvert, a
+// separator and "&Convert..." (idConvert). A short type name goes before
+// "&Object". `*popup` receives the pop-up (null for a plain item). FALSE,
+// and the menu as it was, for a null object or menu, or an object that
+// offers neither a verb nor conversion.
+BOOL OleUIAddVerbMenuW(IOleObject* object, LPCWSTR shortType, HMENU menu, UINT pos, UINT idVerbMin, UINT idVerbMax,
+                       BOOL addConvert, UINT idConvert, HMENU* popup);
+
 // ---- the paste-special dialog ----
 constexpr UINT OLEUI_IOERR_ARRPASTEENTRIESINVALID = 117;
 constexpr DWORD PSF_SHOWHELP = 0x1;

@@ -76,20 +76,6 @@ bool LinkFromComposite(ISSymbol* s) {
                           SSymSelection::Answers(source.Get(), IID_ISSymComplex));
 }
 
-// Moves one symbol in its own move record. A move record takes in later
-// moves whose offsets lie close to its own and gives them all its one
-// offset back on undo; symbols aligned or spaced by different offsets must
-// each be undone by their own.
-void MoveAlone(SRepCreateContext& step, ISSymbol* s, const SSymSize& offset) {
-  ISRepContext* ctx = step.GetContext();
-  auto closeLast = [ctx] {
-    if (auto* last = ctx ? dynamic_cast<SSymActionMove*>(ctx->GetLastAction()) : nullptr) last->m_bStopMerge = 1;
-  };
-  closeLast();
-  s->MoveBy(offset, 1);
-  closeLast();
-}
-
 // Resizes one symbol onto exactly `to` (a matrix alone rounds).
 void ResizeOnto(ISSymbol* s, const SSymRect& from, const SSymRect& to) {
   if (SSymBase* base = SSymBase::FromInterface(s)) {
@@ -111,6 +97,19 @@ bool SSymSelection::Answers(IUnknown* object, REFIID iid) {
   if (!object || FAILED(object->QueryInterface(iid, &face)) || !face) return false;
   static_cast<IUnknown*>(face)->Release();
   return true;
+}
+
+// A move record takes in later moves whose offsets lie close to its own and
+// gives them all its one offset back on undo; symbols aligned or spaced by
+// different offsets must each be undone by their own.
+void SSymSelection::MoveAlone(SRepCreateContext& step, ISSymbol* s, const SSymSize& offset) {
+  ISRepContext* ctx = step.GetContext();
+  auto closeLast = [ctx] {
+    if (auto* last = ctx ? dynamic_cast<SSymActionMove*>(ctx->GetLastAction()) : nullptr) last->m_bStopMerge = 1;
+  };
+  closeLast();
+  s->MoveBy(offset, 1);
+  closeLast();
 }
 
 bool SSymSelection::StartsWithMark() const {

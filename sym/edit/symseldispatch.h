@@ -29,6 +29,24 @@ class SSymSelectionDispatch : public SCmdTarget {
   void OnSelectConnected();
   void OnProtectSymbol();
   void OnUnprotectSymbol();
+  // Arranging, laying out, hiding, re-routing, properties, OLE verbs and
+  // sizes of the selected symbols (sym/edit/symselarrange.cpp,
+  // symselhide.cpp, symselprops.cpp).
+  void OnArrangeSymbol();
+  void OnArrangeLink();
+  void OnArrangePoint();
+  void OnArrangeText();
+  void OnLayoutAutolayout();
+  void OnUpdateArrangeSymbol(SCmdUI* ui);
+  void OnUpdateAutoLayout(SCmdUI* ui);
+  void OnHideSymbol();
+  void OnRerouteLink();
+  void OnEditProperties();
+  void OnOleVerb(UINT id);
+  void OnOleConvert();
+  void OnAdjustText();
+  void OnNormalSize();
+  void OnUpdateOleVerb(SCmdUI* ui);
 
  private:
   SSymSelection* m_pSelection;

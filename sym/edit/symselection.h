@@ -36,6 +36,8 @@
 #include "sym/symbol/symintfselection.h"
 #include "sym/symbol/symintfsymbol.h"
 
+class SMenu;
+class SRepCreateContext;
 class SSymCanvas;
 class SSymDataSource;
 class SSymSelSubSym;
@@ -236,6 +238,64 @@ class SSymSelection : public SObject, public ISSymSelection {
   HRESULT Flip(int mode);
   // Whether an object answers the interface (null answers none).
   static bool Answers(IUnknown* object, REFIID iid);
+
+  // ---- arranging, hiding, verbs and sizes (sym/edit/symselarrange.cpp,
+  // symselhide.cpp, symselprops.cpp) ----
+  // The changing ones answer as the geometry operations above.
+
+  // Moves each selected symbol with two or more linked neighbours (each
+  // counted once) to the mean of their centres, when that differs from its
+  // own centre in both x and y. Nothing at all while a selected symbol lies
+  // in a swimlane (S_FALSE).
+  HRESULT ArrangeSymbols();
+  // Gives each selected link joining two symbols the straight path between
+  // their centres; a link from a symbol to itself a fixed loop beside it.
+  HRESULT ArrangeLinks();
+  // Puts the first and last points of each selected link joining two
+  // different symbols on their centres, keeping the points between.
+  HRESULT ArrangePoints();
+  // Brings the three labels of each selected link back to their places
+  // (offsets (0, 0)). E_POINTER, before any change, for a selected link
+  // without a point list.
+  HRESULT ArrangeTexts();
+  // Whether a selected symbol lies in a swimlane.
+  bool AnyInSwimlane() const;
+  // Moves one symbol by its own move record within `step`, which joins no
+  // other move: symbols moved by offsets of their own are undone so.
+  static void MoveAlone(SRepCreateContext& step, ISSymbol* s, const SSymSize& offset);
+  // The selected symbols that stand for model objects, in selection order.
+  SComTable<ISSymbol> RepSymbols() const;
+  // The layout dialog, then the layout of the selected symbols (or of the
+  // whole diagram when the user asks for it or none is selected) as one
+  // undo step; the answers of SSymAutoLayoutCommand, and SREP_E_READONLY
+  // and CO_E_OBJNOTCONNECTED before the dialog shows.
+  HRESULT AutoLayout();
+  // Hides the selected symbols (those that are a part of another stay) as
+  // one undo step and empties the selection. A selection of nothing but
+  // non-persistent members and no pool is left as it is (S_FALSE).
+  HRESULT Hide();
+  // Hands the selected links back to automatic routing: their routing
+  // state goes to 0 and the edge router routes them; the router is asked
+  // once even when no link is selected. SREP_E_READONLY, and nothing asked,
+  // for a read-only session.
+  HRESULT RerouteLinks();
+  // The properties of the last member (for a sub-object mark, of the
+  // object of its row): verb -2 of its verb source. S_FALSE when there is
+  // nothing to ask.
+  HRESULT Properties();
+  // Runs a verb of the first member; E_POINTER when it has no verb source.
+  HRESULT OleVerb(LONG verb);
+  // The convert dialog of the first member's OLE item; E_POINTER when it
+  // is no OLE item.
+  HRESULT OleConvert();
+  // Fits each selected symbol to its text on the view's canvas, or gives
+  // each its natural size, as one undo step.
+  HRESULT AdjustText();
+  HRESULT NormalSize();
+  // Rebuilds the object item (at `index` of `menu`) of an edit menu for the
+  // command being updated (`id`): the verbs of one selected OLE item, an
+  // enabled "Image" for one bitmap, else a grayed "Object".
+  void EditOleMenu(SMenu* menu, int index, UINT id, UINT convertId);
 
  private:
   // Watches the diagram's top-level symbols: a change there may move a

@@ -16,11 +16,8 @@
 
 #include "kvlib/sliboleitem.h"
 #include "sym/foundation/symclassreg.h"
+#include "sym/shapes/symrectfamily.h"  // the type code Generic
 #include "sym/symbol/symstd.h"
-
-namespace SSymTypeCode {
-inline constexpr int Generic = 79;
-}  // namespace SSymTypeCode
 
 struct ISSymOle : ISVerbSource {
   static constexpr IID iid = IID_ISSymOle;

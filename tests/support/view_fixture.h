@@ -42,6 +42,15 @@ class ViewFixture : public DiagramFixture {
     v->ClearInvalidations();
     return v;
   }
+  // A window of class V (the diagram window or one derived from it) in the
+  // frame, bound to `diagram`.
+  template <class V>
+  V* OpenOn(ISSymDiagram* diagram, int cx = 400, int cy = 300) {
+    auto* v = new V();
+    EXPECT_TRUE(v->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, cx, cy}, SWnd::FromHandle(m_frame), 7));
+    v->SetDiagram(diagram);
+    return v;
+  }
   // A client point of the view in screen coordinates (input scripts use them).
   static POINT Screen(SSymView* v, POINT client) {
     ClientToScreen(v->GetSafeHwnd(), &client);

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "kvrep/srepvariant.h"
-#include "support/link_fixture.h"
-#include "support/session_state.h"
+#include "support/selection_fixture.h"
 #include "sym/composite/symgroup.h"
 #include "sym/edit/symselection.h"
 #include "sym/foundation/symclassdesc.h"
@@ -21,79 +20,9 @@ namespace {
 LONG Left(const SSymRect& r) { return std::min(r.x1, r.x2); }
 LONG Right(const SSymRect& r) { return std::max(r.x1, r.x2); }
 LONG Bottom(const SSymRect& r) { return std::min(r.y1, r.y2); }
-std::string Text(const SSymListPt& pts) {
-  std::string s;
-  for (int i = 0; i < pts.GetCount(); ++i)
-    s += "(" + std::to_string(pts.GetAt(i).x) + "," + std::to_string(pts.GetAt(i).y) + ")";
-  return s;
-}
+std::string Text(const SSymListPt& pts) { return PointsText(pts); }
 
-class SelGeom : public LinkFixture {
- protected:
-  void SetUp() override {
-    LinkFixture::SetUp();
-    m_selection.SetDiagram(Diagram());
-  }
-  void TearDown() override {
-    m_selection.Clear(0);
-    LinkFixture::TearDown();
-  }
-  SessionState State() { return SessionState::Take(m_diagram, m_seen); }
-  void Select(std::initializer_list<SSymBase*> symbols) {
-    m_selection.Clear(0);
-    for (SSymBase* s : symbols) m_selection.Add(s->Sym(), 0);
-  }
-  SSymPolyline* PutPolyline(const SSymListPt& pts) {
-    auto* l = New<SSymPolyline>(CLSID_SSymPolyline);
-    {
-      SCurrentContextChange outside(Session(), nullptr);
-      l->SetListPt(pts, 0, 0, 0);
-    }
-    m_diagram->Add(l->Sym());
-    return l;
-  }
-  // Runs the operation as a user step and checks that it is one undo step
-  // named `message` (unless empty; see Recorded), that undo gives back the state before and redo the
-  // state after; answers the operation's result.
-  HRESULT Step(const std::function<HRESULT()>& op, const std::string& message) {
-    const SessionState before = State();
-    const int steps = m_session->GetUndoCount();
-    const HRESULT hr = op();
-    EXPECT_EQ(m_session->GetUndoCount(), steps + 1) << message;
-    if (!message.empty()) {
-      EXPECT_TRUE(m_lastMessages.count(message)) << message;
-    }
-    const SessionState after = State();
-    EXPECT_EQ(m_session->Undo(), S_OK);
-    EXPECT_EQ(SessionState::Diff(before, State()), "") << "undo of " << message;
-    EXPECT_EQ(m_session->Redo(), S_OK);
-    EXPECT_EQ(SessionState::Diff(after, State()), "") << "redo of " << message;
-    return hr;
-  }
-  // Runs op inside a step kept open long enough to read its records'
-  // messages, then closes it as the user step.
-  HRESULT Recorded(const std::function<HRESULT()>& op) {
-    SRepCreateContext step(Session());
-    const HRESULT hr = op();
-    ISRepContext* ctx = step.GetContext();
-    m_lastMessages.clear();
-    m_lastTypes.clear();
-    for (int i = 0; ctx && i < ctx->GetActionCount(); ++i) {
-      m_lastMessages.insert(ctx->GetAction(i)->GetMessageW().ToUtf8());
-      m_lastTypes.insert(ctx->GetAction(i)->m_type);
-    }
-    return hr;
-  }
-  HRESULT StepOf(const std::function<HRESULT()>& op, const std::string& message) {
-    return Step([&] { return Recorded(op); }, message);
-  }
-
-  SSymSelection m_selection;
-  std::set<SRepObject*> m_seen;
-  // The messages and type codes of the records of the last Recorded step.
-  std::set<std::string> m_lastMessages;
-  std::set<int> m_lastTypes;
-};
+class SelGeom : public SelectionFixture {};
 
 TEST_F(SelGeom, AlignsOnTheCommonEdgeOrCentre) {
   struct Case {
@@ -350,10 +279,6 @@ TEST_F(SelGeom, FlipMirrorsEachSymbolInTheCommonRectangle) {
 
 // Bad input: every operation refuses the same way, before any change.
 TEST_F(SelGeom, BadInputChangesNothing) {
-  struct Op {
-    const char* name;
-    std::function<HRESULT(SSymSelection&)> run;
-  };
   const std::vector<Op> ops = {
       {"align", [](SSymSelection& s) { return s.Align(SSymSelection::AlignLeft); }},
       {"same width", [](SSymSelection& s) { return s.Align(SSymSelection::AlignWidth); }},
@@ -368,41 +293,7 @@ TEST_F(SelGeom, BadInputChangesNothing) {
   SSymRectangle* a = PutBox(SSymRect(0, 100, 100, 0));
   SSymRectangle* b = PutBox(SSymRect(300, 500, 700, 200));
   SSymRectangle* c = PutBox(SSymRect(900, 50, 950, 0));
-  SSymRectangle* gone = PutBox(SSymRect(2000, 100, 2100, 0));
-  {
-    SRepCreateContext step(Session());
-    ASSERT_EQ(gone->Delete(), S_OK);
-  }
-  struct Bad {
-    const char* name;
-    std::function<void()> arrange;
-    std::function<void()> restore;
-    HRESULT want;
-  };
-  const std::vector<Bad> bads = {
-      {"empty selection", [&] { m_selection.Clear(0); }, [] {}, S_FALSE},
-      {"no diagram", [&] { m_selection.SetDiagram(nullptr); }, [&] { m_selection.SetDiagram(Diagram()); }, E_POINTER},
-      {"a deleted symbol", [&] { m_selection.Add(gone->Sym(), 0); }, [] {}, CO_E_OBJNOTCONNECTED},
-      {"a protected symbol", [&] { c->ProtectSymbol(1); }, [&] { c->ProtectSymbol(0); }, E_ACCESSDENIED},
-      {"a read-only session", [&] { m_session->SetReadOnly(TRUE); }, [&] { m_session->SetReadOnly(FALSE); },
-       SREP_E_READONLY},
-  };
-  for (const Bad& bad : bads)
-    for (const Op& op : ops) {
-      SCOPED_TRACE(std::string(bad.name) + ", " + op.name);
-      Select({a, b, c});
-      {
-        SCurrentContextChange outside(Session(), nullptr);
-        bad.arrange();
-      }
-      const SessionState before = State();
-      const int steps = m_session->GetUndoCount();
-      EXPECT_EQ(op.run(m_selection), bad.want);
-      EXPECT_EQ(m_session->GetUndoCount(), steps);
-      EXPECT_EQ(SessionState::Diff(before, State()), "");
-      SCurrentContextChange outside(Session(), nullptr);
-      bad.restore();
-    }
+  ExpectRefused(ops, {a, b, c}, c);
 }
 
 }  // namespace
