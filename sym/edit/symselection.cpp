@@ -370,17 +370,20 @@ bool SSymSelection::Contains(ISSymbol* symbol, int deep) const {
   return false;
 }
 
-int SSymSelection::CountRepSymbols() const {
-  int count = GetCount();
+int SSymSelection::CountRepSymbols(int limit) const {
+  int count = 0;
   for (ISSymbol* s : m_order) {
-    if (SSymGetRepObject(s)) continue;
+    if (count >= limit) break;
+    if (SSymGetRepObject(s)) {
+      ++count;
+      continue;
+    }
     if (s->IsSubObject()) {
       SComOut<ISSymbol> main;
-      if (SUCCEEDED(s->GetMainSymbol(&main)) && main && !SComWrap<ISSymPolyline>(main.Get()).IsNull()) continue;
+      if (SUCCEEDED(s->GetMainSymbol(&main)) && main && !SComWrap<ISSymPolyline>(main.Get()).IsNull()) ++count;
     }
-    --count;
   }
-  return std::max(count, 0);
+  return count;
 }
 
 int SSymSelection::CanSelect(ISSymbol* symbol) {

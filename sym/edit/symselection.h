@@ -18,6 +18,7 @@
 // sends none.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -94,8 +95,9 @@ class SSymSelection : public SObject, public ISSymSelection {
   // Also, with deep, a symbol inside a selected group.
   bool Contains(ISSymbol* symbol, int deep) const;
   // The members that stand for model objects: those with a repository
-  // object, and the sub-objects of point-list symbols. Never below 0.
-  int CountRepSymbols() const;
+  // object, and the sub-objects of point-list symbols. Never below 0. The
+  // count stops once it reaches `limit`.
+  int CountRepSymbols(int limit = INT_MAX) const;
   // Non-zero when the selection's view lets the symbol be selected: an
   // editing window answers by its own rules (SSymViewEdit::CanSelect); any
   // other window by the symbol core's: not hidden, and every composite the
@@ -216,6 +218,10 @@ class SSymSelection : public SObject, public ISSymSelection {
   static bool Answers(IUnknown* object, REFIID iid);
 
  private:
+  // The command target checks, as the operations do, whether a command may
+  // change the selected symbols.
+  friend class SSymSelectionDispatch;
+
   // Watches the diagram's top-level symbols: a change there may move a
   // member in or out of the diagram's spatial index.
   class TopLevelWatch;
