@@ -160,7 +160,7 @@ void SSymSelectionDispatch::OnEditDuplicate() {}
 
 void SSymSelectionDispatch::OnShadow() {
   if (!Changeable()) return;
-  SSymCollection members;
+  SSymCollection members(m_pSelection->GetCount() + 1);
   Collect(members);
   const SHORT style = static_cast<SHORT>(members.GetShadowStyle());
   members.SetShadowStyle(style == 0 ? 1 : 0, 1);
@@ -214,14 +214,14 @@ void SSymSelectionDispatch::OnImportImage() {}
 
 void SSymSelectionDispatch::SetFontStyle(LONG style) {
   if (!Changeable()) return;
-  SSymCollection members;
+  SSymCollection members(m_pSelection->GetCount() + 1);
   Collect(members);
   members.SetFontStyle(style, 1);
 }
 
 void SSymSelectionDispatch::SetTextStyle(LONG style) {
   if (!Changeable()) return;
-  SSymCollection members;
+  SSymCollection members(m_pSelection->GetCount() + 1);
   Collect(members);
   members.SetTextStyle(style, 1);
 }

@@ -12,11 +12,14 @@
 // first one in the map answers.
 #pragma once
 
+#include <vector>
+
 #include "kvcore/scmdtarget.h"
 
 class SSymCollection;
 class SSymSelection;
 class SSymViewEdit;
+struct ISSymShadow;
 
 class SSymSelectionDispatch : public SCmdTarget {
   KV_DECLARE_CLASSINFO()
@@ -247,10 +250,14 @@ class SSymSelectionDispatch : public SCmdTarget {
   // Reports the answer through the window (or straight to the request
   // without one); answers the flag reported.
   int Report(SCmdUI* ui, int enable) const;
-  // The count, counted no further than `limit`.
-  int RepCount(int limit) const;
-  // OnUpdateNotEmpty's count for the request's id, no further than `limit`.
-  int NotEmptyCount(SCmdUI* ui, int limit) const;
+  // The count (0 without a selection).
+  int RepCount() const;
+  // OnUpdateNotEmpty's count for the request's id.
+  int NotEmptyCount(SCmdUI* ui) const;
+  // Learns again what the update requests ask of the members' kinds, once
+  // per change of the selection: whether one lies in a lane, and which
+  // have a shadow.
+  void LearnMembers() const;
   // Whether the diagram has a swimlane pool, the first of its symbols in
   // their order, with that pool's orientation word; `firstOnly` looks at the
   // first symbol only.
@@ -273,4 +280,8 @@ class SSymSelectionDispatch : public SCmdTarget {
   void SetTextStyle(LONG style);
 
   SSymSelection* m_pSelection;
+  // What LearnMembers learnt, and the selection's change it holds for.
+  mutable unsigned long m_nLearntAt = ~0ul;
+  mutable bool m_bAnyInLane = false;
+  mutable std::vector<ISSymShadow*> m_shadows;  // faces of the members, which the selection holds
 };

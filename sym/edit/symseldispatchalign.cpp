@@ -27,7 +27,7 @@ bool SSymSelectionDispatch::FindPool(bool firstOnly, int* orientation) const {
 }
 
 bool SSymSelectionDispatch::SpansLanes() const {
-  if (!m_pSelection) return false;
+  if (!AnyInLane()) return false;
   SComWrap<ISRepObject, &IID_ISRepObject> kept;
   for (int i = 0; i < m_pSelection->GetCount(); ++i) {
     SComWrap<ISSymInSwim> placed(m_pSelection->GetAt(i));
@@ -41,16 +41,14 @@ bool SSymSelectionDispatch::SpansLanes() const {
 }
 
 bool SSymSelectionDispatch::AnyInLane() const {
-  if (!m_pSelection) return false;
-  for (int i = 0; i < m_pSelection->GetCount(); ++i)
-    if (!SComWrap<ISSymInSwim>(m_pSelection->GetAt(i)).IsNull()) return true;
-  return false;
+  LearnMembers();
+  return m_pSelection && m_bAnyInLane;
 }
 
 bool SSymSelectionDispatch::LanesAllow(int laneWhen) const {
   if (!m_pSelection) return false;
   int orientation = 0;
-  return !(FindPool(true, &orientation) && (orientation != 0) == (laneWhen != 0) && SpansLanes());
+  return !(SpansLanes() && FindPool(true, &orientation) && (orientation != 0) == (laneWhen != 0));
 }
 
 // The lane test of each command keys on the orientation word under which

@@ -18,16 +18,28 @@ int SSymSelectionDispatch::Report(SCmdUI* ui, int enable) const {
   return enable;
 }
 
-int SSymSelectionDispatch::RepCount(int limit) const { return m_pSelection ? m_pSelection->CountRepSymbols(limit) : 0; }
+int SSymSelectionDispatch::RepCount() const { return m_pSelection ? m_pSelection->CountRepSymbols() : 0; }
 
-int SSymSelectionDispatch::NotEmptyCount(SCmdUI* ui, int limit) const {
+int SSymSelectionDispatch::NotEmptyCount(SCmdUI* ui) const {
   if (ui && (ui->m_nID == CmdCut || ui->m_nID == CmdCopy))
     if (SSymViewEdit* view = GetEditView()) return view->UpdateSelectionCount(*m_pSelection);
-  return RepCount(limit);
+  return RepCount();
+}
+
+void SSymSelectionDispatch::LearnMembers() const {
+  if (!m_pSelection || m_nLearntAt == m_pSelection->GetChangeCount()) return;
+  m_bAnyInLane = false;
+  m_shadows.clear();
+  for (int i = 0; i < m_pSelection->GetCount(); ++i) {
+    ISSymbol* s = m_pSelection->GetAt(i);
+    m_bAnyInLane = m_bAnyInLane || SSymSelection::Answers(s, IID_ISSymInSwim);
+    if (SComWrap<ISSymShadow> shadow(s); !shadow.IsNull()) m_shadows.push_back(shadow.Get());
+  }
+  m_nLearntAt = m_pSelection->GetChangeCount();
 }
 
 void SSymSelectionDispatch::OnUpdateNotEmpty(SCmdUI* ui) {
-  if (ui) Report(ui, NotEmptyCount(ui, 1) >= 1);
+  if (ui) Report(ui, NotEmptyCount(ui) >= 1);
 }
 
 void SSymSelectionDispatch::OnUpdateDefault(SCmdUI* ui) {
@@ -35,15 +47,15 @@ void SSymSelectionDispatch::OnUpdateDefault(SCmdUI* ui) {
 }
 
 void SSymSelectionDispatch::OnUpdateOneSym(SCmdUI* ui) {
-  if (ui) Report(ui, RepCount(2) == 1);
+  if (ui) Report(ui, RepCount() == 1);
 }
 
 void SSymSelectionDispatch::OnUpdateTwoOrMore(SCmdUI* ui) {
-  if (ui) Report(ui, RepCount(2) >= 2);
+  if (ui) Report(ui, RepCount() >= 2);
 }
 
 void SSymSelectionDispatch::OnUpdateThreeOrMore(SCmdUI* ui) {
-  if (ui) Report(ui, RepCount(3) >= 3);
+  if (ui) Report(ui, RepCount() >= 3);
 }
 
 void SSymSelectionDispatch::OnUpdateGroupSelected(SCmdUI* ui) {
@@ -53,7 +65,7 @@ void SSymSelectionDispatch::OnUpdateGroupSelected(SCmdUI* ui) {
     Report(ui, 1);
     return;
   }
-  SSymCollection members;
+  SSymCollection members(m_pSelection->GetCount() + 1);
   Collect(members);
   Report(ui, view->CanGroupSelection(members) != 0);
 }
@@ -88,7 +100,7 @@ void SSymSelectionDispatch::OnUpdateAlign(SCmdUI* ui) {
   if (!ui) return;
   const UINT id = ui->m_nID;
   int orientation = 0;
-  if (FindPool(false, &orientation) && SpansLanes()) {
+  if (SpansLanes() && FindPool(false, &orientation)) {
     const bool across = orientation != 0 ? (id == CmdAlignLeft || id == CmdAlignHCenter || id == CmdAlignRight ||
                                             id == CmdAlignHSpace)
                                          : (id == CmdAlignTop || id == CmdAlignVCenter || id == CmdAlignBottom ||
@@ -99,7 +111,7 @@ void SSymSelectionDispatch::OnUpdateAlign(SCmdUI* ui) {
     }
   }
   if (id != CmdAlignHCenter && id != CmdAlignVCenter) {
-    Report(ui, RepCount(2) >= 2);
+    Report(ui, RepCount() >= 2);
     return;
   }
   // The centres: two symbols, or one link between two different symbols
@@ -125,7 +137,7 @@ void SSymSelectionDispatch::OnUpdateAlign(SCmdUI* ui) {
 void SSymSelectionDispatch::UpdateFlip(SCmdUI* ui, bool vertical) {
   if (!ui) return;
   int orientation = 0;
-  if (FindPool(false, &orientation) && (orientation != 0) == vertical && AnyInLane()) {
+  if (AnyInLane() && FindPool(false, &orientation) && (orientation != 0) == vertical) {
     Report(ui, 0);
     return;
   }
@@ -134,7 +146,7 @@ void SSymSelectionDispatch::UpdateFlip(SCmdUI* ui, bool vertical) {
     Report(ui, 0);
     return;
   }
-  Report(ui, NotEmptyCount(ui, 1) >= 1);
+  Report(ui, NotEmptyCount(ui) >= 1);
 }
 
 void SSymSelectionDispatch::OnUpdateHorizontal(SCmdUI* ui) { UpdateFlip(ui, false); }
@@ -142,19 +154,16 @@ void SSymSelectionDispatch::OnUpdateVertical(SCmdUI* ui) { UpdateFlip(ui, true);
 
 void SSymSelectionDispatch::OnUpdateShadow(SCmdUI* ui) {
   if (!ui) return;
-  Report(ui, RepCount(1) >= 1);
+  Report(ui, RepCount() >= 1);
   // Checked while the members that have a shadow share one style above 0
   // (the common style of the selected symbols, none or mixed counting as
   // -1).
+  LearnMembers();
   SHORT common = -1;
-  bool first = true;
-  for (int i = m_pSelection ? m_pSelection->GetCount() - 1 : -1; i >= 0; --i) {
-    SComWrap<ISSymShadow> shadow(m_pSelection->GetAt(i));
-    if (shadow.IsNull()) continue;
-    const SHORT style = shadow->GetShadowStyle();
-    if (first) {
+  for (std::size_t i = 0; i < m_shadows.size(); ++i) {
+    const SHORT style = m_shadows[i]->GetShadowStyle();
+    if (i == 0) {
       common = style;
-      first = false;
     } else if (style != common) {
       common = -1;
       break;
@@ -177,5 +186,5 @@ void SSymSelectionDispatch::OnUpdateFont(SCmdUI* ui) {
 
 void SSymSelectionDispatch::OnUpdateGetFormat(SCmdUI* ui) {
   if (!ui) return;
-  Report(ui, RepCount(2) == 1 && m_pSelection->GetAt(0)->GetSymbolType() != PoolType);
+  Report(ui, RepCount() == 1 && m_pSelection->GetAt(0)->GetSymbolType() != PoolType);
 }

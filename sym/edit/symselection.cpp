@@ -370,20 +370,31 @@ bool SSymSelection::Contains(ISSymbol* symbol, int deep) const {
   return false;
 }
 
-int SSymSelection::CountRepSymbols(int limit) const {
-  int count = 0;
+void SSymSelection::UpdateCounts() const {
+  if (m_nCountedAt == m_nChanges) return;
+  m_nRepSymbols = m_nRepObjects = 0;
   for (ISSymbol* s : m_order) {
-    if (count >= limit) break;
     if (SSymGetRepObject(s)) {
-      ++count;
+      ++m_nRepSymbols;
+      ++m_nRepObjects;
       continue;
     }
     if (s->IsSubObject()) {
       SComOut<ISSymbol> main;
-      if (SUCCEEDED(s->GetMainSymbol(&main)) && main && !SComWrap<ISSymPolyline>(main.Get()).IsNull()) ++count;
+      if (SUCCEEDED(s->GetMainSymbol(&main)) && main && !SComWrap<ISSymPolyline>(main.Get()).IsNull()) ++m_nRepSymbols;
     }
   }
-  return count;
+  m_nCountedAt = m_nChanges;
+}
+
+int SSymSelection::CountRepSymbols() const {
+  UpdateCounts();
+  return m_nRepSymbols;
+}
+
+int SSymSelection::CountRepObjects() const {
+  UpdateCounts();
+  return m_nRepObjects;
 }
 
 int SSymSelection::CanSelect(ISSymbol* symbol) {
