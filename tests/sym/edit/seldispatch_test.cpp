@@ -16,6 +16,7 @@
 #include "support/inswim_fixture.h"
 #include "support/link_fixture.h"
 #include "support/session_state.h"
+#include "support/swimgroup_fixture.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
@@ -478,6 +479,34 @@ TEST_F(SelDispatchLanes, AvailabilityFollowsTheSelection) {
     EXPECT_TRUE(two.m_bEnabled);
     EXPECT_EQ(three.m_bEnabled, n == 3);
   }
+}
+
+// Ungrouping one selected lane group asks its pool whether the user groups
+// the lanes (GroupType 0) or the pool groups them by their parents (1).
+class SelDispatchSwimGroups : public SwimGroupFixture {};
+
+TEST_F(SelDispatchSwimGroups, ALaneGroupUngroupsOnlyInAPoolOfUserGroups) {
+  SSymSwimLane* pool = NewPool(SSymRect(0, 40000, 40000, 0), 1);
+  SSymSwimGroup* group = NewGroup(pool->Obj(), SSymRect(0, 40000, 20000, 0), u"Sales");
+  ASSERT_EQ(group->GetSwimSym(), pool->Sym());
+  SSymSelection selection;
+  selection.SetDiagram(m_d->Diagram());
+  D target(&selection);
+  selection.Add(group->Sym(), 0);
+  for (SHORT type : {0, 1}) {
+    pool->m_nGroupType = type;
+    SCmdUI ui;
+    ui.m_nID = D::CmdUngroup;
+    EXPECT_TRUE(ui.DoUpdate(&target, FALSE));
+    EXPECT_EQ(ui.m_bEnabled, type == 0) << type;
+  }
+  // Among several selected symbols only a group (type 9) is ungrouped.
+  selection.Add(pool->Sym(), 0);
+  SCmdUI several;
+  several.m_nID = D::CmdUngroup;
+  several.DoUpdate(&target, FALSE);
+  EXPECT_FALSE(several.m_bEnabled);
+  selection.Clear(0);
 }
 
 }  // namespace
