@@ -1,53 +1,287 @@
 // SSymSelectionDispatch: the command target of an editing window's
-// selection, which the window offers every command its own map does not
-// take. In its least form until the selection's commands come: it answers
-// the update requests of the commands that act on a non-empty selection
-// (properties, zoom to the selection) and takes no command itself, so an
-// id it does not know stays unhandled.
+// selection. The window offers every host command its own map does not take
+// to this target, which turns the menu and toolbar commands of the edit,
+// layout and format menus into operations on the selected symbols, and
+// answers their update requests: whether each is enabled (reported through
+// the window's EnableSelectionCmd, so that a host window can override it)
+// and, for the shadow, whether it is checked.
+//
+// The target holds nothing but the selection it serves. Its message map has
+// 105 entries in a fixed order (commands with notification code 0, update
+// requests with CN_UPDATE_COMMAND_UI); where two entries cover one id the
+// first one in the map answers.
 #pragma once
+
+#include <vector>
 
 #include "kvcore/scmdtarget.h"
 
+class SSymCollection;
 class SSymSelection;
+class SSymViewEdit;
+struct ISSymShadow;
 
 class SSymSelectionDispatch : public SCmdTarget {
   KV_DECLARE_CLASSINFO()
   KV_DECLARE_MESSAGE_MAP()
 
  public:
-  // Serves `selection` (not owned; null serves none).
+  // The host's command ids the map serves.
+  enum : UINT {
+    CmdCut = 109,
+    CmdCopy = 110,
+    CmdDelete = 115,
+    CmdProperties = 118,
+    CmdFindCloneFirst = 129,  // 129 .. 228: the clones of the first selected symbol
+    CmdFindCloneLast = 228,
+    CmdImportImage = 2100,
+    CmdExportImage = 2101,
+    CmdEditClone = 2104,
+    CmdSelectConnected = 2105,
+    CmdOleVerbMenu = 2150,  // the object item of the edit menu (update only)
+    CmdOleVerbFirst = 2151,  // 2151 .. 2159: OLE verbs 0 .. 8
+    CmdOleVerbLast = 2159,
+    CmdOleConvert = 2160,
+    CmdDeleteFirstAlt = 2162,
+    CmdDeleteSecondAlt = 2163,
+    CmdLayoutFormat = 2300,
+    CmdAdjustText = 2301,
+    CmdNormalSize = 2302,
+    CmdAutoLayout = 2304,
+    CmdBackward = 2310,
+    CmdForward = 2311,
+    CmdToBack = 2312,
+    CmdToFront = 2313,
+    CmdFlipHorz = 2314,
+    CmdFlipVert = 2315,
+    CmdGroup = 2320,
+    CmdUngroup = 2321,
+    CmdProtect = 2322,
+    CmdUnprotect = 2323,
+    CmdHide = 2324,
+    CmdArrangeSymbol = 2327,
+    CmdArrangeLink = 2328,
+    CmdArrangePoint = 2329,
+    CmdArrangeText = 2330,
+    CmdAlignLeft = 2332,
+    CmdAlignHCenter = 2333,
+    CmdAlignRight = 2334,
+    CmdAlignWidth = 2335,
+    CmdAlignTop = 2336,
+    CmdAlignVCenter = 2337,
+    CmdAlignBottom = 2338,
+    CmdAlignHeight = 2339,
+    CmdAlignHSpace = 2340,
+    CmdAlignVSpace = 2341,
+    CmdHorizontal = 2344,
+    CmdVertical = 2345,
+    CmdRerouteLink = 2348,
+    CmdShadow = 2400,
+    CmdFormatLine = 2402,
+    CmdFormatFill = 2403,
+    CmdFormatFont = 2404,
+    CmdFormatLineAlt = 2405,
+    CmdFormatFillAlt = 2408,
+    CmdFormatFontAlt = 2409,
+    CmdGetFormat = 2410,
+    CmdSetFormat = 2411,
+    CmdFormatSubObj = 2414,
+    CmdChangeShape = 2415,
+    CmdFontLeft = 2441,
+    CmdFontCenter = 2442,
+    CmdFontRight = 2443,
+    CmdFontBold = 2451,
+    CmdFontItalic = 2452,
+    CmdFontUnderline = 2453,
+    CmdZoomSelection = 2513,  // the window's own command; its update is served here
+    CmdNoOperation = 60000,
+  };
+  // The symbol types the handlers tell apart.
+  static constexpr int GroupType = 9;
+  static constexpr int PoolType = 12;
+  static constexpr int SwimGroupType = 17;
+
+  // Serves `selection` (not owned; null serves none: every command is then a
+  // no-op and every counted state disabled).
   explicit SSymSelectionDispatch(SSymSelection* selection) : m_pSelection(selection) {}
+  ~SSymSelectionDispatch() override;
+  SSymSelectionDispatch(const SSymSelectionDispatch&) = delete;
+  SSymSelectionDispatch& operator=(const SSymSelectionDispatch&) = delete;
   SSymSelection* GetSelection() const { return m_pSelection; }
 
-  // Enabled while the selection holds a symbol; the answer goes through the
-  // selection's view (EnableSelectionCmd) when it has one, so that a host
-  // view can override it.
-  void OnUpdateNotEmpty(SCmdUI* ui);
+  // Asks, in the library's "Complete Link Selection" dialog, whether the
+  // selected symbols or all symbols are meant: 1 for the selected symbols
+  // (the choice the dialog opens with), 0 for all symbols, -1 when the
+  // dialog is cancelled or could not be shown.
+  static int SelectSymbol();
 
-  // Selecting what the selection is connected to; protecting the selected
-  // symbols, unprotecting the diagram's (symselconnected.cpp, symselprotect.cpp).
+  // ---- edit commands
+  // Cut, copy and delete (115, 2162, 2163), the clone commands and
+  // duplicating are not offered by the selection yet: these do nothing.
+  void OnCut();
+  void OnCopy();
+  void OnDelete();
+  void OnEditClone();
+  void OnFindClone(UINT id);
+  void OnEditDuplicate();
   void OnSelectConnected();
+  void OnEditProperties();
+  // 2151 .. 2159: the verb id - 2151 of the selected object.
+  void OnOleVerb(UINT id);
+  void OnOleConvert();
+
+  // ---- layout commands
+  // Switches the selection's shadow on (style 1) when its common style is
+  // 0, else off (style 0), as one undo step. A clean no-op for an empty
+  // selection, a deleted or protected member, or a read-only session.
+  void OnShadow();
+  void OnAdjustText();
+  void OnNormalSize();
+  void OnLayoutAutolayout();
   void OnProtectSymbol();
   void OnUnprotectSymbol();
-  // Arranging, laying out, hiding, re-routing, properties, OLE verbs and
-  // sizes of the selected symbols (sym/edit/symselarrange.cpp,
-  // symselhide.cpp, symselprops.cpp).
+  // The stacking moves, grouping, straightening and flipping forward to the
+  // selection's operation of the same name (flip 2314 left to right, 2315
+  // top to bottom); each is one undo step or changes nothing.
+  void OnLayoutBackward();
+  void OnLayoutForward();
+  void OnLayoutToBack();
+  void OnLayoutToFront();
+  void OnLayoutGroup();
+  void OnLayoutUngroup();
+  void OnHorizontal();
+  void OnVertical();
+  void OnFlipHorz();
+  void OnFlipVert();
   void OnArrangeSymbol();
   void OnArrangeLink();
   void OnArrangePoint();
   void OnArrangeText();
-  void OnLayoutAutolayout();
-  void OnUpdateArrangeSymbol(SCmdUI* ui);
-  void OnUpdateAutoLayout(SCmdUI* ui);
   void OnHideSymbol();
   void OnRerouteLink();
-  void OnEditProperties();
-  void OnOleVerb(UINT id);
-  void OnOleConvert();
-  void OnAdjustText();
-  void OnNormalSize();
+  // The command 60000 reaching the target: taken, and nothing happens.
+  void OnNoOperation() {}
+
+  // ---- aligning and spacing (sym/edit/symseldispatchalign.cpp)
+  // In a diagram whose first symbol is a swimlane pool, a command that
+  // would move symbols across its lanes does nothing while the selected
+  // symbols lie in two different lanes: left, centre, right and horizontal
+  // spacing when the pool's orientation word is non-zero, top, middle,
+  // bottom and vertical spacing when it is zero. Same width and same
+  // height run whatever the lanes.
+  void OnAlignLeft();
+  void OnAlignHCenter();
+  void OnAlignRight();
+  void OnAlignWidth();
+  void OnAlignTop();
+  void OnAlignVCenter();
+  void OnAlignBottom();
+  void OnAlignHeight();
+  void OnAlignHSpace();
+  void OnAlignVSpace();
+
+  // ---- format commands
+  // The format sheet, the format painter, the change of shape and the
+  // image commands are not offered by the selection yet: these do nothing.
+  // The font styles are added to (never taken from) the selected symbols'
+  // fonts, and the text alignments replace theirs, each as one undo step.
+  void OnLayoutFormat();
+  void OnFormatLine();
+  void OnFormatFill();
+  void OnFormatFont();
+  void OnFormatSubObj();
+  void OnFormatChangeShape();
+  void OnGetFormat();
+  void OnSetFormat();
+  void OnFontBold();
+  void OnFontItalic();
+  void OnFontUnderline();
+  void OnFontLeft();
+  void OnFontCenter();
+  void OnFontRight();
+  void OnExportImage();
+  void OnImportImage();
+
+  // ---- command availability (sym/edit/symseldispatchupdate.cpp). "The
+  // count" is the number of selected symbols that stand for model objects
+  // (SSymSelection::CountRepSymbols).
+  // The count is at least 1; for cut (109) and copy (110) the count is the
+  // window's UpdateSelectionCount instead, when the selection has a window.
+  void OnUpdateNotEmpty(SCmdUI* ui);
+  // Always enabled.
+  void OnUpdateDefault(SCmdUI* ui);
+  // The count is exactly 1, at least 2, at least 3.
+  void OnUpdateOneSym(SCmdUI* ui);
+  void OnUpdateTwoOrMore(SCmdUI* ui);
+  void OnUpdateThreeOrMore(SCmdUI* ui);
+  // The window's CanGroupSelection of the selected symbols; always without
+  // a window.
+  void OnUpdateGroupSelected(SCmdUI* ui);
+  // One selected symbol: a group, or a lane group of a pool that lets the
+  // user group its lanes (GroupType 0). Several: any of them a group.
+  void OnUpdateUngroupSelected(SCmdUI* ui);
+  // Two or more (the centres: two non-links, or one link between two
+  // different symbols), unless the diagram's first pool would have symbols
+  // of two of its lanes moved across them (see the align commands).
+  void OnUpdateAlign(SCmdUI* ui);
+  // As OnUpdateNotEmpty, but disabled when a flip would turn symbols across
+  // the lanes of the diagram's first pool (flip 2314 when its orientation
+  // word is 0, 2315 when it is non-zero) while a selected symbol lies in a
+  // lane, or when the one selected symbol is a complex symbol.
+  void OnUpdateHorizontal(SCmdUI* ui);
+  void OnUpdateVertical(SCmdUI* ui);
+  // Enabled as the count says; checked while the members that have a shadow
+  // share one style above 0.
+  void OnUpdateShadow(SCmdUI* ui);
+  // Disabled: no selected symbol can be cloned while the selection offers
+  // no clone command.
+  void OnUpdateClone(SCmdUI* ui);
+  // A selected symbol has a font.
+  void OnUpdateFont(SCmdUI* ui);
+  // The count is exactly 1 and the first selected symbol is no pool.
+  void OnUpdateGetFormat(SCmdUI* ui);
   void OnUpdateOleVerb(SCmdUI* ui);
+  void OnUpdateAutoLayout(SCmdUI* ui);
+  void OnUpdateArrangeSymbol(SCmdUI* ui);
 
  private:
+  // The selection's editing window, or null.
+  SSymViewEdit* GetEditView() const;
+  // Reports the answer through the window (or straight to the request
+  // without one); answers the flag reported.
+  int Report(SCmdUI* ui, int enable) const;
+  // The count (0 without a selection).
+  int RepCount() const;
+  // OnUpdateNotEmpty's count for the request's id.
+  int NotEmptyCount(SCmdUI* ui) const;
+  // Learns again what the update requests ask of the members' kinds, once
+  // per change of the selection: whether one lies in a lane, and which
+  // have a shadow.
+  void LearnMembers() const;
+  // Whether the diagram has a swimlane pool, the first of its symbols in
+  // their order, with that pool's orientation word; `firstOnly` looks at the
+  // first symbol only.
+  bool FindPool(bool firstOnly, int* orientation) const;
+  // Whether two selected symbols lie in two different lanes.
+  bool SpansLanes() const;
+  // Whether any selected symbol lies in a lane.
+  bool AnyInLane() const;
+  void UpdateFlip(SCmdUI* ui, bool vertical);
+  // Whether an align or spacing command may run: there is a selection, and
+  // unless the diagram's first symbol is a pool whose orientation word is
+  // non-zero (`laneWhen` 1) or zero (0) while the selected symbols lie in
+  // two different lanes.
+  bool LanesAllow(int laneWhen) const;
+  // Whether the collection operations may change the selected symbols.
+  bool Changeable() const;
+  // The selected symbols, in selection order.
+  void Collect(SSymCollection& out) const;
+  void SetFontStyle(LONG style);
+  void SetTextStyle(LONG style);
+
   SSymSelection* m_pSelection;
+  // What LearnMembers learnt, and the selection's change it holds for.
+  mutable unsigned long m_nLearntAt = ~0ul;
+  mutable bool m_bAnyInLane = false;
+  mutable std::vector<ISSymShadow*> m_shadows;  // faces of the members, which the selection holds
 };

@@ -349,17 +349,31 @@ bool SSymSelection::Contains(ISSymbol* symbol, int deep) const {
   return false;
 }
 
-int SSymSelection::CountRepSymbols() const {
-  int count = GetCount();
+void SSymSelection::UpdateCounts() const {
+  if (m_nCountedAt == m_nChanges) return;
+  m_nRepSymbols = m_nRepObjects = 0;
   for (ISSymbol* s : m_order) {
-    if (SSymGetRepObject(s)) continue;
+    if (SSymGetRepObject(s)) {
+      ++m_nRepSymbols;
+      ++m_nRepObjects;
+      continue;
+    }
     if (s->IsSubObject()) {
       SComOut<ISSymbol> main;
-      if (SUCCEEDED(s->GetMainSymbol(&main)) && main && !SComWrap<ISSymPolyline>(main.Get()).IsNull()) continue;
+      if (SUCCEEDED(s->GetMainSymbol(&main)) && main && !SComWrap<ISSymPolyline>(main.Get()).IsNull()) ++m_nRepSymbols;
     }
-    --count;
   }
-  return std::max(count, 0);
+  m_nCountedAt = m_nChanges;
+}
+
+int SSymSelection::CountRepSymbols() const {
+  UpdateCounts();
+  return m_nRepSymbols;
+}
+
+int SSymSelection::CountRepObjects() const {
+  UpdateCounts();
+  return m_nRepObjects;
 }
 
 int SSymSelection::CanSelect(ISSymbol* symbol) {

@@ -101,6 +101,12 @@ class SSymSelection : public SObject, public ISSymSelection {
   // The members that stand for model objects: those with a repository
   // object, and the sub-objects of point-list symbols. Never below 0.
   int CountRepSymbols() const;
+  // The members with a repository object (a sub-object's is its symbol's).
+  int CountRepObjects() const;
+  // Counts the changes of the membership (and of the diagram named): what a
+  // caller learnt of the members' kinds holds while the count stays. The
+  // two counts above are kept so, worked out once per change.
+  unsigned long GetChangeCount() const { return m_nChanges; }
   // Non-zero when the selection's view lets the symbol be selected: an
   // editing window answers by its own rules (SSymViewEdit::CanSelect); any
   // other window by the symbol core's: not hidden, and every composite the
@@ -298,6 +304,10 @@ class SSymSelection : public SObject, public ISSymSelection {
   void EditOleMenu(SMenu* menu, int index, UINT id, UINT convertId);
 
  private:
+  // The command target checks, as the operations do, whether a command may
+  // change the selected symbols.
+  friend class SSymSelectionDispatch;
+
   // Watches the diagram's top-level symbols: a change there may move a
   // member in or out of the diagram's spatial index.
   class TopLevelWatch;
@@ -323,7 +333,12 @@ class SSymSelection : public SObject, public ISSymSelection {
   // notes the toggle.
   void DrawHandlesOf(ISSymbol* symbol);
   void ToggleInBatch(ISSymbol* symbol);
-  void Changed() { m_bPlacesStale = true; }
+  void Changed() {
+    m_bPlacesStale = true;
+    ++m_nChanges;
+  }
+  // Brings the two member counts up to date.
+  void UpdateCounts() const;
   // Brings the positions and the nested members up to date.
   void UpdatePlaces() const;
 
@@ -341,6 +356,11 @@ class SSymSelection : public SObject, public ISSymSelection {
   mutable std::unordered_map<ISSymbol*, int> m_places;
   mutable std::vector<ISSymbol*> m_nested;
   mutable bool m_bPlacesStale = true;
+  unsigned long m_nChanges = 0;
+  // The member counts and the change they were worked out for.
+  mutable unsigned long m_nCountedAt = ~0ul;
+  mutable int m_nRepSymbols = 0;
+  mutable int m_nRepObjects = 0;
   // Scratch tables of the hit test, kept to spare an allocation per test.
   mutable std::vector<SSymRectIndex::Found> m_found;
   mutable std::vector<std::pair<int, ISSymbol*>> m_asked;

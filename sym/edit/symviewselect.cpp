@@ -414,12 +414,7 @@ void SSymViewEdit::TrimForCopyOrMove(SSymSelection& selection, int operation) {
   }
 }
 
-int SSymViewEdit::UpdateSelectionCount(const SSymSelection& selection) {
-  int count = selection.GetCount();
-  for (int i = 0; i < selection.GetCount(); ++i)
-    if (!SSymGetRepObject(selection.GetAt(i))) --count;
-  return std::max(count, 0);
-}
+int SSymViewEdit::UpdateSelectionCount(const SSymSelection& selection) { return selection.CountRepObjects(); }
 
 void SSymViewEdit::UpdateDeleteSelection(SSymCollection& symbols) {
   // Tree lines belong to their trees: a delete never takes one alone.
@@ -438,12 +433,19 @@ void SSymViewEdit::UpdateDeleteSelection(SSymCollection& symbols) {
 int SSymViewEdit::CanGroupSelection(const SSymCollection& symbols) {
   int counted = 0;
   SComWrap<ISRepObject, &IID_ISRepObject> pool;
+  ISSymOwner* lastOwner = nullptr;  // held by the members
+  bool lastIsDiagram = false;
   for (int i = 0; i < symbols.GetCount(); ++i) {
     ISSymbol* s = symbols.GetAt(i);
     if (!s || s->IsSubObject() || !SComWrap<ISSymSwimPool>(s).IsNull()) return 0;
     SComOut<ISSymOwner> owner;
     const bool owned = SUCCEEDED(s->GetOwner(&owner)) && owner;
-    const bool top = owned && !SComWrap<ISSymDiagram>(owner.Get()).IsNull();
+    // Most members share their owner: it is asked once.
+    if (owned && owner.Get() != lastOwner) {
+      lastOwner = owner.Get();
+      lastIsDiagram = !SComWrap<ISSymDiagram>(owner.Get()).IsNull();
+    }
+    const bool top = owned && lastIsDiagram;
     const bool lane = !SComWrap<ISSwimlane>(s).IsNull();
     if (!top && !lane) return 0;
     if (lane && pool.IsNull()) {

@@ -139,7 +139,7 @@ const SSymFonts* SSymFormatTextFont(const SSymLstFonts& fonts) {
 }
 
 // ---- life -------------------------------------------------------------------------------------
-SSymCollection::SSymCollection(int initial, int step) : m_list(initial, step), m_bag(50, 25) {}
+SSymCollection::SSymCollection(int initial, int step) : m_list(initial, step), m_bag(initial, step) {}
 
 SSymCollection::SSymCollection(const SSymCollection& other) : SObject(), m_list(other.m_list), m_bag(other.m_bag) {}
 

@@ -27,9 +27,16 @@ struct ISSymPort : IUnknown {
 };
 
 // ---- swimlanes ------------------------------------------------------------------------------------
+// A symbol placed in a swimlane (the model's own symbols answer it).
 struct ISSymInSwim : IUnknown {
   static constexpr IID iid = IID_ISSymInSwim;
   virtual void AfterMove() = 0;
+  // The repository object of the lane that holds the symbol (counted) into
+  // *out; S_FALSE and null when the symbol lies in no lane.
+  virtual HRESULT GetSwimlane(ISRepObject** out) {
+    if (out) *out = nullptr;
+    return S_FALSE;
+  }
 };
 // A swimlane pool: its orientation (non-zero: lanes side by side as
 // columns, heading band at the top; 0: lanes stacked as rows from the
