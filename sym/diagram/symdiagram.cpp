@@ -307,6 +307,7 @@ SSymDiagramImpl::~SSymDiagramImpl() {
   // Letting go of the preferences, the index and (in the repository's
   // destructor) the symbols may take and drop references to the diagram.
   HoldForDestruction();
+  if (m_heldRedraw.due) SSymUpdateBatch::Withdraw(&m_heldRedraw);
   m_pRectIndex.reset();
   SetDispPrefPtr(nullptr);
   m_pools.clear();
@@ -803,8 +804,21 @@ HRESULT SSymDiagramImpl::SymRedraw(ISSymbol* symbol) {
   // A symbol asks for a redraw when its look changed (a pen, a shadow, an
   // arrowhead): its extent may have changed without its rectangle.
   if (m_pRectIndex) m_pRectIndex->Refresh(symbol);
+  if (SSymUpdateBatch::IsOpen()) {
+    // Every window is invalidated whole: once covers them all.
+    if (!m_heldRedraw.due) {
+      m_heldRedraw.due = true;
+      SSymUpdateBatch::Enlist(&m_heldRedraw);
+    }
+    return S_OK;
+  }
   for (SSymView* v : m_views) v->InvalidateAll(1);
   return S_OK;
+}
+
+void SSymDiagramImpl::HeldRedraw::FlushBatch() {
+  due = false;
+  for (SSymView* v : diagram->m_views) v->InvalidateAll(1);
 }
 
 // ---- windows ----

@@ -28,6 +28,7 @@
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symrectindex.h"
 #include "sym/symbol/symintfowner.h"
+#include "sym/symbol/symupdatebatch.h"
 
 class SSymView;
 class SRepControlHolder;
@@ -437,6 +438,14 @@ class SSymDiagramImpl : public SSymDiagramMem {
   std::vector<SRepObject*> m_pools;
   std::vector<ISSymbol*> LivePools();
   std::unique_ptr<SSymRectIndex> m_pRectIndex;
+  // The windows' redraw that symbols asked for while an update batch was
+  // open: one invalidation of every window when the batch closes.
+  struct HeldRedraw final : ISSymBatchClient {
+    explicit HeldRedraw(SSymDiagramImpl* d) : diagram(d) {}
+    void FlushBatch() override;
+    SSymDiagramImpl* diagram;
+    bool due = false;
+  } m_heldRedraw{this};
 };
 
 class SSymDiagram : public SRepFaces<SSymDiagram, SRepObjectFace<SSymDiagramImpl, ISSymDiagram>, ISSymDiagram,

@@ -72,6 +72,7 @@ SSymRectIndex::SSymRectIndex(SRepObject* owner, LONG symbolsId) : m_owner(owner)
 
 SSymRectIndex::~SSymRectIndex() {
   SSymRemoveRectObserver(this);
+  if (m_enlisted) SSymUpdateBatch::Withdraw(this);
   if (m_advised && m_owner)
     if (SRepCollection* c = m_owner->FindCollection(m_symbolsId)) c->Unadvise(this);
 }
@@ -205,6 +206,7 @@ bool SSymRectIndex::Usable() {
     return false;
   }
   FollowBridges();
+  TakeHeldKeys();
   if (m_dirty) Rebuild();
   return !m_dirty;
 }
@@ -218,6 +220,7 @@ void SSymRectIndex::Rebuild() {
   m_bridges = PrefShowsBridges() ? 1 : 0;
   Changed();
   m_entries.clear();
+  m_held.clear();
   m_slots.clear();
   m_cells.clear();
   m_large = Items();
@@ -391,12 +394,7 @@ void SSymRectIndex::Refresh(ISSymbol* symbol) {
     m_dirty = true;  // a pending key: taken afresh after the context
     return;
   }
-  const std::uint32_t s = *slot;
-  try {
-    SetKey(s, KeyOf(m_entries[s].symbol));
-  } catch (const SException&) {
-    m_dirty = true;
-  }
+  TakeKey(*slot, nullptr);
 }
 
 void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const SSymRect& to) {
@@ -412,14 +410,60 @@ void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const
     Refresh(symbol);
     return;
   }
-  const std::uint32_t s = it->second;
+  // The notified rectangle joins the key: a symbol may still answer the
+  // old one through its owner while it is told.
+  const SSymRect told = Normalised(to);
+  TakeKey(it->second, &told);
+}
+
+void SSymRectIndex::TakeKey(std::uint32_t slot, const SSymRect* told) {
+  Entry& e = m_entries[slot];
+  if (SSymUpdateBatch::IsOpen()) {
+    // The last change decides, as it would taken at once.
+    e.told = told != nullptr;
+    if (told) e.toldRect = *told;
+    if (e.held) return;
+    e.held = true;
+    m_held.push_back(slot);
+    if (!m_enlisted) {
+      m_enlisted = true;
+      SSymUpdateBatch::Enlist(this);
+    }
+    return;
+  }
   try {
-    // The notified rectangle joins the key: a symbol may still answer the
-    // old one through its owner while it is told.
-    SetKey(s, Union(KeyOf(symbol), Normalised(to)));
+    const SSymRect key = KeyOf(e.symbol);
+    SetKey(slot, told ? Union(key, *told) : key);
   } catch (const SException&) {
     m_dirty = true;
   }
+}
+
+void SSymRectIndex::TakeHeldKeys() {
+  if (m_held.empty()) return;
+  std::vector<std::uint32_t> held;
+  held.swap(m_held);
+  for (std::uint32_t slot : held) m_entries[slot].held = false;
+  if (m_dirty) return;  // the rebuild takes every key afresh
+  if (m_owner->InLockoutContext()) {
+    m_dirty = true;
+    return;
+  }
+  for (std::uint32_t slot : held) {
+    Entry& e = m_entries[slot];
+    try {
+      const SSymRect key = KeyOf(e.symbol);
+      SetKey(slot, e.told ? Union(key, e.toldRect) : key);
+    } catch (const SException&) {
+      m_dirty = true;
+      return;
+    }
+  }
+}
+
+void SSymRectIndex::FlushBatch() {
+  m_enlisted = false;
+  TakeHeldKeys();
 }
 
 bool SSymRectIndex::Collect(const SSymRect& area, LONG margin, std::vector<Found>& out) {

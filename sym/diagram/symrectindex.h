@@ -30,7 +30,9 @@
 // line crossings as bridges widens its links' rectangles, and nobody tells
 // when the preferences change: the index compares it at every use and, on a
 // change, has the lines take their rectangles again and takes every key
-// afresh.
+// afresh. While an update batch is open (SSymUpdateBatch), a changed
+// symbol's key is taken once, when the batch closes or at the index's next
+// use, whichever comes first, however often the symbol changed.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,7 @@
 #include "kvrep/srepintf.h"
 #include "sym/foundation/symgeom.h"
 #include "sym/symbol/symrectnotify.h"
+#include "sym/symbol/symupdatebatch.h"
 
 class SRepObject;
 class SSymCanvas;
@@ -48,7 +51,7 @@ struct ISSymbol;
 struct ISSymDiagram;
 class ISSymDispPref;
 
-class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver {
+class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver, public ISSymBatchClient {
  public:
   // One symbol handed out by Collect.
   struct Found {
@@ -141,6 +144,9 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver {
   // ISSymRectObserver
   void OnSymbolRectChanged(ISSymbol* symbol, const SSymRect& from, const SSymRect& to) override;
 
+  // ISSymBatchClient: takes the keys held back.
+  void FlushBatch() override;
+
  private:
   struct Entry {
     ISSymbol* symbol = nullptr;
@@ -151,6 +157,9 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver {
     bool narrowed = false;  // a line with its boxes in m_boxes
     std::uint32_t boxesAt = 0, boxCount = 0;
     std::uint32_t segmentBoxes = 0;  // the first of the boxes: the segments'
+    bool held = false;  // in m_held: its key is taken when the batch closes
+    bool told = false;  // the key then joins `toldRect` (a notified rectangle)
+    SSymRect toldRect;
   };
   // What a cell keeps of each entry meeting it: enough to decide without
   // looking at the entry.
@@ -206,6 +215,11 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver {
   void Place(std::uint32_t slot);
   void Unplace(std::uint32_t slot);
   void SetKey(std::uint32_t slot, const SSymRect& key);
+  // Takes the key of the entry at `slot` afresh (joined with `told`, a
+  // notified rectangle, when given): now, or when the open batch closes.
+  void TakeKey(std::uint32_t slot, const SSymRect* told);
+  // Takes the keys held back by a batch.
+  void TakeHeldKeys();
   void TakeBoxes(std::uint32_t slot);
   // The slots of the entries meeting `area` widened by `margin` (normalised
   // area, margin >= 0); for a hit test (`hit`, the area a point) each entry
@@ -251,4 +265,7 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver {
   std::vector<Found> m_found;
   HitGrid m_hitGrid;
   std::vector<std::uint32_t> m_hitScratch;
+  // Entries whose key an open batch holds back, each once.
+  std::vector<std::uint32_t> m_held;
+  bool m_enlisted = false;  // in the open batch's list
 };

@@ -18,6 +18,7 @@
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfplace.h"
+#include "sym/symbol/symupdatebatch.h"
 
 namespace {
 constexpr int kPlainGroupType = 9;
@@ -108,6 +109,9 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
   if (view) view->UpdateSelection(*this, SSymViewEdit::OpMove);
   if (m_order.empty() || m_order.front()->GetSymbolType() == MarkType) return S_OK;
 
+  // The windows are invalidated, and the moved symbols' keys taken, once
+  // for the whole move.
+  SSymUpdateBatch batch;
   SComOut<ISRepSession> session;
   if (!m_diagram.IsNull()) m_diagram->GetSession(&session);
   // The move is one step of the session, joining the step a caller holds

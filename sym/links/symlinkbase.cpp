@@ -255,6 +255,14 @@ void SSymLinkBase::OnCollectionRemove(LONG id, ISRepObject* other) {
 HRESULT SSymLinkBase::GetAttachSym(int end, ISSymbol** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  // An attached end outside a lockout is the symbol face taken when it was
+  // attached (what EndLinkable would give, asked for that face again).
+  const int e = end == 0 ? 0 : 1;
+  if (!m_linkable[e].IsNull() && (!GetSessionImpl() || !InLockoutContext())) {
+    *out = m_endSymbol[e].Get();
+    if (*out) (*out)->AddRef();
+    return S_OK;
+  }
   SComWrap<ISSymbol> s(EndLinkable(end));
   if (!s.IsNull()) {
     *out = s.Get();

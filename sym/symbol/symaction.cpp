@@ -7,6 +7,7 @@
 
 #include "kvrep/srepobject.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/symupdatebatch.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -118,21 +119,28 @@ void SSymKeptLinks::Set(std::vector<State> states) {
 }
 
 void SSymKeptLinks::Keep(State state) {
-  const void* key = SSymBase::FromInterface(state.link);
-  const auto at = std::lower_bound(m_kept.begin(), m_kept.end(), key);
-  if (at != m_kept.end() && *at == key) return;
-  m_kept.insert(at, key);
+  if (!m_kept.insert(SSymBase::FromInterface(state.link)).second) return;
   m_states.push_back(std::move(state));
+}
+
+void SSymKeptLinks::KeepLink(ISSymbol* link) {
+  // Asked first: a link is met once from each of its ends, and its points
+  // are copied only the first time.
+  SSymBase* base = SSymBase::FromInterface(link);
+  if (!base || m_kept.count(base)) return;
+  SComWrap<ISSymPolyline> poly(link);
+  if (poly.IsNull()) return;
+  m_kept.insert(base);
+  m_states.push_back(State{SComWrap<ISSymbol>(link), SSymPointsAccess::Get(poly.Get()), base->m_rect});
 }
 
 void SSymKeptLinks::Add(ISSymbol* symbol) {
   if (!symbol) return;
-  if (!SComWrap<ISSymLink>(symbol).IsNull()) {
-    SSymBase* base = SSymBase::FromInterface(symbol);
-    SComWrap<ISSymPolyline> poly(symbol);
-    if (base && !poly.IsNull()) Keep(State{SComWrap<ISSymbol>(symbol), SSymPointsAccess::Get(poly.Get()), base->m_rect});
-  }
-  for (State& s : Of(symbol)) Keep(std::move(s));
+  if (!SComWrap<ISSymLink>(symbol).IsNull()) KeepLink(symbol);
+  SComWrap<ISSymLinkable> l(symbol);
+  if (l.IsNull()) return;
+  const SComBag<ISSymLink>& links = l->GetLinks();
+  for (int i = 0; i < links.GetCount(); ++i) KeepLink(SComWrap<ISSymbol>(links.GetAt(i)).Get());
 }
 
 std::vector<SSymKeptLinks::State> SSymKeptLinks::Now() const {
@@ -167,6 +175,7 @@ void SSymKeptLinks::Collect(SRepObjectBag& objects) {
 SSymActionMove::SSymActionMove(ISSymSelection* selection) : m_pSelection(selection) { m_type = SSymAction_Move; }
 
 HRESULT SSymActionMove::Execute() {
+  SSymUpdateBatch batch;  // one redraw and one key per symbol for the whole record
   std::vector<SSymKeptLinks::State> now = m_links.Now();
   if (!m_group.IsNull() && m_group->GetCount() == 0) m_group = nullptr;
   if (!m_group.IsNull()) {

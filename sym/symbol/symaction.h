@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -108,8 +109,10 @@ class SSymKeptLinks {
 
  private:
   void Keep(State state);
+  // Keeps the link as it is now unless it is kept already.
+  void KeepLink(ISSymbol* link);
   std::vector<State> m_states;  // the states the next Give gives them
-  std::vector<const void*> m_kept;  // their objects, sorted
+  std::unordered_set<const void*> m_kept;  // their objects
 };
 
 class SSymActionMove : public SSymActionBase {

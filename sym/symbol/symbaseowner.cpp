@@ -338,19 +338,28 @@ BOOL SSymBase::GetDefAttachPt(ISSymLink* link, int, SSymPoint& pt) {
     SComOut<ISSymbol> a0, a1;
     link->GetAttachSym(0, &a0);
     link->GetAttachSym(1, &a1);
-    ISSymbol* far = SRepAreSameObjects(a0, Sym()) ? a1 : a0;
+    // The objects behind the faces, found once for the walk over the links
+    // (this symbol is a repository object: a face that is none is another).
+    const SRepObject* self = this;
+    auto isSelf = [self](IUnknown* face) { return face && SRepObject::FromInterface(face) == self; };
+    ISSymbol* far = isSelf(a0) ? a1 : a0;
+    const SRepObject* farObj = SRepObject::FromInterface(far);
+    auto isFar = [far, farObj](IUnknown* face) {
+      return farObj ? face && SRepObject::FromInterface(face) == farObj : SRepAreSameObjects(face, far);
+    };
+    const SRepObject* linkObj = SRepObject::FromInterface(link);
     std::vector<SSymPoint> taken;
     for (int i = 0; i < m_links.GetCount(); ++i) {
       ISSymLink* other = m_links.GetAt(i);
-      if (SRepAreSameObjects(other, link)) continue;
+      if (linkObj ? SRepObject::FromInterface(other) == linkObj : SRepAreSameObjects(other, link)) continue;
       SComOut<ISSymbol> b0, b1;
       other->GetAttachSym(0, &b0);
       other->GetAttachSym(1, &b1);
       SSymPoint q;
-      if (SRepAreSameObjects(b0, Sym()) && far && SRepAreSameObjects(b1, far)) {
+      if (isSelf(b0) && far && isFar(b1)) {
         other->GetAttachPoint(q, 0);
         taken.push_back(q);
-      } else if (SRepAreSameObjects(b1, Sym()) && far && SRepAreSameObjects(b0, far)) {
+      } else if (isSelf(b1) && far && isFar(b0)) {
         other->GetAttachPoint(q, 1);
         taken.push_back(q);
       }

@@ -1,0 +1,40 @@
+// SSymUpdateBatch: a scope in which the diagrams hold back what every single
+// symbol's change would make them do at once (the redraw of their windows,
+// a new key in their spatial index) and do it once for all the symbols
+// when the outermost batch on this thread closes. A move of many symbols
+// then invalidates each window once, with the union of what the symbols
+// asked for, and takes each changed key once, instead of once per symbol,
+// per link end and per record.
+//
+// What is held back is never visible to anyone asking: a client brings
+// itself up to date before it answers a query inside the batch (the spatial
+// index flushes before a lookup), and a whole-window invalidation held back
+// covers every smaller one that came before it.
+#pragma once
+
+// One that holds work back while a batch is open.
+class ISSymBatchClient {
+ public:
+  // Does what was held back; called once per enlistment, after the
+  // outermost batch closed (so that what it does runs unbatched).
+  virtual void FlushBatch() = 0;
+
+ protected:
+  ~ISSymBatchClient() = default;
+};
+
+class SSymUpdateBatch {
+ public:
+  SSymUpdateBatch();
+  ~SSymUpdateBatch();
+  SSymUpdateBatch(const SSymUpdateBatch&) = delete;
+  SSymUpdateBatch& operator=(const SSymUpdateBatch&) = delete;
+
+  // Whether a batch is open on this thread.
+  static bool IsOpen();
+  // Has `client` flushed when the outermost batch closes. The client keeps
+  // its own note of being enlisted: enlisting twice flushes twice.
+  static void Enlist(ISSymBatchClient* client);
+  // A client going away before the batch closes: it is not flushed.
+  static void Withdraw(ISSymBatchClient* client);
+};
