@@ -772,7 +772,7 @@ int SaveDC(HDC hdc) {
   Dc* dc = GetDc(hdc);
   if (!dc) return 0;
   dc->saved.push_back(dc->st);
-  dc->Send(Call(KvGdiOp::SaveDC));
+  if (dc->Records()) dc->Send(Call(KvGdiOp::SaveDC));
   return int(dc->saved.size());
 }
 
@@ -782,7 +782,7 @@ BOOL RestoreDC(HDC hdc, int level) {
   int n = int(dc->saved.size());
   int target = level > 0 ? level : n + level + 1;
   if (target < 1 || target > n) return FALSE;
-  DcState s = dc->saved[std::size_t(target - 1)];
+  DcState s = std::move(dc->saved[std::size_t(target - 1)]);
   dc->saved.resize(std::size_t(target - 1));
   // Objects deleted since the save fall back to the defaults.
   if (!GetPen(s.pen)) s.pen = Stock<HPEN>(BLACK_PEN);
@@ -805,15 +805,17 @@ BOOL RestoreDC(HDC hdc, int level) {
   if (dc->memory && s.bitmap != dc->st.bitmap && bm) {
     if (Bitmap* prev = GetBitmap(dc->st.bitmap)) prev->selectedIn = nullptr;
     if (!bm->stock) bm->selectedIn = hdc;
-    dc->st = s;
+    dc->st = std::move(s);
     SelectBitmapSurface(dc, bm);
   } else {
-    dc->st = s;
+    dc->st = std::move(s);
     dc->ApplyClip();
   }
-  KvGdiCall c = Call(KvGdiOp::RestoreDC);
-  c.args[0] = level;
-  dc->Send(c);
+  if (dc->Records()) {
+    KvGdiCall c = Call(KvGdiOp::RestoreDC);
+    c.args[0] = level;
+    dc->Send(c);
+  }
   return TRUE;
 }
 

@@ -1059,8 +1059,7 @@ static BOOL PathStep(HDC hdc, KvGdiOp op) {
       break;
     default: break;
   }
-  KvGdiCall c = MakeCall(op);
-  dc->Send(c);
+  if (dc->Records()) dc->Send(MakeCall(op));
   return TRUE;
 }
 BOOL BeginPath(HDC hdc) { return PathStep(hdc, KvGdiOp::BeginPath); }

@@ -236,6 +236,8 @@ struct Dc : Object {
   void Send(const KvGdiCall& call) {
     if (sink) sink->OnCall(call);
   }
+  // Whether the sink reads the calls (else describing one is wasted work).
+  bool Records() const { return sink && sink->WantsCalls(); }
 };
 
 // ---- the handle table -----------------------------------------------------------------

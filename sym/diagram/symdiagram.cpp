@@ -851,7 +851,7 @@ LONG SSymDiagramImpl::RedrawAllViews() {
 
 // ---- display preferences ----
 SSymDispPref* SSymDiagramImpl::GetDispPrefPtr() {
-  if (m_pDispPref) return m_pDispPref;
+  if (m_pDispPref || m_bMakesNoDispPref) return m_pDispPref;
   SRepSession* session = GetSessionImpl();
   // A session that cannot take changes now makes no preferences: they are
   // made on a later request.
@@ -866,7 +866,9 @@ SSymDispPref* SSymDiagramImpl::GetDispPrefPtr() {
       switches.emplace(static_cast<ISRepSession*>(session));
       noContext.emplace(static_cast<ISRepSession*>(session), nullptr);
     }
-    if (FAILED(CreateDispPref()) || !m_pDispPref) return m_pDispPref;
+    const HRESULT made = CreateDispPref();
+    if (made == E_NOTIMPL && !m_pDispPref) m_bMakesNoDispPref = true;
+    if (FAILED(made) || !m_pDispPref) return m_pDispPref;
   }
   m_pDispPref->m_bInitializing = 1;
   m_pDispPref->Initialize();

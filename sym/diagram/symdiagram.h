@@ -429,6 +429,9 @@ class SSymDiagramImpl : public SSymDiagramMem {
   } m_first[FirstKinds];
   std::set<SSymView*> m_views;
   SSymDispPref* m_pDispPref = nullptr;
+  // The diagram's type makes no preferences (CreateDispPref answered
+  // E_NOTIMPL): GetDispPrefPtr does not ask it again.
+  bool m_bMakesNoDispPref = false;
   SRepControlHolder* m_pHolder = nullptr;
   int m_bFormRetry = 0;
   LONG m_nPageSize = -1;

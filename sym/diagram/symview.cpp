@@ -454,6 +454,8 @@ int SSymView::OnCreate(LPCREATESTRUCTW cs) {
 
 void SSymView::OnDestroy() {
   SWnd::OnDestroy();
+  m_pKeptDC.reset();
+  m_pKeptSurface = nullptr;
   Unbind();
   m_nState |= StateSuspended;
 }

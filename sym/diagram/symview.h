@@ -15,6 +15,7 @@
 // through ISSymViewQueries; this folder fills both when the library loads.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -82,6 +83,11 @@ class SSymView : public SWnd, public ISRepClassColSink {
   class LockCanvas {
    public:
     explicit LockCanvas(SSymView* view);
+    // The same on the client context the view keeps for hit tests: made
+    // once and used again while the window keeps its surface, its state put
+    // back after every use to what a fresh context has.
+    struct Kept {};
+    LockCanvas(SSymView* view, Kept);
     ~LockCanvas();
     LockCanvas(const LockCanvas&) = delete;
     LockCanvas& operator=(const LockCanvas&) = delete;
@@ -90,6 +96,12 @@ class SSymView : public SWnd, public ISRepClassColSink {
    private:
     SSymView* m_pView;
     std::optional<SClientDC> m_dc;  // made only when this lock attaches
+    // The view's kept context, taken from it for the scope (a window
+    // destroyed meanwhile cannot delete it under the canvas) and its saved
+    // state, put back at the end.
+    std::unique_ptr<SClientDC> m_kept;
+    const void* m_pKeptSurface = nullptr;
+    int m_nKeptLevel = 0;
     int m_bAttached = 0;
   };
 
@@ -318,6 +330,14 @@ class SSymView : public SWnd, public ISRepClassColSink {
 
  private:
   friend class LockPaint;
+  // The client context hit tests draw on, handed out to the lock using it
+  // (and given back by it). Made again when the window's surface is no
+  // longer the one it was made on (a resize), dropped with the window; null
+  // when the window has none.
+  std::unique_ptr<SClientDC> TakeKeptClientDC(const void** surface);
+  std::unique_ptr<SClientDC> m_pKeptDC;
+  const void* m_pKeptSurface = nullptr;  // the surface m_pKeptDC draws on
+
   ULONG m_cRef = 0;
   bool m_bDestroying = false;
   bool m_bRepaintDue = false;

@@ -1,5 +1,6 @@
 // When a diagram window may draw (the canvas lock, the paint lock, the lock
 // of every window of a session) and which symbol lies under a point.
+#include <memory>
 #include <vector>
 
 #include "kvcore/sexception.h"
@@ -10,12 +11,27 @@
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfsymbol.h"
+#include "win/gdisink.h"
+#include "win/winuser.h"
 
 // ---- canvas lock ----------------------------------------------------------------------------
 
 SSymView::LockCanvas::LockCanvas(SSymView* view) : m_pView(view) {
   if (!m_pView || m_pView->m_canvas.IsLocked()) return;
   m_pView->m_canvas.Lock(m_dc.emplace(m_pView->GetSafeHwnd()));
+  m_bAttached = 1;
+}
+
+SSymView::LockCanvas::LockCanvas(SSymView* view, Kept) : m_pView(view) {
+  if (!m_pView || m_pView->m_canvas.IsLocked()) return;
+  m_kept = m_pView->TakeKeptClientDC(&m_pKeptSurface);
+  m_nKeptLevel = m_kept ? m_kept->SaveDC() : 0;
+  if (m_nKeptLevel > 0) {
+    m_pView->m_canvas.Lock(*m_kept);
+  } else {
+    m_kept.reset();
+    m_pView->m_canvas.Lock(m_dc.emplace(m_pView->GetSafeHwnd()));
+  }
   m_bAttached = 1;
 }
 
@@ -28,6 +44,32 @@ SSymView::LockCanvas::~LockCanvas() {
                            SString(u"Destruction of SSymView::LockCanvas") + e.GetMessage());
   } catch (...) {
   }
+  if (!m_kept) return;
+  // Whatever the symbols left behind (a path, selections, a clip) goes.
+  ::AbortPath(m_kept->GetSafeHdc());
+  m_kept->RestoreDC(m_nKeptLevel);
+  if (!m_pView->m_pKeptDC && m_pView->GetSafeHwnd() == m_kept->m_hWnd) {
+    m_pView->m_pKeptDC = std::move(m_kept);
+    m_pView->m_pKeptSurface = m_pKeptSurface;
+  }
+}
+
+std::unique_ptr<SClientDC> SSymView::TakeKeptClientDC(const void** surface) {
+  const HWND hwnd = GetSafeHwnd();
+  const void* now = hwnd ? KvWindowSurface(hwnd) : nullptr;
+  std::unique_ptr<SClientDC> dc = std::move(m_pKeptDC);
+  // The kept context holds on to the surface it was made on, so a surface
+  // made since cannot have the same address.
+  if (!dc || !now || dc->m_hWnd != hwnd || now != m_pKeptSurface) {
+    dc.reset();
+    if (!now) return nullptr;
+    dc = std::make_unique<SClientDC>(hwnd);
+    KvGdiSink* sink = dc->IsValid() ? KvGetDCSink(dc->GetSafeHdc()) : nullptr;
+    if (!sink || sink->Surface() != now) return nullptr;
+  }
+  m_pKeptSurface = nullptr;
+  *surface = now;
+  return dc;
 }
 
 // ---- paint lock -----------------------------------------------------------------------------
@@ -110,12 +152,12 @@ ISSymbol* SSymView::HitTest(const SSymPoint& point, unsigned long flags, int* pa
   if (SSymDiagramImpl* impl = SSymDiagramImpl::FromDiagram(m_pDiagram)) {
     const std::vector<SSymRectIndex::Found>& found = impl->GetRectIndex()->HitCandidates(m_canvas, point);
     if (found.empty()) return nullptr;
-    LockCanvas lock(this);
+    LockCanvas lock(this, LockCanvas::Kept{});
     return SSymRectIndex::HitWalk(m_canvas, point, partArg, found);
   }
   ISRepClassCol* col = nullptr;
   if (FAILED(m_pDiagram->GetSymbols(&col)) || !col) return nullptr;
-  LockCanvas lock(this);
+  LockCanvas lock(this, LockCanvas::Kept{});
   std::vector<ISSymbol*> held;  // released before returning
   auto ask = [&](ISSymbol* s) -> ISSymbol* {
     ISSymbol* inner = nullptr;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kvrep/srepsession.h"
 #include "support/diagram_fixture.h"
@@ -466,6 +467,70 @@ TEST_F(ViewTest, HitTestAsksLinesLastAndAnswersInnerSymbols) {
   v->HitTest(SSymPoint(100, 0), 1, &part);
   EXPECT_EQ(part, 7);
   v->DestroyWindow();
+}
+
+// A box that notes the context a hit test gives it (the clip box: the
+// window's client area on a fresh context; the selections and the mapping)
+// and then leaves that context in a mess: other selections, a clip, a
+// mapping and an open path.
+class TContextProbe : public TBox {
+ public:
+  using TBox::TBox;
+  struct Seen {
+    RECT clip{};
+    HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
+    int mapMode = 0;
+    bool operator==(const Seen& o) const {
+      return EqualRect(&clip, &o.clip) && pen == o.pen && brush == o.brush && font == o.font && mapMode == o.mapMode;
+    }
+  };
+  BOOL IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* part, ISSymbol** sub) override {
+    dc = canvas.GetCanvasHDC();
+    Seen s;
+    GetClipBox(dc, &s.clip);
+    s.pen = GetCurrentObject(dc, OBJ_PEN);
+    s.brush = GetCurrentObject(dc, OBJ_BRUSH);
+    s.font = GetCurrentObject(dc, OBJ_FONT);
+    s.mapMode = GetMapMode(dc);
+    seen.push_back(s);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    IntersectClipRect(dc, 0, 0, 3, 3);
+    SetMapMode(dc, MM_TWIPS);
+    BeginPath(dc);
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 5, 5);
+    return TBox::IsPtInSym(canvas, pt, part, sub);
+  }
+  std::vector<Seen> seen;
+  HDC dc = nullptr;  // the last context seen
+};
+
+TEST_F(ViewTest, EveryHitTestDrawsOnAFreshContextOfTheWindowsCurrentSurface) {
+  SSymView* v = OpenView();
+  const HWND h = v->GetSafeHwnd();
+  auto* probe = AddTo<TContextProbe>(m_diagram2, SSymRect(0, 7200, 7200, 0));
+  const SSymPoint inside(100, 100);
+  ASSERT_EQ(v->HitTest(inside, 0, nullptr), probe->Sym());
+  ASSERT_EQ(v->HitTest(inside, 0, nullptr), probe->Sym());
+  MoveWindow(h, 0, 0, 500, 200, TRUE);  // a new surface for the window
+  ASSERT_EQ(v->HitTest(inside, 0, nullptr), probe->Sym());
+  MoveWindow(h, 0, 0, 300, 350, TRUE);
+  ASSERT_EQ(v->HitTest(inside, 0, nullptr), probe->Sym());
+  ASSERT_EQ(probe->seen.size(), 4u);
+  TContextProbe::Seen fresh{RECT{}, GetStockObject(BLACK_PEN), GetStockObject(WHITE_BRUSH), GetStockObject(SYSTEM_FONT),
+                            MM_TEXT};
+  const RECT clips[] = {{0, 0, 400, 300}, {0, 0, 400, 300}, {0, 0, 500, 200}, {0, 0, 300, 350}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    fresh.clip = clips[i];
+    EXPECT_EQ(probe->seen[i], fresh);
+  }
+  v->AddRef();  // a host holding on to the view past its window
+  v->DestroyWindow();
+  EXPECT_FALSE(KvIsLiveGdiHandle(probe->dc)) << "the window took its context with it";
+  v->Release();
 }
 
 TEST_F(ViewTest, MessagesReachTheirHandlers) {
