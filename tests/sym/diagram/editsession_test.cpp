@@ -132,7 +132,12 @@ class EditSession {
     m_made.push_back(t);
     return t;
   }
-  SessionState State() { return SessionState::Take(m_d, m_seen); }
+  // Each snapshot shares with the one before what the step left as it was.
+  SessionState State() {
+    SessionState s = SessionState::Take(m_d, m_seen, &m_last);
+    m_last = s;
+    return s;
+  }
   void Expect(const std::string& fault, const char* what) {
     if (!fault.empty() && m_fault.empty()) m_fault = std::string(what) + ": " + fault;
   }
@@ -401,6 +406,7 @@ class EditSession {
   }
 
   std::vector<SessionState> m_at;
+  SessionState m_last;
   SRepSession* m_session = nullptr;
   TPrefDiagram* m_d = nullptr;
   std::vector<SRepObject*> m_made;  // counted
@@ -444,7 +450,7 @@ int StepsPerSeed() {
 #if defined(KV_SESSION_UNDER_ASAN)
   return 300;
 #else
-  return 1500;
+  return 2000;
 #endif
 }
 
@@ -452,9 +458,9 @@ class EditSessionTest : public DiagramFixture, public ::testing::WithParamInterf
  protected:
   // Runs the seed's steps; on a fault, fails naming the seed and the
   // shortest list of steps found that fails the same way.
-  void RunSeed(bool redoExact) {
+  void RunSeed(bool redoExact, int depth = StepsPerSeed()) {
     const unsigned seed = GetParam();
-    std::vector<Step> steps = Steps(seed, StepsPerSeed());
+    std::vector<Step> steps = Steps(seed, depth);
     std::string fault;
     {
       EditSession session;
@@ -555,6 +561,15 @@ TEST_P(EditSessionExact, RedoesToTheEndExactly) { RunSeed(true); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionExact,
                          ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 20261210u));
+
+// Faults the seeds still find deeper than the normal depth (run with
+// --gtest_also_run_disabled_tests): seed 8 at 3,000 steps, at the
+// checkpoint of step 2120 redoing every step gives a group another
+// rectangle than it had.
+class EditSessionDeepFaults : public EditSessionTest {};
+TEST_P(EditSessionDeepFaults, DISABLED_RedoesToTheEndExactly) { RunSeed(true, 3000); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionDeepFaults, ::testing::Values(8u));
 
 // Short sessions the seeds once failed on: after each undo and redo, and
 // at the end, every object is as it was.
