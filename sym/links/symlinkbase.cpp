@@ -221,9 +221,12 @@ void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
       SSymPoint q = EndPoint(end);
       if (!linkable.IsNull() && linkable->GetDefAttachPt(this, end, q)) EndPoint(end) = q;
     }
+    // An undo or redo that gives the link its end back gives the point it
+    // had there too, even one its symbol has since left (a link on a link
+    // that moved): placing it anew would not give the state back.
     bool redraw = false;
-    if (!sym.IsNull() && !Answers(sym.Get(), IID_ISSymComplex) && ListPt.GetCount() >= (end == 0 ? 1 : 2) &&
-        !BoundsOf(sym.Get()).PtInRect(EndPoint(end))) {
+    if (!sym.IsNull() && !IsInUndoContext() && !Answers(sym.Get(), IID_ISSymComplex) &&
+        ListPt.GetCount() >= (end == 0 ? 1 : 2) && !BoundsOf(sym.Get()).PtInRect(EndPoint(end))) {
       Redraw(nullptr);
       redraw = true;
       SSymPoint q = end == 0 ? EndPoint(0) : c;

@@ -7,11 +7,14 @@
 // deleted). Per object it keeps the deleted mark, every attribute its class
 // describes, every dynamic member, every collection in order, and for a
 // symbol its rectangle, visibility, owner, link ends and links. Diff names
-// the first differences in words.
+// the first differences in words. A snapshot taken like an earlier one
+// shares that one's record of every object that has not changed, so that a
+// history of snapshots costs what its steps change.
 #pragma once
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,14 +41,22 @@ class SessionState {
     std::set<SRepObject*> links;
     friend bool operator==(const Object&, const Object&) = default;
   };
-  std::map<SRepObject*, Object> objects;
+  std::map<SRepObject*, std::shared_ptr<const Object>> objects;
 
   // The objects reached from root (and every object met before by the
-  // same `seen`, which grows).
-  static SessionState Take(SRepObject* root, std::set<SRepObject*>& seen) {
+  // same `seen`, which grows); an object as `like` holds it is shared.
+  static SessionState Take(SRepObject* root, std::set<SRepObject*>& seen, const SessionState* like = nullptr) {
     Reach(root, seen);
     SessionState s;
-    for (SRepObject* o : seen) s.objects[o] = Of(o);
+    auto hint = s.objects.end();
+    for (SRepObject* o : seen) {
+      Object now = Of(o);
+      std::shared_ptr<const Object> kept;
+      if (like)
+        if (auto it = like->objects.find(o); it != like->objects.end() && *it->second == now) kept = it->second;
+      if (!kept) kept = std::make_shared<const Object>(std::move(now));
+      hint = s.objects.emplace_hint(hint, o, std::move(kept));
+    }
     return s;
   }
 
@@ -57,14 +68,15 @@ class SessionState {
     auto note = [&](SRepObject* o, const std::string& what) {
       if (n++ < limit) out << Name(o) << ": " << what << "\n";
     };
-    for (const auto& [o, w] : want.objects) {
+    for (const auto& [o, wp] : want.objects) {
+      const Object& w = *wp;
       auto it = got.objects.find(o);
       if (it == got.objects.end()) {
         if (!w.deleted) note(o, "missing");
         continue;
       }
-      const Object& g = it->second;
-      if (w == g) continue;
+      const Object& g = *it->second;
+      if (it->second == wp || w == g) continue;
       if (w.deleted != g.deleted) note(o, w.deleted ? "should be deleted" : "should not be deleted");
       if (w.deleted && g.deleted) continue;
       for (const auto& [id, v] : w.attributes) {
@@ -96,7 +108,7 @@ class SessionState {
       if (w.links != g.links) note(o, "links held");
     }
     for (const auto& [o, g] : got.objects)
-      if (!want.objects.count(o) && !g.deleted) note(o, "extra object");
+      if (!want.objects.count(o) && !g->deleted) note(o, "extra object");
     if (n > limit) out << "... " << n - limit << " more\n";
     return out.str();
   }

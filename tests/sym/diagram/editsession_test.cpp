@@ -132,7 +132,12 @@ class EditSession {
     m_made.push_back(t);
     return t;
   }
-  SessionState State() { return SessionState::Take(m_d, m_seen); }
+  // Each snapshot shares with the one before what the step left as it was.
+  SessionState State() {
+    SessionState s = SessionState::Take(m_d, m_seen, &m_last);
+    m_last = s;
+    return s;
+  }
   void Expect(const std::string& fault, const char* what) {
     if (!fault.empty() && m_fault.empty()) m_fault = std::string(what) + ": " + fault;
   }
@@ -401,6 +406,7 @@ class EditSession {
   }
 
   std::vector<SessionState> m_at;
+  SessionState m_last;
   SRepSession* m_session = nullptr;
   TPrefDiagram* m_d = nullptr;
   std::vector<SRepObject*> m_made;  // counted
@@ -444,7 +450,7 @@ int StepsPerSeed() {
 #if defined(KV_SESSION_UNDER_ASAN)
   return 300;
 #else
-  return 1500;
+  return 2000;
 #endif
 }
 
@@ -452,9 +458,9 @@ class EditSessionTest : public DiagramFixture, public ::testing::WithParamInterf
  protected:
   // Runs the seed's steps; on a fault, fails naming the seed and the
   // shortest list of steps found that fails the same way.
-  void RunSeed(bool redoExact) {
+  void RunSeed(bool redoExact, int depth = StepsPerSeed()) {
     const unsigned seed = GetParam();
-    std::vector<Step> steps = Steps(seed, StepsPerSeed());
+    std::vector<Step> steps = Steps(seed, depth);
     std::string fault;
     {
       EditSession session;
@@ -547,21 +553,23 @@ TEST_F(EditSessionShadow, GroupAndMemberTakenBackEach) {
 // rejoins a resized group, and a move of such a group (an empty one too),
 // keep the group's own rectangle through undo and redo; the links a move
 // changes, the other end of a two-point link included, come back with their
-// very points; a format given to a group and to its member at once comes
-// back member by member.
+// very points, and so does a link given back whose end lies on a link that
+// has moved since; a format given to a group and to its member at once
+// comes back member by member.
 class EditSessionExact : public EditSessionTest {};
 TEST_P(EditSessionExact, RedoesToTheEndExactly) { RunSeed(true); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionExact,
-                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 20261210u));
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 20261210u));
 
-// Faults the other seeds still find (run with --gtest_also_run_disabled_tests):
-// seed 9 at step 462 an undo gives a link other points (attribute
-// 0x2010003) than it had.
-class EditSessionFaults : public EditSessionTest {};
-TEST_P(EditSessionFaults, DISABLED_RedoesToTheEndExactly) { RunSeed(true); }
+// Faults the seeds still find deeper than the normal depth (run with
+// --gtest_also_run_disabled_tests): seed 8 at 3,000 steps, at the
+// checkpoint of step 2120 redoing every step gives a group another
+// rectangle than it had.
+class EditSessionDeepFaults : public EditSessionTest {};
+TEST_P(EditSessionDeepFaults, DISABLED_RedoesToTheEndExactly) { RunSeed(true, 3000); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionFaults, ::testing::Values(9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionDeepFaults, ::testing::Values(8u));
 
 // Short sessions the seeds once failed on: after each undo and redo, and
 // at the end, every object is as it was.
@@ -784,6 +792,21 @@ const Case kCases[] = {
       {kUndo, 0, 0, 0, 0},
       {kRedo, 0, 0, 0, 0},
       {kUndo, 0, 0, 0, 0},
+      {kCheckpoint, 0, 0, 0, 0}}},
+    // A link ends on another link, whose points a move of its box changes;
+    // the end on it stays where it was. Deleting the link it ends on
+    // deletes it too, and the undo gives it back that very end point, not
+    // one placed anew on the link that moved.
+    {"LinkOnAMovedLinkDeleted",
+     {{kCreate, 1000, 2000, 300, 400},
+      {kCreate, 20000, 9000, 500, 600},
+      {kLink, 0, 1, 0, 0},
+      {kCreate, 5000, 30000, 500, 600},
+      {kLink, 0, 3, 0, 0},
+      {kMove, 2, 8000u * 8001u + 4000u, 1, 0},
+      {kDelete, 0, 0, 0, 0},
+      {kUndo, 0, 0, 0, 0},
+      {kRedo, 0, 0, 0, 0},
       {kCheckpoint, 0, 0, 0, 0}}},
 };
 
