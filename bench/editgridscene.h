@@ -4,6 +4,8 @@
 // that the symbols are initialised and the spatial index built.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <memory>
 
@@ -59,3 +61,22 @@ struct EditGridScene : BoxLinkScene {
   int side = 2;
   std::unique_ptr<SSymViewEdit> view;
 };
+
+// Times one undoable operation of the selection per round: `select` sets the
+// selection up and the step the operation made is undone, both outside the
+// measured time. A round that makes no step fails the benchmark.
+template <class Scene, class Select, class Op>
+void TimeOneStepOf(benchmark::State& state, Scene& scene, Select select, Op op) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    select();
+    const int steps = scene.session->GetUndoCount();
+    state.ResumeTiming();
+    const HRESULT hr = op(scene.selection);
+    state.PauseTiming();
+    if (hr != S_OK || scene.session->GetUndoCount() != steps + 1) state.SkipWithError("the operation made no step");
+    scene.session->Undo();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}

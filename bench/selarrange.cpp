@@ -47,19 +47,13 @@ struct Scene : EditGridScene {
 
 void Run(benchmark::State& state, bool links, const std::function<HRESULT(SSymSelection&)>& op) {
   Scene scene(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (links) scene.SelectLinks();
-    else scene.SelectBoxes();
-    const int steps = scene.session->GetUndoCount();
-    state.ResumeTiming();
-    const HRESULT hr = op(scene.selection);
-    state.PauseTiming();
-    if (hr != S_OK || scene.session->GetUndoCount() != steps + 1) state.SkipWithError("the operation made no step");
-    scene.session->Undo();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
+  TimeOneStepOf(
+      state, scene,
+      [&] {
+        if (links) scene.SelectLinks();
+        else scene.SelectBoxes();
+      },
+      op);
 }
 
 void BM_ArrangeSymbols(benchmark::State& state) {

@@ -29,18 +29,7 @@ struct Scene : EditGridScene {
 
 void Run(benchmark::State& state, int every, const std::function<HRESULT(SSymSelection&)>& op) {
   Scene scene(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    scene.Select(every);
-    const int steps = scene.session->GetUndoCount();
-    state.ResumeTiming();
-    const HRESULT hr = op(scene.selection);
-    state.PauseTiming();
-    if (hr != S_OK || scene.session->GetUndoCount() != steps + 1) state.SkipWithError("the operation made no step");
-    scene.session->Undo();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
+  TimeOneStepOf(state, scene, [&] { scene.Select(every); }, op);
 }
 
 void BM_AlignLeft(benchmark::State& state) {
