@@ -17,6 +17,7 @@
 #include "support/link_fixture.h"
 #include "support/session_state.h"
 #include "support/swimgroup_fixture.h"
+#include "support/verb_sym.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
@@ -200,6 +201,19 @@ TEST_F(SelDispatch, CommandsThroughTheWindowReachTheSelectionsOperations) {
   EXPECT_EQ(Steps(), steps + 2);
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_EQ(Order().size(), 4u) << "ungrouping undone";
+}
+
+TEST_F(SelDispatch, VerbCommandsThroughTheWindowRunOnTheFirstSelectedSymbol) {
+  // 2151 .. 2159 are the verbs 0 .. 8 of the first selected symbol only.
+  TVerbSym* first = Place<TVerbSym>(DiagramOwner());
+  TVerbSym* second = Place<TVerbSym>(DiagramOwner());
+  Select({first->Sym(), second->Sym()});
+  EXPECT_TRUE(Command(D::CmdOleVerbFirst));
+  EXPECT_TRUE(Command(D::CmdOleVerbLast));
+  std::vector<LONG> verbs;
+  for (const TVerbCall& c : first->calls) verbs.push_back(c.verb);
+  EXPECT_EQ(verbs, (std::vector<LONG>{0, 8}));
+  EXPECT_TRUE(second->calls.empty());
 }
 
 TEST_F(SelDispatch, ShadowSwitchesOnFromZeroAndOffFromAnyOtherStyle) {

@@ -6,6 +6,7 @@
 
 #include "kvcore/smenu.h"
 #include "support/selection_fixture.h"
+#include "support/verb_sym.h"
 #include "support/view_fixture.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symviewedit.h"
@@ -15,26 +16,6 @@
 #include "win/winmenu.h"
 
 namespace {
-
-// What a verb source was asked.
-struct TVerbCall {
-  LONG verb;
-  HWND window;
-  bool withRect;
-  RECT rect;
-};
-
-// A symbol with verbs: notes each verb it runs.
-class TVerbSym : public SRepFaces<TVerbSym, TSym, ISVerbSource> {
- public:
-  explicit TVerbSym(ISRepSession* s) : SRepFaces(s) {}
-  HRESULT DoVerb(LONG verb, const MSG*, HWND window, const RECT* rect) override {
-    calls.push_back(TVerbCall{verb, window, rect != nullptr, rect ? *rect : RECT{}});
-    return S_OK;
-  }
-  LONG EnumVerbs() override { return 0; }
-  std::vector<TVerbCall> calls;
-};
 
 // The verbs "&Edit" and "&Open" of an OLE object.
 class TVerbs final : public IEnumOLEVERB {
