@@ -521,12 +521,17 @@ class ViewSite final : public ISSymViewSite {
   void InvalidateRect(SSymView* view, const RECT& rc, int erase) override { view->InvalidateRect(rc, erase); }
 };
 
-// A plain view is no editing view and ignores removals. Its canvas is there
-// to draw on once it has a window; a view without one measures on a canvas
-// made for the purpose, on the screen.
+// The view itself answers whether it is an editing view, moving its
+// selection, and what that selection holds. Its canvas is there to draw on
+// once it has a window; a view without one measures on a canvas made for the
+// purpose, on the screen.
 class ViewQueries final : public ISSymViewQueries {
  public:
-  bool IsEditView(SSymView*) override { return false; }
+  bool IsEditView(SSymView* view) override { return view && view->IsEditView(); }
+  bool IsMovingSelection(SSymView* view) override { return view && view->IsMovingSelection(); }
+  bool SelectionContains(SSymView* view, ISSymbol* symbol) override {
+    return view && view->SelectionContains(symbol);
+  }
   void NotifyRemove(SSymView* view, ISSymbol* symbol) override {
     if (view) view->NotifyRemove(symbol);
   }

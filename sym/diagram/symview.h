@@ -221,6 +221,12 @@ class SSymView : public SWnd, public ISRepClassColSink {
   // Lines are asked last; a symbol that reports an inner symbol answers it.
   // Bit 1 of flags passes `part` on to the symbols.
   virtual ISSymbol* HitTest(const SSymPoint& point, unsigned long flags, int* part);
+  // An editing view answers these: that it is one, whether it is moving its
+  // selection, and whether that selection holds a symbol (also inside a
+  // selected group). A plain view is no editing view and answers 0.
+  virtual int IsEditView() const { return 0; }
+  virtual int IsMovingSelection() const { return 0; }
+  virtual int SelectionContains(ISSymbol*) { return 0; }
 
   // ---- SWnd overrides ----
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

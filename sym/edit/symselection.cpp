@@ -342,7 +342,13 @@ ISSymbol* SSymSelection::GetAt(int i) const {
 bool SSymSelection::Contains(ISSymbol* symbol, int deep) const {
   if (Contains(symbol)) return true;
   if (!deep || !symbol) return false;
-  for (ISSymbol* s : m_order) {
+  if (m_nGroupsAt != m_nChanges) {
+    m_groups.clear();
+    for (ISSymbol* s : m_order)
+      if (!SComWrap<ISSymGroup>(s).IsNull()) m_groups.push_back(s);
+    m_nGroupsAt = m_nChanges;
+  }
+  for (ISSymbol* s : m_groups) {
     SComWrap<ISSymGroup> group(s);
     if (!group.IsNull() && group->Contains(symbol, deep)) return true;
   }

@@ -361,6 +361,10 @@ class SSymSelection : public SObject, public ISSymSelection {
   mutable unsigned long m_nCountedAt = ~0ul;
   mutable int m_nRepSymbols = 0;
   mutable int m_nRepObjects = 0;
+  // The members that are groups and the change they were found for: a
+  // symbol inside a selected group is looked for in these only.
+  mutable std::vector<ISSymbol*> m_groups;
+  mutable unsigned long m_nGroupsAt = ~0ul;
   // Scratch tables of the hit test, kept to spare an allocation per test.
   mutable std::vector<SSymRectIndex::Found> m_found;
   mutable std::vector<std::pair<int, ISSymbol*>> m_asked;

@@ -212,7 +212,8 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   SSymSelection* GetSelection() { return m_pSelection; }
   // The selection's command target.
   SCmdTarget* GetSelectionCmdTarget() { return &m_dispatch; }
-  int IsMovingSelection() const { return m_bMovingSelection; }
+  int IsEditView() const override { return 1; }
+  int IsMovingSelection() const override { return m_bMovingSelection; }
   void SetMovingSelection(int moving) { m_bMovingSelection = moving; }
   SShellView* GetShellView() const { return m_pShellView; }
   void SetShellView(SShellView* view) { m_pShellView = view; }
@@ -423,7 +424,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Empties the selection, its handles erased.
   void ClearSelection();
   // 1 when the symbol is selected or lies in a selected group.
-  int SelectionContains(ISSymbol* symbol);
+  int SelectionContains(ISSymbol* symbol) override;
   // 1 when the symbol or one of its owners is in the selection.
   virtual int IsSymInSelection(const SSymSelection& selection, ISSymbol* symbol);
   // Whether the symbol may join the selection: not null, protected or

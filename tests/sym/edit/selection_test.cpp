@@ -489,6 +489,15 @@ TEST_F(SelectionSet, DeepContainsLooksIntoSelectedGroups) {
   EXPECT_FALSE(m_sel.Contains(outside->Sym(), 1));
   EXPECT_FALSE(m_sel.Contains(nullptr, 1));
   EXPECT_EQ(m_sel.CountRepSymbols(), 1);
+  // The answers follow the selection as groups join and leave it.
+  TComp* later = Place<TComp>(DiagramOwner());
+  TSym* laterMember = Place(later);
+  EXPECT_FALSE(m_sel.Contains(laterMember->Sym(), 1));
+  m_sel.Add(later->Sym(), 0);
+  EXPECT_TRUE(m_sel.Contains(laterMember->Sym(), 1));
+  m_sel.Remove(group->Sym(), 0);
+  EXPECT_FALSE(m_sel.Contains(member->Sym(), 1));
+  EXPECT_TRUE(m_sel.Contains(laterMember->Sym(), 1));
 }
 
 // Of the members under a point, the one latest in selection order answers;

@@ -4,6 +4,8 @@
 // trim, undo and redo of a move, and the requests that must move nothing.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/links/symlinkutil.h"
 #include "sym/symbol/symaction.h"
+#include "sym/symbol/symintfview.h"
 #include "sym/tools/symtracker.h"
 #include "win/winuser.h"
 
@@ -26,10 +30,12 @@ class TPickySym : public TSym {
   BOOL IsDropPossible() override { return refuse ? 0 : 1; }
   HRESULT MoveBy(const SSymSize& o, int redraw) override {
     if (throwOnMove) throw std::runtime_error("the symbol cannot move");
+    if (onMove) onMove();
     return TSym::MoveBy(o, redraw);
   }
   int refuse = 0;
   int throwOnMove = 0;
+  std::function<void()> onMove;
 };
 
 // What the move records of each closed step held: for every record, its
@@ -191,6 +197,29 @@ TEST_F(KeyMove, UndoAndRedoOfAKeyboardMoveAreExact) {
   ASSERT_EQ(m_session->Redo(), S_OK);
   EXPECT_EQ(Corner(a), movedA);
   EXPECT_EQ(Corner(b), movedB);
+}
+
+// The links ask whether they and their ends move together with the
+// selection (then the move places them and they keep their points): the
+// editing window answers for the selected symbols during the key's move only.
+TEST_F(KeyMove, DuringTheKeyMoveTheSelectedSymbolsCountAsMovingWithTheSelection) {
+  TPickySym* a = Box();
+  TPickySym* b = Box(SSymRect(9000, 3600, 13800, 0));
+  TPickySym* other = Box(SSymRect(20000, 3600, 24800, 0));
+  m_view->GetSelection()->Add(a->Sym(), 0);
+  m_view->GetSelection()->Add(b->Sym(), 0);
+  EXPECT_TRUE(SSymIsEditView(m_view));
+  EXPECT_EQ(a->GetView(), m_view);
+  auto moving = [&] {
+    return std::array<int, 3>{IsSymInMovingSelection(a->Sym()), IsSymInMovingSelection(b->Sym()),
+                              IsSymInMovingSelection(other->Sym())};
+  };
+  std::array<int, 3> during{-1, -1, -1};
+  a->onMove = [&] { during = moving(); };
+  EXPECT_EQ(moving(), (std::array<int, 3>{0, 0, 0})) << "before the key";
+  Key(VK_RIGHT);
+  EXPECT_EQ(during, (std::array<int, 3>{1, 1, 0})) << "the selected symbols, not the other";
+  EXPECT_EQ(moving(), (std::array<int, 3>{0, 0, 0})) << "after the key";
 }
 
 TEST_F(KeyMove, KeysMoveNothingWithoutADiagramOrInAReadOnlyOrBusySession) {
