@@ -8,6 +8,10 @@
 // destruction) ends the registration; a window destroyed first ends it too.
 #pragma once
 
+#include <vector>
+
+#include "kvcore/spicture.h"
+#include "kvcore/sstring.h"
 #include "kvcore/swnd.h"
 #include "win/winoledata.h"
 
@@ -28,8 +32,75 @@ class SOleDataObject {
   // Whether an embedded object or a static picture can be made from the data.
   BOOL CanCreateObject() const;
 
+  // ---- reading pasted data (sym and the tests read clipboards through these).
+  // Every reader takes what the data offers as untrusted: a block too short
+  // for what it claims, or bytes that do not form the format, read as
+  // nothing (false, null or empty), never as part of a picture or text.
+  //
+  // Wraps `data` in place of the object held: its reference is taken over
+  // when `autoRelease` is set, else one is added.
+  void Attach(IDataObject* data, BOOL autoRelease);
+  // Whether a linked object could be made from the data ("Link Source").
+  BOOL CanCreateLink() const;
+  // The bytes of a format offered in global memory.
+  bool GetGlobalData(CLIPFORMAT format, std::vector<BYTE>& out) const;
+  // The picture of CF_ENHMETAFILE or CF_METAFILEPICT (converted to an
+  // enhanced metafile) into `out`, which owns its handle from then on.
+  BOOL GetMetafileData(SMetaFile& out, CLIPFORMAT format) const;
+  // The bitmap of CF_DIB (a packed DIB) or CF_BITMAP, owned by the caller;
+  // null when the data holds no whole bitmap.
+  Gdiplus::Bitmap* GetBitmapData(CLIPFORMAT format) const;
+  // The text of CF_TEXT (the ANSI code page), CF_OEMTEXT (the OEM code page)
+  // or CF_UNICODETEXT, up to its terminator or the end of the block; an
+  // unpaired surrogate of UTF-16 text becomes U+FFFD. Empty when none.
+  SString GetTextData(CLIPFORMAT format) const;
+
  private:
   IDataObject* m_pData;
+};
+
+// The data on the clipboard (OleGetClipboard); empty when the clipboard
+// cannot be read.
+class SOleClipboard : public SOleDataObject {
+ public:
+  SOleClipboard();
+};
+
+// The paste-special dialog over a data object (null: the clipboard's) with
+// the formats AddStandardFormats offers; the chosen entry decides the
+// selection type.
+class SOlePasteSpecialDialog {
+ public:
+  // Selection types of the chosen entry: the dialog's link switch, an
+  // embedded object, a picture or bitmap, a text.
+  enum : int { SelLink = 1, SelEmbed = 2, SelPicture = 3, SelText = 4 };
+  SOlePasteSpecialDialog(DWORD flags, IDataObject* data);
+  ~SOlePasteSpecialDialog();
+  SOlePasteSpecialDialog(const SOlePasteSpecialDialog&) = delete;
+  SOlePasteSpecialDialog& operator=(const SOlePasteSpecialDialog&) = delete;
+  // Offers the standard formats the data holds: an embedded object,
+  // pictures, bitmaps and texts (a link is the dialog's own switch).
+  void AddStandardFormats(BOOL link);
+  // IDOK or IDCANCEL (also when the data offers none of the formats).
+  int DoModal();
+  // The data the user chose from (counted: the caller releases it), null
+  // before OK.
+  IDataObject* GetDataObject();
+  // The selection type of the chosen entry (0 before OK).
+  int GetSelectionType() const;
+
+ private:
+  struct Entry {
+    CLIPFORMAT format;
+    DWORD tymed;
+    const char16_t* name;
+    int type;
+  };
+  DWORD m_flags;
+  IDataObject* m_pData;  // counted
+  std::vector<Entry> m_entries;
+  int m_chosen = -1;
+  bool m_link = false;
 };
 
 // The callbacks of a drop target. Points are client coordinates of the

@@ -65,12 +65,6 @@ int SSymViewEdit::DragSelection(const SSymPoint& start) {
 
 // ---- the target ------------------------------------------------------------------------------------
 
-DWORD SSymViewEdit::GetDropEffects(SOleDataObject& data) {
-  if (!GetDiagramPtr()) return DROPEFFECT_NONE;
-  const DragData drag(data);
-  return drag.rep && drag.symbols ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
-}
-
 DWORD SSymViewEdit::DropEffectOfKeys(DWORD keys, bool ownWindow) const {
   const DWORD allowed = m_dwDropEffects;
   const bool shift = keys & MK_SHIFT, control = keys & MK_CONTROL, alt = keys & MK_ALT;

@@ -65,6 +65,18 @@ KV_BEGIN_MESSAGE_MAP(SSymViewEdit, SSymView)
   KV_ON_UPDATE_COMMAND_UI_RANGE(2344, 2345, OnUpdateNotTree)
   KV_ON_COMMAND(SSymViewEdit::CmdEditInPlace, OnEditInPlace)
   KV_ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFFu, OnToolTipNeedText)
+  // The edit commands (sym/edit/symviewcmdedit.cpp).
+  KV_ON_COMMAND(SSymViewEdit::CmdSelectAll, OnSelectAll)
+  KV_ON_COMMAND(SSymViewEdit::CmdSelectAllToo, OnSelectAll)
+  KV_ON_COMMAND(SSymViewEdit::CmdPaste, OnPaste)
+  KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPaste, OnUpdatePaste)
+  KV_ON_COMMAND(SSymViewEdit::CmdPasteSpecial, OnPasteSpecial)
+  KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPasteSpecial, OnUpdatePaste)
+  KV_ON_COMMAND(SSymViewEdit::CmdPasteShortcut, OnPasteShortcut)
+  KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPasteShortcut, OnUpdatePaste)
+  KV_ON_COMMAND(SSymViewEdit::CmdExportInColor, OnExportInColor)
+  KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdExportInColor, OnUpdateExportColor)
+  KV_ON_COMMAND(SSymViewEdit::CmdInsertObject, OnInsertObject)
 KV_END_MESSAGE_MAP()
 // clang-format on
 

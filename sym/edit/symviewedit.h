@@ -20,8 +20,10 @@
 
 #include "kvcore/scomds.h"
 #include "kvcore/sshellview.h"
+#include "kvcore/stree.h"
 #include "kvcore/stooltipctrl.h"
 #include "kvlib/soledroptarget.h"
+#include "kvrep/srepextras.h"
 #include "sym/diagram/symview.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
@@ -490,6 +492,76 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
 
  private:
   void TrimForCopyOrMove(SSymSelection& selection, int operation);
+
+  // ==== pasting (sym/edit/symviewpaste.cpp) and the edit commands of the
+  // window (sym/edit/symviewcmdedit.cpp) ====
+ public:
+  enum : UINT {
+    CmdPaste = 111,
+    CmdPasteSpecial = 112,
+    CmdInsertObject = 113,
+    CmdSelectAll = 114,
+    CmdSelectAllToo = 127,
+    CmdExportInColor = 2102,
+    CmdPasteShortcut = 2103,
+  };
+  // The text rectangle of pasted text without a target: one inch by half an
+  // inch at the origin.
+  static constexpr LONG PastedTextWidth = 7200, PastedTextHeight = 3600;
+  // The repository's own clipboard format (registered on first use).
+  static UINT RepositoryFormat();
+  // The clipboard's content, pasted into the visible part of the window
+  // (with Shift and Control: specially, then plainly when that declines);
+  // one undo step; nothing when nothing could be pasted.
+  void OnPaste();
+  void OnPasteSpecial();
+  // Loads the clipboard's repository objects and hands them to
+  // PasteShortcuts; nothing without repository data.
+  void OnPasteShortcut();
+  // Switches the export-in-colour setting and writes it to the user's
+  // "ExportInColor".
+  void OnExportInColor();
+  void OnUpdateExportColor(SCmdUI* ui);
+  // Enabled exactly when the clipboard holds data the window takes.
+  void OnUpdatePaste(SCmdUI* ui);
+  void OnInsertObject() { InsertObject(); }
+
+ protected:
+  // Pastes the data: with `link`, a linked OLE item; repository data is
+  // loaded into the window's session under a temporary root and handed to
+  // MergeModel; otherwise text (before pictures), a metafile, a bitmap or
+  // an OLE item becomes one new selected symbol. Non-zero when something
+  // was pasted; 0, with nothing left behind, for data that gives nothing,
+  // a stream that does not load, a merge that takes nothing, or a window
+  // whose session is read-only.
+  virtual int Paste(SOleDataObject& data, int link, SSymRect* rect);
+  // Copies the symbols of a symbol data source of this window's session
+  // (links between copied symbols join the copies) and lands their common
+  // upper-left corner on the rectangle's; the copies become the selection.
+  // SECOMException E_POINTER for data that is not symbol data or holds a
+  // null symbol; 0 for data of another session or a read-only one.
+  virtual int PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source, SSymRect& rect, int link);
+  // New symbols (one reference for the caller) made of the data, or null.
+  virtual ISSymbol* CreateText(SOleDataObject& data, SSymRect* rect);
+  virtual ISSymbol* CreateMetafile(SOleDataObject& data, SSymRect* rect);
+  virtual ISSymbol* CreateBitmap(SOleDataObject& data, SSymRect* rect);
+  // OLE items come from a window of the host: null here.
+  virtual ISSymbol* CreateOle(SOleDataObject& data, int link, int flag, SSymRect* rect);
+  // The paste-special dialog over the clipboard, then the chosen paste.
+  virtual void PasteSpecial();
+  // The placing of loaded repository data: 0 here (a host's window places it).
+  virtual int MergeModel(SSymViewEdit* view, ISRepObject* root, SSymSelection& selection, SSymRect& rect,
+                         ISRepSession* source, SMap<SRepOID_, SRepOID_>& ids);
+  // The hooks of insert object and paste shortcut: nothing here.
+  virtual void InsertObject() {}
+  virtual void PasteShortcuts(ISRepClassCol* objects) { (void)objects; }
+
+ private:
+  // Loads the repository stream of the data and merges it.
+  int PasteRepository(SOleDataObject& data, SSymRect* rect);
+  // A new symbol joins the window's diagram as the only selected symbol.
+  int PlacePasted(ISSymbol* symbol);
+  bool IsSessionReadOnly();
 };
 
 // Moves by `offset`, with redraw, every swimlane pool of the window's

@@ -104,6 +104,27 @@ BOOL SSymOle::Create(REFCLSID clsid, IStorage* storage) {
   });
 }
 
+BOOL SSymOle::Create(SOleDataObject& data, IStorage* storage, FORMATETC* format, OLERENDER render) {
+  IDataObject* object = data.GetIDataObject(FALSE);
+  return CreateWith(storage, [&](IStorage* s, void** out) {
+    return OleCreateFromData(object, IID_IOleObject, render, format, ClientSite(), s, out);
+  });
+}
+
+BOOL SSymOle::CreateLink(SOleDataObject& data, IStorage* storage, FORMATETC* format, OLERENDER render) {
+  IDataObject* object = data.GetIDataObject(FALSE);
+  return CreateWith(storage, [&](IStorage* s, void** out) {
+    return OleCreateLinkFromData(object, IID_IOleObject, render, format, ClientSite(), s, out);
+  });
+}
+
+BOOL SSymOle::CreateStatic(SOleDataObject& data, IStorage* storage, FORMATETC* format, OLERENDER render) {
+  IDataObject* object = data.GetIDataObject(FALSE);
+  return CreateWith(storage, [&](IStorage* s, void** out) {
+    return OleCreateStaticFromData(object, IID_IOleObject, render, format, ClientSite(), s, out);
+  });
+}
+
 BOOL SSymOle::CreateFromFile(const SString& path, IStorage* storage) {
   return CreateWith(storage, [&](IStorage* s, void** out) {
     return OleCreateFromFile(CLSID_NULL, path.c_str(), IID_IOleObject, OLERENDER_DRAW, nullptr, ClientSite(), s, out);
@@ -268,7 +289,17 @@ BOOL SSymOle::Convert() {
       linked = TRUE;
     }
   }
-  SOleConvertDialog dialog(m_storage, nullptr, linked, m_dwAspect, 0, 8);
+  // The dialog shows the object's own picture, as its data renders it.
+  SMetaFile picture;
+  if (m_lpObject) {
+    void* object = nullptr;
+    if (m_lpObject->QueryInterface(IID_IDataObject, &object) == S_OK && object) {
+      SOleDataObject data;
+      data.Attach(static_cast<IDataObject*>(object), TRUE);
+      if (!data.GetMetafileData(picture, CF_METAFILEPICT)) data.GetMetafileData(picture, CF_ENHMETAFILE);
+    }
+  }
+  SOleConvertDialog dialog(m_storage, picture.GetSafeHandle(), linked, m_dwAspect, 0, 8);
   if (dialog.DoModal() != IDOK) return 1;
   const CLSID chosen = dialog.GetClassID();
   if (chosen != CLSID_NULL) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "kvlib/sliboleitem.h"
+#include "kvlib/soledroptarget.h"
 #include "sym/foundation/symclassreg.h"
 #include "sym/shapes/symrectfamily.h"  // the type code Generic
 #include "sym/symbol/symstd.h"
@@ -47,6 +48,12 @@ class SSymOle : public SRepFaces<SSymOle, SSymBlob, ISSymOle, ISVerbSource, IOle
   // block; a storage handed in is used as it is (the blob then holds only
   // what the item's own lock bytes hold).
   BOOL Create(REFCLSID clsid, IStorage* storage);
+  // From pasted or dropped data: an embedded object ("Embed Source"), a
+  // linked one ("Link Source") or a static picture (an enhanced metafile).
+  // `format` (may be null) and `render` go to the OLE layer as they are.
+  BOOL Create(SOleDataObject& data, IStorage* storage, FORMATETC* format, OLERENDER render);
+  BOOL CreateLink(SOleDataObject& data, IStorage* storage, FORMATETC* format, OLERENDER render);
+  BOOL CreateStatic(SOleDataObject& data, IStorage* storage, FORMATETC* format, OLERENDER render);
   virtual BOOL CreateFromFile(const SString& path, IStorage* storage);
   virtual BOOL CreateLinkFromFile(const SString& path, IStorage* storage);
   // The clip rectangle sized to the view object's extent (HIMETRIC to
