@@ -21,7 +21,12 @@ IDataObject* SOleDataObject::GetIDataObject(BOOL addRef) const {
 
 BOOL SOleDataObject::IsDataAvailable(CLIPFORMAT format) const {
   if (!m_pData) return FALSE;
-  FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  // Each format in the medium it travels in.
+  DWORD tymed = TYMED_HGLOBAL;
+  if (format == CF_BITMAP) tymed = TYMED_GDI;
+  else if (format == CF_ENHMETAFILE) tymed = TYMED_ENHMF;
+  else if (format == CF_METAFILEPICT) tymed = TYMED_HGLOBAL | TYMED_MFPICT;
+  FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, tymed};
   return m_pData->QueryGetData(&f) == S_OK;
 }
 

@@ -27,7 +27,8 @@ class SOleDataObject {
   // The wrapped object, with a reference added when `addRef` is set; null
   // when there is none.
   IDataObject* GetIDataObject(BOOL addRef) const;
-  // Whether the data offers the clipboard format in global memory.
+  // Whether the data offers the clipboard format in the medium it travels
+  // in (a bitmap handle, an enhanced metafile, else global memory).
   BOOL IsDataAvailable(CLIPFORMAT format) const;
   // Whether an embedded object or a static picture can be made from the data.
   BOOL CanCreateObject() const;

@@ -1,0 +1,526 @@
+// Pasting into the editing window: which data wins, where texts, pictures
+// and bitmaps land, symbols of the window's session copied into a rectangle
+// with their links, repository data carried to a window of a second session
+// and merged there, every paste one undo step, and the bad data a clipboard
+// may hold (damaged streams, truncated pictures and bitmaps, odd texts, a
+// read-only session) refused with nothing left behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kvcore/sdataobject.h"
+#include "kvcore/sexceptiondlg.h"
+#include "kvlib/suserregistry.h"
+#include "kvrep/srepsession.h"
+#include "sym/edit/symdatasource.h"
+#include "support/paste_merge.h"
+#include "support/view_fixture.h"
+#include "sym/links/symlinksym.h"
+#include "sym/shapes/sympictures.h"
+#include "sym/shapes/symrectfamily.h"
+#include "sym/shapes/symtext.h"
+#include "win/emf.h"
+#include "win/winclip.h"
+
+namespace {
+
+// A data object offering what a test puts in it.
+struct TData {
+  TData() : object(SDataObject::Create()) {}
+  ~TData() { object->Release(); }
+  TData(const TData&) = delete;
+  TData& operator=(const TData&) = delete;
+  TData& Bytes(UINT format, const void* p, std::size_t n) {
+    object->SetGlobal(CLIPFORMAT(format), p, n);
+    return *this;
+  }
+  TData& Unicode(const std::u16string& text) { return Bytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * 2); }
+  TData& Ansi(const std::string& text) { return Bytes(CF_TEXT, text.c_str(), text.size() + 1); }
+  // A picture whose frame is cx by cy hundredths of a millimetre.
+  TData& Emf(LONG cx, LONG cy) {
+    const RECT frame{0, 0, cx, cy};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    Rectangle(dc, 0, 0, 20, 10);
+    STGMEDIUM m{};
+    m.tymed = TYMED_ENHMF;
+    m.hEnhMetaFile = CloseEnhMetaFile(dc);
+    object->SetMedium(FORMATETC{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF}, &m);
+    return *this;
+  }
+  // A packed DIB of w by h pixels at 32 bits, cut to `keep` bytes when given.
+  TData& Dib(LONG w, LONG h, std::size_t keep = 0) {
+    std::vector<BYTE> dib(40 + std::size_t(w * h * 4), 0x80);
+    BITMAPINFOHEADER head{};
+    head.biSize = 40;
+    head.biWidth = w;
+    head.biHeight = h;
+    head.biPlanes = 1;
+    head.biBitCount = 32;
+    std::memcpy(dib.data(), &head, 40);
+    if (keep) dib.resize(keep);
+    return Bytes(CF_DIB, dib.data(), dib.size());
+  }
+  SDataObject* object;
+};
+
+struct TOle {
+  explicit TOle(TData& d) : data(d.object) {}
+  SOleDataObject data;
+};
+
+}  // namespace
+
+class PasteTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    m_edit = NewDiagram<TPrefDiagram>();
+    m_view = OpenOn<TMergeView>(m_edit->Diagram());
+    m_view->OnActivate(1);
+    SExceptionDialog::ClearLog();
+    SExceptionDialog::SetQuiet(true);
+  }
+  void TearDown() override {
+    SExceptionDialog::SetQuiet(false);
+    DetachAllLinks(m_edit->Diagram());
+    ViewFixture::TearDown();
+  }
+  static std::vector<ISSymbol*> Symbols(ISSymDiagram* d) {
+    std::vector<ISSymbol*> out;
+    for (ISSymbol* s : SSymViewEdit::DiagramSymbols(d)) out.push_back(s);
+    return out;
+  }
+  static void DetachAllLinks(ISSymDiagram* d) {
+    for (ISSymbol* s : Symbols(d))
+      if (SComWrap<ISSymLink> l(s); !l.IsNull()) {
+        l->DetachEnd(0);
+        l->DetachEnd(1);
+      }
+  }
+  int Paste(TData& d, SSymRect* rect = nullptr, int link = 0) {
+    TOle ole(d);
+    return m_view->Paste(ole.data, link, rect);
+  }
+  // The one symbol of the diagram (failing the test when there is not one).
+  ISSymbol* Only() {
+    const auto all = Symbols(m_edit->Diagram());
+    EXPECT_EQ(all.size(), 1u);
+    return all.empty() ? nullptr : all[0];
+  }
+  static SString TextOf(ISSymbol* s) {
+    SString t;
+    if (SComWrap<ISSymText> text(s); !text.IsNull()) text->GetText(t);
+    return t;
+  }
+  TPrefDiagram* m_edit = nullptr;
+  TMergeView* m_view = nullptr;
+};
+
+// ---- which data wins and where it lands -----------------------------------------------------------
+
+TEST_F(PasteTest, TextWinsOverABitmapAndLandsAtTheDefaultRectangle) {
+  TData d;
+  d.Dib(4, 2).Unicode(u"Order");
+  const int steps = m_session->GetUndoCount();
+  ASSERT_EQ(Paste(d), 1);
+  ISSymbol* s = Only();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetSymbolType(), SSymText::TypeCode);
+  EXPECT_EQ(TextOf(s), SString(u"Order"));
+  // Given (0, 3600, 7200, 0), then fitted to its text about its centre.
+  EXPECT_NEAR(s->GetClipRect(0, 0).GetCenter().x, 3600, 2);
+  EXPECT_NEAR(s->GetClipRect(0, 0).GetCenter().y, 1800, 2);
+  EXPECT_EQ(m_view->GetSelection()->GetCount(), 1);
+  EXPECT_EQ(m_view->GetSelection()->GetAt(0), s);
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 1) << "one step";
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_TRUE(Symbols(m_edit->Diagram()).empty());
+}
+
+TEST_F(PasteTest, UnicodeTextKeepsWhatItsAnsiFormWouldLose) {
+  TData d;
+  d.Ansi("Gr?\xDF").Unicode(u"Gr\u00FC\u00DF \u0394");
+  ASSERT_EQ(Paste(d), 1);
+  EXPECT_EQ(TextOf(Only()), SString(u"Gr\u00FC\u00DF \u0394"));
+}
+
+TEST_F(PasteTest, AMetafileKeepsItsSizeCentredOnTheOriginOrOnTheTarget) {
+  {
+    TData d;
+    d.Emf(2540, 1270);  // one inch by half an inch
+    ASSERT_EQ(Paste(d), 1);
+    ISSymbol* s = Only();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetSymbolType(), SSymTypeCode::Metafile);
+    const SSymRect r = s->GetClipRect(0, 0);
+    // The frame's size in diagram units (its pixel rounding aside).
+    EXPECT_NEAR(r.GetCenter().x, 0, 2);
+    EXPECT_NEAR(r.GetCenter().y, 0, 2);
+    EXPECT_NEAR(r.Width(), 7200, 4);
+    EXPECT_NEAR(r.Height(), 3600, 4);
+    ASSERT_EQ(m_session->Undo(), S_OK);
+  }
+  TData d;
+  d.Emf(2540, 1270);
+  SSymRect target(10000, 20000, 30000, 0);  // centre (20000, 10000)
+  ASSERT_EQ(Paste(d, &target), 1);
+  const SSymRect r = Only()->GetClipRect(0, 0);
+  EXPECT_NEAR(r.GetCenter().x, 20000, 2);
+  EXPECT_NEAR(r.GetCenter().y, 10000, 2);
+  EXPECT_NEAR(r.Width(), 7200, 4);
+  EXPECT_NEAR(r.Height(), 3600, 4);
+}
+
+TEST_F(PasteTest, ABitmapBecomesABitmapSymbolCentredOnTheOrigin) {
+  TData d;
+  d.Dib(96, 48);
+  ASSERT_EQ(Paste(d), 1);
+  ISSymbol* s = Only();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetSymbolType(), SSymTypeCode::Bitmap);
+  const SSymRect r = s->GetClipRect(0, 0);
+  EXPECT_EQ(r.GetCenter(), SSymPoint(0, 0));
+  EXPECT_GT(r.Width(), r.Height());
+}
+
+// ---- bad data: refused, nothing left behind ------------------------------------------------------
+
+struct BadCase {
+  const char* name;
+  void (*fill)(TData&);
+};
+
+TEST_F(PasteTest, BadDataIsRefusedWithNothingMade) {
+  static const BadCase cases[] = {
+      {"nothing usable", [](TData& d) { d.Bytes(RegisterClipboardFormatW(u"Some Other Format"), "x", 1); }},
+      {"empty text", [](TData& d) { d.Ansi(""); }},
+      {"a text of one odd byte", [](TData& d) { d.Bytes(CF_UNICODETEXT, "A", 1); }},
+      {"a DIB cut short", [](TData& d) { d.Dib(64, 64, 40 + 100); }},
+      {"a DIB header cut short", [](TData& d) { d.Dib(8, 8, 20); }},
+      {"a DIB of zero width", [](TData& d) { d.Dib(0, 8); }},
+      {"a metafile picture block too short", [](TData& d) { d.Bytes(CF_METAFILEPICT, "\1\0", 2); }},
+      {"a metafile picture naming no metafile",
+       [](TData& d) {
+         const METAFILEPICT p{8, 100, 100, reinterpret_cast<HMETAFILE>(std::uintptr_t(0x7777))};
+         d.Bytes(CF_METAFILEPICT, &p, sizeof p);
+       }},
+  };
+  for (const BadCase& c : cases) {
+    TData d;
+    c.fill(d);
+    const int steps = m_session->GetUndoCount();
+    EXPECT_EQ(Paste(d), 0) << c.name;
+    EXPECT_TRUE(Symbols(m_edit->Diagram()).empty()) << c.name;
+    EXPECT_EQ(m_session->GetUndoCount(), steps) << c.name << ": no step";
+  }
+}
+
+TEST_F(PasteTest, UnpairedSurrogatesAndTextsWithoutTerminatorRead) {
+  const char16_t odd[] = {u'a', 0xD800, u'b', 0xDC00};  // no terminator either
+  TData d;
+  d.Bytes(CF_UNICODETEXT, odd, sizeof odd);
+  ASSERT_EQ(Paste(d), 1);
+  EXPECT_EQ(TextOf(Only()), SString(u"a\uFFFDb\uFFFD"));
+  TOle ole(d);
+  const char oem[] = {'\x81', 'x'};  // OEM u-umlaut, no terminator
+  TData o;
+  o.Bytes(CF_OEMTEXT, oem, sizeof oem);
+  EXPECT_EQ(TOle(o).data.GetTextData(CF_OEMTEXT), SString(u"\u00FCx"));
+}
+
+TEST_F(PasteTest, AReadOnlySessionTakesNothing) {
+  TData d;
+  d.Unicode(u"text");
+  m_session->SetReadOnly(TRUE);
+  TOle ole(d);
+  EXPECT_EQ(m_view->GetDropEffects(ole.data), DROPEFFECT_NONE);
+  EXPECT_EQ(Paste(d), 0);
+  m_session->SetReadOnly(FALSE);
+  EXPECT_TRUE(Symbols(m_edit->Diagram()).empty());
+  EXPECT_EQ(m_view->GetDropEffects(ole.data), DROPEFFECT_MOVE);
+}
+
+// ---- diagram data ----------------------------------------------------------------------------------
+
+class PasteDiagramTest : public PasteTest {
+ protected:
+  template <class T>
+  T* New(ISRepSession* s, REFCLSID clsid) {
+    void* p = nullptr;
+    EXPECT_EQ(s->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
+    auto* o = static_cast<ISRepObject*>(p);
+    m_owned.push_back(o);
+    return dynamic_cast<T*>(SRepObject::FromInterface(o));
+  }
+  void TearDown() override {
+    for (SSymLinkSym* l : m_links) {
+      l->DetachEnd(0);
+      l->DetachEnd(1);
+    }
+    for (ISRepObject* o : m_owned) o->Release();
+    PasteTest::TearDown();
+  }
+  // Two boxes with texts and formats and a labelled link between them, in
+  // the window's diagram: the symbols, the link last.
+  std::vector<ISSymbol*> Scene() {
+    auto* a = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+    auto* b = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+    a->PutRect(SSymRect(0, 3600, 7200, 0));
+    b->PutRect(SSymRect(14400, 7200, 21600, 3600));
+    a->SetText(SString(u"Order"), 0);
+    b->SetText(SString(u"Customer"), 0);
+    b->SetBrush(SSymBrush(SSymColor(RGB(0xFD, 0xEB, 0xD3))), 0);
+    auto* l = New<SSymLinkSym>(m_session, CLSID_SSymLinkSym);
+    l->AttachSym(0, a->Linkable(), SSymPoint(7200, 1800));
+    l->AttachSym(1, b->Linkable(), SSymPoint(14400, 5400));
+    l->SetArrow(8, 0, 0);
+    l->SetCtrText(SString(u"placed by"));
+    m_links.push_back(l);
+    std::vector<ISSymbol*> out{a->Sym(), b->Sym(), l->Sym()};
+    for (ISSymbol* s : out) m_edit->Add(s);
+    return out;
+  }
+  // The repository's data of the symbols, as a copy puts it on a clipboard.
+  static void Carry(TData& d, ISRepSession* session, const std::vector<ISSymbol*>& symbols) {
+    auto* source = new SRepDataSource(nullptr, session);
+    source->AddRef();
+    std::vector<ISRepObject*> objects;
+    for (ISSymbol* s : symbols) objects.push_back(SComWrap<ISRepObject, &IID_ISRepObject>(s).Get());
+    source->InitRootObj(objects);
+    SOutputGlobal bytes;
+    ASSERT_EQ(source->RenderData(bytes), S_OK);
+    d.Bytes(SSymViewEdit::RepositoryFormat(), bytes.GetData(), bytes.GetSize());
+    source->Release();
+  }
+  // What the round trip compares of a symbol: its kind, size, text and fill.
+  static std::string Looks(ISSymbol* s) {
+    const SSymRect r = s->GetClipRect(0, 0);
+    std::string out = std::to_string(s->GetSymbolType()) + " " + std::to_string(r.Width()) + "x" +
+                      std::to_string(r.Height()) + " '" + TextOf(s).ToUtf8() + "'";
+    if (SComWrap<ISSymBrush> b(s); !b.IsNull()) out += " fill " + std::to_string(b->GetBrush().m_color.GetColor());
+    return out;
+  }
+  std::vector<ISRepObject*> m_owned;
+  std::vector<SSymLinkSym*> m_links;
+};
+
+// The copy of `original` among `copies`: the one that looks the same.
+ISSymbol* CopyOf(ISSymbol* original, const std::vector<ISSymbol*>& copies, const std::vector<ISSymbol*>& originals) {
+  for (std::size_t i = 0; i < originals.size() && i < copies.size(); ++i)
+    if (originals[i] == original) return copies[i];
+  return nullptr;
+}
+
+TEST_F(PasteDiagramTest, CopiesLandTheirUpperLeftCornerOnTheTargetWithTheirLinks) {
+  const std::vector<ISSymbol*> scene = Scene();
+  SComTable<ISSymbol> table;
+  for (ISSymbol* s : scene) table.Add(s);
+  auto* data = new SSymDataSource(m_view->GetSafeHwnd(), m_session, table, SSymPoint(0, 0), nullptr);
+  SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(data));
+  data->Release();
+  SSymRect before(0, 0, 0, 0);
+  for (ISSymbol* s : scene) before = Union(before, s->GetClipRect(0, 0));
+  const int steps = m_session->GetUndoCount();
+  SSymRect target(60000, 10000, 30000, 40000);  // drawn the other way round
+  ASSERT_EQ(m_view->PasteSymbols(rep, target, 0), 1);
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 1);
+  ASSERT_EQ(Symbols(m_edit->Diagram()).size(), 6u);
+  SSymSelection* sel = m_view->GetSelection();
+  ASSERT_EQ(sel->GetCount(), 3);
+  // The copies, in the order of the originals (told apart by text and kind).
+  std::vector<ISSymbol*> copies(3, nullptr);
+  for (int i = 0; i < sel->GetCount(); ++i) {
+    ISSymbol* c = sel->GetAt(i);
+    const std::size_t k = !SComWrap<ISSymLink>(c).IsNull() ? 2 : TextOf(c) == SString(u"Order") ? 0 : 1;
+    copies[k] = c;
+  }
+  const LONG dx = 30000 - before.GetMinX(), dy = 40000 - before.GetMaxY();
+  for (std::size_t i = 0; i < scene.size(); ++i) {
+    ASSERT_NE(copies[i], nullptr) << i;
+    EXPECT_EQ(Looks(copies[i]), Looks(scene[i])) << i;
+    EXPECT_FALSE(SRepAreSameObjects(copies[i], scene[i])) << i;
+    if (i == 2) continue;  // the link's path follows its ends
+    SSymRect r = scene[i]->GetClipRect(0, 0);
+    r.OffsetRect(dx, dy);
+    EXPECT_EQ(copies[i]->GetClipRect(0, 0), r) << i;
+  }
+  const SSymRect after = sel->GetClipRect();
+  EXPECT_EQ(after.GetMinX(), 30000);
+  EXPECT_EQ(after.GetMaxY(), 40000);
+  SComWrap<ISSymLink> link(copies[2]);
+  ASSERT_FALSE(link.IsNull());
+  for (int end = 0; end < 2; ++end) {
+    SComOut<ISSymbol> at;
+    ASSERT_EQ(link->GetAttachSym(end, &at), S_OK);
+    EXPECT_TRUE(SRepAreSameObjects(at.Get(), copies[std::size_t(end)])) << "end " << end << " joins the copy";
+  }
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 3u) << "one undo takes every copy away";
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 6u);
+}
+
+TEST_F(PasteDiagramTest, OnlySymbolDataOfThisSessionIsCopied) {
+  const std::vector<ISSymbol*> scene = Scene();
+  SSymRect target(0, 0, 0, 0);
+  {
+    auto* plain = new SRepDataSource(nullptr, m_session);
+    SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(plain));
+    EXPECT_THROW(m_view->PasteSymbols(rep, target, 0), SECOMException) << "not symbol data";
+  }
+  auto* other = new SRepSession();
+  other->AddRef();
+  SComTable<ISSymbol> table;
+  table.Add(scene[0]);
+  auto* data = new SSymDataSource(nullptr, other, table, SSymPoint(0, 0), nullptr);
+  SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(data));
+  data->Release();
+  EXPECT_EQ(m_view->PasteSymbols(rep, target, 0), 0) << "copies would belong to the other session";
+  EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 3u);
+  rep = nullptr;
+  other->Release();
+}
+
+TEST_F(PasteDiagramTest, RoundTripToASecondSessionRebuildsTheSymbolsInOneUndoStep) {
+  const std::vector<ISSymbol*> scene = Scene();
+  TData d;
+  Carry(d, m_session, scene);
+  auto* other = new SRepSession();
+  other->AddRef();
+  auto* diagram = new TPrefDiagram(other);
+  diagram->AddRef();
+  diagram->SetSession(other);
+  auto* view = OpenOn<TMergeView>(diagram->Diagram());
+  view->OnActivate(1);
+  SSymRect target(-10000, 10000, 10000, -10000);
+  {
+    TOle ole(d);
+    ASSERT_EQ(view->Paste(ole.data, 0, &target), 1);
+  }
+  const std::vector<ISSymbol*> pasted = Symbols(diagram->Diagram());
+  ASSERT_EQ(pasted.size(), 3u);
+  std::multiset<std::string> want, got;
+  for (ISSymbol* s : scene) want.insert(Looks(s));
+  for (ISSymbol* s : pasted) got.insert(Looks(s));
+  EXPECT_EQ(got, want);
+  // The block moved as one: the boxes kept their distance.
+  std::vector<SSymRect> boxes;
+  ISSymLink* link = nullptr;
+  for (ISSymbol* s : pasted)
+    if (SComWrap<ISSymLink> l(s); !l.IsNull())
+      link = l.Get();
+    else
+      boxes.push_back(s->GetClipRect(0, 0));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(std::labs(boxes[1].GetMinX() - boxes[0].GetMinX()), 14400);
+  ASSERT_NE(link, nullptr);
+  for (int end = 0; end < 2; ++end) {
+    SComOut<ISSymbol> at;
+    ASSERT_EQ(link->GetAttachSym(end, &at), S_OK);
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(diagram->Diagram()->Contains(at.Get(), 0)) << "end " << end << " joins a pasted box";
+    EXPECT_EQ(TextOf(at.Get()), SString(end == 0 ? u"Order" : u"Customer"));
+  }
+  EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 3u) << "the originals stay";
+  EXPECT_EQ(other->GetUndoCount(), 1);
+  ASSERT_EQ(other->Undo(), S_OK);
+  EXPECT_TRUE(Symbols(diagram->Diagram()).empty()) << "one undo takes the whole paste away";
+  ASSERT_EQ(other->Redo(), S_OK);
+  EXPECT_EQ(Symbols(diagram->Diagram()).size(), 3u);
+  DetachAllLinks(diagram->Diagram());
+  view->DestroyWindow();
+  diagram->Release();
+  other->Release();
+}
+
+TEST_F(PasteDiagramTest, AStreamThatDoesNotLoadOrAMergeThatTakesNothingLeavesNothing) {
+  const std::vector<ISSymbol*> scene = Scene();
+  TData whole;
+  Carry(whole, m_session, scene);
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(TOle(whole).data.GetGlobalData(CLIPFORMAT(SSymViewEdit::RepositoryFormat()), bytes));
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+    bool refuse;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'r', 'e', 'a', 'm'}, false, true},
+      {"cut in half", std::vector<BYTE>(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)), false, true},
+      {"empty", {}, false, true},
+      {"whole, the merge takes nothing", bytes, true, false},
+  };
+  for (const Case& c : cases) {
+    TData d;
+    d.Bytes(SSymViewEdit::RepositoryFormat(), c.bytes.data(), c.bytes.size());
+    m_view->refuse = c.refuse;
+    m_view->merges = 0;
+    SExceptionDialog::ClearLog();
+    const int steps = m_session->GetUndoCount();
+    SSymRect target(0, 0, 0, 0);
+    EXPECT_EQ(Paste(d, &target), 0) << c.name;
+    EXPECT_EQ(m_view->merges, c.refuse ? 1 : 0) << c.name;
+    EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 3u) << c.name;
+    EXPECT_EQ(m_session->GetUndoCount(), steps) << c.name;
+    for (ISRepObject* o : m_view->refused) EXPECT_TRUE(o->IsDeleted()) << c.name << ": the loaded objects went";
+    m_view->ForgetRefused();
+    ASSERT_EQ(SExceptionDialog::Log().size(), c.reported ? 1u : 0u) << c.name;
+    if (c.reported) EXPECT_EQ(SExceptionDialog::Log()[0].text.Left(26), SString(u"Cut & Paste loading stream")) << c.name;
+  }
+}
+
+// ---- the commands ----------------------------------------------------------------------------------
+
+TEST_F(PasteTest, PasteCommandsAreEnabledByWhatTheClipboardHolds) {
+  SCmdUI ui;
+  auto update = [&](UINT id) {
+    ui = SCmdUI();
+    ui.m_nID = id;
+    m_view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnabled;
+  };
+  ASSERT_EQ(OleSetClipboard(nullptr), S_OK);
+  for (UINT id : {111u, 112u, 2103u}) EXPECT_FALSE(update(id)) << id;
+  TData d;
+  d.Unicode(u"clipboard text");
+  ASSERT_EQ(OleSetClipboard(d.object), S_OK);
+  for (UINT id : {111u, 112u, 2103u}) EXPECT_TRUE(update(id)) << id;
+  const int steps = m_session->GetUndoCount();
+  EXPECT_TRUE(m_view->OnCmdMsg(111, CN_COMMAND, nullptr, nullptr));
+  ASSERT_EQ(Symbols(m_edit->Diagram()).size(), 1u);
+  EXPECT_EQ(TextOf(Only()), SString(u"clipboard text"));
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 1);
+  // Shift and Control: the special paste (a link) declines, the plain one pastes.
+  KvSetKeyState(VK_SHIFT, true);
+  KvSetKeyState(VK_CONTROL, true);
+  m_view->OnPaste();
+  KvSetKeyState(VK_SHIFT, false);
+  KvSetKeyState(VK_CONTROL, false);
+  EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 2u);
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 2);
+  // Paste shortcut without repository data does nothing.
+  m_view->OnPasteShortcut();
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 2);
+  OleSetClipboard(nullptr);
+}
+
+TEST_F(PasteTest, ExportInColourTogglesAndIsWrittenEachTime) {
+  const int first = g_nExportInColor;
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_TRUE(m_view->OnCmdMsg(2102, CN_COMMAND, nullptr, nullptr));
+    SUserRegistry registry(SUserRegistry::sApplicationGeneral);
+    long written = -1;
+    registry.GetProfile(SString(u"ExportInColor"), &written, -1);
+    EXPECT_EQ(written, g_nExportInColor) << i;
+    SCmdUI ui;
+    ui.m_nID = 2102;
+    m_view->OnCmdMsg(2102, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, g_nExportInColor != 0 ? 1 : 0) << i;
+  }
+  EXPECT_EQ(g_nExportInColor, first);
+}
