@@ -2,11 +2,13 @@
 // written back byte for byte whether or not a server loads it, corrupt blobs
 // leaving the item empty, extents in diagram units, object kinds and their
 // advise connections, the client-site answers, drawing through the canvas,
-// and conversion through the convert dialog.
+// conversion through the convert dialog (shown the object's picture), and
+// items made from pasted data: embedded, linked and static.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "kvcore/sdataobject.h"
 #include "kvcore/sexception.h"
 #include "kvcore/sexceptiondlg.h"
 #include "support/picture_bytes.h"
@@ -31,6 +33,7 @@ struct ServerSetup {
   bool linked = false;
   bool view = true;
   SIZEL extent{2540, 2540};
+  IDataObject* data = nullptr;  // what the object answers as its data (not counted)
 };
 ServerSetup g_setup;
 
@@ -47,6 +50,8 @@ class FakeObject final : public IOleObject, public IViewObject2, public IPersist
       *ppv = static_cast<IPersistStorage*>(this);
     else if (iid == IID_IOleLink && setup.linked)
       *ppv = static_cast<IOleLink*>(this);
+    else if (iid == IID_IDataObject && setup.data)
+      return setup.data->QueryInterface(iid, ppv);
     else
       return E_NOINTERFACE;
     AddRef();
@@ -476,3 +481,89 @@ TEST_F(OleItem, ConvertThroughTheDialog) {
 }
 
 }  // namespace
+
+// ---- items made from data ------------------------------------------------------------------------
+
+// An enhanced metafile of a frame of one inch square.
+HENHMETAFILE InchPicture() {
+  const RECT frame{0, 0, 2540, 2540};
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+  Rectangle(dc, 0, 0, 10, 10);
+  return CloseEnhMetaFile(dc);
+}
+
+SDataObject* PictureData() {
+  SDataObject* d = SDataObject::Create();
+  STGMEDIUM m{};
+  m.tymed = TYMED_ENHMF;
+  m.hEnhMetaFile = InchPicture();
+  d->SetMedium(FORMATETC{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF}, &m);
+  return d;
+}
+
+TEST_F(OleItem, ConvertShowsTheObjectsPicture) {
+  SSymOle* plain = Item();
+  ASSERT_EQ(plain->Create(kServed, nullptr), 1);
+  SDataObject* picture = PictureData();
+  g_setup.data = picture;  // objects made from now on answer it
+  SSymOle* drawn = Item();
+  ASSERT_EQ(drawn->Create(kServed, nullptr), 1);
+  g_setup.data = nullptr;
+  EXPECT_EQ(plain->Convert(), 1);
+  EXPECT_EQ(drawn->Convert(), 1);
+  ASSERT_EQ(KvOleConvertLog().size(), 2u);
+  EXPECT_EQ(KvOleConvertLog()[0].hMetaPict, nullptr) << "an object without data has no picture to show";
+  EXPECT_NE(KvOleConvertLog()[1].hMetaPict, nullptr) << "the dialog is shown the object's picture";
+  for (SSymOle* s : {plain, drawn}) s->Cleanup();
+  picture->Release();
+}
+
+TEST_F(OleItem, ItemsMadeFromData) {
+  // An embedded object carried as "Embed Source", as a copy of an item offers it.
+  SSymOle* source = Item();
+  ASSERT_EQ(source->Create(kServed, nullptr), 1);
+  SDataObject* embed = SDataObject::Create();
+  {
+    SOleStorage storage = source->GetStorage();
+    STGMEDIUM m{};
+    m.tymed = TYMED_ISTORAGE;
+    m.pstg = storage.Get();
+    m.pstg->AddRef();
+    embed->SetMedium(FORMATETC{CLIPFORMAT(RegisterClipboardFormatW(CFSTR_EMBEDSOURCE)), nullptr, DVASPECT_CONTENT, -1,
+                               TYMED_ISTORAGE},
+                     &m);
+  }
+  SDataObject* picture = PictureData();
+  SDataObject* text = SDataObject::Create();
+  text->SetGlobal(CF_TEXT, "text", 5);
+  struct Case {
+    const char* name;
+    IDataObject* data;
+    int how;  // 0 Create, 1 CreateLink, 2 CreateStatic
+    BOOL made;
+    LONG type;
+  };
+  const Case cases[] = {
+      {"embedded from Embed Source", embed, 0, 1, SSymOle::Embedded},
+      {"static from a picture", picture, 2, 1, SSymOle::Static},
+      {"no link source", embed, 1, 0, 0},
+      {"embedded from a picture alone", picture, 0, 0, 0},
+      {"static from text", text, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SSymOle* s = Item();
+    SOleDataObject data(c.data);
+    const BOOL made = c.how == 0   ? s->Create(data, nullptr, nullptr, OLERENDER_DRAW)
+                      : c.how == 1 ? s->CreateLink(data, nullptr, nullptr, OLERENDER_DRAW)
+                                   : s->CreateStatic(data, nullptr, nullptr, OLERENDER_DRAW);
+    EXPECT_EQ(made != 0, c.made != 0) << c.name;
+    EXPECT_EQ(s->GetOleObject(0) != nullptr, c.made != 0) << c.name;
+    if (!c.made) continue;
+    EXPECT_EQ(s->GetObjectType(), c.type) << c.name;
+    EXPECT_EQ(s->GetConnection() != 0, c.type != SSymOle::Static) << c.name << ": a static picture has no advise";
+    EXPECT_EQ(s->GetDefaultSize().Width(), 7200) << c.name;
+  }
+  embed->Release();
+  picture->Release();
+  text->Release();
+}
