@@ -56,10 +56,6 @@ RepObjWrap OwnerOf(ISRepObject* obj) {
   return RepObjWrap(parent.Get());
 }
 
-bool Listed(const std::vector<RepObjWrap>& list, ISRepObject* obj) {
-  return std::any_of(list.begin(), list.end(), [obj](const RepObjWrap& o) { return o.Get() == obj; });
-}
-
 // True when `owner` is on the owner chain of `obj` (obj itself excluded).
 bool IsOwnerOf(ISRepObject* owner, ISRepObject* obj) {
   RepObjWrap o = OwnerOf(obj);
@@ -161,6 +157,9 @@ int SSymMerge::MergeModel(int autoLayout) {
   // object list, owners before their parts.
   std::vector<RepObjWrap> objects, links, relations;
   std::map<ISRepObject*, ISRepObject*> walked;
+  m_orderListed.clear();
+  m_orderKeys.clear();
+  m_orderOwners.clear();
   m_rectMerge = SSymRect(0, 0, 0, 0);
   {
     SRepObjIterator it(collection);
@@ -255,7 +254,9 @@ int SSymMerge::MergeModel(int autoLayout) {
     // The block's symbols that landed in a lane join it.
     SComTable<ISSymbol> placed;
     for (int i = 0; i < m_pSelection->GetCount(); ++i) placed.Add(m_pSelection->GetAt(i));
-    for (ISSymbol* s : placed) AttachToLane(s);
+    const std::vector<RepObjWrap> pools = DiagramPools();
+    if (!pools.empty())
+      for (ISSymbol* s : placed) AttachToLane(s, pools);
     for (const auto& s : setAside) m_pSelection->Add(s.Get(), 1);
   }
   return 1;
@@ -300,7 +301,7 @@ int SSymMerge::MergeSymbol(ISRepObject* object) {
 
 void SSymMerge::AddOrdered(std::vector<RepObjWrap>& list, std::map<ISRepObject*, ISRepObject*>& walked,
                            ISRepObject* obj) {
-  if (!obj || walked.count(obj) || Listed(list, obj)) return;
+  if (!obj || walked.count(obj) || m_orderListed.count(obj)) return;
   ISRepObject* walk = obj;
   if (IsComposite(obj)) {
     // A composite comes with a composite above it that is already listed.
@@ -314,26 +315,39 @@ void SSymMerge::AddOrdered(std::vector<RepObjWrap>& list, std::map<ISRepObject*,
     if (!content.IsNull()) walk = content.Get();
   }
   walked[obj] = walk;
+  // The list is searched only where a match can be: an owner that is listed
+  // (or stands for a listed object), an object that owns one listed. Both
+  // are kept as objects are listed, so that a merge of many objects with no
+  // owners among them does not search the list for each.
+  auto listedAt = [&](std::size_t i) {
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), RepObjWrap(obj));
+    m_orderListed.insert(obj);
+    m_orderKeys.insert(obj);
+    m_orderKeys.insert(walk);
+    for (ISRepObject* start : {obj, walk}) {
+      RepObjWrap o = OwnerOf(start);
+      for (int depth = 0; !o.IsNull() && depth < kMaxOwnerDepth; ++depth) {
+        if (!m_orderOwners.insert(o.Get()).second) break;  // the rest of the chain is known
+        o = OwnerOf(o.Get());
+      }
+    }
+  };
   // Right after the nearest owner already listed.
   RepObjWrap o = OwnerOf(walk);
   for (int depth = 0; !o.IsNull() && depth < kMaxOwnerDepth; ++depth) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].Get() == o.Get() || walked[list[i].Get()] == o.Get()) {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, RepObjWrap(obj));
-        return;
-      }
+    if (m_orderKeys.count(o.Get()))
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].Get() == o.Get() || walked[list[i].Get()] == o.Get()) return listedAt(i + 1);
     o = OwnerOf(o.Get());
   }
   // Before the first listed object it owns (whether or not it has an owner
   // of its own: an owner must precede its parts), otherwise last.
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    ISRepObject* listed = list[i].Get();
-    if (IsOwnerOf(walk, walked[listed]) || IsOwnerOf(walk, listed)) {
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), RepObjWrap(obj));
-      return;
+  if (m_orderOwners.count(walk))
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      ISRepObject* listed = list[i].Get();
+      if (IsOwnerOf(walk, walked[listed]) || IsOwnerOf(walk, listed)) return listedAt(i);
     }
-  }
-  list.emplace_back(obj);
+  listedAt(list.size());
 }
 
 bool SSymMerge::WantsLayout(const SRepClassColPtr& collection) {
@@ -363,23 +377,26 @@ bool SSymMerge::LayOut() {
   return m_diagram->AutoLayout(param);
 }
 
-void SSymMerge::AttachToLane(ISSymbol* symbol) {
+std::vector<RepObjWrap> SSymMerge::DiagramPools() const {
+  std::vector<RepObjWrap> pools;
+  SComOut<ISRepClassCol> symbols;
+  if (m_diagram.IsNull() || FAILED(m_diagram->GetSymbols(&symbols)) || !symbols) return pools;
+  SRepObjIterator it(symbols.Get());
+  while (ISRepObject* o = it.Next())
+    if (!SComWrap<ISSymSwimPool>(o).IsNull()) pools.emplace_back(o);
+  return pools;
+}
+
+void SSymMerge::AttachToLane(ISSymbol* symbol, const std::vector<RepObjWrap>& pools) {
   if (!symbol || m_diagram.IsNull() || IsLaneOrPool(symbol) || !SComWrap<ISSymLink>(symbol).IsNull()) return;
   if (!m_diagram->Contains(symbol, 0)) return;
-  SComOut<ISRepClassCol> symbols;
-  if (FAILED(m_diagram->GetSymbols(&symbols)) || !symbols) return;
   const SSymPoint centre = CentreOf(symbol->GetClipRect(0, 0));
   // The innermost lane that holds the centre: the pools' Symbols hold their
   // lanes and swim groups, a group its lanes, and a lane comes after the
   // groups that hold it.
   constexpr LONG kSymbols = 0x02010015;
   SComWrap<ISSymbol> lane;
-  std::vector<RepObjWrap> holders;
-  {
-    SRepObjIterator it(symbols.Get());
-    while (ISRepObject* o = it.Next())
-      if (!SComWrap<ISSymSwimPool>(o).IsNull()) holders.emplace_back(o);
-  }
+  std::vector<RepObjWrap> holders = pools;
   for (std::size_t i = 0; i < holders.size() && i < 4096; ++i) {
     if (holders[i]->IsCollectionEmpty(kSymbols) == S_OK) continue;
     SRepObjIterator members(holders[i].Get(), kSymbols);

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "kvcore/scomds.h"
@@ -147,9 +148,11 @@ class SSymMerge {
   // Whether a merged object asks for a layout before a composite cancels it.
   bool WantsLayout(const SRepClassColPtr& collection);
   bool LayOut();
-  // Attaches a merged top-level symbol to the lane of a pool of the diagram
-  // that holds its centre.
-  void AttachToLane(ISSymbol* symbol);
+  // The swimlane pools among the target diagram's symbols.
+  std::vector<SComWrap<ISRepObject, &IID_ISRepObject>> DiagramPools() const;
+  // Attaches a merged top-level symbol to the lane of one of the diagram's
+  // pools that holds its centre.
+  void AttachToLane(ISSymbol* symbol, const std::vector<SComWrap<ISRepObject, &IID_ISRepObject>>& pools);
 
   SSymViewEdit* m_pView = nullptr;
   ISRepObject* m_pRoot = nullptr;
@@ -161,4 +164,7 @@ class SSymMerge {
   ISRepSession* m_pSessSrc = nullptr;
   SSymRect m_rectMerge{0, 0, 0, 0};
   bool m_bLaidOut = false;
+  // While the ordering step runs: the objects listed; those and the objects
+  // they stand for; every owner of either.
+  std::set<ISRepObject*> m_orderListed, m_orderKeys, m_orderOwners;
 };
