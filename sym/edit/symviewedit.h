@@ -436,7 +436,10 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Adds every top-level symbol of the kind, and, for other kinds than the
   // pool, those of that kind inside the pools; one notification in all.
   virtual void SelectTypeOf(int kind);
-  // Selects every top-level symbol of the diagram; one notification in all.
+  // Selects every top-level symbol of the diagram, and with Shift down also
+  // what lies inside them (the symbols in a pool's lanes, a composite's
+  // children within it, a tree's descendants); one notification in all,
+  // none without a diagram. Commands 114 and 127.
   void OnSelectAll();
   // The composite view a symbol's context menu offers: the command id of
   // the mode the symbol's content is shown in (CmdCompNone, CmdCompReadOnly

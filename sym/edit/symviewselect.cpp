@@ -231,6 +231,44 @@ void SSymViewEdit::SelectTypeOf(int kind) {
   if (SSymGetSelChangeNotify()) SNotificationManager::Notify(SSymNotifySelChanged, diagram, 0);
 }
 
+namespace {
+
+// What select all with Shift adds inside a selected symbol: the symbols in
+// a pool's lanes (through its lane groups); a composite's children that lie
+// within it, and theirs within them; a tree's descendants.
+void AddInside(SSymSelection& sel, ISSymbol* symbol, int depth = 0) {
+  if (!symbol || depth > kMaxOwnerDepth) return;
+  auto add = [&](ISSymbol* s) {
+    if (s && !sel.Contains(s)) sel.Add(s, 1);
+  };
+  if (symbol->GetSymbolType() == kPoolType || symbol->GetSymbolType() == kSwimGroupType) {
+    for (const auto& member : SymbolsOf(symbol)) {
+      if (member->GetSymbolType() == kSwimGroupType) {
+        AddInside(sel, member.Get(), depth + 1);
+      } else if (!SComWrap<ISSwimlane>(member.Get()).IsNull()) {
+        for (const auto& inLane : SymbolsOf(member.Get())) add(inLane.Get());
+      }
+    }
+    return;
+  }
+  if (SComWrap<ISSymCompSym> comp(symbol); !comp.IsNull()) {
+    const SSymRect inner = SSymRect(symbol->GetClipRect(0, 0)).Normalize();
+    for (const auto& child : SymbolsOf(symbol)) {
+      const SSymRect r = SSymRect(child->GetClipRect(0, 0)).Normalize();
+      if (!inner.ContainsRect(r)) continue;
+      add(child.Get());
+      AddInside(sel, child.Get(), depth + 1);
+    }
+  }
+  if (SComWrap<ISSymTree> tree(symbol); !tree.IsNull()) {
+    SComTable<ISSymbol> all;
+    tree->GetAllChildren(all, 1, 0);
+    for (ISSymbol* s : all) add(s);
+  }
+}
+
+}  // namespace
+
 void SSymViewEdit::OnSelectAll() {
   ISSymDiagram* diagram = GetDiagramPtr();
   if (!diagram) return;
@@ -240,7 +278,11 @@ void SSymViewEdit::OnSelectAll() {
     LockCanvas lock(this);
     SSymSelHandleBatch batch(&sel);
     sel.Clear(1);
-    for (const auto& s : SymbolsOf(diagram)) sel.Add(s.Get(), 1);
+    for (const auto& s : SymbolsOf(diagram)) {
+      sel.Add(s.Get(), 1);
+      // Shift is read at each symbol, as the user may press it meanwhile.
+      if (::GetKeyState(VK_SHIFT) < 0) AddInside(sel, s.Get());
+    }
   }
   if (SSymGetSelChangeNotify()) SNotificationManager::Notify(SSymNotifySelChanged, diagram, 0);
 }

@@ -308,6 +308,34 @@ TEST_F(ViewSelect, SelectingByTypeLooksIntoPoolsForOtherKinds) {
   EXPECT_TRUE(SSymGetSelChangeNotify());
 }
 
+TEST_F(ViewSelect, SelectAllTakesTopLevelSymbolsAndWithShiftWhatIsInsideThem) {
+  SSymSelection& sel = *m_edit->GetSelection();
+  const Names top{"a", "b", "coln", "comp", "link", "link2", "pool", "tree"};
+  Changes();
+  EXPECT_TRUE(m_edit->OnCmdMsg(SSymViewEdit::CmdSelectAll, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(Members(sel), top);
+  EXPECT_EQ(Changes(), 1) << "one notification whatever the count";
+  KvSetKeyState(VK_SHIFT, true);
+  EXPECT_TRUE(m_edit->OnCmdMsg(SSymViewEdit::CmdSelectAllToo, CN_COMMAND, nullptr, nullptr));
+  KvSetKeyState(VK_SHIFT, false);
+  // Inside: what the window lets join a selection (the composites and lanes
+  // here are not editable, so their contents stay out; the tree's node joins).
+  Names all = top;
+  for (const char* inside : {"inlane", "child", "grandchild", "node"})
+    if (m_edit->CanSelect(S(inside))) all.push_back(inside);
+  EXPECT_NE(std::find(all.begin(), all.end(), "node"), all.end());
+  std::sort(all.begin(), all.end());
+  Names got = Members(sel);
+  got.erase(std::remove(got.begin(), got.end(), "?"), got.end());  // unnamed parts (branch lines)
+  EXPECT_EQ(got, all);
+  EXPECT_EQ(Changes(), 1);
+  // Without a diagram: nothing, and no notification.
+  SSymViewEdit* bare = NewView<SSymViewEdit>();
+  bare->SetDiagram(nullptr);
+  bare->OnSelectAll();
+  EXPECT_EQ(Changes(), 0);
+}
+
 struct CommandCase {
   UINT id;
   bool multiple, single;
