@@ -24,6 +24,7 @@
 #include "sym/shapes/symrectfamily.h"
 #include "sym/shapes/symtext.h"
 #include "win/emf.h"
+#include "win/oledlg.h"
 #include "win/winclip.h"
 
 namespace {
@@ -506,6 +507,32 @@ TEST_F(PasteTest, PasteCommandsAreEnabledByWhatTheClipboardHolds) {
   // Paste shortcut without repository data does nothing.
   m_view->OnPasteShortcut();
   EXPECT_EQ(m_session->GetUndoCount(), steps + 2);
+  OleSetClipboard(nullptr);
+}
+
+TEST_F(PasteTest, PasteSpecialPastesTheChosenFormatOrNothing) {
+  TData d;
+  d.Emf(2540, 2540).Unicode(u"special");
+  ASSERT_EQ(OleSetClipboard(d.object), S_OK);
+  KvOleConvertReset();
+  const int steps = m_session->GetUndoCount();
+  m_view->OnPasteSpecial();  // no answer: the user cancels
+  EXPECT_TRUE(Symbols(m_edit->Diagram()).empty());
+  ASSERT_EQ(KvOlePasteSpecialLog().size(), 1u);
+  const std::vector<std::u16string> offered = KvOlePasteSpecialLog()[0].formats;
+  ASSERT_EQ(offered.size(), 2u) << "the picture and the text the clipboard holds";
+  // The text entry chosen: a text symbol, though the picture was offered first.
+  KvOlePasteSpecialScript({{OLEUI_OK, 1, false}});
+  EXPECT_TRUE(m_view->OnCmdMsg(112, CN_COMMAND, nullptr, nullptr));
+  ASSERT_EQ(Symbols(m_edit->Diagram()).size(), 1u);
+  EXPECT_EQ(TextOf(Only()), SString(u"special"));
+  // The picture entry chosen: a metafile symbol.
+  KvOlePasteSpecialScript({{OLEUI_OK, 0, false}});
+  m_view->OnPasteSpecial();
+  ASSERT_EQ(Symbols(m_edit->Diagram()).size(), 2u);
+  EXPECT_EQ(m_view->GetSelection()->GetAt(0)->GetSymbolType(), SSymTypeCode::Metafile);
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 2);
+  KvOleConvertReset();
   OleSetClipboard(nullptr);
 }
 
