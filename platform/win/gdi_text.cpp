@@ -411,11 +411,9 @@ struct RunKeyEqual {
 };
 using RunMap = std::unordered_map<RunKey, std::shared_ptr<Run>, RunKeyHash, RunKeyEqual>;
 RunMap& RunCache() {
-  static auto* cache = [] {
-    auto* m = new RunMap();
-    m->reserve(16384);
-    return m;
-  }();
+  // Grows with the texts it keeps: a short drawing does not clear room for
+  // the largest one.
+  static auto* cache = new RunMap();
   return *cache;
 }
 
@@ -429,9 +427,11 @@ RunMap& RunCache() {
 // texts never seen again (a scroll through new labels) would otherwise fill
 // it with runs that are only freed later, and the memory they take costs more
 // than their layouts. The texts seen once are remembered by a hash each, in
-// a small table that starts again empty when half full.
+// a small table that starts again empty when half full. The table starts
+// smaller and doubles up to its full size as texts come.
 constexpr std::size_t kRunCacheSize = 16384;
-constexpr std::size_t kSeenSlots = 32768;  // a power of two
+constexpr std::size_t kSeenSlots = 32768;       // a power of two
+constexpr std::size_t kSeenFirstSlots = 1024;  // likewise
 struct LastRun {
   const RealFont* font = nullptr;
   std::u16string text;
@@ -442,22 +442,43 @@ LastRun& LastFound() {
   return *last;
 }
 struct SeenTexts {
-  std::vector<std::uint64_t> slots = std::vector<std::uint64_t>(kSeenSlots, 0);
+  std::vector<std::uint64_t> slots = std::vector<std::uint64_t>(kSeenFirstSlots, 0);
   std::size_t count = 0;
+  std::size_t Slot(std::uint64_t h) const {
+    return std::size_t(h * 0x9E3779B97F4A7C15ull >> 49) & (slots.size() - 1);
+  }
   // True when the hash was there; else it is added.
   bool CheckAndAdd(std::uint64_t h) {
     if (h == 0) h = 1;
-    std::size_t i = std::size_t(h * 0x9E3779B97F4A7C15ull >> 49) & (kSeenSlots - 1);
-    for (; slots[i] != 0; i = (i + 1) & (kSeenSlots - 1))
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = Slot(h);
+    for (; slots[i] != 0; i = (i + 1) & mask)
       if (slots[i] == h) return true;
-    if (count >= kSeenSlots / 2) {
-      std::fill(slots.begin(), slots.end(), 0);
-      count = 0;
-      i = std::size_t(h * 0x9E3779B97F4A7C15ull >> 49) & (kSeenSlots - 1);
+    if (count >= slots.size() / 2) {
+      if (slots.size() < kSeenSlots) {
+        // Room for more: every hash kept moves to the doubled table.
+        std::vector<std::uint64_t> old(slots.size() * 2, 0);
+        old.swap(slots);
+        for (std::uint64_t k : old)
+          if (k != 0) Put(k);
+      } else {
+        std::fill(slots.begin(), slots.end(), 0);
+        count = 0;
+      }
+      Put(h);
+      ++count;
+      return false;
     }
     slots[i] = h;
     ++count;
     return false;
+  }
+  // Puts a hash that is not there into a free slot.
+  void Put(std::uint64_t h) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = Slot(h);
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = h;
   }
 };
 SeenTexts& Seen() {

@@ -189,9 +189,12 @@ HRESULT SSymSelection::ArrangeTexts() {
 }
 
 SComTable<ISSymbol> SSymSelection::RepSymbols() const {
-  SComTable<ISSymbol> out(5, 5);
+  // The counts, kept per change of the selection, tell when every member
+  // has its repository object: then none needs asking again.
+  const bool allRep = CountRepObjects() == static_cast<int>(m_order.size());
+  SComTable<ISSymbol> out(std::max(5, static_cast<int>(m_order.size())), 5);
   for (ISSymbol* s : m_order)
-    if (s->GetSymbolType() != MarkType && SSymGetRepObject(s)) out.Add(s);
+    if (s->GetSymbolType() != MarkType && (allRep || SSymGetRepObject(s))) out.Add(s);
   return out;
 }
 
@@ -227,7 +230,7 @@ void SSymSelectionDispatch::OnLayoutAutolayout() {
 
 void SSymSelectionDispatch::OnUpdateArrangeSymbol(SCmdUI* ui) {
   if (!ui) return;
-  if (m_pSelection && m_pSelection->AnyInSwimlane()) {
+  if (AnyInLane()) {
     auto* view = dynamic_cast<SSymViewEdit*>(m_pSelection->GetView());
     if (view) view->EnableSelectionCmd(ui, 0);
     else ui->Enable(FALSE);

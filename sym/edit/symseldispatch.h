@@ -244,6 +244,13 @@ class SSymSelectionDispatch : public SCmdTarget {
   void OnUpdateAutoLayout(SCmdUI* ui);
   void OnUpdateArrangeSymbol(SCmdUI* ui);
 
+  // Whether `symbols` holds exactly the selected symbols, in selection
+  // order, none of which is a lane or a pool. What the members are is
+  // learnt once per change of the selection, so that the window's grouping
+  // question, asked again with the selection unchanged, does not ask every
+  // member again.
+  bool HoldsSelectionWithoutLanes(const SSymCollection& symbols) const;
+
  private:
   // The selection's editing window, or null.
   SSymViewEdit* GetEditView() const;
@@ -284,4 +291,7 @@ class SSymSelectionDispatch : public SCmdTarget {
   mutable unsigned long m_nLearntAt = ~0ul;
   mutable bool m_bAnyInLane = false;
   mutable std::vector<ISSymShadow*> m_shadows;  // faces of the members, which the selection holds
+  // Whether a member is a lane or a pool, and the change it holds for.
+  mutable unsigned long m_nLanesLearntAt = ~0ul;
+  mutable bool m_bAnyLaneOrPool = false;
 };

@@ -38,6 +38,21 @@ void SSymSelectionDispatch::LearnMembers() const {
   m_nLearntAt = m_pSelection->GetChangeCount();
 }
 
+bool SSymSelectionDispatch::HoldsSelectionWithoutLanes(const SSymCollection& symbols) const {
+  if (!m_pSelection || symbols.GetCount() != m_pSelection->GetCount()) return false;
+  for (int i = 0; i < symbols.GetCount(); ++i)
+    if (symbols.GetAt(i) != m_pSelection->GetAt(i)) return false;
+  if (m_nLanesLearntAt != m_pSelection->GetChangeCount()) {
+    m_bAnyLaneOrPool = false;
+    for (int i = 0; i < symbols.GetCount() && !m_bAnyLaneOrPool; ++i) {
+      ISSymbol* s = symbols.GetAt(i);
+      m_bAnyLaneOrPool = SSymSelection::Answers(s, IID_ISSwimlane) || SSymSelection::Answers(s, IID_ISSymSwimPool);
+    }
+    m_nLanesLearntAt = m_pSelection->GetChangeCount();
+  }
+  return !m_bAnyLaneOrPool;
+}
+
 void SSymSelectionDispatch::OnUpdateNotEmpty(SCmdUI* ui) {
   if (ui) Report(ui, NotEmptyCount(ui) >= 1);
 }

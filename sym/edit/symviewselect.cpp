@@ -477,9 +477,12 @@ int SSymViewEdit::CanGroupSelection(const SSymCollection& symbols) {
   SComWrap<ISRepObject, &IID_ISRepObject> pool;
   ISSymOwner* lastOwner = nullptr;  // held by the members
   bool lastIsDiagram = false;
+  // The selection, as its dispatcher learnt it, spares asking each member
+  // whether it is a lane or a pool.
+  const bool noLanes = m_dispatch.HoldsSelectionWithoutLanes(symbols);
   for (int i = 0; i < symbols.GetCount(); ++i) {
     ISSymbol* s = symbols.GetAt(i);
-    if (!s || s->IsSubObject() || !SComWrap<ISSymSwimPool>(s).IsNull()) return 0;
+    if (!s || s->IsSubObject() || (!noLanes && !SComWrap<ISSymSwimPool>(s).IsNull())) return 0;
     SComOut<ISSymOwner> owner;
     const bool owned = SUCCEEDED(s->GetOwner(&owner)) && owner;
     // Most members share their owner: it is asked once.
@@ -488,7 +491,7 @@ int SSymViewEdit::CanGroupSelection(const SSymCollection& symbols) {
       lastIsDiagram = !SComWrap<ISSymDiagram>(owner.Get()).IsNull();
     }
     const bool top = owned && lastIsDiagram;
-    const bool lane = !SComWrap<ISSwimlane>(s).IsNull();
+    const bool lane = !noLanes && !SComWrap<ISSwimlane>(s).IsNull();
     if (!top && !lane) return 0;
     if (lane && pool.IsNull()) {
       pool = SComWrap<ISRepObject, &IID_ISRepObject>(owner.Get());

@@ -12,6 +12,7 @@
 #include "kvcore/snotify.h"
 #include "support/swim_fixture.h"
 #include "support/tree_fixture.h"
+#include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/subobjects/symselsubsym.h"
@@ -227,6 +228,31 @@ TEST_F(ViewSelect, OnlyTopLevelSymbolsOrAdjacentLanesOfOnePoolGroup) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(m_edit->CanGroupSelection(Collection(c.symbols)), c.groupable);
   }
+  // The same answers for the window's own selection, which its command
+  // target learns once per change (each case changes it): asked twice, and
+  // through the group command's availability.
+  SSymSelection& own = *m_edit->GetSelection();
+  SCmdTarget* target = m_edit->GetSelectionCmdTarget();
+  for (const GroupCase& c : cases) {
+    SCOPED_TRACE(std::string("selected: ") + c.name);
+    own.Clear(0);
+    Select(own, c.symbols);
+    SSymCollection selected;
+    for (int i = 0; i < own.GetCount(); ++i) selected.Add(own.GetAt(i));
+    for (int ask = 0; ask < 2; ++ask) {
+      EXPECT_EQ(m_edit->CanGroupSelection(selected), c.groupable);
+      SCmdUI ui;
+      ui.m_nID = SSymSelectionDispatch::CmdGroup;
+      ui.DoUpdate(target, FALSE);
+      EXPECT_EQ(ui.m_bEnabled != FALSE, c.groupable != 0);
+    }
+  }
+  // Another collection than the selection is asked about its own members.
+  own.Clear(0);
+  Select(own, {"a", "b"});
+  EXPECT_EQ(m_edit->CanGroupSelection(Collection({"a", "lane1"})), 0);
+  EXPECT_EQ(m_edit->CanGroupSelection(Collection({"b", "a"})), 1);
+  own.Clear(0);
   // A pool grouping its lanes by their parents takes no groups of the user.
   static_cast<SSymSwimLane*>(SSymBase::FromInterface(S("pool")))->m_nGroupType = 1;
   EXPECT_EQ(m_edit->CanGroupSelection(Collection({"lane1", "lane2"})), 0);
