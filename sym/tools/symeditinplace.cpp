@@ -209,11 +209,6 @@ int SSymEditInPlaceController::Execute(int group) {
     ExecuteGroup();
     return m_bStarted ? 0 : E_FAIL;
   }
-  if (!m_pActive && m_pSymbol) {
-    // A symbol's own text: its text face gives the text and the font.
-    SComWrap<ISSymText> face(m_pSymbol);
-    if (!face.IsNull()) CreateTextCtrl(m_pView, face->GetFont(), m_text, face, m_rect);
-  }
   SSymEditInPlaceAttrCtrl* editor = m_pActive;
   if (!editor) return E_FAIL;
   const HRESULT started = editor->StartEdit();
