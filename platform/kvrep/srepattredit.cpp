@@ -1,9 +1,5 @@
 #include "kvrep/srepattredit.h"
 
-#include <climits>
-#include <stdexcept>
-#include <string>
-
 #include "kvcore/spicture.h"
 #include "kvrep/srepextras.h"
 
@@ -134,55 +130,6 @@ HRESULT SRepAttrEditor::CreateRelay(ISRepObject*, const SRepVariant&, ISRepObjSi
 
 HRESULT SRepAttrEditor::GetValueList(ISRepObject*, SStringTable&) const { return S_FALSE; }
 
-// ---- editing a value as text ------------------------------------------------------------------------
-int SRepAttrEditor::GetEditorKind() const {
-  switch (GetKind()) {
-    case SRepEditor_Plain: return 0;
-    case SRepEditor_Color: return 1;
-    case SRepEditor_Object: return 4;
-    case SRepEditor_List: return IsFreeText(0, 0) ? 2 : 3;
-    case SRepEditor_Bool: return 3;
-    default: return 1;
-  }
-}
-
-BOOL SRepAttrEditor::ValidateText(ISRepObject*, LONG, const SString&, SString& message) const {
-  message = SString();
-  return TRUE;
-}
-
-HRESULT SRepAttrEditor::SetValueFromText(ISRepObject* obj, LONG id, const SString& text) const {
-  SRepVariant now;
-  if (const HRESULT hr = ReadValue(obj, id, now); FAILED(hr)) return hr;
-  SRepVariant value;
-  if (now.GetType() == SRepVT_BOOL) {
-    if (text == SString(u"True")) value.SetBOOL(true);
-    else if (text == SString(u"False")) value.SetBOOL(false);
-    else return E_INVALIDARG;
-  } else if (now.IsIntegerKind()) {
-    const std::string digits = text.ToUtf8();
-    std::size_t used = 0;
-    long long n = 0;
-    try {
-      n = std::stoll(digits, &used);
-    } catch (const std::exception&) {
-      return E_INVALIDARG;
-    }
-    if (used != digits.size() || n < LONG_MIN || n > LONG_MAX) return E_INVALIDARG;
-    value.SetLONG(static_cast<LONG>(n));
-  } else if (now.GetType() == SRepVT_STRING) {
-    value.SetSTRING(text);
-  } else {
-    value.SetTEXT(text);
-  }
-  const HRESULT hr = obj->SetAttribute(id, value);
-  return FAILED(hr) ? hr : S_OK;
-}
-
-HRESULT SRepAttrEditor::Rename(ISRepObject* obj, LONG id, const SString& text) const {
-  return SetValueFromText(obj, id, text);
-}
-
 // ---- object references ------------------------------------------------------------------------
 HRESULT SRepAttrEditorObject::CreateRelay(ISRepObject* obj, const SRepVariant& value, ISRepObjSink* sink,
                                           SRepValueRelay** slot) const {
@@ -242,12 +189,6 @@ HRESULT SRepAttrEditorList::GetValuePicture(ISRepObject* obj, SRepAttrPicture& o
   out.icon = e->icon.get();
   out.metafile = e->metafile.get();
   return S_OK;
-}
-
-HRESULT SRepAttrEditorList::SetValueFromText(ISRepObject* obj, LONG id, const SString& text) const {
-  for (const Entry& e : m_values)
-    if (e.label == text) return SRepAttrEditor::SetValueFromText(obj, id, e.value);
-  return SRepAttrEditor::SetValueFromText(obj, id, text);
 }
 
 HRESULT SRepAttrEditorList::GetValueList(ISRepObject*, SStringTable& out) const {

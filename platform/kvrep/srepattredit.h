@@ -68,8 +68,6 @@ class SRepAttrEditorList : public SRepAttrEditor {
   // The labels in order.
   HRESULT GetValueList(ISRepObject* obj, SStringTable& out) const override;
   BOOL IsFreeText(int, int) const override { return m_bFreeText ? 1 : 0; }
-  // A label stores its value; any other text is stored as it stands.
-  HRESULT SetValueFromText(ISRepObject* obj, LONG id, const SString& text) const override;
 
   // A value, its label and its picture (the editor takes the icon and the
   // metafile over; both may be null).

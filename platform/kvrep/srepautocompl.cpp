@@ -37,10 +37,9 @@ void SRepAutoComplEditFieldEx::Complete() {
     const SString& v = values[i];
     if (v.GetLength() < typed.GetLength() || v.Left(typed.GetLength()).CompareNoCase(typed) != 0) continue;
     if (v.GetLength() == typed.GetLength()) return;
-    // The typed part keeps the user's letters; the rest is offered selected.
-    SString shown = typed + v.Mid(typed.GetLength());
-    SetText(shown);
-    SetSel(typed.GetLength(), shown.GetLength());
+    // The value as the list spells it, the part not typed selected.
+    SetText(v);
+    SetSel(typed.GetLength(), v.GetLength());
     return;
   }
 }

@@ -2,8 +2,8 @@
 // the values an attribute may take. Bound to an object and an attribute
 // (Init), it offers, after each typed character, the first value of the
 // attribute editor's list that begins with the typed text (compared without
-// case): the field then shows that value with the part not typed selected,
-// so that the next character replaces it. A field bound to nothing, or to
+// case): the field then shows that value as the list spells it, with the
+// part not typed selected, so that the next character replaces it. A field bound to nothing, or to
 // an attribute without a list of values, is a plain edit field.
 #pragma once
 

@@ -124,26 +124,6 @@ class SRepAttrEditor : public SObject {
   // Non-zero when any text may be typed (otherwise one of the list).
   virtual BOOL IsFreeText(int, int) const { return 1; }
 
-  // ---- editing a value as text (srepattredit.cpp)
-  // The kind of in-place editor the attribute takes, 0 to 18: 0 and 10 a
-  // text field, 2 and 11 a field with a list of values, 3 and 18 a list of
-  // values only, 7 and 8 a field that completes from the values; the other
-  // kinds are edited in dialogs. By default from GetKind: plain 0, colour
-  // 1, object 4, list 2 or 3 (free text or not), boolean 3.
-  virtual int GetEditorKind() const;
-  // The longest text the editor takes; 0 for no limit.
-  virtual int GetTextLimit() const { return 0; }
-  // Non-zero when `text` may become the attribute's value (here: always);
-  // otherwise `message` says why not.
-  virtual BOOL ValidateText(ISRepObject* obj, LONG id, const SString& text, SString& message) const;
-  // Stores the value `text` names into attribute id of obj, in the kind of
-  // the value it holds now (a number, a boolean "True"/"False", a text; a
-  // list's label gives its value). The repository's code; E_INVALIDARG for
-  // a text the kind cannot take.
-  virtual HRESULT SetValueFromText(ISRepObject* obj, LONG id, const SString& text) const;
-  // Renames obj: its Name attribute (id) becomes the text.
-  virtual HRESULT Rename(ISRepObject* obj, LONG id, const SString& text) const;
-
  protected:
   LONG m_id = 0;
   bool m_bReadOnly = false;

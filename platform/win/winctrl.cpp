@@ -1,6 +1,7 @@
 // The dialog controls: state behind each handle, messages, painting, and the
 // driver that plays a person's actions on them.
 #include "win/winctrl.h"
+#include "win/wineditmsg.h"
 
 #include <cairo.h>
 

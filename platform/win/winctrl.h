@@ -111,12 +111,6 @@ constexpr DWORD ENM_NONE = 0x0;
 constexpr DWORD ENM_CHANGE = 0x1;
 constexpr DWORD ENM_UPDATE = 0x2;
 constexpr DWORD ENM_LINK = 0x04000000;
-// The clipboard messages of an edit field (WM_CLEAR deletes the selection;
-// the others are accepted and leave the text as it is).
-constexpr UINT WM_CUT = 0x0300;
-constexpr UINT WM_COPY = 0x0301;
-constexpr UINT WM_PASTE = 0x0302;
-constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT EN_SETFOCUS = 0x0100;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;

@@ -11,6 +11,7 @@
 #include "kvcore/sstringtable.h"
 #include "kvlib/slibmsgbox.h"
 #include "kvrep/srepattredit.h"
+#include "kvrep/srepattrtext.h"
 #include "kvrep/srepobject.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
@@ -21,6 +22,7 @@
 #include "sym/symbol/symintfselection.h"
 #include "sym/symbol/symintfview.h"
 #include "sym/tools/symeditinplace.h"
+#include "win/wineditmsg.h"
 #include "win/wininput.h"
 
 namespace {
@@ -196,7 +198,7 @@ HRESULT SSymEditInPlaceAttrCtrl::StartEdit() {
   if (!m_pObject) return E_POINTER;
   SString text;
   if (const HRESULT hr = ReadValue(text); FAILED(hr)) return hr;
-  const int limit = m_pEditor ? m_pEditor->GetTextLimit() : 0;
+  const int limit = SRepAttrTextLimit(m_pEditor);
   return CreateControl(text, limit) ? S_OK : E_FAIL;
 }
 
@@ -299,7 +301,7 @@ void SSymEditInPlaceAttrCtrl::CommitAndDestroy(const SString& text) {
       }
     } else if (text != m_initialText) {
       SString message;
-      if (m_pEditor && !m_pEditor->ValidateText(m_pObject, m_nAttr, text, message)) {
+      if (!SRepAttrTextValidate(m_pEditor, m_pObject, m_nAttr, text, message)) {
         m_bRefused = true;
         SLibMsgBox::Error(message, m_pView ? m_pView->GetSafeHwnd() : nullptr);
         Close();
@@ -308,9 +310,8 @@ void SSymEditInPlaceAttrCtrl::CommitAndDestroy(const SString& text) {
       SRepCreateContext step(m_pObject, 1, 1, 0);
       try {
         HRESULT hr;
-        if (!m_pEditor) hr = m_pObject->SetAttribute(m_nAttr, SRepVariant::Text(text));
-        else if (m_nAttr == NameAttr) hr = m_pEditor->Rename(m_pObject, m_nAttr, text);
-        else hr = m_pEditor->SetValueFromText(m_pObject, m_nAttr, text);
+        if (m_nAttr == NameAttr) hr = SRepAttrTextRename(m_pEditor, m_pObject, m_nAttr, text);
+        else hr = SRepAttrTextStore(m_pEditor, m_pObject, m_nAttr, text);
         if (FAILED(hr)) throw SException(SString::Format(" (0x%08X)", unsigned(hr)), SString(u"symdctrl"));
       } catch (...) {
         step.Discard();
@@ -433,6 +434,7 @@ BOOL SSymEditInPlaceAttrCtrl::TranslateKey(MSG* msg, Keys keys) {
     // not reach the control; the text editor takes tabs and new lines.
     if ((vk == u'\t' || vk == u'\r') && keys == Keys::Text) return dispatch();
     if (vk == u'\t' || vk == 0x1B || (vk == u'\r' && !(wrap && ctrl))) return TRUE;
+    if (TranslateTyped(msg)) return TRUE;
     return dispatch();
   }
   if (m == WM_KEYDOWN) {

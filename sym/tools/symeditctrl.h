@@ -136,6 +136,9 @@ class SSymEditInPlaceAttrCtrl {
   BOOL TranslateKey(MSG* msg, Keys keys);
   // A notification of the control to itself; true when taken.
   virtual bool OnReflect(UINT code) = 0;
+  // The control's own pre-translation of a typed character (the completion
+  // field completes it); TRUE when it took the character.
+  virtual BOOL TranslateTyped(MSG*) { return FALSE; }
   // After the window is gone (PostNcDestroy): the mark's move, the
   // controller's walk after Tab, or the end of the editing.
   void WindowGone();
@@ -222,6 +225,7 @@ class SSymEditInPlaceAttrAutoCompletion : public SSymEditInPlaceAttr<SRepAutoCom
 
  protected:
   bool OnReflect(UINT code) override;
+  BOOL TranslateTyped(MSG* msg) override { return SRepAutoComplEditFieldEx::PreTranslateMessage(msg); }
 };
 
 class SSymEditInPlaceAttrCbx : public SSymEditInPlaceAttr<SComboBoxCtrl> {

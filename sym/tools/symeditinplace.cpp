@@ -4,6 +4,7 @@
 
 #include "kvcore/scomwrap.h"
 #include "kvcore/swinapp.h"
+#include "kvrep/srepattrtext.h"
 #include "kvrep/srepobject.h"
 #include "kvrep/srepregistry.h"
 #include "sym/diagram/symview.h"
@@ -125,7 +126,7 @@ int SSymEditInPlaceController::CreateAttrCtrl(ISRepObject* object, LONG id, SSym
   SRepRegistry* reg = SRepRegistry::FindFor(object);
   SRepAttrEditor* editor = reg ? reg->GetAttrEditor(id) : nullptr;
   if (!editor) return 1;
-  const EditorWindow window = WindowOfKind(editor->GetEditorKind());
+  const EditorWindow window = WindowOfKind(SRepAttrTextKind(editor));
   if (window == EditorWindow::None) return 1;
   SString text;
   editor->GetValueText(object, text);

@@ -14,11 +14,13 @@
 
 #include "kvcore/sexceptiondlg.h"
 #include "kvrep/srepattredit.h"
+#include "kvrep/srepattrtext.h"
 #include "kvrep/srepobject.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
 #include "support/compartments_fixture.h"
 #include "support/tools_fixture.h"
+#include "sym/shapes/symtext.h"
 #include "sym/subobjects/symsubobjtext.h"
 #include "sym/tools/symeditctrl.h"
 #include "sym/tools/symeditinplace.h"
@@ -40,9 +42,10 @@ struct TEditorScript {
 };
 TEditorScript g_script;
 
-class TTextEditor : public SRepAttrEditor {
+class TTextEditor : public SRepAttrEditor, public SRepAttrTextEditor {
   KV_DECLARE_CLASSINFO()
  public:
+  int GetEditorKind() const override { return 0; }
   BOOL ValidateText(ISRepObject*, LONG, const SString&, SString& message) const override {
     if (!g_script.refuse) return TRUE;
     message = SString(u"That value is not allowed here");
@@ -50,27 +53,29 @@ class TTextEditor : public SRepAttrEditor {
   }
   HRESULT SetValueFromText(ISRepObject* obj, LONG id, const SString& text) const override {
     ++g_script.sets;
-    const HRESULT hr = SRepAttrEditor::SetValueFromText(obj, id, text);
+    const HRESULT hr = SRepStoreTextAs(obj, id, text);
     // Half of the work done when it fails: the step must take it back.
     if (g_script.fail) throw SException(SString(u": the store went away"), SString(u"test"));
     return hr;
   }
   HRESULT Rename(ISRepObject* obj, LONG id, const SString& text) const override {
     ++g_script.renames;
-    return SRepAttrEditor::SetValueFromText(obj, id, text);
+    return SRepStoreTextAs(obj, id, text);
   }
 };
 KV_IMPLEMENT_DYNCREATE(TTextEditor, SRepAttrEditor);
 
-class TPickEditor : public SRepAttrEditorList {
+// A list whose editor kind a test chooses (its labels stored as their values
+// by the list's default).
+class TPickEditor : public SRepAttrEditorList, public SRepAttrTextEditor {
   KV_DECLARE_CLASSINFO()
  public:
+  int GetEditorKind() const override { return g_script.kind; }
   TPickEditor() {
     AddValue(SString(u"1"), SString(u"Entity"));
     AddValue(SString(u"2"), SString(u"Table"));
     AddValue(SString(u"3"), SString(u"View"));
   }
-  int GetEditorKind() const override { return g_script.kind; }
 };
 KV_IMPLEMENT_DYNCREATE(TPickEditor, SRepAttrEditorList);
 
@@ -427,6 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"DropListUnchanged", 18, Press(VK_RETURN), 1, 0},
         ListCase{"ComboTakesATypedLabel", 2,
                  Join({Type(u"Table"), Press(VK_RETURN)}), 2, 1},
+        ListCase{"CompletionFinishesALabel", 7, Join({Type(u"ta"), Press(VK_RETURN)}), 2, 1},
+        ListCase{"CompletionKeepsOtherText", 8, Join({Type(u"xy"), Press(VK_RETURN)}), 1, 0},
         ListCase{"ComboEscape", 11, Join({Type(u"View"), Press(VK_ESCAPE)}),
                  1, 0}),
     CaseName());
@@ -460,6 +467,64 @@ TEST_F(EditInPlace, EditorOpensOverTheItemWithTheZoomedFont) {
   EXPECT_GE(planned.bottom - planned.top, height) << "at least one line high";
   EXPECT_EQ(shown.bottom - shown.top, planned.bottom - planned.top) << "a field shows one line";
   EXPECT_EQ(shown.right - shown.left, planned.right - planned.left);
+}
+
+// ---- a second editor, a click outside, a free text -----------------------------------------------
+// What a timer does once while an editor is open.
+std::function<void()> g_midway;
+void RunMidway(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  if (g_midway) g_midway();
+}
+
+TEST_F(EditInPlace, SecondEditorClosesTheFirstWithoutWriting) {
+  SSymSubObjText* a = Compartment(kA);
+  SSymSubObjText* b = Compartment(kB);
+  Play(Join({Type(u"lost"), Press(VK_SHIFT), Type(u"kept"), Press(VK_RETURN)}));
+  // After "lost" is typed in A, B starts its own editing.
+  HRESULT second = E_UNEXPECTED;
+  g_midway = [&] { second = b->EditInPlace(m_view, SSymPoint(), 0); };
+  ::SetTimer(nullptr, 0, 450, &RunMidway);
+  EXPECT_EQ(a->EditInPlace(m_view, SSymPoint(), 0), S_OK);
+  g_midway = nullptr;
+  EXPECT_EQ(second, S_OK);
+  EXPECT_EQ(g_opened, std::vector<LONG>({kA, kB}));
+  EXPECT_EQ(m_item->m_a, SString(u"alpha"));
+  EXPECT_EQ(m_item->m_b, SString(u"kept"));
+  EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(EditInPlace, ClickOnTheWindowCommitsAndThenActs) {
+  SSymSubObjText* a = Compartment(kA);
+  // A box around a point well right of the compartments.
+  const SSymPoint centre = Logical(m_view, POINT{300, 150});
+  TSym* other = AddTo<TSym>(m_diagram, SSymRect(centre.x - 1500, centre.y + 1500, centre.x + 1500, centre.y - 1500));
+  const POINT at = Screen(m_view, POINT{300, 150});
+  Play(Type(u"clicked"));
+  ASSERT_TRUE(KvPlayInput({KvMouseItem(GetTickCount() + 1000, WM_LBUTTONDOWN, at.x, at.y),
+                           KvMouseItem(GetTickCount() + 1100, WM_LBUTTONUP, at.x, at.y)}));
+  EXPECT_EQ(a->EditInPlace(m_view, SSymPoint(), 0), S_OK);
+  EXPECT_EQ(m_item->m_a, SString(u"clicked"));
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_TRUE(m_view->SelectionContains(other->Sym())) << "the click selected the symbol under it";
+}
+
+TEST_F(EditInPlace, FreeTextIsOneStepOnItsSymbol) {
+  void* made = nullptr;
+  ASSERT_EQ(m_session->CreateObject(CLSID_SSymText, IID_ISRepObject, &made), S_OK);
+  auto* object = static_cast<ISRepObject*>(made);
+  auto* text = dynamic_cast<SSymText*>(SRepObject::FromInterface(object));
+  ASSERT_NE(text, nullptr);
+  text->m_rect = SSymRect(0, 3600, 9000, 0);
+  text->m_text = SString(u"Order lines");
+  // Tab types a tab in a free text; Enter ends the editing.
+  Play(Join({Type(u"Paid"), Press(VK_TAB), Type(u"x"), Press(VK_RETURN)}));
+  EXPECT_EQ(text->EditInPlace(m_view, SSymPoint()), S_OK);
+  EXPECT_EQ(text->m_text, SString(u"Paid\tx"));
+  EXPECT_EQ(Steps(), 1);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(text->m_text, SString(u"Order lines"));
+  object->Release();
 }
 
 TEST_F(EditInPlace, ViewWithoutWindowEditsNothing) {
