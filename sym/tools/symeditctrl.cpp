@@ -418,7 +418,6 @@ BOOL SSymEditInPlaceAttrCtrl::TranslateKey(MSG* msg, Keys keys) {
   const UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_CHAR && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
   SWnd* wnd = GetControlWnd();
-  HWND own = wnd->GetSafeHwnd();
   const UINT vk = UINT(msg->wParam);
   const bool ctrl = KeyDown(VK_CONTROL);
   const bool shift = KeyDown(VK_SHIFT);
@@ -526,10 +525,26 @@ BOOL SSymEditInPlaceAttrCtrl::TranslateKey(MSG* msg, Keys keys) {
       default: break;
     }
     g_keyDownSeen = false;
-    (void)own;
     return dispatch();
   }
   return dispatch();
+}
+
+int SSymEditInPlaceAttrCtrl::CommitField() {
+  if (m_bRefused) return 0;
+  if (m_bClosing) return 1;
+  if (m_bCancelled) {
+    Close();
+    return 1;
+  }
+  CommitAndDestroy(ControlText());
+  return m_bRefused ? 0 : 1;
+}
+
+bool SSymEditInPlaceAttrCtrl::ReflectField(UINT code) {
+  if (code != EN_KILLFOCUS) return false;
+  Commit();
+  return true;
 }
 
 // ---- the rich-edit field ----------------------------------------------------------------------------
@@ -547,22 +562,9 @@ BOOL SSymEditInPlaceAttrEdit::MakeField(DWORD style, const SString& text, int li
 
 BOOL SSymEditInPlaceAttrEdit::CreateControl(const SString& text, int limit) { return MakeField(FieldStyle(), text, limit); }
 
-int SSymEditInPlaceAttrEdit::Commit() {
-  if (m_bRefused) return 0;
-  if (m_bClosing) return 1;
-  if (m_bCancelled) {
-    Close();
-    return 1;
-  }
-  CommitAndDestroy(ControlText());
-  return m_bRefused ? 0 : 1;
-}
+int SSymEditInPlaceAttrEdit::Commit() { return CommitField(); }
 
-bool SSymEditInPlaceAttrEdit::OnReflect(UINT code) {
-  if (code != EN_KILLFOCUS) return false;
-  Commit();
-  return true;
-}
+bool SSymEditInPlaceAttrEdit::OnReflect(UINT code) { return ReflectField(code); }
 
 HRESULT SSymEditInPlaceTextCtrl::StartEdit() {
   if (!m_pText) return E_POINTER;
@@ -597,22 +599,9 @@ BOOL SSymEditInPlaceAttrAutoCompletion::CreateControl(const SString& text, int l
   return TRUE;
 }
 
-int SSymEditInPlaceAttrAutoCompletion::Commit() {
-  if (m_bRefused) return 0;
-  if (m_bClosing) return 1;
-  if (m_bCancelled) {
-    Close();
-    return 1;
-  }
-  CommitAndDestroy(ControlText());
-  return m_bRefused ? 0 : 1;
-}
+int SSymEditInPlaceAttrAutoCompletion::Commit() { return CommitField(); }
 
-bool SSymEditInPlaceAttrAutoCompletion::OnReflect(UINT code) {
-  if (code != EN_KILLFOCUS) return false;
-  Commit();
-  return true;
-}
+bool SSymEditInPlaceAttrAutoCompletion::OnReflect(UINT code) { return ReflectField(code); }
 
 // ---- the combo boxes --------------------------------------------------------------------------------
 BOOL SSymEditInPlaceAttrCbx::MakeCombo(DWORD style, const SString& text, int limit, bool dropList) {
@@ -648,6 +637,19 @@ BOOL SSymEditInPlaceAttrCbx::CreateControl(const SString& text, int limit) {
   return MakeCombo(ComboStyle, text, limit, false);
 }
 
+int SSymEditInPlaceAttrCbx::ComboGuard() {
+  if (!m_pObject || m_bRefused) return 0;
+  if (m_bClosing) return 1;
+  if (m_bCancelled) {
+    Close();
+    return 1;
+  }
+  // Nothing while no window has the focus, or while the open list has it.
+  HWND focus = ::GetFocus();
+  if (!focus || (m_bDropped && focus == GetEditorHwnd())) return 0;
+  return -1;
+}
+
 SString SSymEditInPlaceAttrCbx::SelectedEntry() const {
   SString entry;
   const int at = GetCurSel();
@@ -656,15 +658,7 @@ SString SSymEditInPlaceAttrCbx::SelectedEntry() const {
 }
 
 int SSymEditInPlaceAttrCbx::Commit() {
-  if (!m_pObject || m_bRefused) return 0;
-  if (m_bClosing) return 1;
-  if (m_bCancelled) {
-    Close();
-    return 1;
-  }
-  HWND focus = ::GetFocus();
-  if (!focus) return 0;
-  if (m_bDropped && focus == GetEditorHwnd()) return 0;
+  if (const int answer = ComboGuard(); answer >= 0) return answer;
   const SString typed = ControlText();
   if (!m_bChanged && (typed.IsEmpty() || typed == SelectedEntry())) {
     Close();
@@ -701,15 +695,7 @@ BOOL SSymEditInPlaceAttrDpx::CreateControl(const SString& text, int limit) {
 }
 
 int SSymEditInPlaceAttrDpx::Commit() {
-  if (!m_pObject || m_bRefused) return 0;
-  if (m_bClosing) return 1;
-  if (m_bCancelled) {
-    Close();
-    return 1;
-  }
-  HWND focus = ::GetFocus();
-  if (!focus) return 0;
-  if (m_bDropped && focus == GetEditorHwnd()) return 0;
+  if (const int answer = ComboGuard(); answer >= 0) return answer;
   CommitAndDestroy(SelectedEntry());
   return m_bRefused ? 0 : 1;
 }

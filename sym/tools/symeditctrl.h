@@ -143,8 +143,13 @@ class SSymEditInPlaceAttrCtrl {
   // controller's walk after Tab, or the end of the editing.
   void WindowGone();
 
-  // The text of the control and the current selection of the combo list.
+  // The text of the control.
   SString ControlText() const;
+  // The commit of the fields: nothing after a refusal, closing when
+  // cancelled, else the control's text written.
+  int CommitField();
+  // EN_KILLFOCUS of a field commits it.
+  bool ReflectField(UINT code);
 
   SSymEditInPlaceController* m_pController = nullptr;
   SSymView* m_pView = nullptr;
@@ -244,6 +249,8 @@ class SSymEditInPlaceAttrCbx : public SSymEditInPlaceAttr<SComboBoxCtrl> {
   // Fills the list and the field; `dropList` for the list without a field.
   BOOL MakeCombo(DWORD style, const SString& text, int limit, bool dropList);
   SString SelectedEntry() const;
+  // The guards of the combos' commits: the answer, or -1 to go on.
+  int ComboGuard();
   bool m_bDropped = false;
   bool m_bChanged = false;
 };
