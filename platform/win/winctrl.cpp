@@ -1,6 +1,7 @@
 // The dialog controls: state behind each handle, messages, painting, and the
 // driver that plays a person's actions on them.
 #include "win/winctrl.h"
+#include "win/wineditmsg.h"
 
 #include <cairo.h>
 
@@ -368,6 +369,42 @@ struct Edit : Ctrl {
 
   void Focus(HWND h, bool gained) override { Command(h, gained ? EN_SETFOCUS : EN_KILLFOCUS); }
 
+  // The selection replaced by `add`; nothing when that passes the limit.
+  void ReplaceSel(HWND h, const std::u16string& add) {
+    std::u16string text = TextOf(h);
+    const std::size_t a = std::min<std::size_t>(selStart, text.size()), b = std::min<std::size_t>(selEnd, text.size());
+    text.replace(a, b - a, add);
+    if (text.size() > Limit()) return;
+    DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    selStart = selEnd = DWORD(a + add.size());
+    modified = TRUE;
+    InvalidateRect(h, nullptr, TRUE);
+    Changed(h);
+  }
+
+  // A typed character (WM_CHAR): Backspace takes the selection or the
+  // character before the caret; Enter is a new line only in a multi-line
+  // field that wants it, a tab only in a multi-line field; other control
+  // characters type nothing.
+  void TypeChar(HWND h, char16_t c) {
+    if (StyleOf(h) & ES_READONLY) return;
+    if (c == u'\b') {
+      if (selStart == selEnd && selStart > 0) --selStart;
+      ReplaceSel(h, u"");
+      return;
+    }
+    if (c == u'\r') {
+      if (Multi(h) && (StyleOf(h) & ES_WANTRETURN)) ReplaceSel(h, u"\r\n");
+      return;
+    }
+    if (c == u'\t') {
+      if (Multi(h)) ReplaceSel(h, u"\t");
+      return;
+    }
+    if (c < 0x20) return;
+    ReplaceSel(h, std::u16string(1, c));
+  }
+
   bool Handle(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT& r) override {
     switch (m) {
       case WM_SETTEXT:
@@ -394,19 +431,12 @@ struct Edit : Ctrl {
         if (selStart > selEnd) std::swap(selStart, selEnd);
         return true;
       }
-      case EM_REPLACESEL: {
-        std::u16string text = TextOf(h);
-        const std::u16string add = l ? reinterpret_cast<LPCWSTR>(l) : u"";
-        const std::size_t a = std::min<std::size_t>(selStart, text.size()), b = std::min<std::size_t>(selEnd, text.size());
-        text.replace(a, b - a, add);
-        if (text.size() > Limit()) return true;
-        DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        selStart = selEnd = DWORD(a + add.size());
-        modified = TRUE;
-        InvalidateRect(h, nullptr, TRUE);
-        Changed(h);
-        return true;
-      }
+      case EM_REPLACESEL: ReplaceSel(h, l ? reinterpret_cast<LPCWSTR>(l) : u""); return true;
+      case WM_CHAR: TypeChar(h, char16_t(w)); return true;
+      case WM_CLEAR: ReplaceSel(h, u""); return true;
+      case WM_CUT:
+      case WM_COPY:
+      case WM_PASTE: return true;
       case EM_LIMITTEXT: limit = std::size_t(w); return true;
       case EM_EXLIMITTEXT: limit = std::size_t(l); return true;
       case EM_GETLIMITTEXT: r = LRESULT(Limit()); return true;
@@ -589,10 +619,53 @@ struct Combo : Ctrl {
         r = TRUE;
         return true;
       case CB_LIMITTEXT: r = TRUE; return true;
+      case CB_SETEDITSEL:
+        // Only "all of it" (0 to -1) is kept: typing then replaces the field.
+        fieldSelected = LOWORD(DWORD(l)) == 0 && short(HIWORD(DWORD(l))) == -1;
+        r = TRUE;
+        return true;
+      case CB_GETEDITSEL: {
+        const DWORD n = DWORD(GetWindowTextLengthW(h));
+        const DWORD a = fieldSelected ? 0 : n;
+        if (w) *reinterpret_cast<DWORD*>(w) = a;
+        if (l) *reinterpret_cast<DWORD*>(l) = n;
+        r = MAKELONG(WORD(a), WORD(n));
+        return true;
+      }
+      case WM_CHAR: TypeChar(h, char16_t(w)); return true;
       case WM_GETDLGCODE: r = 0; return true;
       default: return false;
     }
   }
+
+  // A typed character: a drop-down list selects the next entry that starts
+  // with it; an editable field takes it (Backspace deletes), selecting no
+  // entry, and tells its parent as typing does.
+  void TypeChar(HWND h, char16_t c) {
+    if (Kind(h) == CBS_DROPDOWNLIST) {
+      if (c < 0x20) return;
+      const int i = entries.Find(cur, std::u16string(1, c), false);
+      if (i < 0 || i == cur) return;
+      Select(h, i);
+      Command(h, CBN_SELCHANGE);
+      return;
+    }
+    std::u16string text = fieldSelected ? std::u16string() : TextOf(h);
+    if (c == u'\b') {
+      if (!fieldSelected && !text.empty()) text.pop_back();
+    } else if (c >= 0x20) {
+      text.push_back(c);
+    } else {
+      return;
+    }
+    fieldSelected = false;
+    DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    cur = -1;
+    InvalidateRect(h, nullptr, TRUE);
+    Command(h, CBN_EDITUPDATE);
+    if (IsWindow(h)) Command(h, CBN_EDITCHANGE);
+  }
+  bool fieldSelected = false;
 
   void Paint(HWND h, const Painter& p) override {
     RECT field{p.rc.left, p.rc.top, p.rc.right, std::min<LONG>(p.rc.bottom, p.rc.top + 21)};

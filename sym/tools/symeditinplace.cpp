@@ -2,7 +2,18 @@
 
 #include <new>
 
+#include "kvcore/scomwrap.h"
+#include "kvcore/swinapp.h"
+#include "kvrep/srepattrtext.h"
 #include "kvrep/srepobject.h"
+#include "kvrep/srepregistry.h"
+#include "sym/diagram/symview.h"
+#include "sym/subobjects/symsubgrid.h"
+#include "sym/subobjects/symsubmulti.h"
+#include "sym/subobjects/symsubs.h"
+#include "sym/symbol/symintfformat.h"
+#include "sym/symbol/symintfselection.h"
+#include "sym/tools/symeditctrl.h"
 
 int SSymEditInPlaceController::s_nNextResult = 0;
 bool SSymEditInPlaceController::s_bFailNextCreate = false;
@@ -20,6 +31,25 @@ int SSymEditInPlaceController::s_lastGroupCount = 0;
 
 ISSymInPlaceEditor* SSymEditorFace(SSymEditInPlaceController* controller) { return controller; }
 
+namespace {
+// The kinds of attribute editor (the first word of its description) and
+// the editor window each takes; the other kinds are edited in dialogs.
+enum class EditorWindow { None, Field, Combo, DropList, Completion };
+EditorWindow WindowOfKind(int kind) {
+  switch (kind) {
+    case 0:
+    case 10: return EditorWindow::Field;
+    case 2:
+    case 11: return EditorWindow::Combo;
+    case 3:
+    case 18: return EditorWindow::DropList;
+    case 7:
+    case 8: return EditorWindow::Completion;
+    default: return EditorWindow::None;
+  }
+}
+}  // namespace
+
 SSymEditInPlaceController* SSymEditInPlaceController::Create() {
   if (s_bFailNextCreate) {
     s_bFailNextCreate = false;
@@ -28,6 +58,42 @@ SSymEditInPlaceController* SSymEditInPlaceController::Create() {
   return new (std::nothrow) SSymEditInPlaceController();
 }
 
+SSymEditInPlaceController::SSymEditInPlaceController() { ++s_nLive; }
+
+SSymEditInPlaceController::SSymEditInPlaceController(SSymView* view, const SSymRect& rect,
+                                                     const STable<SSymSubsFonts*>* subs, int current,
+                                                     const STable<LONG>& ids)
+    : SSymEditInPlaceController() {
+  InitGroup(view, rect, subs ? *subs : STable<SSymSubsFonts*>(), current, ids);
+}
+
+SSymEditInPlaceController::~SSymEditInPlaceController() {
+  DropActive();
+  --s_nLive;
+}
+
+bool SSymEditInPlaceController::OnScreen() const { return m_pView && ::IsWindow(m_pView->GetSafeHwnd()); }
+
+void SSymEditInPlaceController::SetActive(SSymEditInPlaceAttrCtrl* editor) {
+  DropActive();
+  m_pActive = editor;
+}
+
+void SSymEditInPlaceController::DropActive() {
+  SSymEditInPlaceAttrCtrl* editor = m_pActive;
+  if (!editor) return;
+  m_pActive = nullptr;
+  editor->DetachController();
+  // A shown editor goes with its window (its window object deletes itself).
+  if (HWND h = editor->GetEditorHwnd(); h && ::IsWindow(h)) ::DestroyWindow(h);
+  else delete editor;
+}
+
+void SSymEditInPlaceController::EditorGone(SSymEditInPlaceAttrCtrl* editor) {
+  if (m_pActive == editor) m_pActive = nullptr;
+}
+
+// ---- preparing ------------------------------------------------------------------------------------
 void SSymEditInPlaceController::Init(SSymView* view, ISSymbol* symbol, const SString& text, const SSymRect& rect) {
   m_pView = view;
   m_pSymbol = symbol;
@@ -43,39 +109,76 @@ void SSymEditInPlaceController::CreateTextCtrl(SSymView* view, const SSymFont& f
   m_pTarget = target;
   m_font = font;
   s_lastFont = font;
+  if (!OnScreen()) return;
+  SSymEditInPlaceAttrCtrl::Item item;
+  item.controller = this;
+  item.view = view;
+  item.rect = rect;
+  item.text = text;
+  item.textFace = target;
+  item.font = font;
+  SetActive(new (std::nothrow) SSymEditInPlaceTextCtrl(item));
 }
 
 int SSymEditInPlaceController::CreateAttrCtrl(ISRepObject* object, LONG id, SSymView* view, const SSymFont& font,
                                               const SSymRect& rect, const SSymSize& size) {
-  if (!object) return 1;
-  // Colours and object references are chosen in dialogs, not typed in place.
-  SRepRegistry* reg = nullptr;
-  CLSID clsid{};
-  if (object->GetCLSID(&clsid) == S_OK) reg = SRepRegistry::Find(clsid);
+  if (!object || !id) return 1;
+  SRepRegistry* reg = SRepRegistry::FindFor(object);
   SRepAttrEditor* editor = reg ? reg->GetAttrEditor(id) : nullptr;
-  if (editor && (editor->GetKind() == SRepEditor_Color || editor->GetKind() == SRepEditor_Object)) return 1;
+  if (!editor) return 1;
+  const EditorWindow window = WindowOfKind(SRepAttrTextKind(editor));
+  if (window == EditorWindow::None) return 1;
   SString text;
-  if (editor) editor->GetValueText(object, text);
-  Init(view, nullptr, text, rect);
+  editor->GetValueText(object, text);
+  if (!m_pView) m_pView = view;
+  s_lastText = text;
+  s_lastRect = rect;
   m_font = font;
-  m_pObject = object;
   m_nAttr = id;
   m_ctrlSize = size;
   s_lastFont = font;
   s_lastObject = object;
   s_lastAttr = id;
   s_lastCtrlSize = size;
+  if (!view || !::IsWindow(view->GetSafeHwnd())) return 0;
+
+  SSymEditInPlaceAttrCtrl::Item item;
+  item.controller = this;
+  item.view = view;
+  item.rect = rect;
+  item.text = text;
+  item.textFace = CurrentTextFace();
+  item.object = object;
+  item.attr = id;
+  item.font = font;
+  SSymEditInPlaceAttrCtrl* made = nullptr;
+  switch (window) {
+    case EditorWindow::Field: made = new (std::nothrow) SSymEditInPlaceAttrEdit(item); break;
+    case EditorWindow::Combo: made = new (std::nothrow) SSymEditInPlaceAttrCbx(item); break;
+    case EditorWindow::DropList: made = new (std::nothrow) SSymEditInPlaceAttrDpx(item); break;
+    case EditorWindow::Completion: made = new (std::nothrow) SSymEditInPlaceAttrAutoCompletion(item); break;
+    case EditorWindow::None: break;
+  }
+  SetActive(made);
   return 0;
 }
 
-int SSymEditInPlaceController::Execute(int) {
-  const int result = s_nNextResult;
-  s_nNextResult = 0;
-  return result;
+ISSymText* SSymEditInPlaceController::CurrentTextFace() const {
+  const int count = m_members.GetCount();
+  if (count == 0) return nullptr;
+  const int i = m_nStart >= 0 && m_nStart < count ? m_nStart : 0;
+  SSymSubsFonts* member = m_ids.GetCount() > 0 ? m_members[0] : m_members[i];
+  if (!member) return nullptr;
+  ISSymText* text = nullptr;
+  if (FAILED(member->QueryInterface(IID_ISSymText, reinterpret_cast<void**>(&text)))) return nullptr;
+  // The compartment outlives its editor; the editor counts its own reference.
+  text->Release();
+  return text;
 }
 
-void SSymEditInPlaceController::InitGroup(SSymView* view, const SSymRect& rect, const STable<SSymSubsFonts*>& members,
-                                          int start, const STable<LONG>& ids) {
+void SSymEditInPlaceController::InitGroup(SSymView* view, const SSymRect& rect,
+                                          const STable<SSymSubsFonts*>& members, int start,
+                                          const STable<LONG>& ids) {
   m_pView = view;
   m_rect = rect;
   m_members.RemoveAll();
@@ -88,13 +191,199 @@ void SSymEditInPlaceController::InitGroup(SSymView* view, const SSymRect& rect, 
   s_lastInitIds = m_ids;
 }
 
+// ---- running --------------------------------------------------------------------------------------
+int SSymEditInPlaceController::Execute(int group) {
+  if (group) {
+    ExecuteGroup();
+    return 0;
+  }
+  if (s_nNextResult != 0) {
+    const int forced = s_nNextResult;
+    s_nNextResult = 0;
+    if (forced < 0) DropActive();
+    return forced;
+  }
+  if (!OnScreen()) return 0;
+  if (!m_pActive && m_ids.GetCount() > 0 && m_nLoopDepth == 0) {
+    // The walking form: the first attribute that accepts opens the editing.
+    m_bStarted = false;
+    ExecuteGroup();
+    return m_bStarted ? 0 : E_FAIL;
+  }
+  SSymEditInPlaceAttrCtrl* editor = m_pActive;
+  if (!editor) return E_FAIL;
+  const HRESULT started = editor->StartEdit();
+  if (started < 0) {
+    DropActive();
+    return E_FAIL;
+  }
+  if (m_pActive != editor || !::IsWindow(editor->GetEditorHwnd())) {
+    // Nothing shown (a text too small to edit): nothing to run.
+    if (m_pActive == editor) DropActive();
+    return 0;
+  }
+  m_bStarted = true;
+  // Called back from the walk of a running editing: the loop goes on.
+  if (m_nLoopDepth > 0) return 0;
+  RunLoop();
+  return 0;
+}
+
+void SSymEditInPlaceController::RunLoop() {
+  ++m_nLoopDepth;
+  while (m_pActive) {
+    HWND editor = m_pActive->GetEditorHwnd();
+    if (!::IsWindow(editor)) break;
+    MSG msg{};
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (got == 0) {
+      // The application is quitting: the outer loop must see it too.
+      ::PostQuitMessage(int(msg.wParam));
+      break;
+    }
+    // Keys for the editor go through its own table; they never reach the
+    // host's accelerators.
+    BOOL taken = FALSE;
+    if (msg.hwnd && (msg.hwnd == editor || ::IsChild(editor, msg.hwnd))) {
+      if (SWnd* wnd = SWnd::FromHandlePermanent(editor)) taken = wnd->PreTranslateMessage(&msg);
+    } else if (SWinApp* app = SGetApp()) {
+      taken = app->PreTranslateMessage(&msg);
+    }
+    if (!taken) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    // The end of input reaches whoever holds the capture or the focus; an
+    // editor that holds neither ends with it as well.
+    if (msg.message == WM_CANCELMODE && m_pActive && msg.hwnd != m_pActive->GetEditorHwnd() &&
+        ::IsWindow(m_pActive->GetEditorHwnd()))
+      ::SendMessageW(m_pActive->GetEditorHwnd(), WM_CANCELMODE, 0, 0);
+  }
+  --m_nLoopDepth;
+  DropActive();
+}
+
 int SSymEditInPlaceController::ExecuteGroup() {
   s_lastGroupStart = m_nStart;
   s_lastGroupCount = m_members.GetCount();
-  const int result = s_nNextResult;
-  s_nNextResult = 0;
-  return result;
+  if (!m_pView || m_members.GetCount() == 0) return 1;
+  if (s_nNextResult != 0 || !OnScreen()) {
+    const int forced = s_nNextResult;
+    s_nNextResult = 0;
+    return forced;
+  }
+  const int start = m_nStart < 0 ? 0 : m_nStart;
+  const bool byId = m_ids.GetCount() > 0;
+  const int count = byId ? m_ids.GetCount() : m_members.GetCount();
+  auto offer = [&](int i) -> bool {
+    if (byId) {
+      SSymSubsFonts* first = m_members[0];
+      return first && first->EditInPlace(this, m_pView, m_ids[i]) != 1;
+    }
+    SSymSubsFonts* member = m_members[i];
+    return member && member->EditInPlace(this, m_pView, SSymPoint(0, 0)) != 1;
+  };
+  for (int i = start; i < count; ++i) {
+    if (offer(i)) {
+      m_nStart = i;
+      return 0;
+    }
+  }
+  // The item just before the start is not offered again.
+  for (int i = 0; i < start - 1; ++i) {
+    if (offer(i)) {
+      m_nStart = i;
+      return 0;
+    }
+  }
+  return 0;
 }
+
+// ---- the walk -------------------------------------------------------------------------------------
+bool SSymEditInPlaceController::IsSingleItem() {
+  int editable = 0;
+  if (m_ids.GetCount() > 0 && m_members.GetCount() == 1) {
+    SSymSubsFonts* only = m_members[0];
+    for (int i = 0; i < m_ids.GetCount() && editable < 2; ++i) {
+      HRESULT answer = 1;
+      if (auto* multi = dynamic_cast<SSymSubObjTextMulti*>(only)) answer = multi->IsEditableInPlace(this, m_pView, m_ids[i]);
+      else if (auto* grid = dynamic_cast<SSymSubGrid*>(only)) answer = grid->IsEditableInPlace(this, m_pView, m_ids[i]);
+      if (answer != 1) ++editable;
+    }
+  } else {
+    for (int i = 0; i < m_members.GetCount() && editable < 2; ++i) {
+      SSymSubsFonts* member = m_members[i];
+      if (member && !member->IsHidden() && !member->IsEmpty()) ++editable;
+    }
+  }
+  return editable <= 1 && !m_pObject;
+}
+
+bool SSymEditInPlaceController::TryMember(int i) {
+  SSymSubsFonts* member = m_members[i];
+  if (!member) return false;
+  // A table takes its cells over with a row mark of its own; it is not
+  // one of the items this walk edits.
+  if (member->GetSymbolType() == SSymSubGrid::SymbolType) return false;
+  return member->EditInPlace(this, m_pView, SSymPoint(0, 0)) == 0;
+}
+
+bool SSymEditInPlaceController::TryAttr(int i) {
+  SSymSubsFonts* first = m_members[0];
+  return first && first->EditInPlace(this, m_pView, m_ids[i]) == 0;
+}
+
+int SSymEditInPlaceController::MoveMark(int, int*) {
+  // Moving a row mark to its neighbour belongs to the mark's own editing
+  // (the editor window starts it for the arrow keys); from the end of the
+  // attributes nothing follows here.
+  return 0;
+}
+
+int SSymEditInPlaceController::Walk(int step, int* out) {
+  if (!m_pView || m_members.GetCount() == 0 || IsSingleItem()) return 0;
+  if (m_nStart < 0) m_nStart = 0;
+  const int p = m_nStart;
+  const bool byId = m_ids.GetCount() > 0 && m_members.GetCount() == 1;
+  const int count = byId ? m_ids.GetCount() : m_members.GetCount();
+  const bool mark = byId && m_pObject != nullptr;
+  auto tryAt = [&](int i) { return byId ? TryAttr(i) : TryMember(i); };
+  m_nStart = p + step;
+  if (m_nStart >= count || m_nStart < 0) {
+    if (mark) return MoveMark(step, out);
+    m_nStart = step > 0 ? 0 : count - 1;
+  }
+  // From the new index to the end in the walk's direction, stopping at the
+  // item just left (a full circle: nothing else edits).
+  for (int i = m_nStart; i >= 0 && i < count; i += step) {
+    if (i == p) {
+      m_nStart = p;
+      return 0;
+    }
+    if (tryAt(i)) {
+      m_nStart = i;
+      return 1;
+    }
+  }
+  if (mark) {
+    m_nStart = p;
+    return MoveMark(step, out);
+  }
+  // Then round from the other end up to the item just left.
+  for (int i = step > 0 ? 0 : count - 1; i != p && i >= 0 && i < count; i += step) {
+    if (tryAt(i)) {
+      m_nStart = i;
+      return 1;
+    }
+  }
+  m_nStart = p;
+  return 0;
+}
+
+int SSymEditInPlaceController::MoveNext(int* out) { return Walk(1, out); }
+
+int SSymEditInPlaceController::MovePrevious(int* out) { return Walk(-1, out); }
 
 namespace {
 ISSymInPlaceEditor* CreateEditor() { return SSymEditInPlaceController::Create(); }
