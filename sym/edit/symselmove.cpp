@@ -6,6 +6,7 @@
 // rebuilt from what was selected before.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kvcore/sexception.h"
@@ -155,6 +156,10 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
           if (SComWrap<ISSymLink>(s).IsNull() == (pass == 0) && !OwnerSelected(s, *this)) order.push_back(s);
     }
     std::vector<ISSymbol*> links;
+    // While the window moves its selection, whether a symbol lies in it is
+    // worked out once per symbol for the whole loop.
+    std::optional<SSymMovingAnswers> answers;
+    if (view && view->IsMovingSelection()) answers.emplace();
     for (ISSymbol* s : order) {
       // A pool moves its lane groups and lanes.
       if (!s || s->GetSymbolType() == kSwimGroupType || !SComWrap<ISSwimlane>(s).IsNull()) continue;
@@ -171,6 +176,7 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
         s->MoveBy(offset, moveFlag);
       }
     }
+    answers.reset();
 
     // Orthogonal links with a moved end take a new route, while the window
     // says it is not moving a selection (the link then routes itself).

@@ -303,6 +303,16 @@ HRESULT SSymLinkStd::Transform(const SSymMatrix& matrix, int redraw) {
 }
 
 HRESULT SSymLinkStd::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) {
+  // An undo or a redo of a move gives the link its kept points and
+  // rectangle once every symbol moved: the ends need not follow on the way
+  // (a label would, so a link with labels does).
+  bool labelled = false;
+  ForEachLabel([&labelled](int, SSymSubText&) { labelled = true; });
+  if (!labelled && (offset.cx != 0 || offset.cy != 0) && !ListPt.IsEmpty() && IsInUndoContext() &&
+      SSymActionMove::GivesBackLink(Sym())) {
+    MarkModified();  // the giving back redraws the link
+    return S_OK;
+  }
   const HRESULT hr = SSymLinkBase::MoveLinkPt(moved, offset, redraw);
   if (!g_IsInitLineTextOffset()) RecomputePoints(1, 0, 0, 1);
   for (int i = 0; i < TextCount; ++i) AdjustTextPos(i);
@@ -319,9 +329,13 @@ HRESULT SSymLinkStd::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
     if (m_texts[i].text && m_texts[i].offset != SSymPoint(0, 0))
       watched[i] = GetIntersectPoint(i, oldEnd[i], oldNext[i]) != 0;
   SSymListPt copy = pts;
-  const bool movingAll = IsSymInMovingSelection(Sym()) && IsSymInMovingSelection(m_endSymbol[0].Get()) &&
-                         IsSymInMovingSelection(m_endSymbol[1].Get());
-  if (!InLockoutContext() && !IsInUndoContext() && !movingAll) {
+  // Asked last: the selection is looked up only when the other answers
+  // leave the ends to be placed.
+  const auto movingAll = [this] {
+    return IsSymInMovingSelection(Sym()) && IsSymInMovingSelection(m_endSymbol[0].Get()) &&
+           IsSymInMovingSelection(m_endSymbol[1].Get());
+  };
+  if (!InLockoutContext() && !IsInUndoContext() && !movingAll()) {
     for (int end = 0; end < 2; ++end) {
       if (m_linkable[end].IsNull()) continue;
       SSymPoint& p = end == 0 ? copy[0] : copy[copy.GetCount() - 1];

@@ -9,6 +9,7 @@
 #include "sym/symbol/symintfplace.h"
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/symbol/symintfview.h"
+#include "sym/symbol/symupdatebatch.h"
 
 namespace {
 // Owner chains are short; the bound keeps a corrupt cyclic chain from
@@ -26,6 +27,22 @@ template <class I>
 bool Answers(ISSymbol* symbol) {
   return !SComWrap<I>(symbol).IsNull();
 }
+
+// Whether the symbol, or an owner above it, is selected in a window that
+// is moving its selection.
+int AnswerInMovingSelection(ISSymbol* symbol) {
+  SSymBase* base = SSymBase::FromInterface(symbol);
+  if (!base) return 0;
+  SSymView* view = base->GetView();
+  if (!view || !SSymIsEditView(view) || !SSymViewIsMovingSelection(view)) return 0;
+  if (SSymViewSelectionContains(view, symbol)) return 1;
+  SComWrap<ISSymbol> up = OwnerSymbol(symbol);
+  for (int depth = 0; depth < kMaxDepth && !up.IsNull(); ++depth) {
+    if (SSymViewSelectionContains(view, up.Get())) return 1;
+    up = OwnerSymbol(up.Get());
+  }
+  return 0;
+}
 }  // namespace
 
 int IsSymInSwimlane(ISSymbol* symbol) {
@@ -40,17 +57,11 @@ int IsSymInSwimlane(ISSymbol* symbol) {
 
 int IsSymInMovingSelection(ISSymbol* symbol) {
   if (!symbol) return 0;
-  SSymBase* base = SSymBase::FromInterface(symbol);
-  if (!base) return 0;
-  SSymView* view = base->GetView();
-  if (!view || !SSymIsEditView(view) || !SSymViewIsMovingSelection(view)) return 0;
-  if (SSymViewSelectionContains(view, symbol)) return 1;
-  SComWrap<ISSymbol> up = OwnerSymbol(symbol);
-  for (int depth = 0; depth < kMaxDepth && !up.IsNull(); ++depth) {
-    if (SSymViewSelectionContains(view, up.Get())) return 1;
-    up = OwnerSymbol(up.Get());
-  }
-  return 0;
+  const int known = SSymMovingAnswers::Find(symbol);
+  if (known >= 0) return known;
+  const int answer = AnswerInMovingSelection(symbol);
+  SSymMovingAnswers::Keep(symbol, answer);
+  return answer;
 }
 
 int IsPtClippedByComposite(ISSymbol* symbol, SSymPoint point) {

@@ -119,7 +119,7 @@ void SSymKeptLinks::Set(std::vector<State> states) {
 }
 
 void SSymKeptLinks::Keep(State state) {
-  if (!m_kept.insert(SSymBase::FromInterface(state.link)).second) return;
+  if (!m_kept.emplace(SSymBase::FromInterface(state.link), m_states.size()).second) return;
   m_states.push_back(std::move(state));
 }
 
@@ -130,7 +130,7 @@ void SSymKeptLinks::KeepLink(ISSymbol* link) {
   if (!base || m_kept.count(base)) return;
   SComWrap<ISSymPolyline> poly(link);
   if (poly.IsNull()) return;
-  m_kept.insert(base);
+  m_kept.emplace(base, m_states.size());
   m_states.push_back(State{SComWrap<ISSymbol>(link), SSymPointsAccess::Get(poly.Get()), base->m_rect});
 }
 
@@ -167,12 +167,36 @@ void SSymKeptLinks::Give(std::vector<State> now) {
   }
 }
 
+bool SSymKeptLinks::Gives(ISSymbol* link) const {
+  const auto it = m_kept.find(SSymBase::FromInterface(link));
+  return it != m_kept.end() && m_states[it->second].points.GetCount() != 0 && !SSymActionIsGone(link);
+}
+
 void SSymKeptLinks::Collect(SRepObjectBag& objects) {
   for (State& k : m_states) SSymActionCollect(objects, k.link);
 }
 
 // ---- SSymActionMove ----------------------------------------------------------------------------
+namespace {
+// The links of the move record running on this thread, while its symbols
+// move and before it gives the links back.
+thread_local const SSymKeptLinks* t_givingBack = nullptr;
+
+class GivingBack {
+ public:
+  explicit GivingBack(const SSymKeptLinks* links) : m_saved(t_givingBack) { t_givingBack = links; }
+  ~GivingBack() { t_givingBack = m_saved; }
+  GivingBack(const GivingBack&) = delete;
+  GivingBack& operator=(const GivingBack&) = delete;
+
+ private:
+  const SSymKeptLinks* m_saved;
+};
+}  // namespace
+
 SSymActionMove::SSymActionMove(ISSymSelection* selection) : m_pSelection(selection) { m_type = SSymAction_Move; }
+
+bool SSymActionMove::GivesBackLink(ISSymbol* link) { return t_givingBack && link && t_givingBack->Gives(link); }
 
 HRESULT SSymActionMove::Execute() {
   SSymUpdateBatch batch;  // one redraw and one key per symbol for the whole record
@@ -191,17 +215,25 @@ HRESULT SSymActionMove::Execute() {
       if (SSymActionIsGone(s)) continue;
       (SComWrap<ISSymLink>(s).IsNull() ? others : links).emplace_back(s);
     }
-    for (auto* list : {&links, &others})
-      for (auto& s : *list) {
-        HRESULT hr = s->MoveBy(m_offset, 1);
-        if (hr != S_OK) {
-          // Whole or nothing: what moved goes back, the offset stays.
-          for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            (*it)->MoveBy(SSymSize(-m_offset.cx, -m_offset.cy), 1);
-          return hr;
+    bool refits = false;
+    if (ISSymSelection* sel = GetSelection()) refits = sel->GetCount() == 1 && IsCompositeClass(sel->GetAt(0));
+    {
+      // The kept links get their states at the end: while the symbols move,
+      // their ends need not follow. A group fitted to its members in
+      // between reads its links as they moved, so it lets them follow.
+      GivingBack giving(refits ? nullptr : &m_links);
+      for (auto* list : {&links, &others})
+        for (auto& s : *list) {
+          HRESULT hr = s->MoveBy(m_offset, 1);
+          if (hr != S_OK) {
+            // Whole or nothing: what moved goes back, the offset stays.
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+              (*it)->MoveBy(SSymSize(-m_offset.cx, -m_offset.cy), 1);
+            return hr;
+          }
+          moved.push_back(s);
         }
-        moved.push_back(s);
-      }
+    }
     if (ISSymSelection* sel = GetSelection())
       if (sel->GetCount() == 1 && IsCompositeClass(sel->GetAt(0))) {
         SComWrap<ISSymGroup> g(sel->GetAt(0));

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -106,13 +107,16 @@ class SSymKeptLinks {
   // Gives each kept link its kept state and keeps `now` in its place.
   void Give(std::vector<State> now);
   void Collect(SRepObjectBag& objects);
+  // Whether the next Give gives the link a state of its own (it is kept
+  // with its points and is not gone).
+  bool Gives(ISSymbol* link) const;
 
  private:
   void Keep(State state);
   // Keeps the link as it is now unless it is kept already.
   void KeepLink(ISSymbol* link);
   std::vector<State> m_states;  // the states the next Give gives them
-  std::unordered_set<const void*> m_kept;  // their objects
+  std::unordered_map<const void*, std::size_t> m_kept;  // their objects, to their place in m_states
 };
 
 class SSymActionMove : public SSymActionBase {
@@ -127,6 +131,10 @@ class SSymActionMove : public SSymActionBase {
   void Overlay(const SRepObject* obj, const SRepFacet& facet, SRepVariant& value) const override;
   // Keeps the symbol's links (and the symbol, a link) before it moves.
   void KeepLinks(ISSymbol* symbol) { m_links.Add(symbol); }
+  // While a move record runs (an undo or a redo) and before it gives its
+  // links back: whether the link is one it gives its kept state, so that
+  // what the link would work out for its moved ends is overwritten anyway.
+  static bool GivesBackLink(ISSymbol* link);
 
   SSymSize m_offset;
   SComWrap<ISSymGroup> m_group;

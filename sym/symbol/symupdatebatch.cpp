@@ -1,6 +1,7 @@
 #include "sym/symbol/symupdatebatch.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -48,4 +49,29 @@ void SSymUpdateBatch::Enlist(ISSymBatchClient* client) {
 void SSymUpdateBatch::Withdraw(ISSymBatchClient* client) {
   Forget(t_batch.due, client);
   if (t_batch.flushing) Forget(*t_batch.flushing, client);
+}
+
+struct SSymMovingAnswers::Answers {
+  std::unordered_map<const void*, int> known;
+};
+
+namespace {
+thread_local SSymMovingAnswers::Answers* t_answers = nullptr;
+}  // namespace
+
+SSymMovingAnswers::SSymMovingAnswers() : m_answers(new Answers), m_saved(t_answers) { t_answers = m_answers; }
+
+SSymMovingAnswers::~SSymMovingAnswers() {
+  t_answers = m_saved;
+  delete m_answers;
+}
+
+int SSymMovingAnswers::Find(const void* symbol) {
+  if (!t_answers) return -1;
+  const auto it = t_answers->known.find(symbol);
+  return it == t_answers->known.end() ? -1 : it->second;
+}
+
+void SSymMovingAnswers::Keep(const void* symbol, int answer) {
+  if (t_answers) t_answers->known.emplace(symbol, answer);
 }

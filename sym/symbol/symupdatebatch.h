@@ -38,3 +38,28 @@ class SSymUpdateBatch {
   // A client going away before the batch closes: it is not flushed.
   static void Withdraw(ISSymBatchClient* client);
 };
+
+// A scope in which the answer to whether a symbol lies in a moving
+// selection is worked out once per symbol: the selection opens it while it
+// moves its symbols, which changes neither what it holds, nor whether its
+// window is moving it, nor who owns what, while every link end asks the
+// same question of its link and both ends again. Scopes nest; the
+// innermost one keeps the answers.
+class SSymMovingAnswers {
+ public:
+  SSymMovingAnswers();
+  ~SSymMovingAnswers();
+  SSymMovingAnswers(const SSymMovingAnswers&) = delete;
+  SSymMovingAnswers& operator=(const SSymMovingAnswers&) = delete;
+
+  // The answer kept for `symbol`, or -1 (none kept, or no scope open).
+  static int Find(const void* symbol);
+  // Keeps an answer while a scope is open.
+  static void Keep(const void* symbol, int answer);
+
+  struct Answers;
+
+ private:
+  Answers* m_answers;
+  Answers* m_saved;
+};
