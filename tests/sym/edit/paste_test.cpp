@@ -471,7 +471,9 @@ TEST_F(PasteDiagramTest, AStreamThatDoesNotLoadOrAMergeThatTakesNothingLeavesNot
     for (ISRepObject* o : m_view->refused) EXPECT_TRUE(o->IsDeleted()) << c.name << ": the loaded objects went";
     m_view->ForgetRefused();
     ASSERT_EQ(SExceptionDialog::Log().size(), c.reported ? 1u : 0u) << c.name;
-    if (c.reported) EXPECT_EQ(SExceptionDialog::Log()[0].text.Left(26), SString(u"Cut & Paste loading stream")) << c.name;
+    if (c.reported) {
+      EXPECT_EQ(SExceptionDialog::Log()[0].text.Left(26), SString(u"Cut & Paste loading stream")) << c.name;
+    }
   }
 }
 
