@@ -3,10 +3,12 @@
 // one SSymDataSource (the carried objects gathered, the symbols put in the
 // diagram's stacking order, the formats offered). The picture and the
 // repository stream are made only when a reader asks, so they are not
-// part of the copy. Every figure is processor time.
+// part of the copy; the second benchmark times a reader asking for both.
+// Every figure is processor time.
 #include <benchmark/benchmark.h>
 
 #include "bench/editgridscene.h"
+#include "kvrep/srepextras.h"
 #include "sym/edit/symselection.h"
 #include "win/winoledata.h"
 
@@ -47,5 +49,29 @@ void BM_CopySelection(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CopySelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// What a reader of the copy asks for: the repository stream of the carried
+// objects and the picture, drawn from the copied symbols.
+void BM_RenderCopiedData(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  scene.view->GetSelection()->Copy();
+  IDataObject* data = nullptr;
+  if (OleGetClipboard(&data) != S_OK || !data) {
+    state.SkipWithError("nothing on the clipboard");
+    return;
+  }
+  FORMATETC repo{CLIPFORMAT(SRepDataSource::RepositoryFormat()), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  FORMATETC picture{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF};
+  for (auto _ : state) {
+    for (FORMATETC* f : {&repo, &picture}) {
+      STGMEDIUM m{};
+      if (data->GetData(f, &m) != S_OK) state.SkipWithError("a format was not rendered");
+      ReleaseStgMedium(&m);
+    }
+  }
+  data->Release();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RenderCopiedData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

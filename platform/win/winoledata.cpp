@@ -545,8 +545,7 @@ HRESULT OleGetPresentationData(IOleObject* object, STGMEDIUM* medium) {
   if (!object || !medium) return E_INVALIDARG;
   *medium = STGMEDIUM{};
   IViewObject2* view = nullptr;
-  if (FAILED(object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view))) || !view)
-    return E_NOINTERFACE;
+  if (FAILED(object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view))) || !view) return E_NOINTERFACE;
   SIZEL size{};
   HRESULT hr = view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &size);
   if (SUCCEEDED(hr) && (size.cx <= 0 || size.cy <= 0)) hr = OLE_E_BLANK;

@@ -67,11 +67,6 @@ bool WaitForDragStart(HWND hwnd) {
   return drag;
 }
 
-bool IsComposite(ISRepObject* o) {
-  CLSID c{};
-  return o && o->GetCLSID(&c) == S_OK && c == CLSID_SSymComposite;
-}
-
 // The repository object behind a symbol: null when it has none
 // (E_NOINTERFACE); any other failure of the query throws SECOMException.
 ISRepObject* RepObjectOf(ISSymbol* symbol) {
@@ -110,6 +105,11 @@ HRESULT GlobalText(const SString& text, STGMEDIUM* medium) {
 }
 
 }  // namespace
+
+bool SSymIsCompositeObject(ISRepObject* object) {
+  CLSID c{};
+  return object && object->GetCLSID(&c) == S_OK && c == CLSID_SSymComposite;
+}
 
 UINT SSymDragFormat() {
   static const UINT format = RegisterClipboardFormatW(SSymDataSource::DragFormatName);
@@ -241,7 +241,8 @@ void SSymDataSource::RegisterFormats(HWND window) {
     if (m_tblSymbols.GetCount() == 1) {
       ISSymbol* s = m_tblSymbols.GetAt(0);
       ISRepObject* o = RepObjectOf(s);
-      if (!IsComposite(o) && !SSymSelection::Answers(o, IID_ISRepObjSink) && SSymSelection::Answers(s, IID_ISSymText))
+      if (!SSymIsCompositeObject(o) && !SSymSelection::Answers(o, IID_ISRepObjSink) &&
+          SSymSelection::Answers(s, IID_ISSymText))
         RegisterFormat(FORMATETC{CLIPFORMAT(CF_UNICODETEXT), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
                        [this](const FORMATETC&, STGMEDIUM* medium) {
                          SString text;
@@ -257,7 +258,7 @@ void SSymDataSource::RegisterFormats(HWND window) {
 bool SSymDataSource::RegisterOleItem() {
   if (m_tblSymbols.GetCount() != 1) return false;
   ISSymbol* s = m_tblSymbols.GetAt(0);
-  if (IsComposite(RepObjectOf(s))) return false;
+  if (SSymIsCompositeObject(RepObjectOf(s))) return false;
   SComWrap<ISSymOle> item(s);
   if (item.IsNull()) return false;
 
@@ -277,16 +278,16 @@ bool SSymDataSource::RegisterOleItem() {
   embed.tymed = TYMED_ISTORAGE;
   embed.pstg = storage.Get();
   embed.pstg->AddRef();
-  RegisterData(FORMATETC{CLIPFORMAT(RegisterClipboardFormatW(CFSTR_EMBEDSOURCE)), nullptr, DVASPECT_CONTENT, -1,
-                         TYMED_ISTORAGE},
-               &embed);
+  RegisterData(
+      FORMATETC{CLIPFORMAT(RegisterClipboardFormatW(CFSTR_EMBEDSOURCE)), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE},
+      &embed);
   ReleaseStgMedium(&embed);  // still held only when refused
 
   STGMEDIUM descriptor{};
   const SIZEL extent{ToHimetric(m_rcBound.Width()), ToHimetric(m_rcBound.Height())};
   if (OleGetObjectDescriptorData(object.get(), POINTL{0, 0}, extent, &descriptor) == S_OK) {
-    RegisterData(FORMATETC{CLIPFORMAT(RegisterClipboardFormatW(CFSTR_OBJECTDESCRIPTOR)), nullptr, DVASPECT_CONTENT,
-                           -1, TYMED_HGLOBAL},
+    RegisterData(FORMATETC{CLIPFORMAT(RegisterClipboardFormatW(CFSTR_OBJECTDESCRIPTOR)), nullptr, DVASPECT_CONTENT, -1,
+                           TYMED_HGLOBAL},
                  &descriptor);
     ReleaseStgMedium(&descriptor);
   }

@@ -34,11 +34,11 @@
 #include <vector>
 
 #include "kvcore/scomds.h"
+#include "kvcore/scomwrap.h"
 #include "kvcore/spicture.h"
 #include "kvcore/sstring.h"
 #include "kvrep/srepextras.h"
 #include "sym/foundation/symgeom.h"
-#include "kvcore/scomwrap.h"
 #include "sym/symbol/symintfdrag.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfsymbol.h"
@@ -130,6 +130,10 @@ class SSymDataSource final : public SRepDataSource, public ISSymDataSrc {
 
 // The private format's number (registered on first use).
 UINT SSymDragFormat();
+
+// Whether a repository object (null answers no) is a composite symbol's:
+// a single composite is copied as its members, and deleted after them.
+bool SSymIsCompositeObject(ISRepObject* object);
 
 // Keeps a selection's members (counted, in selection order) for a scope and
 // selects them again when it ends, without handles: what an operation that

@@ -20,11 +20,6 @@
 
 namespace {
 
-bool IsComposite(ISRepObject* o) {
-  CLSID c{};
-  return o && o->GetCLSID(&c) == S_OK && c == CLSID_SSymComposite;
-}
-
 // The members as they stand now, counted: deleting takes symbols out of the
 // selection while it walks them.
 SComTable<ISSymbol> Snapshot(const SSymSelection& selection) {
@@ -85,7 +80,7 @@ void SSymSelection::Delete(int) {
     if (Answers(s, IID_ISSymLink)) continue;
     ISRepObject* o = SSymGetRepObject(s);
     if (!o) continue;
-    if (IsComposite(o)) {
+    if (SSymIsCompositeObject(o)) {
       const SComTable<ISSymbol> children = MembersOf(s);
       for (int j = children.GetCount(); j-- > 0;)
         if (ISRepObject* c = SSymGetRepObject(children.GetAt(j))) c->Delete();
@@ -147,7 +142,7 @@ void SSymSelection::Copy() {
 
   if (m_order.size() == 1) {
     ISSymbol* single = m_order.front();
-    if (IsComposite(SSymGetRepObject(single))) {
+    if (SSymIsCompositeObject(SSymGetRepObject(single))) {
       ToClipboard(new SSymDataSource(nullptr, session.Get(), MembersOf(single), SSymPoint(0, 0), this));
       return;
     }
