@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "support/clip_data.h"
+#include "support/editcopy_fixture.h"
 #include "support/lane_face.h"
-#include "support/link_fixture.h"
-#include "support/tools_fixture.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/edit/symdatasource.h"
 #include "sym/edit/symselection.h"
@@ -132,61 +132,13 @@ class TSlave : public SRepFaces<TSlave, TSym, ISSymSlave> {
 
 CLIPFORMAT Registered(const char16_t* name) { return CLIPFORMAT(RegisterClipboardFormatW(name)); }
 
-class DataSource : public LinkFixtureOf<ToolsFixture> {
+class DataSource : public EditCopyFixture {
  protected:
-  void SetUp() override {
-    LinkFixtureOf<ToolsFixture>::SetUp();
-    m_view = OpenEdit();
-    m_a = PutBox(SSymRect(0, 3600, 4800, 0));
-    m_b = PutBox(SSymRect(9600, 3600, 14400, 0));
-    m_link = PutLink(m_a, m_b, SSymListPt({SSymPoint(4800, 1800), SSymPoint(9600, 1800)}));
-  }
   void TearDown() override {
-    OleSetClipboard(nullptr);
     KvOleRegisterServer(kServed, nullptr, nullptr);
-    if (m_view) m_view->GetSelection()->Clear(0);
     m_plain.Clear(0);
     m_plain.SetDiagram(nullptr);
-    LinkFixtureOf<ToolsFixture>::TearDown();
-  }
-  SSymSelection& Sel() { return *m_view->GetSelection(); }
-  void Select(std::initializer_list<SSymBase*> symbols) {
-    Sel().Clear(0);
-    for (SSymBase* s : symbols) Sel().Add(s->Sym(), 0);
-  }
-  // What the clipboard holds (counted), or null.
-  static SComOut<IDataObject> Clip() {
-    SComOut<IDataObject> data;
-    OleGetClipboard(&data);
-    return data;
-  }
-  // The data source of our own on the clipboard (no reference), or null.
-  static SSymDataSource* ClipSource() {
-    SComOut<IDataObject> data = Clip();
-    void* face = nullptr;
-    if (!data || FAILED(data->QueryInterface(IID_ISSymDataSrc, &face)) || !face) return nullptr;
-    static_cast<ISSymDataSrc*>(face)->Release();  // the clipboard keeps it
-    return static_cast<SSymDataSource*>(static_cast<ISSymDataSrc*>(face));
-  }
-  // The formats a data object offers, in order.
-  static std::vector<CLIPFORMAT> Formats(IDataObject* data) {
-    std::vector<CLIPFORMAT> out;
-    SComOut<IEnumFORMATETC> e;
-    if (!data || data->EnumFormatEtc(DATADIR_GET, &e) != S_OK) return out;
-    FORMATETC f{};
-    while (e->Next(1, &f, nullptr) == S_OK) out.push_back(f.cfFormat);
-    return out;
-  }
-  // The global memory of a format, as bytes.
-  static std::vector<BYTE> Bytes(IDataObject* data, CLIPFORMAT format) {
-    FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    STGMEDIUM m{};
-    if (data->GetData(&f, &m) != S_OK) return {};
-    const auto* p = static_cast<const BYTE*>(GlobalLock(m.hGlobal));
-    std::vector<BYTE> out(p, p + GlobalSize(m.hGlobal));
-    GlobalUnlock(m.hGlobal);
-    ReleaseStgMedium(&m);
-    return out;
+    EditCopyFixture::TearDown();
   }
   // The size of the enhanced metafile the data renders, 0 when it refuses.
   static UINT PictureSize(IDataObject* data, HRESULT* result = nullptr) {
@@ -228,12 +180,6 @@ class DataSource : public LinkFixtureOf<ToolsFixture> {
     for (; !it.IsDone(); it.Step()) out.push_back(it.Current());
     return out;
   }
-  static ISRepObject* Obj(SSymBase* s) { return SSymGetRepObject(s->Sym()); }
-
-  SSymViewEdit* m_view = nullptr;
-  SSymRectangle* m_a = nullptr;
-  SSymRectangle* m_b = nullptr;
-  SSymLinkBase* m_link = nullptr;
   SSymSelection m_plain;
 };
 
@@ -260,15 +206,15 @@ TEST_F(DataSource, OffersItsFormatsInOrderForWhatIsCopied) {
     Sel().Clear(0);
     for (SSymBase* s : c.selected) Sel().Add(s->Sym(), 0);
     Sel().Copy();
-    SComOut<IDataObject> data = Clip();
+    SComOut<IDataObject> data = ClipData();
     ASSERT_TRUE(data);
-    EXPECT_EQ(Formats(data.Get()), c.want);
+    EXPECT_EQ(ClipFormats(data.Get()), c.want);
     EXPECT_GT(PictureSize(data.Get()), 0u) << "the picture is made on demand";
   }
   // The text of one free text, as the symbol holds it.
   Select({note});
   Sel().Copy();
-  const std::vector<BYTE> bytes = Bytes(Clip().Get(), CLIPFORMAT(CF_UNICODETEXT));
+  const std::vector<BYTE> bytes = ClipBytes(ClipData().Get(), CLIPFORMAT(CF_UNICODETEXT));
   ASSERT_EQ(bytes.size(), 6 * sizeof(char16_t));
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), 5), u"Hello");
 }
@@ -282,8 +228,8 @@ TEST_F(DataSource, TheObjectDescriptorIsFiftyTwoBytesWithTheExtentInHundredthsOf
   Select({m_a});
   ASSERT_EQ(Sel().GetClipRect().Width(), 7200);
   Sel().Copy();
-  SComOut<IDataObject> data = Clip();
-  const std::vector<BYTE> bytes = Bytes(data.Get(), Registered(CFSTR_OBJECTDESCRIPTOR));
+  SComOut<IDataObject> data = ClipData();
+  const std::vector<BYTE> bytes = ClipBytes(data.Get(), Registered(CFSTR_OBJECTDESCRIPTOR));
   ASSERT_EQ(bytes.size(), 52u);
   OBJECTDESCRIPTOR d{};
   std::memcpy(&d, bytes.data(), sizeof d);
@@ -300,7 +246,7 @@ TEST_F(DataSource, TheObjectDescriptorIsFiftyTwoBytesWithTheExtentInHundredthsOf
   EXPECT_EQ(d.pointl.x, (0 - b.GetMinX()) * 254 / 720);
   EXPECT_EQ(d.pointl.y, (b.GetMaxY() - 0) * 254 / 720);
   // The picture's size is that width through the window's scale.
-  SSymDataSource* source = ClipSource();
+  SSymDataSource* source = ClipSymbolSource();
   ASSERT_NE(source, nullptr);
   SMetaFile mf;
   SIZE size{};
@@ -319,11 +265,11 @@ TEST_F(DataSource, OneOleItemOffersItsEmbeddingAndNoPictureOfTheDiagram) {
   const int saves = TServedObject::m_saves;
   Select({item});
   Sel().Copy();
-  SComOut<IDataObject> data = Clip();
+  SComOut<IDataObject> data = ClipData();
   ASSERT_TRUE(data);
   const CLIPFORMAT embed = Registered(CFSTR_EMBEDSOURCE), desc = Registered(CFSTR_OBJECTDESCRIPTOR);
-  EXPECT_EQ(Formats(data.Get()), (std::vector<CLIPFORMAT>{CLIPFORMAT(SRepDataSource::RepositoryFormat()), embed, desc,
-                                                          CF_ENHMETAFILE, CLIPFORMAT(SSymDragFormat())}));
+  EXPECT_EQ(ClipFormats(data.Get()), (std::vector<CLIPFORMAT>{CLIPFORMAT(SRepDataSource::RepositoryFormat()), embed,
+                                                              desc, CF_ENHMETAFILE, CLIPFORMAT(SSymDragFormat())}));
   EXPECT_EQ(TServedObject::m_saves, saves + 1) << "the object is saved into its storage when copied";
   // The embedding is the item's storage, holding what the object saved.
   FORMATETC f{embed, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE};
@@ -335,7 +281,7 @@ TEST_F(DataSource, OneOleItemOffersItsEmbeddingAndNoPictureOfTheDiagram) {
   EXPECT_EQ(contents, std::vector<BYTE>{0x5A});
   ReleaseStgMedium(&m);
   // The descriptor names the object's class, status and user type.
-  const std::vector<BYTE> bytes = Bytes(data.Get(), desc);
+  const std::vector<BYTE> bytes = ClipBytes(data.Get(), desc);
   ASSERT_GT(bytes.size(), 52u);
   OBJECTDESCRIPTOR d{};
   std::memcpy(&d, bytes.data(), sizeof d);
@@ -477,20 +423,20 @@ TEST_F(DataSource, TheDescriptorIsWrittenOnlyIntoARecordOfItsSize) {
 TEST_F(DataSource, ThePictureIsDrawnFromTheCopiedSymbolsAfterACut) {
   Select({m_a, m_b, m_link});
   Sel().Copy();
-  const UINT whole = PictureSize(Clip().Get());
+  const UINT whole = PictureSize(ClipData().Get());
   ASSERT_GT(whole, 0u);
   // The same picture once the originals are cut and the selection is empty.
   Select({m_a, m_b, m_link});
   Sel().Cut();
   Sel().Clear(0);
   EXPECT_TRUE(m_a->IsDeleted());
-  EXPECT_EQ(PictureSize(Clip().Get()), whole);
+  EXPECT_EQ(PictureSize(ClipData().Get()), whole);
 }
 
 TEST_F(DataSource, ThePictureIsRefusedOnceTheWindowIsClosed) {
   Select({m_a, m_b});
   Sel().Copy();
-  SComOut<IDataObject> data = Clip();
+  SComOut<IDataObject> data = ClipData();
   ASSERT_GT(PictureSize(data.Get()), 0u);
   m_view->DestroyWindow();
   m_view = nullptr;
@@ -498,8 +444,8 @@ TEST_F(DataSource, ThePictureIsRefusedOnceTheWindowIsClosed) {
   EXPECT_EQ(PictureSize(data.Get(), &hr), 0u);
   EXPECT_TRUE(FAILED(hr));
   // The rest of the data is still there.
-  EXPECT_EQ(Bytes(data.Get(), Registered(CFSTR_OBJECTDESCRIPTOR)).size(), 52u);
-  EXPECT_FALSE(Bytes(data.Get(), CLIPFORMAT(SRepDataSource::RepositoryFormat())).empty());
+  EXPECT_EQ(ClipBytes(data.Get(), Registered(CFSTR_OBJECTDESCRIPTOR)).size(), 52u);
+  EXPECT_FALSE(ClipBytes(data.Get(), CLIPFORMAT(SRepDataSource::RepositoryFormat())).empty());
 }
 
 }  // namespace

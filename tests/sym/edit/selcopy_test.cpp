@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/link_fixture.h"
+#include "support/clip_data.h"
+#include "support/editcopy_fixture.h"
 #include "support/session_state.h"
-#include "support/tools_fixture.h"
 #include "sym/composite/symswim.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"
@@ -58,25 +58,11 @@ class TDeleteLog final : public ISRepObjSink {
   std::vector<ISRepObject*> m_watched;
 };
 
-class SelCopy : public LinkFixtureOf<ToolsFixture> {
+class SelCopy : public EditCopyFixture {
  protected:
   void SetUp() override {
-    LinkFixtureOf<ToolsFixture>::SetUp();
-    m_view = OpenEdit();
-    m_a = PutBox(SSymRect(0, 3600, 4800, 0));
-    m_b = PutBox(SSymRect(9600, 3600, 14400, 0));
+    EditCopyFixture::SetUp();
     m_c = PutBox(SSymRect(19200, 3600, 24000, 0));
-    m_link = PutLink(m_a, m_b, SSymListPt({SSymPoint(4800, 1800), SSymPoint(9600, 1800)}));
-  }
-  void TearDown() override {
-    OleSetClipboard(nullptr);
-    Sel().Clear(0);
-    LinkFixtureOf<ToolsFixture>::TearDown();
-  }
-  SSymSelection& Sel() { return *m_view->GetSelection(); }
-  void Select(std::initializer_list<SSymBase*> symbols) {
-    Sel().Clear(0);
-    for (SSymBase* s : symbols) Sel().Add(s->Sym(), 0);
   }
   std::vector<ISSymbol*> Selected() {
     std::vector<ISSymbol*> out;
@@ -85,21 +71,11 @@ class SelCopy : public LinkFixtureOf<ToolsFixture> {
   }
   SessionState State() { return SessionState::Take(m_diagram, m_seen); }
   BOOL Command(UINT id) { return m_view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
-  // The data source our copy left on the clipboard (no reference), or null.
-  static SSymDataSource* ClipSource() {
-    SComOut<IDataObject> data;
-    OleGetClipboard(&data);
-    void* face = nullptr;
-    if (!data || FAILED(data->QueryInterface(IID_ISSymDataSrc, &face)) || !face) return nullptr;
-    static_cast<ISSymDataSrc*>(face)->Release();
-    return static_cast<SSymDataSource*>(static_cast<ISSymDataSrc*>(face));
-  }
   static std::vector<ISSymbol*> Symbols(SSymDataSource* source) {
     std::vector<ISSymbol*> out;
     for (int i = 0; source && i < source->GetSymbolCount(); ++i) out.push_back(source->GetSymbolAt(i));
     return out;
   }
-  static ISRepObject* Obj(SSymBase* s) { return SSymGetRepObject(s->Sym()); }
   // The diagram's top-level symbols.
   LONG TopLevelCount() {
     SComOut<ISRepClassCol> symbols;
@@ -107,9 +83,7 @@ class SelCopy : public LinkFixtureOf<ToolsFixture> {
     return symbols ? symbols->GetCount() : -1;
   }
 
-  SSymViewEdit* m_view = nullptr;
-  SSymRectangle *m_a = nullptr, *m_b = nullptr, *m_c = nullptr;
-  SSymLinkBase* m_link = nullptr;
+  SSymRectangle* m_c = nullptr;
   std::set<SRepObject*> m_seen;
 };
 
@@ -193,7 +167,7 @@ TEST_F(SelCopy, CopyCarriesTheSymbolsInStackingOrderAndKeepsTheSelection) {
   Select({m_c, m_a, m_b});
   const std::vector<ISSymbol*> selected = Selected();
   Sel().Copy();
-  EXPECT_EQ(Symbols(ClipSource()), (std::vector<ISSymbol*>{m_link->Sym(), m_a->Sym(), m_b->Sym(), m_c->Sym()}));
+  EXPECT_EQ(Symbols(ClipSymbolSource()), (std::vector<ISSymbol*>{m_link->Sym(), m_a->Sym(), m_b->Sym(), m_c->Sym()}));
   EXPECT_EQ(Selected(), selected) << "the selection is the same, in the same order, without the link";
 }
 
@@ -219,10 +193,8 @@ TEST_F(SelCopy, SelectedSubObjectsCopyTheirModelObjectsAndDeleteNothing) {
   for (ISSymbol* m : {first.Get(), empty.Get(), second.Get()}) Sel().Add(m, 0);
   ASSERT_EQ(Sel().GetCount(), 3);
   Sel().Copy();
-  EXPECT_EQ(ClipSource(), nullptr) << "no symbols";
-  SComOut<IDataObject> data2;
-  ASSERT_EQ(OleGetClipboard(&data2), S_OK);
-  SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(data2.Get());
+  EXPECT_EQ(ClipSymbolSource(), nullptr) << "no symbols";
+  SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(ClipData().Get());
   ASSERT_FALSE(rep.IsNull());
   SRepObjIterator it;
   ASSERT_EQ(it.Init(rep.Get()), S_OK);
@@ -275,7 +247,7 @@ TEST_F(SelCopy, EachChangingCommandIsOneUndoStepThatUndoesWhole) {
 TEST_F(SelCopy, CutPutsTheDataOnTheClipboardAndDeletesTheOriginals) {
   Select({m_a, m_b});
   EXPECT_TRUE(Command(D::CmdCut));
-  EXPECT_EQ(Symbols(ClipSource()), (std::vector<ISSymbol*>{m_link->Sym(), m_a->Sym(), m_b->Sym()}));
+  EXPECT_EQ(Symbols(ClipSymbolSource()), (std::vector<ISSymbol*>{m_link->Sym(), m_a->Sym(), m_b->Sym()}));
   EXPECT_TRUE(m_a->IsDeleted());
   EXPECT_TRUE(m_b->IsDeleted());
   EXPECT_EQ(Sel().GetCount(), 0);
