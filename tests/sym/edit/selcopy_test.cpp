@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kvcore/sexception.h"
 #include "support/clip_data.h"
 #include "support/editcopy_fixture.h"
+#include "support/selection_fixture.h"
 #include "support/session_state.h"
 #include "sym/composite/symswim.h"
 #include "sym/composite/symswimgroup.h"
@@ -269,6 +271,21 @@ TEST_F(SelCopy, DuplicateSelectsOnlyTheDuplicateBelowAndRightOfItsSource) {
   // One undo takes the duplicate and its move back together.
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_EQ(TopLevelCount(), symbols);
+}
+
+TEST_F(SelCopy, DuplicateOfASymbolWithoutAModelObjectIsRefusedBeforeAnythingIsMade) {
+  auto* loose = Make<TLoose>();
+  m_diagram->Add(loose->Sym());
+  Select({m_c});
+  Sel().Add(loose->Sym(), 0);
+  ASSERT_EQ(Sel().GetCount(), 2);
+  const std::vector<ISSymbol*> selected = Selected();
+  const SessionState before = State();
+  const int steps = m_session->GetUndoCount();
+  EXPECT_THROW(Sel().Duplicate(), SECOMException);
+  EXPECT_EQ(m_session->GetUndoCount(), steps);
+  EXPECT_EQ(SessionState::Diff(before, State()), "");
+  EXPECT_EQ(Selected(), selected);
 }
 
 TEST_F(SelCopy, CloneShiftsTheClonesByTheSynonymOffset) {
