@@ -2,8 +2,11 @@
 
 #include "kvrep/srepsession.h"
 #include "kvrep/srepstream.h"
+#include "kvcore/sexception.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -417,13 +420,27 @@ HRESULT SRepColIterator::OnObjColDelete(ISRepClassCol*) {
 }
 
 // ---- SRepDataSource ---------------------------------------------------------------------
+UINT SRepDataSource::RepositoryFormat() {
+  static const UINT format = RegisterClipboardFormatW(FormatName);
+  return format;
+}
+
+void* SRepDataSource::operator new(std::size_t size) {
+  void* p = ::operator new(size, std::nothrow);
+  if (!p) throw SEOutOfMemory("void *__cdecl SRepDataSource::operator new(unsigned int)", "rep/h/repdobj", 53);
+  return p;
+}
+
+void SRepDataSource::operator delete(void* p) { ::operator delete(p); }
+
 SRepDataSource::SRepDataSource(HWND wnd, ISRepSession* session)
-    : m_wnd(wnd), m_session(session), m_root(new SRepRootObject()) {
+    : m_wnd(wnd), m_session(session), m_root(new SRepRootObject()), m_pData(SDataObject::Create()) {
   if (m_session) m_session->AddRef();
   static_cast<SRepObject*>(m_root)->AddRef();
 }
 
 SRepDataSource::~SRepDataSource() {
+  m_pData->Release();
   static_cast<SRepObject*>(m_root)->ReleaseAll();
   static_cast<SRepObject*>(m_root)->Release();
   if (m_session) m_session->Release();
@@ -447,11 +464,14 @@ HRESULT SRepDataSource::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
   if (iid == IID_IUnknown || iid == IID_ISRepDataSrc) {
     *ppv = static_cast<ISRepDataSrc*>(this);
-    AddRef();
-    return S_OK;
+  } else if (iid == IID_IDataObject) {
+    *ppv = static_cast<IDataObject*>(this);
+  } else {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
   }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
 }
 
 HRESULT SRepDataSource::GetWindow(HWND* out) {
@@ -485,8 +505,35 @@ HRESULT SRepDataSource::InitRootObj(const std::vector<ISRepObject*>& objects) {
   SRepCollection* carried = m_root->OneSidedCollection(SRepRootCarried);
   for (ISRepObject* o : objects)
     if (o && carried->GetPos(o) < 0) carried->Insert(o, -1);
-  return S_OK;
+  // The objects are written only when a reader asks for them: a copy costs
+  // no stream, a paste in this process reads the objects themselves.
+  return RegisterFormat(FORMATETC{CLIPFORMAT(RepositoryFormat()), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
+                        [this](const FORMATETC&, STGMEDIUM* medium) {
+                          SOutputGlobal bytes;
+                          if (const HRESULT hr = RenderData(bytes); FAILED(hr)) return hr;
+                          HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes.GetSize());
+                          if (!mem) return E_OUTOFMEMORY;
+                          if (bytes.GetSize()) std::memcpy(GlobalLock(mem), bytes.GetData(), bytes.GetSize());
+                          GlobalUnlock(mem);
+                          medium->tymed = TYMED_HGLOBAL;
+                          medium->hGlobal = mem;
+                          return S_OK;
+                        });
 }
+
+HRESULT SRepDataSource::RegisterFormat(const FORMATETC& format, SDataObject::Render render) {
+  return m_pData->SetDelayed(format, std::move(render));
+}
+
+HRESULT SRepDataSource::RegisterGlobalData(CLIPFORMAT format, const void* bytes, std::size_t size) {
+  return m_pData->SetGlobal(format, bytes, size);
+}
+
+HRESULT SRepDataSource::RegisterData(const FORMATETC& format, STGMEDIUM* medium) {
+  return m_pData->SetMedium(format, medium);
+}
+
+HRESULT SRepDataSource::SetClipboard() { return OleSetClipboard(static_cast<IDataObject*>(this)); }
 
 HRESULT SRepObjIteratorBase::Init(ISRepDataSrc* src) {
   Clear();

@@ -8,6 +8,7 @@
 
 #include "kvcore/scomds.h"
 #include "kvcore/scomobjectstack.h"
+#include "kvcore/sdataobject.h"
 #include "kvcore/sstream.h"
 #include "kvrep/srepobject.h"
 
@@ -255,14 +256,23 @@ struct ISRepDataSrc : IUnknown {
 
 // Repository objects carried in-process: the data holds the objects
 // themselves (counted), so a paste in the same process rebuilds from them.
-class SRepDataSource : public ISRepDataSrc {
+// It is also an OLE data object: InitRootObj offers the repository's own
+// format (FormatName, rendered by RenderData into global memory), and a
+// derived source offers further formats after it, in the order it registers
+// them.
+class SRepDataSource : public ISRepDataSrc, public IDataObject {
  public:
   // The name of the repository's own data format.
   static constexpr const char16_t* FormatName = u"KvRepository Objects";
+  // Its registered number.
+  static UINT RepositoryFormat();
   SRepDataSource(HWND wnd, ISRepSession* session);
   virtual ~SRepDataSource();
   SRepDataSource(const SRepDataSource&) = delete;
   SRepDataSource& operator=(const SRepDataSource&) = delete;
+  // Allocation failure throws SEOutOfMemory.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p);
 
   HRESULT QueryInterface(REFIID iid, void** ppv) override;
   ULONG AddRef() override { return ++m_cRef; }
@@ -277,16 +287,47 @@ class SRepDataSource : public ISRepDataSrc {
   HRESULT GetDescriptor(_SREPDATADESCRIPTOR*) override { return E_NOTIMPL; }
 
   // Keeps the objects (in the order of first insertion; null and repeated
-  // entries are passed over).
+  // entries are passed over) and offers the repository format.
   HRESULT InitRootObj(const std::vector<ISRepObject*>& objects);
   int GetObjectCount() const;
   // Writes the carried objects in the repository's data format
   // (SRepStreamManager), the form a paste reads back.
   HRESULT RenderData(SOutputStream& out) const;
 
+  // ---- offering formats
+  // A format whose data is made when a reader asks for it.
+  HRESULT RegisterFormat(const FORMATETC& format, SDataObject::Render render);
+  // Bytes in a new global memory block.
+  HRESULT RegisterGlobalData(CLIPFORMAT format, const void* bytes, std::size_t size);
+  // Data already made: the source takes the medium over.
+  HRESULT RegisterData(const FORMATETC& format, STGMEDIUM* medium);
+  std::size_t FormatCount() const { return m_pData->FormatCount(); }
+  // Puts this data on the OLE clipboard, which holds a reference of its own.
+  HRESULT SetClipboard();
+
+  // ---- IDataObject, answered by the formats offered
+  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override { return m_pData->GetData(format, medium); }
+  HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override { return m_pData->GetDataHere(format, medium); }
+  HRESULT QueryGetData(FORMATETC* format) override { return m_pData->QueryGetData(format); }
+  HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override {
+    return m_pData->GetCanonicalFormatEtc(in, out);
+  }
+  HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
+    return m_pData->SetData(format, medium, release);
+  }
+  HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
+    return m_pData->EnumFormatEtc(direction, out);
+  }
+  HRESULT DAdvise(FORMATETC* format, DWORD advf, IAdviseSink* sink, DWORD* connection) override {
+    return m_pData->DAdvise(format, advf, sink, connection);
+  }
+  HRESULT DUnadvise(DWORD connection) override { return m_pData->DUnadvise(connection); }
+  HRESULT EnumDAdvise(IEnumSTATDATA** out) override { return m_pData->EnumDAdvise(out); }
+
  private:
   ULONG m_cRef = 0;
   HWND m_wnd;
   ISRepSession* m_session;  // counted
   SRepRootObject* m_root;   // counted
+  SDataObject* m_pData;     // the formats offered; one reference
 };

@@ -279,6 +279,24 @@ class SRepCreateContext {
   SRepContext* m_ctx = nullptr;
 };
 
+// A repository context whose changes count only when committed: one user
+// step then; closed without Commit (an exception passing), what it recorded
+// is taken back (SRepCreateContext::Discard).
+class SContext {
+ public:
+  explicit SContext(ISRepSession* session) : m_step(session, 1, 1, 0) {}
+  ~SContext() {
+    if (!m_bCommitted) m_step.Discard();
+  }
+  SContext(const SContext&) = delete;
+  SContext& operator=(const SContext&) = delete;
+  void Commit() { m_bCommitted = true; }
+
+ private:
+  SRepCreateContext m_step;
+  bool m_bCommitted = false;
+};
+
 // A creation context that joins the step already open, if any.
 class SRepCreateOrReuseContext : public SRepCreateContext {
  public:

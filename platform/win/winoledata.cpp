@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "win/comobject.h"
@@ -503,3 +504,70 @@ HRESULT OleFlushClipboard() {
 }
 
 HRESULT OleIsCurrentClipboard(IDataObject* data) { return data && data == O().data ? S_OK : S_FALSE; }
+
+// ---- descriptors and presentations ----
+
+HRESULT OleGetObjectDescriptorData(IOleObject* object, POINTL point, SIZEL extent, STGMEDIUM* medium) {
+  if (!object || !medium) return E_INVALIDARG;
+  *medium = STGMEDIUM{};
+  OBJECTDESCRIPTOR d{};
+  d.cbSize = sizeof d;
+  d.dwDrawAspect = DVASPECT_CONTENT;
+  d.sizel = extent;
+  d.pointl = point;
+  IPersistStorage* persist = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))) && persist) {
+    persist->GetClassID(&d.clsid);
+    persist->Release();
+  }
+  if (FAILED(object->GetMiscStatus(DVASPECT_CONTENT, &d.dwStatus))) d.dwStatus = 0;
+  std::u16string name;
+  LPWSTR type = nullptr;
+  if (d.clsid != CLSID_NULL && OleRegGetUserType(d.clsid, USERCLASSTYPE_FULL, &type) == S_OK && type) {
+    name = type;
+    CoTaskMemFree(type);
+  }
+  const std::size_t nameBytes = name.empty() ? 0 : (name.size() + 1) * sizeof(char16_t);
+  if (nameBytes) d.dwFullUserTypeName = sizeof d;
+  d.cbSize = static_cast<DWORD>(sizeof d + nameBytes);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, d.cbSize);
+  if (!mem) return E_OUTOFMEMORY;
+  auto* bytes = static_cast<BYTE*>(GlobalLock(mem));
+  std::memcpy(bytes, &d, sizeof d);
+  if (nameBytes) std::memcpy(bytes + sizeof d, name.c_str(), nameBytes);
+  GlobalUnlock(mem);
+  medium->tymed = TYMED_HGLOBAL;
+  medium->hGlobal = mem;
+  return S_OK;
+}
+
+HRESULT OleGetPresentationData(IOleObject* object, STGMEDIUM* medium) {
+  if (!object || !medium) return E_INVALIDARG;
+  *medium = STGMEDIUM{};
+  IViewObject2* view = nullptr;
+  if (FAILED(object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view))) || !view) return E_NOINTERFACE;
+  SIZEL size{};
+  HRESULT hr = view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &size);
+  if (SUCCEEDED(hr) && (size.cx <= 0 || size.cy <= 0)) hr = OLE_E_BLANK;
+  if (SUCCEEDED(hr)) {
+    const RECT frame{0, 0, size.cx, size.cy};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    if (!dc) {
+      hr = E_OUTOFMEMORY;
+    } else {
+      // The picture in device units of the recording: 0.01 mm at 96 dots an inch.
+      const RECTL bounds{0, 0, MulDiv(size.cx, 96, 2540), MulDiv(size.cy, 96, 2540)};
+      hr = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+      HENHMETAFILE emf = CloseEnhMetaFile(dc);
+      if (FAILED(hr) || !emf) {
+        if (emf) DeleteEnhMetaFile(emf);
+        if (SUCCEEDED(hr)) hr = E_FAIL;
+      } else {
+        medium->tymed = TYMED_ENHMF;
+        medium->hEnhMetaFile = emf;
+      }
+    }
+  }
+  view->Release();
+  return hr;
+}

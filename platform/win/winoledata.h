@@ -160,6 +160,31 @@ HRESULT OleFlushClipboard();
 // S_OK when `data` is the object on the clipboard, else S_FALSE.
 HRESULT OleIsCurrentClipboard(IDataObject* data);
 
+// ---- what a data object says of an object it carries ----
+// The record of "Object Descriptor" and "Link Source Descriptor": extent and
+// point in HIMETRIC (0.01 mm); the offsets name wide strings behind it
+// (0: none).
+struct OBJECTDESCRIPTOR {
+  DWORD cbSize;
+  CLSID clsid;
+  DWORD dwDrawAspect;
+  SIZEL sizel;
+  POINTL pointl;
+  DWORD dwStatus;
+  DWORD dwFullUserTypeName;
+  DWORD dwSrcOfCopy;
+};
+static_assert(sizeof(OBJECTDESCRIPTOR) == 52);
+// The descriptor of `object` in new global memory (TYMED_HGLOBAL): its class
+// (from IPersistStorage), the content aspect, the extent and point given,
+// its misc status and, when its class is served here, its full user type
+// name behind the record. E_INVALIDARG for a null object or medium.
+HRESULT OleGetObjectDescriptorData(IOleObject* object, POINTL point, SIZEL extent, STGMEDIUM* medium);
+// The object's presentation as an enhanced metafile (TYMED_ENHMF) of its
+// extent, drawn through its view object. E_NOINTERFACE without a view
+// object, OLE_E_BLANK when it shows nothing.
+HRESULT OleGetPresentationData(IOleObject* object, STGMEDIUM* medium);
+
 // ---- objects made from data ----
 constexpr HRESULT OLE_S_STATIC = 0x00040001;
 // The class of the static pictures OleCreateStaticFromData makes; served by

@@ -1,33 +1,53 @@
 // SSymDataSource: the data that leaves an editing window when its selected
-// symbols are dragged. One object is at the same time
-//   - an OLE data object (IDataObject) whose formats are those it was
-//     given (kept by an inner SDataObject),
-//   - a repository data source (ISRepDataSrc): the repository objects of
-//     the symbols, the window the drag started in, the start point and the
-//     bounding rectangle of the dragged symbols (GetDescriptor),
-//   - a symbol data source (ISSymDataSrc): the dragged symbols themselves,
-//     through which a receiving editing window of the same process reaches
-//     them, and the word that window leaves for the dragging selection.
+// symbols are copied to the clipboard or dragged out. One object is at the
+// same time
+//   - an OLE data object (IDataObject) offering its formats in a fixed order
+//     (through the repository data source it derives from),
+//   - a repository data source (ISRepDataSrc): the repository objects it
+//     carries, the window the drag started in, the start point and the
+//     bounding rectangle of the data (GetDescriptor),
+//   - a symbol data source (ISSymDataSrc): the symbols themselves, through
+//     which a receiving editing window of the same process reaches them,
+//     and the word that window leaves for the dragging selection.
 //
-// It always offers the window system's "Object Descriptor" and a private
-// format of this library that marks data dragged out of an editing window
-// of this process (a block of two words: a mark of the process and the
-// window).
+// The carried objects: each symbol's repository object once, in the table's
+// order; a swimlane group that stands for a model object is carried as its
+// lanes (nested groups included), not as itself; a link whose end is a
+// slave symbol brings the slave's master along when the master is not
+// carried anyway. When a lane is carried, the picture rectangle stretches
+// over its whole pool along the lanes.
+//
+// The formats, after the repository's own:
+//   - exactly one OLE item: "Embed Source" (its storage, saved now), its
+//     "Object Descriptor" and its presentation; no picture of the diagram;
+//   - anything else: a 52-byte "Object Descriptor", an enhanced metafile made
+//     on demand, and, for exactly one free text symbol, its text on demand;
+// and last the private mark of a drag out of an editing window of this
+// process (a block of two words: a mark of the process and the window).
+//
+// The picture is drawn from the symbols the data holds (counted), not from
+// the window's selection, so what was copied is what is pasted, also after
+// the originals were cut; it needs the window the data came from for its
+// scale and answers a failure once that window is closed.
 #pragma once
 
 #include <vector>
 
 #include "kvcore/scomds.h"
-#include "kvcore/sdataobject.h"
+#include "kvcore/scomwrap.h"
+#include "kvcore/spicture.h"
+#include "kvcore/sstring.h"
 #include "kvrep/srepextras.h"
 #include "sym/foundation/symgeom.h"
 #include "sym/symbol/symintfdrag.h"
+#include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfsymbol.h"
 
 class SSymSelection;
+class SSymView;
 class SWnd;
 
-class SSymDataSource final : public SRepDataSource, public IDataObject, public ISSymDataSrc {
+class SSymDataSource final : public SRepDataSource, public ISSymDataSrc {
  public:
   // The registered name of the private format.
   static constexpr const char16_t* DragFormatName = u"KvSymbol Selection Drag";
@@ -39,10 +59,11 @@ class SSymDataSource final : public SRepDataSource, public IDataObject, public I
   // This process's mark.
   static const void* ProcessMark();
 
-  // The data of `symbols` (each held once more, order kept) dragged from
-  // `window` at `start` (diagram units). With a selection, the bounding
-  // rectangle is its clip rectangle, else all zero. The repository objects
-  // carried are those of the symbols, each once. Starts with one reference.
+  // The data of `symbols` (each held once more, order kept) from `window`
+  // at `start` (diagram units). With a selection, the bounding rectangle is
+  // its clip rectangle (else all zero), and the selection's window and
+  // diagram are kept (counted) to draw the picture. Starts with one
+  // reference. A failed interface query of a symbol throws SECOMException.
   SSymDataSource(HWND window, ISRepSession* session, const SComTable<ISSymbol>& symbols, const SSymPoint& start,
                  SSymSelection* selection);
   // Allocation failure throws SEOutOfMemory.
@@ -54,13 +75,6 @@ class SSymDataSource final : public SRepDataSource, public IDataObject, public I
   const SSymRect& GetBoundRect() const { return m_rcBound; }
   LONG GetDropResult() const { return m_nDropResult; }
 
-  // ---- offering formats (the OLE part)
-  // Offers a format whose data is made when a reader asks for it.
-  HRESULT RegisterFormat(const FORMATETC& format, SDataObject::Render render);
-  // Offers bytes in global memory.
-  HRESULT RegisterGlobalData(CLIPFORMAT format, const void* bytes, std::size_t size);
-  std::size_t FormatCount() const { return m_pData->FormatCount(); }
-
   // Runs the drag of this data from `window` with the allowed effects and
   // the drop source (null: the library's default source). The drag starts
   // only when the pointer, with the button that pressed it still down,
@@ -71,12 +85,25 @@ class SSymDataSource final : public SRepDataSource, public IDataObject, public I
   // nowhere).
   DWORD DoDragDrop(SWnd* window, DWORD okEffects, IDropSource* source);
 
+  // ---- rendering the delayed formats
+  // Records the carried symbols into `mf` (enhanced when `enhanced`), over
+  // the bounding rectangle, in colour as the export setting says; `size`
+  // receives the rectangle's inclusive extent in the window's device
+  // units. S_FALSE, nothing recorded, without the window or once it is
+  // closed, or when the recording gives no metafile.
+  HRESULT OnRenderMetafileData(SMetaFile& mf, SIZE& size, int enhanced);
+  // The first symbol's text into `out` when it has one (else `out` stays
+  // as it is); always S_OK.
+  HRESULT OnRenderTextData(SString& out);
+
   // ---- IUnknown (one count for every face)
   HRESULT QueryInterface(REFIID iid, void** ppv) override;
   ULONG AddRef() override { return SRepDataSource::AddRef(); }
   ULONG Release() override { return SRepDataSource::Release(); }
 
-  // ---- ISRepDataSrc: the start point and the bounding rectangle
+  // ---- ISRepDataSrc: the start point and the bounding rectangle after the
+  // caller's size word, which must announce the whole record (28 bytes):
+  // E_INVALIDARG, nothing written, for less.
   HRESULT GetDescriptor(_SREPDATADESCRIPTOR* out) override;
 
   // ---- ISSymDataSrc
@@ -84,38 +111,42 @@ class SSymDataSource final : public SRepDataSource, public IDataObject, public I
   ISSymbol* GetSymbolAt(int index) override { return m_tblSymbols.GetAt(index); }
   void SetDropResult(LONG result) override { m_nDropResult = result; }
 
-  // ---- IDataObject, answered by the formats offered
-  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override { return m_pData->GetData(format, medium); }
-  HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override { return m_pData->GetDataHere(format, medium); }
-  HRESULT QueryGetData(FORMATETC* format) override { return m_pData->QueryGetData(format); }
-  HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override {
-    return m_pData->GetCanonicalFormatEtc(in, out);
-  }
-  HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
-    return m_pData->SetData(format, medium, release);
-  }
-  HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
-    return m_pData->EnumFormatEtc(direction, out);
-  }
-  HRESULT DAdvise(FORMATETC* format, DWORD advf, IAdviseSink* sink, DWORD* connection) override {
-    return m_pData->DAdvise(format, advf, sink, connection);
-  }
-  HRESULT DUnadvise(DWORD connection) override { return m_pData->DUnadvise(connection); }
-  HRESULT EnumDAdvise(IEnumSTATDATA** out) override { return m_pData->EnumDAdvise(out); }
-
  private:
   ~SSymDataSource() override;
-  // The objects to carry: each symbol's, in the table's order.
-  std::vector<ISRepObject*> CarriedObjects() const;
+  // The repository objects to carry, in order, each once; may widen the
+  // bounding rectangle over a carried lane's pool.
+  std::vector<ISRepObject*> CarriedObjects();
   void RegisterFormats(HWND window);
+  // The formats of a single OLE item; false when the data is not one.
+  bool RegisterOleItem();
 
   SComTable<ISSymbol> m_tblSymbols;
   SSymPoint m_ptStart;
   SSymRect m_rcBound;
-  SSymSelection* m_pSelection;  // not owned; may be null
+  SSymView* m_pView = nullptr;  // counted; may be null
+  SComWrap<ISSymDiagram> m_diagram;
   LONG m_nDropResult = 0;
-  SDataObject* m_pData;  // one reference
 };
 
 // The private format's number (registered on first use).
 UINT SSymDragFormat();
+
+// Whether a repository object (null answers no) is a composite symbol's:
+// a single composite is copied as its members, and deleted after them.
+bool SSymIsCompositeObject(ISRepObject* object);
+
+// Keeps a selection's members (counted, in selection order) for a scope and
+// selects them again when it ends, without handles: what an operation that
+// trims the selection on its way leaves selected is what was selected
+// before. A null selection keeps and restores nothing.
+class SSymSelectionSaver {
+ public:
+  explicit SSymSelectionSaver(SSymSelection* selection);
+  ~SSymSelectionSaver();
+  SSymSelectionSaver(const SSymSelectionSaver&) = delete;
+  SSymSelectionSaver& operator=(const SSymSelectionSaver&) = delete;
+
+ private:
+  SSymSelection* m_pSelection;
+  SComTable<ISSymbol> m_tblSymbols{50, 25};
+};

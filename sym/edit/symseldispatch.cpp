@@ -148,13 +148,28 @@ int SSymSelectionDispatch::SelectSymbol() {
 
 // ---- edit commands --------------------------------------------------------------------------------
 
-// The selection has no clipboard, delete or clone operations yet.
-void SSymSelectionDispatch::OnCut() {}
-void SSymSelectionDispatch::OnCopy() {}
-void SSymSelectionDispatch::OnDelete() {}
-void SSymSelectionDispatch::OnEditClone() {}
+void SSymSelectionDispatch::OnCut() {
+  if (!m_pSelection) return;
+  m_pSelection->Copy();
+  m_pSelection->Delete(1);
+  m_pSelection->Clear(1);
+}
+void SSymSelectionDispatch::OnCopy() {
+  if (m_pSelection) m_pSelection->Copy();
+}
+void SSymSelectionDispatch::OnDelete() {
+  if (!m_pSelection) return;
+  m_pSelection->Delete(1);
+  m_pSelection->Clear(1);
+}
+void SSymSelectionDispatch::OnEditClone() {
+  if (m_pSelection) m_pSelection->Clone();
+}
+// Jumping to a clone is not offered yet.
 void SSymSelectionDispatch::OnFindClone(UINT) {}
-void SSymSelectionDispatch::OnEditDuplicate() {}
+void SSymSelectionDispatch::OnEditDuplicate() {
+  if (m_pSelection) m_pSelection->Duplicate();
+}
 
 // ---- layout commands ------------------------------------------------------------------------------
 

@@ -116,8 +116,10 @@ class SSymSelectionDispatch : public SCmdTarget {
   static int SelectSymbol();
 
   // ---- edit commands
-  // Cut, copy and delete (115, 2162, 2163), the clone commands and
-  // duplicating are not offered by the selection yet: these do nothing.
+  // Cut (copy, delete, then the selection emptied with its handles
+  // erased), copy, delete (115, 2162, 2163: delete, then the selection
+  // emptied), clone and duplicate hand the command to the selection.
+  // Jumping to a clone (129 .. 228) is not offered yet: it does nothing.
   void OnCut();
   void OnCopy();
   void OnDelete();

@@ -442,26 +442,40 @@ void SSymSelection::DrawHandles(SSymCanvas& canvas) const {
     if (HandlesShowIn(canvas, reach, s)) s->DrawHandles(canvas);
 }
 
-void SSymSelection::Draw(SSymCanvas& canvas) const {
-  if (m_diagram.IsNull()) throw SECOMException("SSymSelection::Draw", __FILE__, __LINE__, E_POINTER);
-  SSymDispPref* pref = m_diagram->GetDispPrefPtr();
-  if (pref && pref->ShowsLinkIntersections() && canvas.GetZoom() > BridgeZoom) {
+namespace {
+// The members, then their second pass; link bridges are worked out first
+// when the diagram's preferences show them and the zoom is above
+// SSymSelection::BridgeZoom.
+template <class Symbols>
+void DrawSymbolsOf(const Symbols& symbols, ISSymDiagram* diagram, SSymCanvas& canvas) {
+  SSymDispPref* pref = diagram ? diagram->GetDispPrefPtr() : nullptr;
+  if (pref && pref->ShowsLinkIntersections() && canvas.GetZoom() > SSymSelection::BridgeZoom) {
     try {
       if (ISSymEdgeRouter* router = SSymGetEdgeRouter()) {
         SComBag<ISSymbol> bag;
-        for (ISSymbol* s : m_order) bag.Add(s);
+        for (ISSymbol* s : symbols) bag.Add(s);
         router->ComputeBridges(bag);
       }
     } catch (const SException& e) {
-      SSymDiagramImpl* impl = SSymDiagramImpl::FromDiagram(m_diagram.Get());
+      SSymDiagramImpl* impl = SSymDiagramImpl::FromDiagram(diagram);
       SExceptionDialog::Show("SSymSelection::Draw", __FILE__, __LINE__,
                              SString::Format("Computing link intersections for %s%s",
                                              impl ? impl->GetDispName().ToUtf8().c_str() : "",
                                              e.GetText().ToUtf8().c_str()));
     }
   }
-  for (ISSymbol* s : m_order) s->Draw(canvas);
-  for (ISSymbol* s : m_order) s->DrawSecondPass(canvas);
+  for (ISSymbol* s : symbols) s->Draw(canvas);
+  for (ISSymbol* s : symbols) s->DrawSecondPass(canvas);
+}
+}  // namespace
+
+void SSymSelection::Draw(SSymCanvas& canvas) const {
+  if (m_diagram.IsNull()) throw SECOMException("SSymSelection::Draw", __FILE__, __LINE__, E_POINTER);
+  DrawSymbolsOf(m_order, m_diagram.Get(), canvas);
+}
+
+void SSymSelection::DrawSymbols(SSymCanvas& canvas, ISSymDiagram* diagram, const SComTable<ISSymbol>& symbols) {
+  DrawSymbolsOf(symbols, diagram, canvas);
 }
 
 void SSymSelection::Redraw(SSymCanvas* canvas) const {

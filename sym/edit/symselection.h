@@ -177,6 +177,38 @@ class SSymSelection : public SObject, public ISSymSelection {
   // Offers the formats made on demand; answers 1.
   virtual int FillDataSourceDelayed(SSymDataSource* source);
 
+  // ---- deleting, cutting, copying, cloning and duplicating
+  // (sym/edit/symselcopy.cpp) ----
+  // Deletes the selected symbols from the model as one undo step: links
+  // first, then the rest, last member first; a composite's members before
+  // the composite; a swimlane group is dissolved (its lanes stay), not
+  // deleted; sub-object marks are left alone. The argument is not
+  // consulted. Deleted symbols leave the selection. A failure half way
+  // takes back what was deleted.
+  virtual void Delete(int redraw);
+  // Copy, then Delete (through the virtual slot).
+  void Cut();
+  // Puts the selection on the clipboard: the model objects of selected
+  // sub-object marks as repository data; otherwise, in an editing window
+  // with a session, the symbols the window lets be copied, in the diagram's
+  // stacking order (leading lanes first), or a single composite as its
+  // members, as an SSymDataSource. The selection is the same afterwards,
+  // also when an exception passes.
+  void Copy();
+  // Makes a clone of each selected symbol (symbols inside a selected
+  // composite left out), selects the clones and shifts them by the
+  // window's synonym offset, as one undo step.
+  void Clone();
+  // Makes a duplicate model object and symbol of each selected symbol,
+  // selects the duplicates and moves them by (1400, -1400), the whole as one
+  // undo step. Needs an editing window, which attaches the duplicates. A
+  // selected symbol without a repository object throws SECOMException
+  // E_POINTER before anything is made.
+  void Duplicate();
+  // Draws the symbols as Draw draws the selection (bridges worked out over
+  // them when the diagram shows them; no bridges without a diagram).
+  static void DrawSymbols(SSymCanvas& canvas, ISSymDiagram* diagram, const SComTable<ISSymbol>& symbols);
+
   // ---- applying a format (sym/edit/symselectformat.cpp) ----
   // Gives every selected symbol the parts of `newFormat` that differ from
   // `oldFormat` (the values the format sheet opened with), that the allow

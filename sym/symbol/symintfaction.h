@@ -1,6 +1,6 @@
 // Faces that a host's symbol classes give their symbols so that the pointer
-// tool lets them handle the user's gestures themselves; no symbol class of
-// the library answers them.
+// tool lets them handle the user's gestures themselves, and the face of a
+// symbol that repeats another; no symbol class of the library answers them.
 #pragma once
 
 #include "kvcore/scomwrap.h"
@@ -22,4 +22,13 @@ struct ISSymComplex : IUnknown {
   static constexpr IID iid = IID_ISSymComplex;
   // Non-zero when the point lies on a vertex that may be dragged.
   virtual int IsPtOnVertex(const SSymPoint& point) = 0;
+};
+
+struct ISSymbol;
+// A slave symbol: drawn for a master symbol elsewhere (a port or a label of
+// it); what is copied with the slave must bring the master's object along.
+struct ISSymSlave : IUnknown {
+  static constexpr IID iid = IID_ISSymSlave;
+  // The master (not counted), or null.
+  virtual ISSymbol* GetMaster() = 0;
 };
