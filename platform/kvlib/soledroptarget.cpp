@@ -78,6 +78,7 @@ POINT SOleDropTarget::ToClient(POINTL pt) const {
 
 void SOleDropTarget::EndDrag() {
   m_lastEffect = DROPEFFECT_NONE;
+  m_sourceEffects = DROPEFFECT_NONE;
   delete m_pDrag;
   m_pDrag = nullptr;
 }
@@ -85,8 +86,10 @@ void SOleDropTarget::EndDrag() {
 HRESULT SOleDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) {
   if (!effect) return E_INVALIDARG;
   EndDrag();
+  const DWORD offered = *effect;
   *effect = DROPEFFECT_NONE;
   if (!m_pCallbacks) return S_OK;
+  m_sourceEffects = offered;
   m_pDrag = new (std::nothrow) SOleDataObject(data);
   if (!m_pDrag) return E_OUTOFMEMORY;
   *effect = m_lastEffect = m_pCallbacks->DropEnter(*m_pDrag, keyState, ToClient(pt));
@@ -110,13 +113,14 @@ HRESULT SOleDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD
   if (!effect) return E_INVALIDARG;
   const DWORD offered = *effect;
   *effect = DROPEFFECT_NONE;
-  (void)keyState;
-  // The effect the target answered last, within what the source allows.
-  const DWORD chosen = m_lastEffect & offered;
+  // A drop where the target answered no effect last is a leave; the
+  // callbacks' answer is kept within what the source allows.
   if (m_pCallbacks) {
     SOleDataObject dropped(data);
-    if (chosen != DROPEFFECT_NONE && m_pCallbacks->Drop(dropped, chosen, ToClient(pt))) *effect = chosen;
-    else m_pCallbacks->DropExit(dropped);
+    if ((m_lastEffect & offered) != DROPEFFECT_NONE)
+      *effect = m_pCallbacks->Drop(dropped, keyState, ToClient(pt)) & offered;
+    else
+      m_pCallbacks->DropExit(dropped);
   }
   EndDrag();
   return S_OK;

@@ -115,8 +115,10 @@ class ISDropTarget {
   // An automatic scroll request: Windows scroll-bar codes per axis,
   // SB_ENDSCROLL for no scroll on that axis.
   virtual void DropScroll(UINT horizontal, UINT vertical) = 0;
-  // The data dropped with `effect`; TRUE when the target took it.
-  virtual BOOL Drop(SOleDataObject& data, DWORD effect, POINT point) = 0;
+  // The data dropped with the keys held; answers the effect the drag's
+  // source is to apply (DROPEFFECT_NONE when the target took nothing, or
+  // made the whole change itself).
+  virtual DWORD Drop(SOleDataObject& data, DWORD keyState, POINT point) = 0;
 
  protected:
   ~ISDropTarget() = default;
@@ -137,6 +139,9 @@ class SOleDropTarget final : public IDropTarget {
   void Revoke();
   // Whether the holder serves a live window.
   BOOL IsRegistered() const;
+  // The effects the source of the drag in progress allows (what DragEnter
+  // was offered); DROPEFFECT_NONE outside a drag.
+  DWORD GetSourceEffects() const { return m_sourceEffects; }
 
   // ---- IDropTarget (screen points in, client points out to the callbacks)
   HRESULT QueryInterface(REFIID iid, void** ppv) override;
@@ -157,5 +162,6 @@ class SOleDropTarget final : public IDropTarget {
   ISDropTarget* m_pCallbacks = nullptr;
   SOleDataObject* m_pDrag = nullptr;
   DWORD m_lastEffect = DROPEFFECT_NONE;  // the callbacks' last answer in this drag
+  DWORD m_sourceEffects = DROPEFFECT_NONE;
   ULONG m_refs = 0;
 };

@@ -481,7 +481,9 @@ HRESULT SRepDataSource::GetWindow(HWND* out) {
 }
 
 HRESULT SRepDataSource::ContainsData(DWORD* out) {
-  if (!out) return E_POINTER;
+  // Asked with nothing to fill (a drop target done with the data): the
+  // data stays readable.
+  if (!out) return S_OK;
   *out = static_cast<DWORD>(GetObjectCount());
   return *out == 0 ? S_FALSE : S_OK;
 }

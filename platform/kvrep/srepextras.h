@@ -278,7 +278,8 @@ class SRepDataSource : public ISRepDataSrc, public IDataObject {
   ULONG AddRef() override { return ++m_cRef; }
   ULONG Release() override;
   HRESULT GetWindow(HWND* out) override;
-  // *out: the number of objects carried.
+  // *out: the number of objects carried (S_FALSE for none); S_OK for a
+  // null argument.
   HRESULT ContainsData(DWORD* out) override;
   // The root object: it answers ISRepRootObject, whose carried collection
   // lists the objects in order.

@@ -12,8 +12,11 @@ struct Registered {
   IDropTarget* target;  // one reference
 };
 
+class Drag;
+
 struct DragTables {
   std::vector<Registered> targets;
+  std::vector<Drag*> drags;  // the drags in progress, innermost last
   bool hooked = false;
 };
 
@@ -22,9 +25,13 @@ DragTables& T() {
   return *t;
 }
 
+void LeaveTargetOf(HWND h);
+
 // A destroyed window takes its registration with it, so that no target is
-// left held (or asked) for a window that is gone.
+// left held (or asked) for a window that is gone; a drag over it leaves it
+// first, while the target still lives (its owner may go with the window).
 void OnDestroy(HWND h) {
+  LeaveTargetOf(h);
   auto& v = T().targets;
   auto it = std::find_if(v.begin(), v.end(), [&](const Registered& r) { return r.hwnd == h; });
   if (it == v.end()) return;
@@ -75,8 +82,20 @@ bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 
 class Drag {
  public:
-  Drag(IDataObject* data, IDropSource* source, DWORD ok) : m_data(data), m_source(source), m_ok(ok) {}
-  ~Drag() { Abandon(); }
+  Drag(IDataObject* data, IDropSource* source, DWORD ok) : m_data(data), m_source(source), m_ok(ok) {
+    T().drags.push_back(this);
+  }
+  ~Drag() {
+    auto& v = T().drags;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    Abandon();
+  }
+
+  // The window under the drag is being destroyed: its target is left now
+  // and the drag answers no effect until it enters another.
+  void WindowGone(HWND h) {
+    if (m_current && m_currentWnd == h) Abandon();
+  }
 
   // One step at a screen point: S_OK goes on, anything else ends the drag.
   HRESULT Step(BOOL escape, POINT pt) {
@@ -112,6 +131,8 @@ class Drag {
       e = m_ok;
       if (FAILED(m_current->DragOver(keys, p, &e))) e = DROPEFFECT_NONE;
     }
+    // A target whose window went during the call was left: it takes nothing.
+    if (!m_current) e = DROPEFFECT_NONE;
     m_effect = e & (m_ok | DROPEFFECT_SCROLL);
     if (m_source->GiveFeedback(m_effect) == DRAGDROP_S_USEDEFAULTCURSORS) SetCursor(KvOleDragCursor(m_effect));
     return S_OK;
@@ -171,6 +192,10 @@ class Drag {
   HWND m_currentWnd = nullptr;
   DWORD m_effect = DROPEFFECT_NONE;
 };
+
+void LeaveTargetOf(HWND h) {
+  for (Drag* d : std::vector<Drag*>(T().drags)) d->WindowGone(h);
+}
 
 // Runs the drag's loop; answers how it ended.
 HRESULT Run(Drag& drag) {

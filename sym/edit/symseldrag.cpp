@@ -4,6 +4,7 @@
 #include "kvcore/scomwrap.h"
 #include "kvrep/srepobject.h"
 #include "sym/edit/symdatasource.h"
+#include "sym/edit/symdropsource.h"
 #include "sym/edit/symselection.h"
 #include "sym/diagram/symview.h"
 #include "sym/symbol/symbase.h"
@@ -12,8 +13,11 @@
 
 namespace {
 
-// The effects a drag of the selection allows: copy, move and link.
-constexpr DWORD kDragEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+// The effects a drag of the selection allows: copy, move, link and the
+// extended effects 8, 0x20, 0x40 and 0x80 of the receiving windows; a single
+// composite goes with copy, move and link only.
+constexpr DWORD kDragEffects = 0xEF;
+constexpr DWORD kCompositeEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 // The symbol type of a tree line.
 constexpr int kTreeLineType = 15;
 
@@ -23,21 +27,24 @@ bool IsComposite(ISSymbol* symbol) {
   return o && o->GetCLSID(&c) == S_OK && c == CLSID_SSymComposite;
 }
 
-// The tree line's repository parent as a symbol, or null.
-ISSymbol* ParentSymbol(ISSymbol* line) {
+struct Releaser {
+  template <class T>
+  void operator()(T* p) const {
+    p->Release();
+  }
+};
+using SourcePtr = std::unique_ptr<SSymDataSource, Releaser>;
+using DropSourcePtr = std::unique_ptr<SSymDropSource, Releaser>;
+
+}  // namespace
+
+ISSymbol* SSymSelection::TreeLineParent(ISSymbol* line) {
   ISRepObject* o = SSymGetRepObject(line);
   if (!o) return nullptr;
   SComOut<ISRepObject> parent;
   if (o->GetParent(&parent) != S_OK || !parent) return nullptr;
   return PostOleInCast(parent.Get());
 }
-
-struct SourceRelease {
-  void operator()(SSymDataSource* s) const { s->Release(); }
-};
-using SourcePtr = std::unique_ptr<SSymDataSource, SourceRelease>;
-
-}  // namespace
 
 int SSymSelection::FillDataSourceDelayed(SSymDataSource*) { return 1; }
 
@@ -56,7 +63,7 @@ int SSymSelection::DoDragDrop(const SSymPoint& start) {
     group->GetListSym(members);
     SourcePtr source(new SSymDataSource(hwnd, session.Get(), members, start, this));
     FillDataSourceDelayed(source.get());
-    source->DoDragDrop(window, kDragEffects, nullptr);
+    if (source->DoDragDrop(window, kCompositeEffects, nullptr) == DROPEFFECT_MOVE) Delete(1);
     return source->GetDropResult();
   }
 
@@ -65,7 +72,7 @@ int SSymSelection::DoDragDrop(const SSymPoint& start) {
     again = false;
     for (ISSymbol* s : m_order) {
       if (s->GetSymbolType() != kTreeLineType) continue;
-      ISSymbol* parent = ParentSymbol(s);
+      ISSymbol* parent = TreeLineParent(s);
       if (parent && Contains(parent)) {
         Remove(s, 1);
         again = true;
@@ -79,6 +86,9 @@ int SSymSelection::DoDragDrop(const SSymPoint& start) {
   for (ISSymbol* s : m_order) symbols.Add(s);
   SourcePtr source(new SSymDataSource(hwnd, session.Get(), symbols, start, this));
   FillDataSourceDelayed(source.get());
-  source->DoDragDrop(window, kDragEffects, nullptr);
+  DropSourcePtr cursors(SSymDropSource::Create());
+  // The target answers move only when it made copies of its own: a move it
+  // made itself, or a drop that took nothing, answers no effect.
+  if (source->DoDragDrop(window, kDragEffects, cursors.get()) == DROPEFFECT_MOVE && !m_order.empty()) Delete(0);
   return source->GetDropResult();
 }

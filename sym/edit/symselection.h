@@ -164,16 +164,28 @@ class SSymSelection : public SObject, public ISSymSelection {
   // when every pool or more than one is selected, or when none is met.
   static ISSymbol* FindDropSwimlane(const SSymSelection& selection, ISSymbol* pool);
 
+  // ---- deleting (sym/edit/symselcopy.cpp) ----
+  // Deletes the selected symbols from the model in one undo step: the
+  // links first, then the rest from the last member to the first (a
+  // composite after its members; a lane group is dissolved, its lanes
+  // stay; sub-object marks are left alone). The argument is not consulted.
+  virtual void Delete(int flag);
+
   // ---- dragging the selection out (sym/edit/symseldrag.cpp) ----
   // Drags the selected symbols out of the view from `start` (diagram
-  // units) as an SSymDataSource: a single selected composite is dragged as
-  // its members; a tree line whose parent is selected too is first taken
-  // out of the selection (its parent carries it). Answers the word the
-  // receiving window left in the data source (0 for a move inside the same
-  // window, which that window made itself), 0 when nothing was dragged.
-  // A drop elsewhere that answers move deletes nothing yet: the originals
-  // stay.
+  // units) as an SSymDataSource with the drag pointers of SSymDropSource
+  // and the effects 0xEF; a single selected composite is dragged as its
+  // members with copy, move and link only and the default pointers. A tree
+  // line whose parent is selected too is first taken out of the selection
+  // (its parent carries it). When the drag ends with move the originals are
+  // deleted (Delete); a drop that took nothing, or a move the receiving
+  // window made itself, answers no effect and deletes nothing. Answers the
+  // word the receiving window left in the data source, 0 when nothing was
+  // dragged.
   int DoDragDrop(const SSymPoint& start);
+  // The parent of a tree line's repository object, as a symbol (not
+  // counted); null when there is none.
+  static ISSymbol* TreeLineParent(ISSymbol* line);
   // Offers the formats made on demand; answers 1.
   virtual int FillDataSourceDelayed(SSymDataSource* source);
 

@@ -1,16 +1,43 @@
-// The editing window as the source and the target of a drag of symbols:
-// the selection dragged out from the pointer tool, and the outline and the
-// move of symbols dragged inside the window.
+// The editing window as the source and the target of a drag of diagram
+// data: the selection dragged out from the pointer tool, and the effect, the
+// outline, the scrolling and the drop of data dragged over the window.
+#include <utility>
+#include <vector>
+
 #include "kvcore/scomwrap.h"
+#include "kvcore/smodulestate.h"
+#include "kvrep/srepobject.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/sreptypelib.h"
 #include "sym/edit/symdatasource.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/symbol/symbase.h"
+#include "sym/foundation/symclassid.h"
+#include "sym/symbol/symintfhost.h"
+#include "sym/symbol/symintfowner.h"
+#include "win/winmenu.h"
 #include "win/winuser.h"
 
 namespace {
 
-// The effect bit chosen with Shift and Alt.
+// The effect chosen with Shift and Alt, and the fifth choice of the drop menu.
 constexpr DWORD kShiftAltEffect = 8;
+constexpr DWORD kMenuFifthEffect = 256;
+constexpr int kTreeLineType = 15;
+
+// The repository library's drop menu: its second pop-up holds the choices
+// for a diagram.
+constexpr UINT kDropMenuId = 1007;
+constexpr int kDiagramPopup = 1;
+struct MenuChoice {
+  UINT id;
+  DWORD effect;
+};
+constexpr MenuChoice kMenuChoices[] = {
+    {SSymViewEdit::CmdDropCopy, DROPEFFECT_COPY},   {SSymViewEdit::CmdDropMove, DROPEFFECT_MOVE},
+    {SSymViewEdit::CmdDropLink, DROPEFFECT_LINK},   {SSymViewEdit::CmdDropShiftAlt, kShiftAltEffect},
+    {SSymViewEdit::CmdDropFifth, kMenuFifthEffect},
+};
 
 // The repository data source and the symbols of the data, each null when
 // the data does not answer it (not counted: the data object holds them
@@ -39,7 +66,14 @@ struct DragData {
     if (rep) rep->GetWindow(&w);
     return w;
   }
+  int Count() const { return symbols ? symbols->GetSymbolCount() : 0; }
 };
+
+bool Carries(ISSymDataSrc* symbols, ISSymbol* symbol) {
+  for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i)
+    if (SRepAreSameObjects(symbols->GetSymbolAt(i), symbol)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -65,27 +99,75 @@ int SSymViewEdit::DragSelection(const SSymPoint& start) {
 
 // ---- the target ------------------------------------------------------------------------------------
 
-DWORD SSymViewEdit::DropEffectOfKeys(DWORD keys, bool ownWindow) const {
+DWORD SSymViewEdit::DropEffectOfKeys(DWORD keys, bool ownWindow, bool over) const {
   const DWORD allowed = m_dwDropEffects;
   const bool shift = keys & MK_SHIFT, control = keys & MK_CONTROL, alt = keys & MK_ALT;
-  if (shift && alt) return allowed & kShiftAltEffect;
-  if (shift && control) return allowed & DROPEFFECT_LINK;
+  const bool sub = m_bDropSubObject != 0;
+  if (shift && alt) return over && sub ? DROPEFFECT_NONE : allowed & kShiftAltEffect;
+  if (shift && control) return allowed & (sub ? DROPEFFECT_MOVE : DROPEFFECT_LINK);
   if (shift) return allowed & DROPEFFECT_MOVE;
   if (control) return allowed & DROPEFFECT_COPY;
-  // A drag that starts in this window moves; one from elsewhere would link,
-  // which this window does not take.
-  return ownWindow ? DROPEFFECT_MOVE : allowed & DROPEFFECT_LINK;
+  // A drag that starts in this window moves, one from elsewhere links; held
+  // within what the window and the source allow, so that a drag never
+  // links (or moves) where that was not offered.
+  DWORD effect = DROPEFFECT_LINK;
+  if (ownWindow)
+    effect = DROPEFFECT_MOVE;
+  else if (sub)
+    effect = over ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+  return allowed & effect;
+}
+
+bool SSymViewEdit::DropSymbolsAllowed(ISSymDataSrc* symbols) {
+  m_bDropSubObject = 0;
+  ISSymDiagram* own = GetDiagramPtr();
+  for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i) {
+    ISSymbol* s = symbols->GetSymbolAt(i);
+    if (!s) continue;
+    const int type = s->GetSymbolType();
+    if (type == SSymSelection::MarkType) {
+      m_bDropSubObject = 1;
+      return true;
+    }
+    if (type != kTreeLineType) continue;
+    // A tree line dragged to another diagram goes only with its parent.
+    SComOut<ISSymDiagram> diagram;
+    s->GetDiagram(&diagram);
+    if (SRepAreSameObjects(diagram.Get(), own)) continue;
+    ISSymbol* parent = SSymSelection::TreeLineParent(s);
+    if (parent && !Carries(symbols, parent)) return false;
+  }
+  return true;
+}
+
+bool SSymViewEdit::DropObjectsInSessions(ISRepDataSrc* source) {
+  SRepObjIterator it;
+  if (FAILED(it.Init(source))) return false;
+  for (ISRepObject* o = it.Next(); o; o = it.Next()) {
+    bool held = false;
+    for (int i = 0, n = g_sessionMng.GetCount(); i < n && !held; ++i)
+      held = g_sessionMng.GetAt(i)->IsObjInSession(o) != FALSE;
+    if (!held) return false;
+  }
+  return true;
 }
 
 DWORD SSymViewEdit::DropEnter(SOleDataObject& data, DWORD keys, POINT) {
   EndDropFeedback();
   m_bDropRightButton = keys & MK_RBUTTON ? 1 : 0;
-  m_dwDropEffects = GetDropEffects(data);
+  m_dwDropEffects = GetDropEffects(data) & m_dropTarget.GetSourceEffects();
   const DragData drag(data);
-  // Only symbols dragged inside this window are taken (and outlined).
-  if (!drag.rep || !drag.symbols || drag.symbols->GetSymbolCount() <= 0) return DROPEFFECT_NONE;
-  if (m_dwDropEffects == DROPEFFECT_NONE || drag.Window() != m_hWnd) return DROPEFFECT_NONE;
-  const DWORD effect = DropEffectOfKeys(keys, true);
+  // Pictures, text and objects of other programs show no outline here.
+  if (!drag.rep) return DROPEFFECT_NONE;
+  if (drag.symbols) {
+    // Symbol data of no symbol is nothing to drop.
+    if (drag.Count() <= 0 || !DropSymbolsAllowed(drag.symbols)) return DROPEFFECT_NONE;
+    if (m_bDropSubObject) m_dwDropEffects &= ~DROPEFFECT_LINK;
+  } else if (!DropObjectsInSessions(drag.rep)) {
+    return DROPEFFECT_NONE;
+  }
+  if (m_dwDropEffects == DROPEFFECT_NONE) return DROPEFFECT_NONE;
+  const DWORD effect = DropEffectOfKeys(keys, drag.Window() == m_hWnd, false);
 
   _SREPDATADESCRIPTOR d{};
   d.cbSize = sizeof d;
@@ -94,7 +176,7 @@ DWORD SSymViewEdit::DropEnter(SOleDataObject& data, DWORD keys, POINT) {
   m_bDropActive = 1;
   m_pDropTracker.reset(CreateTrackerMove(SnapToGrid(SSymPoint(d.x, d.y)), SSymRect(d.x1, d.y1, d.x2, d.y2)));
   if (m_pDropTracker) {
-    m_pDropTracker->SetDragData(drag.symbols);
+    if (drag.symbols) m_pDropTracker->SetDragData(drag.symbols);
     m_pDropTracker->Show();
   }
   return effect;
@@ -103,13 +185,39 @@ DWORD SSymViewEdit::DropEnter(SOleDataObject& data, DWORD keys, POINT) {
 DWORD SSymViewEdit::DropOver(SOleDataObject& data, DWORD keys, POINT point) {
   if (!m_pDropTracker) return DROPEFFECT_NONE;
   m_pDropTracker->SetTargetView(this);
-  m_pDropTracker->TrackTo(SnapToGrid(m_canvas.DPtoVP(point)), SMouseFlags(keys));
-  return DropEffectOfKeys(keys, DragData(data).Window() == m_hWnd);
+  const SSymPoint at = m_canvas.DPtoVP(point);
+  m_pDropTracker->TrackTo(SnapToGrid(at), SMouseFlags(keys));
+  const DragData drag(data);
+  // The dragged symbols passed DropEnter's test and do not change during the
+  // drag; compartments need a model object under the pointer to go into.
+  if (m_bDropSubObject && drag.symbols && !DropTargetTakesSubObjects(drag.symbols, at)) return DROPEFFECT_NONE;
+  return DropEffectOfKeys(keys, drag.Window() == m_hWnd, true);
 }
 
-void SSymViewEdit::DropExit(SOleDataObject&) { EndDropFeedback(); }
+bool SSymViewEdit::DropTargetTakesSubObjects(ISSymDataSrc* symbols, const SSymPoint& at) {
+  SComWrap<ISSymObject> target(HitTest(at, 0, nullptr));
+  if (target.IsNull()) return false;
+  SComOut<ISRepObject> object;
+  if (target->GetModelObject(&object) != S_OK || !object) return false;
+  for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i)
+    if (!SSymGetRepObject(symbols->GetSymbolAt(i))) return false;
+  return true;
+}
 
-void SSymViewEdit::DropScroll(UINT, UINT) {}
+void SSymViewEdit::DropExit(SOleDataObject& data) {
+  const DragData drag(data);
+  if (drag.rep && drag.Window() == m_hWnd) drag.rep->ContainsData(nullptr);
+  EndDropFeedback();
+}
+
+void SSymViewEdit::DropScroll(UINT horizontal, UINT vertical) {
+  if (!m_pDropTracker) return;
+  m_pDropTracker->Hide();
+  if (horizontal != SB_ENDSCROLL) OnHScroll(horizontal, 0, GetScrollBarCtrl(SB_HORZ));
+  if (vertical != SB_ENDSCROLL) OnVScroll(vertical, 0, GetScrollBarCtrl(SB_VERT));
+  UpdateWindow();
+  m_pDropTracker->Show();
+}
 
 void SSymViewEdit::EndDropFeedback() {
   if (m_pDropTracker) {
@@ -120,32 +228,117 @@ void SSymViewEdit::EndDropFeedback() {
   m_bDropActive = 0;
   m_dwDropEffects = 0;
   m_bDropRightButton = 0;
+  m_bDropSubObject = 0;
 }
 
-BOOL SSymViewEdit::Drop(SOleDataObject& data, DWORD effect, POINT) {
-  const DragData drag(data);
-  if (!drag.rep || !m_pDropTracker) {
-    EndDropFeedback();
-    return FALSE;
+DWORD SSymViewEdit::DropMenuEffect(POINT point) {
+  HMENU menu = nullptr;
+  {
+    // The menu is a resource of the repository library.
+    SSetModuleState repository(SRepGetModuleState());
+    SModuleState* current = SGetCurrentModuleState();
+    menu = LoadMenuW(current ? current->GetResourceHandle() : nullptr, MAKEINTRESOURCEW(kDropMenuId));
   }
-  // The right button's menu of effects is not offered: such a drop is
-  // cancelled, as when the menu is dismissed.
-  const bool move = !m_bDropRightButton && effect == DROPEFFECT_MOVE && drag.Window() == m_hWnd &&
-                    drag.symbols && drag.symbols->GetSymbolCount() > 0 && drag.symbols->GetSymbolAt(0);
+  if (!menu) return DROPEFFECT_NONE;
+  DWORD effect = DROPEFFECT_NONE;
+  if (HMENU popup = GetSubMenu(menu, kDiagramPopup)) {
+    for (const MenuChoice& c : kMenuChoices)
+      if (!(m_dwDropEffects & c.effect)) DeleteMenu(popup, c.id, MF_BYCOMMAND);
+    ClientToScreen(&point);
+    const UINT id = UINT(TrackPopupMenu(popup, TPM_NONOTIFY | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
+    // Only the entries kept count; anything else cancels.
+    for (const MenuChoice& c : kMenuChoices)
+      if (c.id == id && (m_dwDropEffects & c.effect)) effect = c.effect;
+  }
+  DestroyMenu(menu);
+  return effect;
+}
+
+DWORD SSymViewEdit::DropEffectOfDrop(DWORD keys, bool ownWindow) const {
+  const DWORD allowed = m_dwDropEffects;
+  const bool shift = keys & MK_SHIFT, control = keys & MK_CONTROL, alt = keys & MK_ALT;
+  DWORD effect = DROPEFFECT_LINK;
+  if ((allowed & kShiftAltEffect) && shift && alt)
+    effect = kShiftAltEffect;
+  else if ((allowed & DROPEFFECT_LINK) && shift && control)
+    effect = DROPEFFECT_LINK;
+  else if (!(allowed & DROPEFFECT_MOVE) || ((allowed & DROPEFFECT_COPY) && control))
+    effect = DROPEFFECT_COPY;
+  else if (shift || ownWindow || m_bDropSubObject)
+    effect = DROPEFFECT_MOVE;
+  // Never an effect that was not offered.
+  return effect & allowed;
+}
+
+DWORD SSymViewEdit::Drop(SOleDataObject& data, DWORD keys, POINT point) {
+  const DragData drag(data);
+  if (!drag.rep || !m_pDropTracker || (drag.symbols && (drag.Count() <= 0 || !drag.symbols->GetSymbolAt(0)))) {
+    EndDropFeedback();
+    return DROPEFFECT_NONE;
+  }
+  const SSymRect outline = m_pDropTracker->GetRect();
+  const SSymPoint at = m_pDropTracker->GetCurrentPoint();
+  const bool ownWindow = drag.Window() == m_hWnd;
+  const DWORD effect = m_bDropRightButton ? DropMenuEffect(point) : DropEffectOfDrop(keys, ownWindow);
+  if (effect == DROPEFFECT_NONE) {
+    EndDropFeedback();
+    return DROPEFFECT_NONE;
+  }
+
+  // Symbols dragged inside their own window are moved, as one undo step,
+  // by the snapped offset from where the drag started.
+  if (effect == DROPEFFECT_MOVE && ownWindow && drag.symbols && !m_bDropSubObject) {
+    MoveDroppedSymbols(data, drag.rep, at);
+    return DROPEFFECT_NONE;  // the window made the move: the source deletes nothing
+  }
+
+  // Everything else is pasted into the outline.
+  m_pDropTracker->Hide();
+  m_pDropTracker.reset();
+  m_pDropLock.reset();
+  int pasted = 0;
+  DWORD chosen = effect;
+  try {
+    if (UpdateDataSource(drag.rep) && drag.rep->ContainsData(nullptr) == S_OK) {
+      SSymRect rect = outline;
+      SSymPoint dropPoint = at;
+      pasted = PasteAdvanced(data, rect, dropPoint, chosen);
+      if (!pasted) pasted = PasteDropped(data, rect, chosen == DROPEFFECT_LINK);
+      if (pasted && chosen == DROPEFFECT_MOVE) {
+        SComTable<ISSymbol> bag;
+        OnDroppedSymbols(data, bag);
+      }
+    }
+  } catch (...) {
+    EndDropFeedback();
+    throw;
+  }
+  EndDropFeedback();
+  // Only what was pasted tells the source to finish a move (or a link);
+  // a drop that pasted nothing leaves the source's symbols where they are.
+  return pasted ? chosen : DROPEFFECT_NONE;
+}
+
+void SSymViewEdit::MoveDroppedSymbols(SOleDataObject& data, ISRepDataSrc* rep, const SSymPoint& at) {
   _SREPDATADESCRIPTOR d{};
   d.cbSize = sizeof d;
-  if (move && SUCCEEDED(drag.rep->GetDescriptor(&d))) {
-    // The outline goes before the symbols draw at their new place.
-    m_pDropTracker->Hide();
-    const SSymPoint to = SnapToGrid(m_pDropTracker->GetCurrentPoint());
-    const SSymPoint from = SnapToGrid(SSymPoint(d.x, d.y));
-    const SSymSize offset(to.x - from.x, to.y - from.y);
-    SComOut<ISRepSession> session;
-    GetSession(&session);
-    {
-      // One undo step; the diagram's follow-up reads the outline and the
-      // drop point from the window's move tracker meanwhile.
-      SRepCreateContext step(session.Get(), 1, 1, 0);
+  if (FAILED(rep->GetDescriptor(&d))) {
+    EndDropFeedback();
+    return;
+  }
+  // The outline goes before the symbols draw at their new place.
+  m_pDropTracker->Hide();
+  const SSymPoint to = SnapToGrid(at);
+  const SSymPoint from = SnapToGrid(SSymPoint(d.x, d.y));
+  const SSymSize offset(to.x - from.x, to.y - from.y);
+  SComOut<ISRepSession> session;
+  GetSession(&session);
+  {
+    // One undo step; the diagram's follow-up reads the outline and the drop
+    // point from the window's move tracker meanwhile.
+    SRepCreateContext step(session.Get(), 1, 1, 0);
+    SComTable<ISSymbol> bag;
+    if (CanMoveDropped(data, to.x, to.y, bag)) {
       SSymTrackerMover* former = std::exchange(m_pMoveTracker, m_pDropTracker.get());
       try {
         m_pSelection->MoveBy(offset, 1, 1);
@@ -156,11 +349,109 @@ BOOL SSymViewEdit::Drop(SOleDataObject& data, DWORD effect, POINT) {
         throw;
       }
       m_pMoveTracker = former;
+      OnDroppedSymbols(data, bag);
     }
-    m_pDropTracker.reset();  // hidden already
   }
+  m_pDropTracker.reset();  // hidden already
   EndDropFeedback();
-  // The window made the move itself (or took nothing): the source deletes
-  // nothing.
-  return FALSE;
+}
+
+int SSymViewEdit::PasteDropped(SOleDataObject& data, const SSymRect& outline, int link) {
+  SComOut<ISRepSession> session;
+  GetSession(&session);
+  // What the drop pastes is one undo step.
+  SRepCreateContext step(session.Get(), 1, 1, 0);
+  SSymRect rect = outline;
+  if (Paste(data, link, &rect)) return 1;
+  // Symbols of this session are copied onto the outline; the source of a
+  // move then deletes its originals. Data of another session that the
+  // window's merge did not take pastes nothing, and the drop answers no
+  // effect.
+  SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source(data.GetIDataObject(FALSE));
+  rect = outline;
+  if (!source.IsNull() && PasteSymbols(source, rect, link)) return 1;
+  step.Discard();
+  return 0;
+}
+
+// ---- the carried data, before it is pasted ---------------------------------------------------------------
+
+int SSymViewEdit::UpdateDataSource(ISRepDataSrc* source) {
+  if (!source) return 0;
+  SComOut<ISRepSession> session;
+  source->GetSession(&session);
+  // The carried collection is the data's own: its changes are no step.
+  SCurrentContextChange outside(session.Get(), nullptr);
+  SComOut<ISRepObject> rootObject;
+  source->GetRoot(&rootObject);
+  SComWrap<ISRepRootObject, &IID_ISRepRootObject> root(rootObject.Get());
+  if (root.IsNull()) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
+  SComOut<ISRepClassCol> carriedCol;
+  if (FAILED(root->GetCarried(&carriedCol)) || !carriedCol) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
+  ISRepClassCol* carried = carriedCol.Get();
+  LONG n = carried->GetCount();
+  if (n < 0) throw SECOMException(__func__, __FILE__, __LINE__, n);
+  if (n == 0) return 0;
+
+  // The carried symbols of the first one's diagram go last, in that
+  // diagram's stacking order.
+  SComOut<ISRepObject> first;
+  carried->Item(0, &first);
+  SComWrap<ISSymbol> firstSymbol(first.Get());
+  if (firstSymbol.IsNull()) return 1;
+  SComOut<ISSymDiagram> diagram;
+  firstSymbol->GetDiagram(&diagram);
+  if (!diagram) return 1;
+  std::vector<ISRepObject*> found;  // counted
+  ISRepClassCol* stacking = nullptr;
+  if (SUCCEEDED(diagram->GetSymbols(&stacking)) && stacking) {
+    for (LONG i = 0, count = stacking->GetCount(); i < count && n > 0; ++i) {
+      SComOut<ISRepObject> o;
+      if (FAILED(stacking->Item(i, &o)) || !o) continue;
+      const LONG p = carried->GetPos(o.Get());
+      if (p < 0) continue;
+      carried->Remove(p);
+      found.push_back(o.Get());
+      o->AddRef();
+      --n;
+    }
+    stacking->Release();
+  }
+  for (ISRepObject* o : found) {
+    carried->Insert(o, -1);
+    o->Release();
+  }
+
+  // Tree lines go, and so does a tree symbol whose owner, at any depth, is
+  // carried: the owner brings it along.
+  LONG m = carried->GetCount();
+  for (LONG i = 0; i < m;) {
+    SComOut<ISRepObject> o;
+    carried->Item(i, &o);
+    if (!o) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
+    CLSID c{};
+    bool out = o->GetCLSID(&c) == S_OK && c == CLSID_SSymTreeLine;
+    if (!out && !SComWrap<ISSymTree>(o.Get()).IsNull()) {
+      for (SComWrap<ISSymbol> current(o.Get()); !current.IsNull();) {
+        ISRepObject* object = SSymGetRepObject(current.Get());
+        if (!object) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
+        SComOut<ISRepObject> parent;
+        if (object->GetParent(&parent) != S_OK || !parent) break;
+        SComWrap<ISSymbol> owner(parent.Get());
+        if (owner.IsNull()) break;
+        if (carried->GetPos(parent.Get()) >= 0) {
+          out = true;
+          break;
+        }
+        current = owner;
+      }
+    }
+    if (out) {
+      carried->Remove(i);
+      --m;
+    } else {
+      ++i;
+    }
+  }
+  return 1;
 }

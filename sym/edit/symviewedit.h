@@ -71,6 +71,14 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
     CmdToolPredefLast = 2995,
     CmdEditInPlace = 60999,
   };
+  // The choices of the drop menu (a right-button drag), by command id.
+  enum : UINT {
+    CmdDropCopy = 10012,
+    CmdDropMove = 10013,
+    CmdDropLink = 10014,
+    CmdDropShiftAlt = 10016,  // effect 8
+    CmdDropFifth = 10018,     // effect 256
+  };
   // The entries of the "&Composite View" pop-up of a symbol's context menu,
   // by command id; the pop-up's positions are bit 1 << position of the mask
   // GetCompViewMenuID fills (the separator stands at position 3).
@@ -352,22 +360,65 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
  protected:
   // The grid points inside `area`, one black pixel each.
   void DrawSnapGrid(const SSymRect& area);
-  // The drop effects the window takes for the data: move (2) for symbols
-  // dragged out of an editing window, else none. A derived window may widen
-  // it.
+  // The drop effects the window takes for the data: none without a
+  // diagram or in a read-only session; move (2) for symbols dragged out of
+  // an editing window and for pictures, text and objects other programs
+  // offer; none for other repository data. A derived window may widen it
+  // (copy 1, link 4, 8).
   virtual DWORD GetDropEffects(SOleDataObject& data);
+  // ---- hooks of the drop a host's window fills (trivial here)
+  // Takes a drop before the window pastes it: non-zero when the hook took
+  // it; the rectangle, the point and the effect may be changed.
+  virtual int PasteAdvanced(SOleDataObject&, SSymRect&, SSymPoint&, DWORD&) { return 0; }
+  // Whether symbols dragged inside the window may move to (x, y).
+  virtual int CanMoveDropped(SOleDataObject&, LONG, LONG, SComTable<ISSymbol>&) { return 1; }
+  // Told after dropped symbols were moved or pasted.
+  virtual void OnDroppedSymbols(SOleDataObject&, SComTable<ISSymbol>&) {}
+  // Readies the objects the dropped data carries for a paste, in place and
+  // outside any step: when the first is a symbol in a diagram, that
+  // diagram's symbols among them go last in its stacking order (the others
+  // keep their order before them), and tree lines and tree symbols whose
+  // owner (at any depth) is carried are taken out. 0 for no source or
+  // nothing carried, else 1. A root without the carried collection throws
+  // SECOMException E_POINTER.
+  virtual int UpdateDataSource(ISRepDataSrc* source);
 
  private:
-  // ---- drop target (sym/edit/symviewdrop.cpp). Symbols dragged inside
-  // this window show their outline following the snapped pointer and are
-  // moved by the drop as one undo step; any other data is refused.
+  // ---- drop target (sym/edit/symviewdrop.cpp). Diagram data dragged over
+  // the window shows its outline following the snapped pointer; the effect
+  // follows the keys (Shift+Alt 8, Shift+Control link, or move for
+  // compartments, Shift move, Control copy, else move from this window and
+  // link from another), always within what the window and the drag's
+  // source allow. A right-button drag asks the drop menu. Symbols dragged
+  // inside the window are moved by the drop as one undo step and the drop
+  // answers no effect; other data is pasted into the outline, and the drop
+  // answers its effect only when something was pasted.
   DWORD DropEnter(SOleDataObject& data, DWORD keyState, POINT point) override;
   void DropExit(SOleDataObject& data) override;
   DWORD DropOver(SOleDataObject& data, DWORD keyState, POINT point) override;
   void DropScroll(UINT horizontal, UINT vertical) override;
-  BOOL Drop(SOleDataObject& data, DWORD effect, POINT point) override;
-  // The effect of the keys held (MK_* bits) for data the window accepts.
-  DWORD DropEffectOfKeys(DWORD keyState, bool ownWindow) const;
+  DWORD Drop(SOleDataObject& data, DWORD keyState, POINT point) override;
+  // The effect of the keys held (MK_* bits) while data passes over the
+  // window (`over`: after the entry).
+  DWORD DropEffectOfKeys(DWORD keyState, bool ownWindow, bool over) const;
+  // The effect of the keys at the drop.
+  DWORD DropEffectOfDrop(DWORD keyState, bool ownWindow) const;
+  // The effect chosen in the drop menu at the client point; none for a
+  // cancel or an entry the drag does not allow.
+  DWORD DropMenuEffect(POINT point);
+  // Whether dragged symbols may come here: a tree line from another diagram
+  // only with its parent. Notes a drag of compartments (sub-object marks).
+  bool DropSymbolsAllowed(ISSymDataSrc* symbols);
+  // Whether every object the source carries is held by an open session.
+  static bool DropObjectsInSessions(ISRepDataSrc* source);
+  // Whether the symbol under the point shows a model object that dragged
+  // compartments, each with its object, can go into.
+  bool DropTargetTakesSubObjects(ISSymDataSrc* symbols, const SSymPoint& at);
+  // The move of symbols dropped inside their own window.
+  void MoveDroppedSymbols(SOleDataObject& data, ISRepDataSrc* source, const SSymPoint& at);
+  // Pastes dropped data into the rectangle (as links when `link`); non-zero
+  // when something was pasted.
+  int PasteDropped(SOleDataObject& data, const SSymRect& rect, int link);
   // Takes the outline away and lets the canvas go; back to no drag.
   void EndDropFeedback();
 
@@ -403,6 +454,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   std::unique_ptr<SSymTrackerMover> m_pDropTracker;
   std::unique_ptr<LockCanvas> m_pDropLock;
   int m_bDropActive = 0;
+  int m_bDropSubObject = 0;  // the drag carries compartments
   SToolTipCtrl* m_pToolTip = nullptr;
   ISSymbol* m_pToolTipSymbol = nullptr;
   int m_bLongClick = 0;

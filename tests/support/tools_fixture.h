@@ -100,6 +100,26 @@ class ToolsFixture : public ViewFixture {
     return v;
   }
   static SSymPoint Logical(SSymView* v, POINT client) { return v->GetCanvas().DPtoVP(client); }
+  // Plays the script (times after now, mouse points client points of `v`)
+  // through the window system's dispatch, as the host's message loop
+  // would, and lets time pass after it so that the next press is no double
+  // click.
+  static void PlayDispatched(SSymView* v, std::vector<KvInputItem> items) {
+    const DWORD now = GetTickCount() + 1;
+    for (KvInputItem& i : items) {
+      i.time += now;
+      if (i.message >= WM_MOUSEFIRST && i.message <= WM_MOUSELAST) i.pt = Screen(v, i.pt);
+    }
+    ASSERT_TRUE(KvPlayInput(items));
+    MSG m{};
+    while (KvPendingInput() > 0 && GetMessageW(&m, nullptr, 0, 0) > 0) {
+      if (m.message == WM_CANCELMODE) break;
+      DispatchMessageW(&m);
+    }
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    KvClearInput();
+    KvAdvanceClock(1000);
+  }
   // Presses the left button at `from`, plays the script (milliseconds after
   // the press, client points) and runs the tool's capture.
   static DWORD Drag(SSymView* v, ISSymViewCapture& tool, POINT from, const std::vector<KvInputItem>& script) {

@@ -226,9 +226,10 @@ TEST_F(OleDrag, TargetWindowDestroyedOnTheWay) {
   EXPECT_EQ(effect, DROPEFFECT_NONE);
   EXPECT_EQ(KvDropTargetCount(), 1u) << "B's registration went with its window";
   EXPECT_EQ(tb.refs, 1u);
-  // B was left once its window had gone, and never asked again.
+  // B was left as its window went (while B still lived), and never asked
+  // again; its last answer counts for nothing.
   const std::vector<std::string> tail(g_log.end() - 5, g_log.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"source:go", "B:over(360,60,L)=2", "source:go", "B:leave",
+  EXPECT_EQ(tail, (std::vector<std::string>{"source:go", "B:over(360,60,L)=2", "B:leave", "source:go",
                                             "source:drop"}));
 }
 

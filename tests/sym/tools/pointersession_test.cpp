@@ -93,25 +93,7 @@ class PointerSession : public LinkFixtureOf<ToolsFixture> {
   POINT Client(const SSymPoint& p) { return m_view->GetCanvas().VPtoDP(p); }
   POINT Centre(SSymBase* s) { return Client(s->GetClipRect(0, 0).GetCenter()); }
 
-  // Plays the script (times after now, client points of the window) through
-  // the window system's dispatch, as the host's message loop would, and
-  // lets time pass after it so that the next press is no double click.
-  void Play(std::vector<KvInputItem> items) {
-    const DWORD now = GetTickCount() + 1;
-    for (KvInputItem& i : items) {
-      i.time += now;
-      if (i.message >= WM_MOUSEFIRST && i.message <= WM_MOUSELAST) i.pt = Screen(m_view, i.pt);
-    }
-    ASSERT_TRUE(KvPlayInput(items));
-    MSG m{};
-    while (KvPendingInput() > 0 && GetMessageW(&m, nullptr, 0, 0) > 0) {
-      if (m.message == WM_CANCELMODE) break;
-      DispatchMessageW(&m);
-    }
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    KvClearInput();
-    KvAdvanceClock(1000);
-  }
+  void Play(std::vector<KvInputItem> items) { PlayDispatched(m_view, std::move(items)); }
 
   SessionState State() { return SessionState::Take(m_diagram, m_seen); }
   int Steps() const { return SymFixture::m_session->GetUndoCount(); }
