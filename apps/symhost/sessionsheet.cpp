@@ -24,6 +24,9 @@
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintflink.h"
+#include "sym/shapes/symrectfamily.h"
+#include "sym/shapes/symtext.h"
+#include "sym/tools/symtoolshape.h"
 #include "win/winuser.h"
 
 namespace {
@@ -285,6 +288,80 @@ bool KeyboardMove(SHostEditSession& session) {
   return after.x1 > before.x1 && after.y1 == before.y1;
 }
 
+// ---- the creation tools' steps, played with the mouse ----------------------------------------
+
+// The diagram's top-level symbols, in order.
+std::vector<ISSymbol*> TopSymbols(SHostEditSession& session) {
+  std::vector<ISSymbol*> out;
+  SComOut<ISRepClassCol> col;
+  session.Diagram().Model()->Diagram()->GetSymbols(&col);
+  for (LONG i = 0; col && i < col->GetCount(); ++i) {
+    SComOut<ISRepObject> item;
+    col->Item(i, &item);
+    if (ISSymbol* s = SComWrap<ISSymbol>(item.Get()).Get()) out.push_back(s);
+  }
+  return out;
+}
+
+// A rectangle of the size given, in the window's client area and clear of
+// every symbol by a margin, searched row by row from the lower right; false
+// when the window has no such room.
+bool EmptyRoom(SHostEditSession& session, LONG cx, LONG cy, SSymRect& room) {
+  SSymViewEdit& view = session.View();
+  RECT client{};
+  ::GetClientRect(view.GetSafeHwnd(), &client);
+  const SSymPoint a = view.GetCanvas().DPtoVP(POINT{client.left, client.top});
+  const SSymPoint b = view.GetCanvas().DPtoVP(POINT{client.right - 1, client.bottom - 1});
+  SSymRect area(a.x, a.y, b.x, b.y);
+  area.Normalize();
+  std::vector<SSymRect> taken;
+  for (ISSymbol* s : TopSymbols(session)) {
+    SSymRect r = RectOf(s);
+    r.Inflate(kBandMargin, kBandMargin);
+    taken.push_back(r);
+  }
+  const LONG step = std::max<LONG>(cx / 4, 1);
+  for (LONG y = area.y2 + kBandMargin; y + cy <= area.y1 - kBandMargin; y += step)
+    for (LONG x = area.x2 - kBandMargin - cx; x >= area.x1 + kBandMargin; x -= step) {
+      const SSymRect r(x, y + cy, x + cx, y);
+      if (std::none_of(taken.begin(), taken.end(), [&](const SSymRect& t) { return t.Intersects(r); })) {
+        room = r;
+        return true;
+      }
+    }
+  return false;
+}
+
+// Runs `play` with the tool of the record current in the window, the
+// pointer tool current again afterwards; true when the diagram has one more
+// symbol, of `type`.
+template <class Play>
+bool WithTool(SHostEditSession& session, const SClassInfo* record, int type, Play play) {
+  SSymViewEdit& view = session.View();
+  const std::size_t before = TopSymbols(session).size();
+  view.SetTool(record, 0);
+  const bool played = play(view);
+  view.SetTool(nullptr, 0);
+  const std::vector<ISSymbol*> after = TopSymbols(session);
+  return played && after.size() == before + 1 &&
+         std::any_of(after.begin(), after.end(), [type](ISSymbol* s) { return s->GetSymbolType() == type; });
+}
+
+bool DrawBox(SHostEditSession& session) {
+  SSymRect room;
+  if (!EmptyRoom(session, SSymToolSymbol::DefaultWidth, SSymToolSymbol::DefaultHeight, room)) return false;
+  return WithTool(session, &SSymToolRectangle::__clsinf, SSymTypeCode::Rectangle, [&](SSymViewEdit& view) {
+    return MouseDrag(view, SSymPoint(room.x1, room.y1), SSymPoint(room.x2, room.y2));
+  });
+}
+
+bool ClickText(SHostEditSession& session) {
+  SSymRect room;
+  if (!EmptyRoom(session, 2 * SSymToolSymbol::DefaultWidth, 2 * SSymToolSymbol::DefaultHeight, room)) return false;
+  return WithTool(session, &SSymToolText::__clsinf, SSymText::TypeCode,
+                  [&](SSymViewEdit& view) { return MouseClick(view, room.GetCenter()); });
+}
+
 SString StyleName(LONG style, LONG placement) {
   return SSymLoadString(SSymAutoLayoutStyle::NameStringBase + UINT(style)) + SString(u", ") +
          SSymLoadString(UINT(placement));
@@ -451,6 +528,13 @@ std::vector<SHostSessionAction> SHostPointerScript() {
   };
 }
 
+std::vector<SHostSessionAction> SHostToolScript() {
+  return {
+      {SString(u"A new box, pulled open with the rectangle tool"), &DrawBox},
+      {SString(u"A text, clicked with the text tool"), &ClickText},
+  };
+}
+
 std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std::string& scratch, std::string& error) {
   if (SBuildModelSheet(diagram, true).empty()) {
     error = "the sample model could not be built";
@@ -480,6 +564,7 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   session.PlayUndo();
   session.PlayRedo();
   for (const SHostSessionAction& action : SHostCommandScript()) session.Play(action);
+  for (const SHostSessionAction& action : SHostToolScript()) session.Play(action);
   return session.Steps();
 }
 

@@ -117,6 +117,11 @@ std::vector<SHostSessionAction> SHostPointerScript();
 // that leave it out, and every symbol unprotected. The session plays them
 // last.
 std::vector<SHostSessionAction> SHostCommandScript();
+// The creation tools' steps, played with the headless mouse on empty space
+// of the editing window: a new box pulled open with the rectangle tool, and
+// a text made by a click with the text tool; the pointer tool is current
+// again after each. The session plays them after the commands.
+std::vector<SHostSessionAction> SHostToolScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

@@ -206,6 +206,10 @@ class SSymView : public SWnd, public ISRepClassColSink {
   // 1 after a drop, else the value that cancelled it (ISSymViewCapture::Cancel
   // when the view, the user or the system cancelled).
   virtual DWORD CaptureMouse(ISSymViewCapture* tool, int waitForDrag);
+  // What ended the last capture's wait for a drag without a drag: the
+  // message (WM_LBUTTONUP for a plain click, WM_KEYDOWN for Esc, a press of
+  // a button), or 0 when a drag began, no wait ran or the capture was lost.
+  UINT GetDragWaitEnd() const { return m_nDragWaitEnd; }
   virtual void ContextMenu();
   virtual void SetDiagram(ISSymDiagram* diagram);
   virtual void NotifyRemove(ISSymbol*) {}
@@ -311,6 +315,7 @@ class SSymView : public SWnd, public ISRepClassColSink {
   // Of a capture with a wait for the drag: non-zero once the mouse moved or
   // the drag delay passed, 0 for a click, Esc or a capture lost meanwhile.
   int StartCapture();
+  UINT m_nDragWaitEnd = 0;
   // The scroll information a bar of the view shows (range, page, position),
   // also for a view without scroll bars. False when the window shows no
   // logical width (height) on that axis.

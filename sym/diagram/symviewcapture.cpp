@@ -132,6 +132,7 @@ struct CaptureRun {
 }  // namespace
 
 DWORD SSymView::CaptureMouse(ISSymViewCapture* tool, int waitForDrag) {
+  m_nDragWaitEnd = 0;
   if (!tool) return ISSymViewCapture::Cancel;
   // A view without a window has no mouse to capture.
   if (!m_hWnd || ::GetCapture()) {
@@ -248,9 +249,14 @@ int SSymView::StartCapture() {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP: return result;  // a click, not a drag
+        case WM_RBUTTONUP:  // a click, not a drag
+          m_nDragWaitEnd = msg.message;
+          return result;
         case WM_KEYDOWN:
-          if (msg.wParam == WPARAM(VK_ESCAPE)) return result;
+          if (msg.wParam == WPARAM(VK_ESCAPE)) {
+            m_nDragWaitEnd = msg.message;
+            return result;
+          }
           break;
         case WM_MOUSEMOVE: result = 1; break;  // any movement drags
         default: break;

@@ -15,6 +15,9 @@
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/tools/symtool.h"
+#include "sym/tools/symtoolpoly.h"
+#include "sym/tools/symtoolpredef.h"
+#include "sym/tools/symtoolshape.h"
 #include "sym/tools/symtoolstd.h"
 #include "sym/tools/symtoolview.h"
 #include "sym/tools/symtrackerpoly.h"
@@ -256,6 +259,13 @@ struct ToolViewSiteInstaller {
     };
     site.createTrackerPoly = [](SSymViewEdit* v, ISSymPolyline* symbol, int vertex, const SSymPoint& p, int control) {
       return v->CreateTrackerPoly(symbol, vertex, p, control);
+    };
+
+    // What the creation tools ask.
+    site.getSession = [](SSymViewEdit* v, ISRepSession** out) { v->GetSession(out); };
+    site.selectTypeOf = [](SSymViewEdit* v, int type) { v->SelectTypeOf(type); };
+    site.attachSymbol = [](SSymViewEdit* v, ISSymbol* symbol, int setDefaults) {
+      return v->AttachSymbol(symbol, setDefaults);
     };
 
     SSymSetToolViewSite(site);

@@ -18,6 +18,7 @@ constexpr SStringRow kStrings[] = {
       {1050, "Multiple selection"},
       {1066, "Symbol Format"},
       {1073, "Link Symbol Text"},
+      {1076, "<Default text>"},
       {1078, "DPI"},
       {1079, "Portrait"},
       {1080, "Landscape"},

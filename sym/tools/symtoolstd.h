@@ -1,6 +1,8 @@
 // The standard tools: the tools that are not the pointer. Properties and
 // delete act on a click; the zoom tools and the symbol-creation tools drag.
-// Each creation tool creates the symbol type its constructor stores.
+// The creation tools build on SSymToolSymbol (symtoolsymbol.h): the shapes
+// and text in symtoolshape.h, the point lists in symtoolpoly.h, the
+// predefined shapes in symtoolpredef.h.
 #pragma once
 
 #include "kvcore/sstring.h"
@@ -10,11 +12,34 @@ class SSymToolStd : public SSymToolBase {
   KV_DECLARE_CLASSINFO()
 
  public:
+  // Nothing while the toolbar reports a double-click of the tool's button.
+  void Activate(SSymViewEdit* view) override;
+  // The right button's release flips to the pointer tool and back.
+  void MouseRBtnUp(const SSymPoint& point, SMouseFlags flags) override;
+  // 0 while the session of the tool (or of the window) refuses changes.
+  int CanBeEnabled(SSymViewEdit* view) override;
   // The stereotype the tool gives what it creates; none by default.
   virtual SString GetStereotype() { return SString(); }
 
+  // Whether a session refuses changes: it is read-only or busy.
+  static int RefusesChanges(ISRepSession* session);
+
  protected:
   SSymToolStd() = default;
+  explicit SSymToolStd(HCURSOR cursor) : SSymToolBase(cursor) {}
+  SSymToolStd(unsigned int id, SModuleState* module) : SSymToolBase(id, module) {}
+  SSymToolStd(const char16_t* name, SModuleState* module) : SSymToolBase(name, module) {}
+
+  // The symbol a new symbol at `point` is drawn into: the symbol hit there
+  // (the owner of a text compartment, or the owner's owner when the point
+  // lies outside the owner), a swimlane pool for its separator line, and
+  // for a pool the visible lane under the point. Not counted; null when
+  // nothing lies there.
+  ISSymbol* GetSymbolInDiag(const SSymPoint& point);
+  // Makes the new symbol a child of the composite that `target` is or lies
+  // in, when the composite's diagram lets it be edited and the composite
+  // takes the symbol; links never join a composite. 1 when it joined.
+  int AddSymInComp(ISSymbol* symbol, ISSymbol* target);
 };
 
 class SSymToolProperties : public SSymToolStd {
@@ -39,42 +64,3 @@ class SSymToolZoomIn : public SSymToolZoomBase {
 class SSymToolZoomOut : public SSymToolZoomBase {
   KV_DECLARE_CLASSINFO()
 };
-
-class SSymToolSymbol : public SSymToolStd, public SSymToolCapture {
-  KV_DECLARE_CLASSINFO()
-
- protected:
-  explicit SSymToolSymbol(int type) { SetSymbolType(type); }
-};
-
-// One creation tool per symbol type: the class and the type code it makes.
-#define KV_SYM_CREATION_TOOL(cls, base, type) \
-  class cls : public base {                   \
-    KV_DECLARE_CLASSINFO()                    \
-                                              \
-   public:                                    \
-    cls() : base(type) {}                     \
-  }
-
-KV_SYM_CREATION_TOOL(SSymToolRectangle, SSymToolSymbol, 3);
-KV_SYM_CREATION_TOOL(SSymToolRoundRect, SSymToolSymbol, 4);
-KV_SYM_CREATION_TOOL(SSymToolEllipse, SSymToolSymbol, 5);
-KV_SYM_CREATION_TOOL(SSymToolText, SSymToolSymbol, 7);
-KV_SYM_CREATION_TOOL(SSymToolLine, SSymToolSymbol, 1);
-KV_SYM_CREATION_TOOL(SSymToolArc, SSymToolSymbol, 6);
-// The predefined-symbol tool takes its type from the command that chose it.
-KV_SYM_CREATION_TOOL(SSymToolPredefinedSym, SSymToolSymbol, SSymToolBase::DefaultSymbolType);
-
-// The tools that draw lines point by point.
-class SSymToolPoly : public SSymToolSymbol {
-  KV_DECLARE_CLASSINFO()
-
- protected:
-  explicit SSymToolPoly(int type) : SSymToolSymbol(type) {}
-};
-
-KV_SYM_CREATION_TOOL(SSymToolPolyline, SSymToolPoly, 1);
-KV_SYM_CREATION_TOOL(SSymToolPolygon, SSymToolPoly, 2);
-KV_SYM_CREATION_TOOL(SSymToolLinkSym, SSymToolPoly, 8);
-
-#undef KV_SYM_CREATION_TOOL

@@ -8,6 +8,7 @@
 #include "sym/foundation/symgeom.h"
 
 struct ISSymbol;
+struct ISRepSession;
 struct ISSymPolyline;
 class ISSymSelection;
 class SSymTrackerPoly;
@@ -63,6 +64,16 @@ struct SSymToolViewSite {
   // The rubber band of a vertex or segment of the line; the caller owns it.
   SSymTrackerPoly* (*createTrackerPoly)(SSymViewEdit* view, ISSymPolyline* symbol, int vertex,
                                         const SSymPoint& point, int control) = nullptr;
+
+  // ---- what the creation tools ask
+  // The session of the window's diagram (counted into *out); nothing
+  // without a diagram.
+  void (*getSession)(SSymViewEdit* view, ISRepSession** out) = nullptr;
+  // Selects every symbol of the symbol type.
+  void (*selectTypeOf)(SSymViewEdit* view, int type) = nullptr;
+  // Hands a new symbol to the window's diagram (setDefaults: with the
+  // default format); the symbol attached, or null.
+  ISSymbol* (*attachSymbol)(SSymViewEdit* view, ISSymbol* symbol, int setDefaults) = nullptr;
 };
 
 // Installs the site; answers the one it replaces.

@@ -146,6 +146,14 @@ class SSymTrackerSizer : public SSymTrackerRect {
   const SSymPoint& GetCurrentPoint() const { return m_current; }
   // The handle dragged, corners reduced to edges where an extent is fixed.
   int GetHandle() const { return m_nHandle; }
+  // Keeps the proportions of the initial extents whatever the keys; the
+  // extents are those of the rectangle given unless set.
+  void SetKeepProportions(int keep) { m_bKeepProportions = keep; }
+  int GetKeepProportions() const { return m_bKeepProportions; }
+  void SetInitialExtents(double width, double height) {
+    m_width = width;
+    m_height = height;
+  }
 
  protected:
   // Whether Shift may keep the proportions (a selection rectangle never

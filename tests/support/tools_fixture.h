@@ -89,9 +89,11 @@ class ToolsFixture : public ViewFixture {
     SExceptionDialog::SetQuiet(false);
     ViewFixture::TearDown();
   }
-  // An editing window in the frame, bound to the diagram, active and drawn.
-  SSymViewEdit* OpenEdit(int cx = 400, int cy = 300) {
-    auto* v = new SSymViewEdit();
+  // An editing window (of class V) in the frame, bound to the diagram,
+  // active and drawn.
+  template <class V = SSymViewEdit>
+  V* OpenEdit(int cx = 400, int cy = 300) {
+    auto* v = new V();
     EXPECT_TRUE(v->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, cx, cy}, SWnd::FromHandle(m_frame), 7));
     v->SetDiagram(m_diagram->Diagram());
     v->OnActivate(1);

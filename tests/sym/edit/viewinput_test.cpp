@@ -18,6 +18,8 @@
 #include "sym/edit/symviewedit.h"
 #include "sym/shapes/symshapemap.h"
 #include "sym/tools/symtool.h"
+#include "sym/tools/symtoolpredef.h"
+#include "sym/tools/symtoolshape.h"
 #include "sym/tools/symtoolstd.h"
 #include "win/winreg.h"
 #include "win/wintooltip.h"
