@@ -351,16 +351,12 @@ HRESULT SSymComposite::MoveBy(const SSymSize& offset, int redraw) {
     // The rectangle follows the children; it is not shifted on its own.
     RecomputeClipRect(0);
   } else {
-    // A rectangle a resize gave, which the children do not give, goes with
-    // them as they went, and with the offset when there are none (a resized
-    // empty group): a move and the move back give it again.
+    // A rectangle a resize gave, which the children do not give, goes by
+    // the offset itself: the children's extent may not follow the offset
+    // (a member link's rectangle depends on where its outside end is at the
+    // time), and a move and the move back must give the rectangle again.
     SSymRect to = was;
-    if (empty) {
-      to.OffsetRect(offset.cx, offset.cy);
-    } else {
-      const SSymRect fitAfter = m_children.GetClipRect();
-      to.OffsetRect(fitAfter.x1 - fitBefore.x1, fitAfter.y1 - fitBefore.y1);
-    }
+    to.OffsetRect(offset.cx, offset.cy);
     PutRect(to);
     SComOut<ISSymGroup> owner;
     if (IsHeld() && _GetOwner(owner.Void(), IID_ISSymGroup) == S_OK && owner) owner->RecomputeClipRect(0);

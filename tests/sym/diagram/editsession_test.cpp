@@ -548,6 +548,74 @@ TEST_F(EditSessionShadow, GroupAndMemberTakenBackEach) {
   }
 }
 
+// A resized group holds a link whose other end lies on a symbol outside the
+// group, which moves with the group and before it, also on undo: the
+// members' extent (the link's part of it) then shifts by one amount on the
+// way there and by another on the way back. The group's own rectangle goes
+// by the offset, so that the undo and the redo give it the very rectangles
+// it had.
+class EditSessionGroupMove : public DiagramFixture {};
+TEST_F(EditSessionGroupMove, ResizedGroupHoldingALinkToOutsideMovedAndBack) {
+  auto* session = new SRepSession();
+  session->AddRef();
+  std::vector<SSymStd*> boxes;
+  SSymGroup* group = nullptr;
+  SSymLinkBase* link = nullptr;
+  const SSymRect places[] = {SSymRect(0, 3000, 2000, 0), SSymRect(6000, 5000, 9000, 2000),
+                             SSymRect(12000, 7500, 14000, 5500)};
+  {
+    SRepCreateContext step(static_cast<ISRepSession*>(session));
+    for (const SSymRect& r : places) {
+      void* p = nullptr;
+      ASSERT_EQ(session->CreateObject(CLSID_SSymRectangle, IID_ISRepObject, &p), S_OK);
+      auto* box = dynamic_cast<SSymStd*>(SRepObject::FromInterface(static_cast<ISRepObject*>(p)));
+      ASSERT_NE(box, nullptr);
+      box->InitialSymRect(r);
+      boxes.push_back(box);
+    }
+    SSymCollection members;
+    members.Add(boxes[0]->Sym());
+    members.Add(boxes[1]->Sym());
+    ASSERT_EQ(SSymGroup::CreateFromCollection(members, session, &group), S_OK);
+    ISRepObject* obj = nullptr;
+    ASSERT_EQ(SSymCreateStd<TLinkOf<SSymLinkBase>>(&obj, session, nullptr), S_OK);
+    link = dynamic_cast<SSymLinkBase*>(SRepObject::FromInterface(obj));
+    ASSERT_NE(link, nullptr);
+    const SSymListPt pts({boxes[0]->m_rect.GetCenter(), boxes[2]->m_rect.GetCenter()});
+    link->ListPt = pts;
+    ASSERT_EQ(link->AttachSym(0, boxes[0]->Linkable(), pts[0]), S_OK);
+    ASSERT_EQ(link->AttachSym(1, boxes[2]->Linkable(), pts[1]), S_OK);
+    ASSERT_EQ(static_cast<ISSymOwner*>(group)->Add(link->Sym()), S_OK);
+  }
+  {
+    SRepCreateContext step(static_cast<ISRepSession*>(session));
+    ASSERT_EQ(group->SetSize(SRep_Point{15000, 12000}), S_OK);
+  }
+  const SSymRect before = group->m_rect;
+  {
+    SSymSelection selection;
+    selection.Add(boxes[2]->Sym(), 0);
+    selection.Add(group->Sym(), 0);
+    ASSERT_EQ(selection.MoveBy(SSymSize(3000, -4000), 1, 0), S_OK);
+  }
+  const SSymRect after = group->m_rect;
+  EXPECT_EQ(after, SSymRect(before.x1 + 3000, before.y1 - 4000, before.x2 + 3000, before.y2 - 4000));
+  ASSERT_EQ(session->Undo(), S_OK);
+  EXPECT_EQ(group->m_rect, before);
+  ASSERT_EQ(session->Redo(), S_OK);
+  EXPECT_EQ(group->m_rect, after);
+  {
+    SCurrentContextChange outside(static_cast<ISRepSession*>(session), nullptr);
+    link->DetachEnd(0);
+    link->DetachEnd(1);
+    for (SSymStd* b : boxes) b->m_links.Destroy();
+  }
+  link->Release();
+  group->Release();
+  for (SSymStd* b : boxes) b->Release();
+  session->Release();
+}
+
 // With every undo and redo checked against the history, a seed's session
 // gives back at every step the state it had there: a member that leaves or
 // rejoins a resized group, and a move of such a group (an empty one too),
@@ -560,16 +628,24 @@ class EditSessionExact : public EditSessionTest {};
 TEST_P(EditSessionExact, RedoesToTheEndExactly) { RunSeed(true); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionExact,
-                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 20261210u));
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 9u, 10u, 11u, 13u, 20261210u));
 
-// Faults the seeds still find deeper than the normal depth (run with
-// --gtest_also_run_disabled_tests): seed 8 at 3,000 steps, at the
-// checkpoint of step 2120 redoing every step gives a group another
-// rectangle than it had.
-class EditSessionDeepFaults : public EditSessionTest {};
-TEST_P(EditSessionDeepFaults, DISABLED_RedoesToTheEndExactly) { RunSeed(true, 3000); }
+// Seeds 8 and 12 walk 3,000 steps in the plain build (the sanitizer build
+// keeps its depth): past step 2,000 they move a resized group that holds a
+// link to a symbol outside it together with that symbol, and undo and redo
+// the move. Every seed above is exact at that depth too; the plain build
+// keeps 2,000 for them, as 3,000 steps cost twice the time.
+int DeepStepsPerSeed() {
+#if defined(KV_SESSION_UNDER_ASAN)
+  return StepsPerSeed();
+#else
+  return 3000;
+#endif
+}
+class EditSessionDeep : public EditSessionTest {};
+TEST_P(EditSessionDeep, RedoesToTheEndExactly) { RunSeed(true, DeepStepsPerSeed()); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionDeepFaults, ::testing::Values(8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionDeep, ::testing::Values(8u, 12u));
 
 // Short sessions the seeds once failed on: after each undo and redo, and
 // at the end, every object is as it was.
