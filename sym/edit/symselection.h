@@ -164,13 +164,6 @@ class SSymSelection : public SObject, public ISSymSelection {
   // when every pool or more than one is selected, or when none is met.
   static ISSymbol* FindDropSwimlane(const SSymSelection& selection, ISSymbol* pool);
 
-  // ---- deleting (sym/edit/symselcopy.cpp) ----
-  // Deletes the selected symbols from the model in one undo step: the
-  // links first, then the rest from the last member to the first (a
-  // composite after its members; a lane group is dissolved, its lanes
-  // stay; sub-object marks are left alone). The argument is not consulted.
-  virtual void Delete(int flag);
-
   // ---- dragging the selection out (sym/edit/symseldrag.cpp) ----
   // Drags the selected symbols out of the view from `start` (diagram
   // units) as an SSymDataSource with the drag pointers of SSymDropSource

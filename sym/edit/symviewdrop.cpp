@@ -367,9 +367,10 @@ int SSymViewEdit::PasteDropped(SOleDataObject& data, const SSymRect& outline, in
   // move then deletes its originals. Data of another session that the
   // window's merge did not take pastes nothing, and the drop answers no
   // effect.
-  SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source(data.GetIDataObject(FALSE));
+  const DragData drag(data);
   rect = outline;
-  if (!source.IsNull() && PasteSymbols(source, rect, link)) return 1;
+  if (drag.rep && drag.symbols && PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc>(drag.rep), rect, link))
+    return 1;
   step.Discard();
   return 0;
 }

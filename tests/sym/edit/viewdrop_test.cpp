@@ -39,12 +39,20 @@ class TWideView : public SSymViewEdit {
   DWORD allowed = DROPEFFECT_MOVE;
   bool pasteTakes = false;
   int pasted = 0;
+  // Whether the library's own paste runs; without it nothing is pasted.
+  bool windowPastes = false;
   // What the library's window takes.
   DWORD BaseEffects(SOleDataObject& data) { return SSymViewEdit::GetDropEffects(data); }
   using SSymViewEdit::UpdateDataSource;
 
  protected:
   DWORD GetDropEffects(SOleDataObject& data) override { return SSymViewEdit::GetDropEffects(data) ? allowed : 0; }
+  int Paste(SOleDataObject& data, int link, SSymRect* rect) override {
+    return windowPastes ? SSymViewEdit::Paste(data, link, rect) : 0;
+  }
+  int PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source, SSymRect& rect, int link) override {
+    return windowPastes ? SSymViewEdit::PasteSymbols(source, rect, link) : 0;
+  }
   int PasteAdvanced(SOleDataObject&, SSymRect&, SSymPoint&, DWORD&) override {
     if (pasteTakes) ++pasted;
     return pasteTakes ? 1 : 0;
@@ -345,6 +353,22 @@ TEST_F(ViewDrop, ADropThatPastesNothingAnswersNoEffect) {
     EXPECT_FALSE(m_view->IsDropActive());
     data->Release();
   }
+}
+
+TEST_F(ViewDrop, SymbolsOfTheSessionDroppedFromAnotherWindowArePastedByTheWindowAsOneStep) {
+  m_view->allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  m_view->windowPastes = true;
+  const SessionState before = State();
+  const int steps = Steps();
+  const std::size_t count = State().objects.size();
+  SSymDataSource* data = Data(m_frame, {m_a}, {100, 90});
+  const DragResult r = Drag(data, m_hwnd, {{100, 90}, {150, 150}, {160, 160}}, kSelectionEffects, {VK_CONTROL});
+  EXPECT_EQ(r.effect, DROPEFFECT_COPY);
+  EXPECT_GT(State().objects.size(), count) << "a copy of the dragged box joins the diagram";
+  EXPECT_EQ(Steps(), steps + 1);
+  ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+  EXPECT_EQ(SessionState::Diff(before, State()), "");
+  data->Release();
 }
 
 TEST_F(ViewDrop, ARightButtonDragAsksTheDropMenuOfTheAllowedEffects) {
