@@ -7,6 +7,8 @@
 // packages above them).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "kvrep/srepattredit.h"
 #include "kvrep/srepextras.h"
 #include "kvrep/srepobject.h"
@@ -52,3 +54,23 @@ TItem* NewItem(ISRepSession* s, const char* name);
 // A new item named `name` among parent's children when a parent is given
 // (reference added).
 TItem* NewItem(ISRepSession* s, const SString& name, ISRepObject* parent);
+
+// A session holding one item named "Order", with the item's class registry.
+class ItemSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session = new SRepSession();
+    session->AddRef();
+    reg = &TItemRegistry();
+    item = NewItem(session, "Order");
+  }
+  void TearDown() override {
+    item->Release();
+    session->Release();
+  }
+  SRepAttrEditor* Editor(LONG id) { return reg->GetAttrEditor(id); }
+
+  SRepSession* session = nullptr;
+  SRepRegistry* reg = nullptr;
+  TItem* item = nullptr;
+};

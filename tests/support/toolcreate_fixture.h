@@ -175,3 +175,19 @@ class CreateToolFixture : public LinkFixtureOf<ToolsFixture> {
   std::vector<TCompSym*> m_comps;
   std::vector<TNode*> m_nodes;
 };
+
+// A window fixture with a creation tool of class T active in the window for
+// each test.
+template <class T>
+class ActiveToolFixture : public CreateToolFixture {
+ protected:
+  void SetUp() override {
+    CreateToolFixture::SetUp();
+    m_tool.Activate(m_view);
+  }
+  void TearDown() override {
+    m_tool.Disactivate();
+    CreateToolFixture::TearDown();
+  }
+  TCreator<T> m_tool;
+};

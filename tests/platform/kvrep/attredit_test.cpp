@@ -15,24 +15,7 @@ using titem::kExt;
 
 namespace {
 
-class AttrEdit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    session = new SRepSession();
-    session->AddRef();
-    reg = &TItemRegistry();
-    item = NewItem(session, "Order");
-  }
-  void TearDown() override {
-    item->Release();
-    session->Release();
-  }
-  SRepAttrEditor* Editor(LONG id) { return reg->GetAttrEditor(id); }
-
-  SRepSession* session = nullptr;
-  SRepRegistry* reg = nullptr;
-  TItem* item = nullptr;
-};
+class AttrEdit : public ItemSessionTest {};
 
 TEST_F(AttrEdit, EditorsGiveTypeKindTextListAndFreeText) {
   struct Case {

@@ -11,22 +11,7 @@
 
 namespace {
 
-class AttrText : public ::testing::Test {
- protected:
-  void SetUp() override {
-    session = new SRepSession();
-    session->AddRef();
-    reg = &TItemRegistry();
-    item = NewItem(session, "Order");
-  }
-  void TearDown() override {
-    item->Release();
-    session->Release();
-  }
-  SRepSession* session = nullptr;
-  SRepRegistry* reg = nullptr;
-  TItem* item = nullptr;
-};
+class AttrText : public ItemSessionTest {};
 
 TEST_F(AttrText, DefaultKindsFollowTheEditors) {
   struct Case {

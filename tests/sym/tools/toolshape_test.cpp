@@ -91,18 +91,7 @@ TEST_F(ToolShape, TheLineToolMakesALineOfTwoPoints) {
 
 // ---- the text tool -----------------------------------------------------------------------------
 
-class ToolText : public CreateToolFixture {
- protected:
-  void SetUp() override {
-    CreateToolFixture::SetUp();
-    m_tool.Activate(m_view);
-  }
-  void TearDown() override {
-    m_tool.Disactivate();
-    CreateToolFixture::TearDown();
-  }
-  TCreator<SSymToolText> m_tool;
-};
+class ToolText : public ActiveToolFixture<SSymToolText> {};
 
 TEST_F(ToolText, AClickMakesTheDefaultTextCentredOnThePointAndFitted) {
   const POINT at{200, 150};

@@ -14,18 +14,7 @@ namespace {
 
 const SMouseFlags kNone(0);
 
-class ToolSymbol : public CreateToolFixture {
- protected:
-  void SetUp() override {
-    CreateToolFixture::SetUp();
-    m_tool.Activate(m_view);
-  }
-  void TearDown() override {
-    m_tool.Disactivate();
-    CreateToolFixture::TearDown();
-  }
-  TCreator<SSymToolRectangle> m_tool;
-};
+class ToolSymbol : public ActiveToolFixture<SSymToolRectangle> {};
 
 TEST_F(ToolSymbol, ADragHandsTheRectangleAsBuiltAndIsOneUndoStep) {
   const int steps = Steps();
