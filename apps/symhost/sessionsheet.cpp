@@ -26,6 +26,7 @@
 #include "sym/symbol/symintflink.h"
 #include "sym/shapes/symrectfamily.h"
 #include "sym/shapes/symtext.h"
+#include "sym/tools/symtoollink.h"
 #include "sym/tools/symtoolshape.h"
 #include "win/winuser.h"
 
@@ -45,6 +46,9 @@ constexpr DWORD kFormatPages = 0x7FF;
 // The pointer tool's steps: the room a rubber band leaves around what it
 // selects, and how far a corner handle is pulled (diagram units).
 constexpr LONG kBandMargin = 600, kResizeBy = 1500;
+// The least room between two entities the link tool's step joins (diagram
+// units), so that the new link shows on the sheet.
+constexpr LONG kLinkGap = 3000;
 
 // What the window's client area shows, through a working file in `folder`
 // (taken away again); an empty picture when it cannot be written or read.
@@ -362,6 +366,79 @@ bool ClickText(SHostEditSession& session) {
                   [&](SSymViewEdit& view) { return MouseClick(view, room.GetCenter()); });
 }
 
+// A point of the entity where the mouse, on its pixel and on the window's
+// grid, touches the entity itself (not one of its texts); false when there
+// is none. Tried from the centre outwards, along the middle and the sides.
+bool GripOf(SSymViewEdit& view, ISSymbol* entity, SSymPoint& grip) {
+  const SSymRect r = RectOf(entity);
+  const LONG dx = r.Width() / 8, dy = r.Height() / 8;
+  const SSymPoint c = r.GetCenter();
+  for (LONG j : {0, 1, -1, 2, -2, 3, -3})
+    for (LONG i : {0, 1, -1, 2, -2, 3, -3}) {
+      const SSymPoint at = view.GetCanvas().DPtoVP(view.GetCanvas().VPtoDP(SSymPoint(c.x + i * dx, c.y + j * dy)));
+      if (view.HitTest(at, 0, nullptr) == entity && view.HitTest(view.SnapToGrid(at), 0, nullptr) == entity) {
+        grip = at;
+        return true;
+      }
+    }
+  return false;
+}
+
+// Two entities that no relation joins yet, the closest such pair whose
+// boxes lie far enough apart for the link to show, linked with the link
+// tool: pressed on the first, pulled and released on the second. True when
+// one new link joins them.
+bool DrawLink(SHostEditSession& session) {
+  SSymViewEdit& view = session.View();
+  SHostModelDiagram* model = session.Diagram().Model();
+  auto linked = [&](ISSymbol* a, ISSymbol* b) {
+    for (ISSymbol* s : TopSymbols(session)) {
+      SComWrap<ISSymLink> link(s);
+      if (link.IsNull()) continue;
+      SComOut<ISSymbol> from, to;
+      link->GetAttachSym(0, &from);
+      link->GetAttachSym(1, &to);
+      if ((from.Get() == a && to.Get() == b) || (from.Get() == b && to.Get() == a)) return true;
+    }
+    return false;
+  };
+  std::vector<ISSymbol*> entities;
+  for (ISSymbol* s : session.Symbols())
+    if (!model->IsLink(s)) entities.push_back(s);
+  ISSymbol *first = nullptr, *second = nullptr;
+  SSymPoint from, to;
+  double best = -1;
+  for (std::size_t i = 0; i < entities.size(); ++i)
+    for (std::size_t j = i + 1; j < entities.size(); ++j) {
+      SSymPoint a, b;
+      const SSymRect ri = RectOf(entities[i]), rj = RectOf(entities[j]);
+      const LONG gap = std::max({ri.x1 - rj.x2, rj.x1 - ri.x2, ri.y2 - rj.y1, rj.y2 - ri.y1});
+      if (gap < kLinkGap || linked(entities[i], entities[j]) || !GripOf(view, entities[i], a) ||
+          !GripOf(view, entities[j], b))
+        continue;
+      const double d = double(b.x - a.x) * double(b.x - a.x) + double(b.y - a.y) * double(b.y - a.y);
+      if (best >= 0 && d >= best) continue;
+      best = d;
+      first = entities[i];
+      second = entities[j];
+      from = a;
+      to = b;
+    }
+  if (!first) return false;
+  const std::vector<ISSymbol*> before = TopSymbols(session);
+  if (!WithTool(session, &SSymToolLinkSym::__clsinf, SSymToolLinkSym::LinkType,
+                [&](SSymViewEdit& v) { return MouseDrag(v, from, to); }))
+    return false;
+  for (ISSymbol* s : TopSymbols(session))
+    if (std::find(before.begin(), before.end(), s) == before.end()) {
+      SComWrap<ISSymLink> link(s);
+      SComOut<ISSymbol> a, b;
+      return !link.IsNull() && SUCCEEDED(link->GetAttachSym(0, &a)) && SUCCEEDED(link->GetAttachSym(1, &b)) &&
+             a.Get() == first && b.Get() == second;
+    }
+  return false;
+}
+
 SString StyleName(LONG style, LONG placement) {
   return SSymLoadString(SSymAutoLayoutStyle::NameStringBase + UINT(style)) + SString(u", ") +
          SSymLoadString(UINT(placement));
@@ -532,6 +609,7 @@ std::vector<SHostSessionAction> SHostToolScript() {
   return {
       {SString(u"A new box, pulled open with the rectangle tool"), &DrawBox},
       {SString(u"A text, clicked with the text tool"), &ClickText},
+      {SString(u"A link between two entities, drawn with the link tool"), &DrawLink},
   };
 }
 

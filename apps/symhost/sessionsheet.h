@@ -119,7 +119,9 @@ std::vector<SHostSessionAction> SHostPointerScript();
 std::vector<SHostSessionAction> SHostCommandScript();
 // The creation tools' steps, played with the headless mouse on empty space
 // of the editing window: a new box pulled open with the rectangle tool, and
-// a text made by a click with the text tool; the pointer tool is current
+// a text made by a click with the text tool; then a link drawn with the
+// link tool between the closest two entities that no relation joins and
+// that lie far enough apart for it to show; the pointer tool is current
 // again after each. The session plays them after the commands.
 std::vector<SHostSessionAction> SHostToolScript();
 // The offset by which the script moves an entity (diagram units).

@@ -17,7 +17,6 @@
 KV_IMPLEMENT_CLASSINFO(SSymToolPoly, SSymToolSymbol);
 KV_IMPLEMENT_DYNCREATE(SSymToolPolyline, SSymToolPoly);
 KV_IMPLEMENT_DYNCREATE(SSymToolPolygon, SSymToolPoly);
-KV_IMPLEMENT_DYNCREATE(SSymToolLinkSym, SSymToolPoly);
 
 namespace {
 const char* const PolyFile = "sym/tools/symtoolpoly";
@@ -41,7 +40,8 @@ SComWrap<ISSymPolyline> LineOf(ISRepObject* object, const char* function) {
 
 // ---- vertex entry -----------------------------------------------------------------------------
 
-SSymToolPoly::SSymToolPoly(unsigned int cursor, int type) : SSymToolSymbol(cursor, SSymGetModuleState()) {
+SSymToolPoly::SSymToolPoly(unsigned int cursor, int type, SModuleState* module)
+    : SSymToolSymbol(cursor, module ? module : SSymGetModuleState()) {
   SetSymbolType(type);
 }
 
@@ -90,6 +90,16 @@ SSymListPt SSymToolPoly::GetTrackedPoints() const {
   return band ? band->GetPoints() : SSymListPt();
 }
 
+void SSymToolPoly::AttachLinkEnds(ISRepObject* object, ISSymLinkable* source, ISSymLinkable* dest,
+                                  const SSymListPt& points, const char* function) {
+  SComWrap<ISSymLink> link(object);
+  if (link.IsNull()) throw SECOMException(function, PolyFile, __LINE__, E_NOINTERFACE);
+  if (points.GetCount() < 2) throw SECOMException(function, PolyFile, __LINE__, E_INVALIDARG);
+  HRESULT hr = link->AttachSym(0, source, points[0]);
+  if (SUCCEEDED(hr)) hr = link->AttachSym(1, dest, points[points.GetCount() - 1]);
+  if (FAILED(hr)) throw SECOMException(function, PolyFile, __LINE__, hr);
+}
+
 // ---- polyline ---------------------------------------------------------------------------------
 
 SSymToolPolyline::SSymToolPolyline() : SSymToolPoly(128, 1) {}
@@ -134,10 +144,7 @@ ISSymbol* SSymToolPolyline::OnCreateSymbol(SMouseFlags flags, const SSymRect& re
   SComWrap<ISRepObject, &IID_ISRepObject> object = NewObject(CLSID_SSymLinkSym);
   if (object.IsNull() || !AttachSymbol(object, rect)) return nullptr;
   LineOf(object, function)->SetListPt(points, 1, 0);
-  SComWrap<ISSymLink> link(object);
-  if (link.IsNull()) throw SECOMException(function, PolyFile, __LINE__, E_NOINTERFACE);
-  link->AttachSym(0, m_pStart, points[0]);
-  link->AttachSym(1, end, points[points.GetCount() - 1]);
+  AttachLinkEnds(object, m_pStart, end, points, function);
   SComWrap<ISSymbol> symbol(object);
   return symbol.Get();
 }
@@ -155,7 +162,3 @@ ISSymbol* SSymToolPolygon::OnCreateSymbol(SMouseFlags, const SSymRect& rect) {
   SComWrap<ISSymbol> symbol(object);
   return symbol.Get();
 }
-
-// ---- link -------------------------------------------------------------------------------------
-
-SSymToolLinkSym::SSymToolLinkSym() : SSymToolPoly(130, 8) {}

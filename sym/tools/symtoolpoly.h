@@ -2,7 +2,7 @@
 // and drag starts stays open across further clicks: each left release fixes
 // a vertex, a double click or a right press ends the line. The polyline
 // tool makes a link instead when Control is held from a linkable symbol to
-// another.
+// another. The link tool (symtoollink.h) builds on the same vertex entry.
 #pragma once
 
 #include "sym/foundation/symlistpt.h"
@@ -22,11 +22,18 @@ class SSymToolPoly : public SSymToolSymbol {
 
  protected:
   SSymToolPoly() = default;
-  SSymToolPoly(unsigned int cursor, int type);
+  // The cursor resource of the module (the library's when none is given).
+  SSymToolPoly(unsigned int cursor, int type, SModuleState* module = nullptr);
   // A line from the press point: one fixed vertex and one that follows.
   SSymTrackerBase* OnCreateTracker(SMouseFlags flags, const SSymPoint& point) override;
   // The vertices drawn (empty without a line being drawn).
   SSymListPt GetTrackedPoints() const;
+  // Attaches end 0 of the link to the source at the first point and end 1
+  // to the destination at the last. Throws, naming `function`, when the
+  // object is no link or an end refuses it: the creation is then taken back
+  // whole, and no link is left hanging from one end.
+  static void AttachLinkEnds(ISRepObject* link, ISSymLinkable* source, ISSymLinkable* dest, const SSymListPt& points,
+                             const char* function);
 
   // 1 from the start of a line until the next left press: a release at the
   // press point is then no vertex.
@@ -69,16 +76,4 @@ class SSymToolPolygon : public SSymToolPoly {
 
  protected:
   ISSymbol* OnCreateSymbol(SMouseFlags flags, const SSymRect& rect) override;
-};
-
-// The link tool: no links are drawn with it yet; a press draws nothing.
-class SSymToolLinkSym : public SSymToolPoly {
-  KV_DECLARE_CLASSINFO()
-
- public:
-  SSymToolLinkSym();
-
- protected:
-  SSymTrackerBase* OnCreateTracker(SMouseFlags, const SSymPoint&) override { return nullptr; }
-  ISSymbol* OnCreateSymbol(SMouseFlags, const SSymRect&) override { return nullptr; }
 };

@@ -1,8 +1,8 @@
 // The standard tools: the tools that are not the pointer. Properties and
 // delete act on a click; the zoom tools and the symbol-creation tools drag.
 // The creation tools build on SSymToolSymbol (symtoolsymbol.h): the shapes
-// and text in symtoolshape.h, the point lists in symtoolpoly.h, the
-// predefined shapes in symtoolpredef.h.
+// and text in symtoolshape.h, the point lists in symtoolpoly.h, the links
+// in symtoollink.h, the predefined shapes in symtoolpredef.h.
 #pragma once
 
 #include "kvcore/sstring.h"

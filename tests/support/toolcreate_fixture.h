@@ -14,12 +14,14 @@
 #include "support/repfixture.h"
 #include "support/tools_fixture.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/symintfformat.h"
 #include "sym/tools/symtoolsymbol.h"
 #include "win/wininput.h"
 
 // An editing window whose capture runs only while `capture` is set, and
 // whose hand-over of new symbols to the diagram throws while `failAttach`
-// is set (after the diagram took the symbol: a creation failing half way).
+// is set (after the diagram took the symbol: a creation failing half way)
+// and is refused while `refuseAttach` is set.
 class TCreateView : public SSymViewEdit {
  public:
   DWORD CaptureMouse(ISSymViewCapture* tool, int waitForDrag) override {
@@ -27,12 +29,14 @@ class TCreateView : public SSymViewEdit {
     return capture ? SSymViewEdit::CaptureMouse(tool, waitForDrag) : ISSymViewCapture::Cancel;
   }
   ISSymbol* AttachSymbol(ISSymbol* symbol, int setDefaults) override {
+    if (refuseAttach) return nullptr;
     ISSymbol* attached = SSymViewEdit::AttachSymbol(symbol, setDefaults);
     if (failAttach) throw SEOutOfMemory("ISSymbol* TCreateView::AttachSymbol(ISSymbol*, int)", "tests", __LINE__);
     return attached;
   }
   bool capture = true;
   bool failAttach = false;
+  bool refuseAttach = false;
   int captures = 0;
 };
 
@@ -138,6 +142,39 @@ class CreateToolFixture : public LinkFixtureOf<ToolsFixture> {
     tool.CaptureDrop(flags, drop);
     return true;
   }
+  // The points of a line, polygon or link (none for another symbol).
+  static std::vector<SSymPoint> PointsOf(ISSymbol* symbol) {
+    SComWrap<ISSymPolyline> line(symbol);
+    SSymListPt list;
+    if (line.IsNull() || FAILED(line->GetListPt(list))) return {};
+    return std::vector<SSymPoint>(list.begin(), list.end());
+  }
+  // A line drawn through the vertices without the window's loop: the press
+  // at the first and the drag to the second, then a release at each further
+  // vertex after a press there, until the tool answers other than Continue;
+  // `end` is the message that ends it (a double click or a right press) at
+  // the last. The tool's last answer; the drop or cancel has been given.
+  DWORD Draw(SSymToolSymbol& tool, const std::vector<SSymPoint>& vertices, UINT end, SMouseFlags flags = SMouseFlags(0)) {
+    const SSymPoint start = vertices.front();
+    Press(tool, start, flags);
+    if (!tool.CaptureStart(flags, start)) {
+      tool.CaptureCancel();
+      return ISSymViewCapture::Cancel;
+    }
+    DWORD answer = ISSymViewCapture::Continue;
+    for (std::size_t i = 1; i < vertices.size() && answer == ISSymViewCapture::Continue; ++i) {
+      const SSymPoint& p = vertices[i];
+      tool.CaptureOver(flags, p);
+      if (i > 1) answer = tool.CaptureQueryContinue(WM_LBUTTONDOWN, flags, p);
+      if (answer == ISSymViewCapture::Continue) answer = tool.CaptureQueryContinue(WM_LBUTTONUP, flags, p);
+    }
+    if (answer == ISSymViewCapture::Continue) answer = tool.CaptureQueryContinue(end, flags, vertices.back());
+    if (answer == ISSymViewCapture::Drop)
+      tool.CaptureDrop(flags, vertices.back());
+    else
+      tool.CaptureCancel();
+    return answer;
+  }
   // A press at a client point through the window's own capture, the script
   // played after it (milliseconds after the press, client points).
   void PressPlaying(SSymToolBase& tool, POINT at, const std::vector<KvInputItem>& script) {
@@ -152,14 +189,15 @@ class CreateToolFixture : public LinkFixtureOf<ToolsFixture> {
     tool.MouseLBtnDown(Logical(m_view, at), SMouseFlags(MK_LBUTTON));
     KvClearInput();
   }
-  // A composite in the diagram that shows a model object and takes free
-  // shapes as children (the diagram lets composites be edited once it has
-  // display preferences).
-  TCompSym* PutComposite(const SSymRect& r) {
+  // A composite (of class C, a TCompSym) in the diagram that shows a model
+  // object and takes free shapes as children (the diagram lets composites
+  // be edited once it has display preferences).
+  template <class C = TCompSym>
+  C* PutComposite(const SSymRect& r) {
     if (!m_diagram->GetDispPrefPtr()) m_diagram->SetDispPrefPtr(new TDispPref(nullptr, SString(u"TST"), 0));
     m_compDef.nFlags = SSymCompDef::CompFreeChildren;
     TNodeRegistry();
-    TCompSym* comp = Make<TCompSym>(r, &m_compDef);
+    C* comp = Make<C>(r, &m_compDef);
     TNode* model = NewNode(Session());
     m_nodes.push_back(model);
     comp->Collection(kShows)->Insert(model, -1);

@@ -70,7 +70,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 23u) << error;
+  ASSERT_EQ(steps.size(), 24u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -95,9 +95,10 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Unprotect every symbol: the entity alone is selected",
       u"A new box, pulled open with the rectangle tool",
       u"A text, clicked with the text tool",
+      u"A link between two entities, drawn with the link tool",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
@@ -241,6 +242,15 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       EXPECT_EQ(keyUndone[i].rect, resized[i].rect) << i;
       EXPECT_EQ(keyRedone[i].rect, keyed[i].rect) << i;
     }
+
+  // The link tool's step (its own check is the new link's two ends) moved
+  // none of the model's symbols and re-routed none of their links.
+  const auto linked = std::find_if(steps.begin(), steps.end(), [](const SHostSessionStep& s) {
+    return s.title == SString(u"A link between two entities, drawn with the link tool");
+  });
+  ASSERT_TRUE(linked != steps.end() && linked != steps.begin());
+  EXPECT_TRUE(Changed((linked - 1)->symbols, linked->symbols, SameRect).empty());
+  EXPECT_TRUE(Changed((linked - 1)->symbols, linked->symbols, SameLine).empty());
 }
 
 TEST_F(HostSessionSheet, WrittenInFourFormats) {

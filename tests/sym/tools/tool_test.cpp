@@ -12,7 +12,7 @@
 #include "kvcore/stoolbar.h"
 #include "support/tools_fixture.h"
 #include "sym/tools/symtool.h"
-#include "sym/tools/symtoolpoly.h"
+#include "sym/tools/symtoollink.h"
 #include "sym/tools/symtoolpredef.h"
 #include "sym/tools/symtoolshape.h"
 #include "sym/tools/symtoolstd.h"

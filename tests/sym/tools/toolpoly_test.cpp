@@ -16,43 +16,12 @@ namespace {
 const SMouseFlags kNone(0);
 const SMouseFlags kCtrl(MK_CONTROL);
 
-std::vector<SSymPoint> PointsOf(ISSymbol* symbol) {
-  SComWrap<ISSymPolyline> line(symbol);
-  SSymListPt list;
-  if (line.IsNull() || FAILED(line->GetListPt(list))) return {};
-  return std::vector<SSymPoint>(list.begin(), list.end());
-}
-
 class ToolPoly : public CreateToolFixture {
  protected:
   // The tool of the record, current in the window.
   SSymToolPoly* Choose(const SClassInfo* record) {
     m_view->SetTool(record, 0);
     return dynamic_cast<SSymToolPoly*>(m_view->GetCurrentTool());
-  }
-  // A line drawn through the vertices: the press and drag to the first,
-  // then a release at each further vertex after a press there; `end` is
-  // the message that ends it (a double click or a right press) at the last.
-  DWORD Draw(SSymToolPoly& tool, const std::vector<SSymPoint>& vertices, UINT end, SMouseFlags flags = kNone) {
-    const SSymPoint start = vertices.front();
-    Press(tool, start, flags);
-    if (!tool.CaptureStart(flags, start)) {
-      tool.CaptureCancel();
-      return ISSymViewCapture::Cancel;
-    }
-    DWORD answer = ISSymViewCapture::Continue;
-    for (std::size_t i = 1; i < vertices.size() && answer == ISSymViewCapture::Continue; ++i) {
-      const SSymPoint& p = vertices[i];
-      tool.CaptureOver(flags, p);
-      if (i > 1) answer = tool.CaptureQueryContinue(WM_LBUTTONDOWN, flags, p);
-      if (answer == ISSymViewCapture::Continue) answer = tool.CaptureQueryContinue(WM_LBUTTONUP, flags, p);
-    }
-    if (answer == ISSymViewCapture::Continue) answer = tool.CaptureQueryContinue(end, flags, vertices.back());
-    if (answer == ISSymViewCapture::Drop)
-      tool.CaptureDrop(flags, vertices.back());
-    else
-      tool.CaptureCancel();
-    return answer;
   }
 };
 
