@@ -175,6 +175,23 @@ class CreateToolFixture : public LinkFixtureOf<ToolsFixture> {
       tool.CaptureCancel();
     return answer;
   }
+  // Runs `use` once with the session read-only and once busy (each traced
+  // by its name), the session open again after each.
+  template <class Use>
+  void WhileRefusing(Use use) {
+    struct Case {
+      const char* name;
+      BOOL readOnly, busy;
+    } const cases[] = {{"read-only", TRUE, FALSE}, {"busy", FALSE, TRUE}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SymFixture::m_session->SetReadOnly(c.readOnly);
+      SymFixture::m_session->SetBusy(c.busy);
+      use();
+      SymFixture::m_session->SetReadOnly(FALSE);
+      SymFixture::m_session->SetBusy(FALSE);
+    }
+  }
   // A press at a client point through the window's own capture, the script
   // played after it (milliseconds after the press, client points).
   void PressPlaying(SSymToolBase& tool, POINT at, const std::vector<KvInputItem>& script) {

@@ -277,20 +277,11 @@ TEST_F(ToolLink, NoLinkToASymbolThatRefusesLinks) {
 }
 
 TEST_F(ToolLink, NothingIsMadeWithoutADiagramOrWhileTheSessionRefuses) {
-  struct Case {
-    const char* name;
-    BOOL readOnly, busy;
-  } const cases[] = {{"read-only", TRUE, FALSE}, {"busy", FALSE, TRUE}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SymFixture::m_session->SetReadOnly(c.readOnly);
-    SymFixture::m_session->SetBusy(c.busy);
+  WhileRefusing([&] {
     const int steps = Steps();
     EXPECT_EQ(Draw(m_tool, m_path, WM_LBUTTONDBLCLK), ISSymViewCapture::Drop);
-    SymFixture::m_session->SetReadOnly(FALSE);
-    SymFixture::m_session->SetBusy(FALSE);
     ExpectNothingMade(steps, m_tool);
-  }
+  });
   // A window without a diagram: no line starts.
   m_view->SetDiagram(nullptr);
   TCreator<SSymToolLinkSym> lone;

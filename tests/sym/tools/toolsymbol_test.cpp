@@ -214,21 +214,12 @@ TEST_F(ToolSymbol, TheCommandIsDisabledWhileTheSessionRefusesChanges) {
 // ---- bad input ---------------------------------------------------------------------------------
 
 TEST_F(ToolSymbol, NothingIsMadeWithoutADiagramOrWhileTheSessionRefuses) {
-  struct Case {
-    const char* name;
-    BOOL readOnly, busy;
-  } const cases[] = {{"read-only", TRUE, FALSE}, {"busy", FALSE, TRUE}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SymFixture::m_session->SetReadOnly(c.readOnly);
-    SymFixture::m_session->SetBusy(c.busy);
+  WhileRefusing([&] {
     const int steps = Steps();
-    ASSERT_TRUE(Run(m_tool, SSymPoint(1000, 5000), {}, SSymPoint(4000, 2000)));
+    EXPECT_TRUE(Run(m_tool, SSymPoint(1000, 5000), {}, SSymPoint(4000, 2000)));
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(m_tool.GetTracker(), nullptr);
-  }
-  SymFixture::m_session->SetReadOnly(FALSE);
-  SymFixture::m_session->SetBusy(FALSE);
+  });
   EXPECT_EQ(Symbols().size(), 0u);
 
   // A window without a diagram: the tool has no session.
