@@ -1,8 +1,9 @@
 // The lasso and the grabber: the outline they wrap the selection (lasso) or
 // the diagram (grabber) in, selected alone and never part of the diagram; a
 // press on its handle resizes the wrapped symbols as one rectangle in one
-// undo step, a press inside it drags the selection out, a press elsewhere
-// (lasso) starts a new rubber band; leaving the tool deletes the outline
+// undo step, a press inside it drags the selection (in its own window the
+// wrapped symbols move as one step), a press elsewhere (lasso) starts a new
+// rubber band; leaving the tool deletes the outline
 // and leaves the symbols and the document's modified flag as they are.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "sym/symbol/symbase.h"
 #include "sym/tools/symtoollasso.h"
 #include "sym/tools/symtoolview.h"
+#include "win/wininput.h"
 
 namespace {
 
@@ -337,6 +339,62 @@ TEST_F(LassoFixture, TheRightButtonFlipsOnReleaseOnlyAndTheCursorIsTheTools) {
     EXPECT_EQ(tool->SetCursor(SSymPoint(1500, 1500), kNone, &cursor), 0) << "serving no window";
     EXPECT_TRUE(Selected().empty()) << "the outline went with the tool";
   }
+}
+
+// ---- the outline dragged in its own window -------------------------------------------------------
+
+class LassoDrag : public LinkFixtureOf<ToolsFixture> {
+ protected:
+  void SetUp() override {
+    LinkFixtureOf<ToolsFixture>::SetUp();
+    m_view = OpenEdit();
+    m_a = PutBox(Area({60, 60}, {120, 110}));
+    m_b = PutBox(Area({160, 60}, {220, 110}));
+    m_c = PutBox(Area({60, 180}, {120, 230}));
+  }
+  void TearDown() override {
+    KvSetKeyState(VK_LBUTTON, false);
+    LinkFixtureOf<ToolsFixture>::TearDown();
+  }
+  SSymRect Area(POINT from, POINT to) {
+    const SSymPoint p = Logical(m_view, from), q = Logical(m_view, to);
+    return SSymRect(p.x, p.y, q.x, q.y);
+  }
+  SSymViewEdit* m_view = nullptr;
+  SSymRectangle *m_a = nullptr, *m_b = nullptr, *m_c = nullptr;
+};
+
+TEST_F(LassoDrag, TheOutlineDraggedInItsWindowMovesTheWrappedSymbolsInOneStep) {
+  m_view->GetSelection()->Add(m_a->Sym(), 1);
+  m_view->GetSelection()->Add(m_b->Sym(), 1);
+  m_view->SetTool(&SSymToolLasso::__clsinf, 0);
+  auto* lasso = dynamic_cast<SSymToolLasso*>(m_view->GetCurrentTool());
+  ASSERT_NE(lasso, nullptr);
+  ISSymbol* outline = lasso->GetOutline();
+  ASSERT_NE(outline, nullptr);
+  const SSymRect a = m_a->GetClipRect(0, 0), b = m_b->GetClipRect(0, 0), c = m_c->GetClipRect(0, 0);
+  const int steps = SymFixture::m_session->GetUndoCount();
+  const POINT from = m_view->GetCanvas().VPtoDP(a.GetCenter()), to{from.x + 40, from.y + 60};
+  PlayDispatched(
+      m_view, {KvMouseItem(1, WM_LBUTTONDOWN, from.x, from.y), KvMouseItem(10, WM_MOUSEMOVE, from.x + 10, from.y + 10),
+               KvMouseItem(20, WM_MOUSEMOVE, to.x - 2, to.y), KvMouseItem(30, WM_MOUSEMOVE, to.x, to.y),
+               KvMouseItem(40, WM_LBUTTONUP, to.x, to.y)});
+  const SSymRect a2 = m_a->GetClipRect(0, 0), b2 = m_b->GetClipRect(0, 0);
+  const LONG dx = a2.x1 - a.x1, dy = a2.y1 - a.y1;
+  EXPECT_NE(dx, 0);
+  EXPECT_NE(dy, 0);
+  EXPECT_EQ(b2, SSymRect(b.x1 + dx, b.y1 + dy, b.x2 + dx, b.y2 + dy)) << "moved as one";
+  EXPECT_EQ(m_c->GetClipRect(0, 0), c);
+  EXPECT_EQ(SymFixture::m_session->GetUndoCount(), steps + 1);
+  // The outline follows its members and stays selected.
+  EXPECT_EQ(lasso->GetOutline(), outline);
+  EXPECT_EQ(m_view->GetSelection()->GetCount(), 1);
+  EXPECT_TRUE(m_view->GetSelection()->Contains(outline));
+  SSymRect around = outline->GetClipRect(0, 0);
+  EXPECT_EQ(around.Normalize(), Union(a2, b2).Normalize());
+  m_view->SetTool(nullptr, 0);
+  EXPECT_FALSE(m_a->IsDeleted());
+  EXPECT_EQ(m_a->GetClipRect(0, 0), a2);
 }
 
 }  // namespace

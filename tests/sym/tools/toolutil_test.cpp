@@ -5,7 +5,7 @@
 // tool opens the symbol clicked; the delete tool deletes the symbol clicked
 // alone, as one undo step, and keeps the rest selected; none of them does
 // anything without a window, a diagram, a symbol or a session that takes
-// changes.
+// changes (nor do the lasso and grabber without a window or a diagram).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "support/toolcreate_fixture.h"
 #include "support/verb_sym.h"
 #include "sym/edit/symselection.h"
+#include "sym/tools/symtoollasso.h"
 #include "sym/tools/symtoolutil.h"
 
 namespace {
@@ -366,6 +367,27 @@ TEST_F(ToolDelete, AToolbarDoubleClickDeletesTheWholeSelectionAsOneStep) {
   EXPECT_FALSE(idle.IsActive());
 }
 
+// A symbol whose deletion fails half way.
+class TUndeletableSym : public TSym {
+ public:
+  using TSym::TSym;
+  HRESULT Delete() override { throw SEOutOfMemory("HRESULT TUndeletableSym::Delete()", "tests", __LINE__); }
+};
+
+TEST_F(ToolDelete, AFailedDeletionIsShownAndChangesNothing) {
+  TUndeletableSym* stuck = Make<TUndeletableSym>(SSymRect(0, 9000, 3000, 6000));
+  m_diagram->Add(stuck->Sym());
+  Select({m_b, m_c});
+  const int steps = Steps();
+  SExceptionDialog::ClearLog();
+  m_tool.MouseLBtnDown(SSymPoint(1500, 7500), kNone);
+  EXPECT_EQ(SExceptionDialog::Log().size(), 1u);
+  EXPECT_FALSE(stuck->IsDeleted());
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(Selected(), (std::vector<ISSymbol*>{m_b->Sym(), m_c->Sym()})) << "the selection as it was";
+  m_diagram->Remove(stuck->Sym());
+}
+
 // ---- every tool without a window or a diagram -----------------------------------------------------
 
 TEST_F(UtilToolFixture, WithoutAWindowOrADiagramAClickDoesNothing) {
@@ -374,10 +396,12 @@ TEST_F(UtilToolFixture, WithoutAWindowOrADiagramAClickDoesNothing) {
   SSymToolZoomOut out;
   SSymToolProperties properties;
   SSymToolDelete erase;
-  SSymToolStd* tools[] = {&in, &out, &properties, &erase};
+  SSymToolLasso lasso;
+  SSymToolGrabber grabber;
+  SSymToolBase* tools[] = {&in, &out, &properties, &erase, &lasso, &grabber};
   const SSymPoint at(1500, 1500);
   m_view->SetScale(100.0);
-  for (SSymToolStd* tool : tools) {
+  for (SSymToolBase* tool : tools) {
     SCOPED_TRACE(tool->GetClassInfo()->GetName());
     const int captures = m_view->captures;
     tool->MouseLBtnDown(at, kNone);
@@ -386,7 +410,7 @@ TEST_F(UtilToolFixture, WithoutAWindowOrADiagramAClickDoesNothing) {
   }
   // A window that shows no diagram.
   m_view->SetDiagram(nullptr);
-  for (SSymToolStd* tool : tools) {
+  for (SSymToolBase* tool : tools) {
     SCOPED_TRACE(tool->GetClassInfo()->GetName());
     tool->Activate(m_view);
     m_view->capture = false;
