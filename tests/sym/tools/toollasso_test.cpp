@@ -286,6 +286,28 @@ TEST_F(ToolGrabber, AnEmptyDiagramGivesNoOutlineAndADoubleClickShowsAll) {
   EXPECT_DOUBLE_EQ(m_view->GetScale(), 100.0) << "an empty diagram is shown at actual size";
 }
 
+TEST_F(ToolGrabber, DeletingTheSelectedOutlineDeletesTheWrappedSymbolsInOneStep) {
+  SSymToolGrabber grabber;
+  grabber.Activate(m_view);
+  ASSERT_NE(grabber.GetOutline(), nullptr);
+  const int steps = Steps();
+  m_view->GetSelection()->Delete(1);
+  EXPECT_TRUE(m_a->IsDeleted());
+  EXPECT_TRUE(m_c->IsDeleted());
+  EXPECT_EQ(DiagramCount(), 0);
+  EXPECT_EQ(Steps(), steps + 1);
+  ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+  EXPECT_FALSE(m_a->IsDeleted());
+  EXPECT_FALSE(m_c->IsDeleted());
+  EXPECT_EQ(DiagramCount(), 3);
+  // The tool, left afterwards, touches none of them.
+  grabber.MouseLBtnDown(SSymPoint(1500, 1500), kNone);
+  grabber.Disactivate();
+  EXPECT_EQ(grabber.GetOutline(), nullptr);
+  EXPECT_EQ(DiagramCount(), 3);
+  EXPECT_FALSE(m_a->IsDeleted());
+}
+
 // ---- both ------------------------------------------------------------------------------------------
 
 TEST_F(LassoFixture, AResizeIsRefusedWhenTheGroupOrTheSessionIsRefused) {
