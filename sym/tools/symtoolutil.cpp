@@ -103,9 +103,9 @@ void SSymToolZoomBase::DropZoom(const SSymPoint& point, const Zoom& zoom) {
     std::unique_ptr<SSymTrackerBase>& tracker;
     ~Finally() { tracker.reset(); }
   } finally{m_pTracker};
+  if (m_pTracker) m_pTracker->Hide();
   SSymView* window = GetDiagramView();
   if (!window) return;
-  if (m_pTracker) m_pTracker->Hide();
   const SIZE d =
       window->GetCanvas().VPtoDP(SSymSize(Distance(m_pressPoint.x, point.x), Distance(m_pressPoint.y, point.y)));
   const long long t = GetRectDragThreshold();
