@@ -436,8 +436,11 @@ void SSymToolPointer::CaptureDrop(SMouseFlags flags, const SSymPoint& point) {
   const SSymPoint dropped = m_pTracker->TrackTo(p, flags);
   m_pTracker->Hide();
   // A symbol deleted during the drag is left alone; the outline of a lasso
-  // or grabber is in no diagram.
+  // or grabber is in no diagram, and is deleted only by a deletion of the
+  // symbols it wraps.
+  ISRepObject* dragObject = m_pDragSym ? SSymGetRepObject(m_pDragSym) : nullptr;
   const bool outline = m_pDragSym && m_pDragSym == GetOutline();
+  if (outline && (!dragObject || dragObject->IsDeleted())) return;
   if (m_nCaptureMode != CaptureBand && !outline && !IsPlaced(m_pDragSym)) return;
   const DropArgs d{view, GetDiagramView(), GetSession(), m_pDragSym, m_pressPoint};
   switch (m_nCaptureMode) {
