@@ -7,6 +7,7 @@
 // and leaves the symbols and the document's modified flag as they are.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,10 +41,12 @@ class TDragView : public SSymViewEdit {
       return ISSymViewCapture::Cancel;
     }
     tool->CaptureOver(kNone, to);
+    if (during) during();
     tool->CaptureDrop(kNone, to);
     return ISSymViewCapture::Drop;
   }
   std::optional<std::pair<SSymPoint, SSymPoint>> drag;
+  std::function<void()> during;  // run between the move and the drop
   int captures = 0;
   std::vector<int> waits;
 };
@@ -310,11 +313,13 @@ TEST_F(ToolGrabber, DeletingTheSelectedOutlineDeletesTheWrappedSymbolsInOneStep)
 
 // ---- both ------------------------------------------------------------------------------------------
 
-TEST_F(LassoFixture, AResizeIsRefusedWhenTheGroupOrTheSessionIsRefused) {
+TEST_F(LassoFixture, AResizeIsRefusedWhenTheGroupOrTheSessionIsRefusedOrTheSymbolsAreGone) {
   struct Case {
     const char* name;
-    bool refuseGroup, readOnly;
-  } const cases[] = {{"the window refuses the group", true, false}, {"a read-only session", false, true}};
+    bool refuseGroup, readOnly, deletedMeanwhile;
+  } const cases[] = {{"the window refuses the group", true, false, false},
+                     {"a read-only session", false, true, false},
+                     {"the wrapped symbols deleted during the drag", false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SSymToolViewSite site = SSymGetToolViewSite();
@@ -326,11 +331,17 @@ TEST_F(LassoFixture, AResizeIsRefusedWhenTheGroupOrTheSessionIsRefused) {
     const SSymRect a = m_a->GetClipRect(0, 0);
     const int steps = Steps();
     SymFixture::m_session->SetReadOnly(c.readOnly ? TRUE : FALSE);
+    if (c.deletedMeanwhile) m_view->during = [this] { m_view->GetSelection()->Delete(1); };
     PressDragging(grabber, LowerRight(grabber.GetOutline()), SSymPoint(18000, -3000));
+    m_view->during = nullptr;
     SymFixture::m_session->SetReadOnly(FALSE);
     EXPECT_EQ(m_a->GetClipRect(0, 0), a);
-    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Steps(), steps + (c.deletedMeanwhile ? 1 : 0)) << "only the deletion's step";
     grabber.Disactivate();
+    if (c.deletedMeanwhile) {
+      ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+      EXPECT_FALSE(m_a->IsDeleted());
+    }
     SSymSetToolViewSite(before);
   }
 }
