@@ -8,6 +8,7 @@
 
 #include "kvcore/sexception.h"
 #include "kvcore/stoolbar.h"
+#include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/shapes/symshapemap.h"
@@ -15,10 +16,12 @@
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/tools/symtool.h"
+#include "sym/tools/symtoollasso.h"
 #include "sym/tools/symtoolpoly.h"
 #include "sym/tools/symtoolpredef.h"
 #include "sym/tools/symtoolshape.h"
 #include "sym/tools/symtoolstd.h"
+#include "sym/tools/symtoolutil.h"
 #include "sym/tools/symtoolview.h"
 #include "sym/tools/symtrackerpoly.h"
 #include "win/wininput.h"
@@ -267,6 +270,12 @@ struct ToolViewSiteInstaller {
     site.attachSymbol = [](SSymViewEdit* v, ISSymbol* symbol, int setDefaults) {
       return v->AttachSymbol(symbol, setDefaults);
     };
+
+    // What the zoom, delete, lasso and grabber tools ask.
+    site.setScale = [](SSymViewEdit* v, double percent) { v->SetScale(percent); };
+    site.deleteSelection = [](SSymViewEdit* v) { v->GetSelection()->Delete(1); };
+    site.canGroup = [](SSymViewEdit* v, const SSymCollection& symbols) { return v->CanGroupSelection(symbols); };
+    site.showAll = [](SSymViewEdit* v) { v->OnViewGlobal(); };
 
     SSymSetToolViewSite(site);
   }

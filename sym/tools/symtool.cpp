@@ -1,5 +1,5 @@
 // The tool base, the view state guard, the shared capture answers and the
-// pointer family's class records; the site through which tools reach the
+// pointer tool's class record; the site through which tools reach the
 // editing window.
 #include "sym/tools/symtool.h"
 
@@ -16,8 +16,6 @@
 
 KV_IMPLEMENT_CLASSINFO(SSymToolBase, SObject);
 KV_IMPLEMENT_DYNCREATE(SSymToolPointer, SSymToolBase);
-KV_IMPLEMENT_DYNCREATE(SSymToolLasso, SSymToolPointer);
-KV_IMPLEMENT_DYNCREATE(SSymToolGrabber, SSymToolPointer);
 
 // ---- the site -------------------------------------------------------------------------------------
 

@@ -8,8 +8,9 @@
 //
 // This header holds the base every tool derives from, the view state guard
 // of the tools that suspend the window's repaint on collection changes, and
-// the pointer family (pointer, lasso, grabber); the tools that create
-// symbols, zoom, show properties and delete are in symtoolstd.h.
+// the pointer tool; the lasso and grabber, which derive from it, are in
+// symtoollasso.h; the tools that create symbols are in symtoolstd.h, those
+// that zoom, show properties and delete in symtoolutil.h.
 #pragma once
 
 #include <memory>
@@ -190,8 +191,14 @@ class SSymToolPointer : public SSymToolBase, public SSymToolCapture {
 
   int GetCaptureMode() const { return m_nCaptureMode; }
   SSymTrackerBase* GetTracker() const { return m_pTracker.get(); }
+  // The temporary composite that a lasso or grabber wraps symbols in and
+  // sizes as one (not counted); the pointer has none.
+  virtual ISSymbol* GetOutline() const { return nullptr; }
 
  protected:
+  // Runs the window's capture in the mode given.
+  DWORD RunCapture(int mode, int waitForDrag);
+
   int m_nCaptureMode = CaptureNone;
   // The symbol a resize or vertex capture works on; not counted, set only
   // for the length of the capture.
@@ -215,8 +222,6 @@ class SSymToolPointer : public SSymToolBase, public SSymToolCapture {
   HCURSOR CursorAt(SSymView* view, const SSymPoint& point) const;
   HCURSOR HandleCursor(ISSymbol* symbol, int handle) const;
   HCURSOR PoolBorderCursor(ISSymbol* pool) const;
-  // Runs the window's capture in the mode given.
-  DWORD RunCapture(int mode, int waitForDrag);
   // Shift on a row while rows are selected: the rows from the last selected
   // one to the point.
   void SelectRun(SSymView* view, const SSymPoint& point);
@@ -234,11 +239,3 @@ bool SSymIsEditInPlaceOn(int& state);
 // link), else that of its sub-object under the point, whose part goes to
 // `part` (may be null). 1 when an editor started, 0 otherwise.
 int SSymStartEditInPlace(SSymView* view, ISSymbol* symbol, const SSymPoint& point, int* part);
-
-class SSymToolLasso : public SSymToolPointer {
-  KV_DECLARE_CLASSINFO()
-};
-
-class SSymToolGrabber : public SSymToolPointer {
-  KV_DECLARE_CLASSINFO()
-};

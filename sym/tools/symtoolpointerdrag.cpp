@@ -17,6 +17,7 @@
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/symcoll.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintflink.h"
@@ -25,6 +26,7 @@
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/symbol/symsolid.h"
 #include "sym/tools/symtool.h"
+#include "sym/tools/symtoolstd.h"
 #include "sym/tools/symtoolview.h"
 #include "sym/tools/symtracker.h"
 #include "sym/tools/symtrackerpoly.h"
@@ -167,10 +169,40 @@ SSymRect AtLeastMinimum(SSymRect r, SSymView* window) {
   return r;
 }
 
-void Transform(ISSymbol* symbol, const SSymRect& to) {
+void Transform(ISSymbol* symbol, const SSymRect& to, int redraw = 1) {
   SSymMatrix m;
   m.SetTransform(symbol->GetClipRect(0, 0), to);
-  symbol->Transform(m, 1);
+  symbol->Transform(m, redraw);
+}
+
+void MarkResized(ISSymbol* symbol) {
+  ISRepObject* object = SSymGetRepObject(symbol);
+  if (HasAttribute(object, AttrManuallyResized)) object->SetAttribute(AttrManuallyResized, SRepVariant::Bool(true));
+  if (HasAttribute(object, AttrAutoAdjustToText) && !ShouldManageTempResize())
+    object->SetAttribute(AttrAutoAdjustToText, SRepVariant::Bool(false));
+}
+
+// The outline of a lasso or grabber sized to `tracked`: its members as one
+// rectangle, when the window lets them be handled as a group. The outline
+// is in no diagram and draws nothing itself: what it covered before and
+// after, handles included, is painted again.
+void DropResizeOutline(const DropArgs& d, const SSymRect& tracked) {
+  SComWrap<ISSymGroup> group(d.symbol);
+  const SSymCollection* members = group.IsNull() ? nullptr : group->GetListSym();
+  if (!members || !d.view || !d.window || !Site().canGroup || !Site().canGroup(d.view, *members)) return;
+  if (SSymToolStd::RefusesChanges(d.session)) return;
+  SSymRect before = d.symbol->GetClipRect(0, 0);
+  before.Normalize();
+  const SSymRect to = AtLeastMinimum(tracked, d.window);
+  {
+    SRepCreateContext step(d.session, 1, 1, 0);
+    Transform(d.symbol, to, 0);
+    MarkResized(d.symbol);
+  }
+  SSymRect area = Union(before, to);
+  const SSymSize handle = d.window->GetCanvas().GetHandleSize();
+  area.Inflate(handle.cx, handle.cy);
+  d.window->InvalidateRect(d.window->GetCanvas().VPtoDPRect(area), 1);
 }
 
 // A symbol sized by one of its handles to `tracked`; a text of a line only
@@ -189,10 +221,7 @@ void DropResize(const DropArgs& d, const SSymRect& tracked) {
   }
   SRepCreateContext step(d.session, 1, 1, 0);
   Transform(d.symbol, AtLeastMinimum(tracked, d.window));
-  ISRepObject* object = SSymGetRepObject(d.symbol);
-  if (HasAttribute(object, AttrManuallyResized)) object->SetAttribute(AttrManuallyResized, SRepVariant::Bool(true));
-  if (HasAttribute(object, AttrAutoAdjustToText) && !ShouldManageTempResize())
-    object->SetAttribute(AttrAutoAdjustToText, SRepVariant::Bool(false));
+  MarkResized(d.symbol);
 }
 
 // The selection rebuilt from the symbols in the frame; with `add` the
@@ -406,14 +435,24 @@ void SSymToolPointer::CaptureDrop(SMouseFlags flags, const SSymPoint& point) {
   // leave the moved outline drawn.
   const SSymPoint dropped = m_pTracker->TrackTo(p, flags);
   m_pTracker->Hide();
-  // A symbol deleted during the drag is left alone.
-  if (m_nCaptureMode != CaptureBand && !IsPlaced(m_pDragSym)) return;
+  // A symbol deleted during the drag is left alone; the outline of a lasso
+  // or grabber is in no diagram, and is deleted only by a deletion of the
+  // symbols it wraps.
+  ISRepObject* dragObject = m_pDragSym ? SSymGetRepObject(m_pDragSym) : nullptr;
+  const bool outline = m_pDragSym && m_pDragSym == GetOutline();
+  if (outline && (!dragObject || dragObject->IsDeleted())) return;
+  if (m_nCaptureMode != CaptureBand && !outline && !IsPlaced(m_pDragSym)) return;
   const DropArgs d{view, GetDiagramView(), GetSession(), m_pDragSym, m_pressPoint};
   switch (m_nCaptureMode) {
     case CaptureResize: {
       // A press that was snapped counts as not moved either.
       if (dropped == m_pressPoint || dropped == SnapTo(view, m_pressPoint)) break;
-      if (auto* sizer = dynamic_cast<SSymTrackerRect*>(m_pTracker.get())) DropResize(d, sizer->GetRect());
+      if (auto* sizer = dynamic_cast<SSymTrackerRect*>(m_pTracker.get())) {
+        if (outline)
+          DropResizeOutline(d, sizer->GetRect());
+        else
+          DropResize(d, sizer->GetRect());
+      }
       break;
     }
     case CaptureBand:

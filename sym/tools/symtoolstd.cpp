@@ -18,13 +18,8 @@
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/tools/symtoolview.h"
 
-// Abstract classes have records without a creation function.
+// An abstract class: its record has no creation function.
 KV_IMPLEMENT_CLASSINFO(SSymToolStd, SSymToolBase);
-KV_IMPLEMENT_DYNCREATE(SSymToolProperties, SSymToolStd);
-KV_IMPLEMENT_DYNCREATE(SSymToolDelete, SSymToolStd);
-KV_IMPLEMENT_CLASSINFO(SSymToolZoomBase, SSymToolStd);
-KV_IMPLEMENT_DYNCREATE(SSymToolZoomIn, SSymToolZoomBase);
-KV_IMPLEMENT_DYNCREATE(SSymToolZoomOut, SSymToolZoomBase);
 
 namespace {
 

@@ -1,8 +1,8 @@
-// The standard tools: the tools that are not the pointer. Properties and
-// delete act on a click; the zoom tools and the symbol-creation tools drag.
-// The creation tools build on SSymToolSymbol (symtoolsymbol.h): the shapes
-// and text in symtoolshape.h, the point lists in symtoolpoly.h, the links
-// in symtoollink.h, the predefined shapes in symtoolpredef.h.
+// The standard tools: the tools that are not the pointer. The creation
+// tools build on SSymToolSymbol (symtoolsymbol.h): the shapes and text in
+// symtoolshape.h, the point lists in symtoolpoly.h, the links in
+// symtoollink.h, the predefined shapes in symtoolpredef.h. The zoom,
+// properties and delete tools, which make no symbol, are in symtoolutil.h.
 #pragma once
 
 #include "kvcore/sstring.h"
@@ -40,27 +40,4 @@ class SSymToolStd : public SSymToolBase {
   // in, when the composite's diagram lets it be edited and the composite
   // takes the symbol; links never join a composite. 1 when it joined.
   int AddSymInComp(ISSymbol* symbol, ISSymbol* target);
-};
-
-class SSymToolProperties : public SSymToolStd {
-  KV_DECLARE_CLASSINFO()
-};
-
-class SSymToolDelete : public SSymToolStd {
-  KV_DECLARE_CLASSINFO()
-};
-
-class SSymToolZoomBase : public SSymToolStd, public SSymToolCapture {
-  KV_DECLARE_CLASSINFO()
-
- protected:
-  SSymToolZoomBase() = default;
-};
-
-class SSymToolZoomIn : public SSymToolZoomBase {
-  KV_DECLARE_CLASSINFO()
-};
-
-class SSymToolZoomOut : public SSymToolZoomBase {
-  KV_DECLARE_CLASSINFO()
 };

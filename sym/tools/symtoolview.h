@@ -11,6 +11,7 @@ struct ISSymbol;
 struct ISRepSession;
 struct ISSymPolyline;
 class ISSymSelection;
+class SSymCollection;
 class SSymTrackerPoly;
 class SSymTrackerSizer;
 class SSymView;
@@ -74,6 +75,16 @@ struct SSymToolViewSite {
   // Hands a new symbol to the window's diagram (setDefaults: with the
   // default format); the symbol attached, or null.
   ISSymbol* (*attachSymbol)(SSymViewEdit* view, ISSymbol* symbol, int setDefaults) = nullptr;
+
+  // ---- what the zoom, delete, lasso and grabber tools ask
+  // Sets the zoom in percent (the window holds it within its limits).
+  void (*setScale)(SSymViewEdit* view, double percent) = nullptr;
+  // Deletes the selected symbols as one undo step.
+  void (*deleteSelection)(SSymViewEdit* view) = nullptr;
+  // Whether the window lets the symbols be handled as one group.
+  int (*canGroup)(SSymViewEdit* view, const SSymCollection& symbols) = nullptr;
+  // Zooms to show every symbol of the diagram.
+  void (*showAll)(SSymViewEdit* view) = nullptr;
 };
 
 // Installs the site; answers the one it replaces.

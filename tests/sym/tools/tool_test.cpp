@@ -12,10 +12,13 @@
 #include "kvcore/stoolbar.h"
 #include "support/tools_fixture.h"
 #include "sym/tools/symtool.h"
+#include "sym/tools/symtoollasso.h"
 #include "sym/tools/symtoollink.h"
+#include "sym/tools/symtoolpoly.h"
 #include "sym/tools/symtoolpredef.h"
 #include "sym/tools/symtoolshape.h"
 #include "sym/tools/symtoolstd.h"
+#include "sym/tools/symtoolutil.h"
 #include "win/wininput.h"
 
 namespace {
