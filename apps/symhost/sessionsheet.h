@@ -140,6 +140,12 @@ std::vector<SHostSessionAction> SHostToolScript();
 // windows); last it is deleted there with the delete command, and the
 // second window closes.
 void SHostPlayDataSteps(SHostEditSession& session);
+// The in-place editing step (sessionsheet_data.cpp): the first attribute
+// line of the model's entities edited in place, as the pointer tool's
+// second click on it starts it: the field that the Name attribute's editor
+// asks for opens over the line, a new name (the old one with "Id" on the
+// end) is typed over the old and Enter commits it as one undo step. The session plays it after the data steps.
+std::vector<SHostSessionAction> SHostInPlaceScript();
 // Plays the input through the window system's dispatch, then whatever it
 // posted; false when the script was refused.
 bool SHostPlayInput(const std::vector<KvInputItem>& items);

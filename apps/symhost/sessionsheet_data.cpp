@@ -2,8 +2,10 @@
 // box and text grouped, the group copied and pasted through the clipboard, the paste undone and redone, the pasted copy
 // dragged with the mouse into a second editing window, and deleted there.
 #include <algorithm>
+#include <string_view>
 
 #include "apps/symhost/hostviewpng.h"
+#include "apps/symhost/model/hostmodel.h"
 #include "apps/symhost/sessionsheet.h"
 #include "sym/composite/symgroup.h"
 #include "sym/edit/symseldispatch.h"
@@ -11,9 +13,15 @@
 #include "sym/edit/symviewedit.h"
 #include "sym/shapes/symrectfamily.h"
 #include "sym/shapes/symtext.h"
+#include "sym/subobjects/symsubmulti.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/symintfhost.h"
 
 namespace {
+
+// How far inside an attribute line's upper-left corner the click that
+// edits it lands (diagram units).
+constexpr LONG kLineInset = 150;
 
 // The window's command target for the selection's commands, or null.
 SSymSelectionDispatch* Commands(SSymViewEdit& view) {
@@ -172,7 +180,66 @@ bool DeleteInSecondWindow(SecondWindow& second) {
   return SSymViewEdit::DiagramSymbols(second.Diagram()).GetCount() == 0 && view->GetSelection()->GetCount() == 0;
 }
 
+// ---- an attribute renamed in place ----------------------------------------------------------------
+
+// The first attribute line of the model's entities (a compartment showing
+// an attribute's name and type) that shows a name, with its entity.
+SSymSubObjTextMulti* FirstAttributeLine(SHostEditSession& session, ISSymbol*& entity) {
+  for (ISSymbol* s : session.Symbols()) {
+    SComWrap<ISSymSubSym> compartments(s);
+    if (compartments.IsNull()) continue;
+    STable<SSymSubsFonts*> list;
+    compartments->GetSubSymList(list, 1);
+    for (int i = 0; i < list.GetCount(); ++i) {
+      auto* line = dynamic_cast<SSymSubObjTextMulti*>(list[i]);
+      if (!line || line->IsHidden() || line->IsEmpty() || !line->GetObject()) continue;
+      entity = s;
+      return line;
+    }
+  }
+  return nullptr;
+}
+
+SString NameOf(ISRepObject* object) {
+  SRepVariant value;
+  return object && object->GetAttribute(SHostId::Name, &value) == S_OK ? value.GetAsText() : SString();
+}
+
+// The attribute line's name edited in place, as the in-place timer starts
+// it after a second click on the line of the selected entity: the field
+// that the Name attribute's editor asks for opens over the line with the
+// name selected, a new name (the old one with "Id" on the end) is typed
+// over it and Enter commits it.
+bool RenameAttribute(SHostEditSession& session) {
+  SSymViewEdit& view = session.View();
+  ISSymbol* entity = nullptr;
+  SSymSubObjTextMulti* line = FirstAttributeLine(session, entity);
+  if (!line) return false;
+  ISRepObject* attribute = line->GetObject();
+  const SString renamed = NameOf(attribute) + SString(u"Id");
+  SSymRect rect = line->GetClipRect(0, 0);
+  rect.Normalize();
+  // On the line's text, a little inside its upper-left corner.
+  const SSymPoint at(rect.x1 + kLineInset, rect.y1 - kLineInset);
+  view.ClearSelection();
+  view.SelectSymbol(entity, 1);
+  // The keys wait in the input until the editor reads them.
+  std::vector<KvInputItem> keys;
+  DWORD t = ::GetTickCount() + 100;
+  for (const char16_t c : std::u16string_view(renamed.c_str())) keys.push_back(KvKeyItem(t += 20, WM_CHAR, UINT(c)));
+  keys.push_back(KvKeyItem(t += 20, WM_KEYDOWN, VK_RETURN));
+  keys.push_back(KvKeyItem(t += 20, WM_KEYUP, VK_RETURN));
+  if (!::KvPlayInput(keys)) return false;
+  const int started = view.EnableEditInPlace(entity, at);
+  ::KvClearInput();
+  return started && NameOf(attribute) == renamed;
+}
+
 }  // namespace
+
+std::vector<SHostSessionAction> SHostInPlaceScript() {
+  return {{SString(u"Rename an attribute in place: a new name typed in its field, Enter"), &RenameAttribute}};
+}
 
 void SHostPlayDataSteps(SHostEditSession& session) {
   SecondWindow second(session);

@@ -5,15 +5,18 @@
 // touches nothing else; the model's own symbols never change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "apps/symhost/model/hostmodel.h"
 #include "apps/symhost/model/modelsheet.h"
 #include "apps/symhost/sessionsheet.h"
 #include "kvcore/sdlg.h"
 #include "support/temp_files.h"
 #include "sym/composite/symgroup.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/symbol/symintfhost.h"
 #include "win/winmsgbox.h"
 #include "win/winreg.h"
 
@@ -57,6 +60,7 @@ class HostSessionData : public ::testing::Test {
     for (const SHostSessionAction& action : SHostToolScript()) s_session->Play(action);
     s_before = s_session->Steps().size();
     SHostPlayDataSteps(*s_session);
+    for (const SHostSessionAction& action : SHostInPlaceScript()) s_session->Play(action);
   }
   static void TearDownTestSuite() {
     s_session.reset();
@@ -93,6 +97,7 @@ TEST_F(HostSessionData, EachStepWorksAsTheUndoStepItsTitlePromises) {
       {u"Redo Paste: the copy lands on the group, selected", 1, -1},
       {u"Drag the copy with Shift into a second window: it moves there (right)", 2, 0},
       {u"Delete the copy in the second window", 1, 0},
+      {u"Rename an attribute in place: a new name typed in its field, Enter", 1, 0},
   };
   ASSERT_EQ(steps.size(), std::size(want));
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -101,15 +106,18 @@ TEST_F(HostSessionData, EachStepWorksAsTheUndoStepItsTitlePromises) {
     EXPECT_TRUE(steps[i].ok);
     EXPECT_EQ(steps[i].undoDelta, want[i].undo);
     EXPECT_EQ(steps[i].redoDelta, want[i].redo);
-    // Nothing of the model itself moves, changes colour or is re-routed.
-    EXPECT_TRUE(SameSymbols(steps[i], s_session->Steps()[s_before - 1]));
+    // Nothing of the model itself moves, changes colour or is re-routed (the
+    // renamed attribute's entity may fit its longer line).
+    if (i + 1 < steps.size()) {
+      EXPECT_TRUE(SameSymbols(steps[i], s_session->Steps()[s_before - 1]));
+    }
   }
   EXPECT_TRUE(KvMessageBoxLog().empty());
 }
 
 TEST_F(HostSessionData, TheDragShowsBothWindowsAndTheDeleteEmptiesOnlyTheSecond) {
   const std::vector<SHostSessionStep> steps = Steps();
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_EQ(steps.size(), 8u);
   const KvImage &pasted = steps[4].picture, &dragged = steps[5].picture, &deleted = steps[6].picture;
   // One window before the drag; the second beside it from the drag on.
   ASSERT_GT(pasted.width, 100);
@@ -129,7 +137,56 @@ TEST_F(HostSessionData, TheDragShowsBothWindowsAndTheDeleteEmptiesOnlyTheSecond)
   for (ISSymbol* s : SSymViewEdit::DiagramSymbols(s_session->View().GetDiagramPtr()))
     groups += s->GetSymbolType() == SSymGroup::TypeCode ? 1 : 0;
   EXPECT_EQ(groups, 1u);
-  EXPECT_EQ(s_session->View().GetSelection()->GetCount(), 0);
+}
+
+// The names of every attribute of the entities the session shows.
+std::vector<SString> AttributeNames(const std::vector<ISSymbol*>& symbols) {
+  std::vector<SString> out;
+  for (ISSymbol* s : symbols) {
+    SComWrap<ISSymObject> shown(s);
+    SComOut<ISRepObject> entity;
+    SComOut<ISRepClassCol> attributes;
+    if (shown.IsNull() || shown->GetModelObject(&entity) != S_OK || !entity ||
+        entity->GetCollection(SHostId::Attributes, &attributes) != S_OK || !attributes)
+      continue;
+    for (LONG i = 0; i < attributes->GetCount(); ++i) {
+      SComOut<ISRepObject> a;
+      SRepVariant name;
+      if (attributes->Item(i, &a) == S_OK && a && a->GetAttribute(SHostId::Name, &name) == S_OK)
+        out.push_back(name.GetAsText());
+    }
+  }
+  return out;
+}
+
+TEST_F(HostSessionData, TheAttributeRenamedInPlaceIsOneUndoStepOfItsName) {
+  const std::vector<SHostSessionStep> steps = Steps();
+  ASSERT_EQ(steps.size(), 8u);
+  const SHostSessionStep &before = steps[6], &renamed = steps[7];
+  // At most the entity of the line grew; nothing else moved or changed.
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < renamed.symbols.size(); ++i) {
+    EXPECT_EQ(renamed.symbols[i].fill, before.symbols[i].fill) << i;
+    if (renamed.symbols[i].link) continue;
+    const SSymRect &was = before.symbols[i].rect, &now = renamed.symbols[i].rect;
+    if (was == now) continue;
+    ++changed;
+    EXPECT_EQ(now.x1, was.x1) << i;
+    EXPECT_EQ(now.y1, was.y1) << i;
+  }
+  EXPECT_LE(changed, 1u);
+  const auto count = [](const char16_t* name) {
+    const std::vector<SString> names = AttributeNames(s_session->Symbols());
+    return std::count(names.begin(), names.end(), SString(name));
+  };
+  // The first entity's first attribute, "number", took the typed name; the
+  // other entity's "number" kept its own.
+  EXPECT_EQ(count(u"numberId"), 1);
+  auto* session = static_cast<SRepSession*>(s_model->Session());
+  ASSERT_EQ(session->Undo(), S_OK);
+  EXPECT_EQ(count(u"numberId"), 0);
+  ASSERT_EQ(session->Redo(), S_OK);
+  EXPECT_EQ(count(u"numberId"), 1);
 }
 
 }  // namespace
