@@ -457,9 +457,9 @@ int SSymEditInPlaceController::MoveMark(int step, int* out) {
     const int i = at < 0 ? (step > 0 ? k : n - 1 - k) : ((at + step * k) % n + n) % n;
     SSymSubsFonts* sub = list[i];
     if (!sub || sub->IsHidden()) continue;
-    const bool edits = AsGrid(sub) ? EnterGrid(sub, step)
-                                    : sub->EditInPlace(static_cast<SSymEditInPlaceController*>(nullptr), m_pView,
-                                                       SSymPoint(0, 0)) == 0;
+    const bool edits =
+        AsGrid(sub) ? EnterGrid(sub, step)
+                    : sub->EditInPlace(static_cast<SSymEditInPlaceController*>(nullptr), m_pView, SSymPoint(0, 0)) == 0;
     if (edits) {
       if (out) *out = 2;
       return 1;

@@ -619,7 +619,11 @@ class GridWalk : public EditInPlace {
       std::string who = "item";
       for (std::size_t r = 0; r < m_rows.size(); ++r)
         if (g_openedOn[i] == m_rows[r]) who = "row" + std::to_string(r + 1);
-      out.push_back(who + "." + (g_opened[i] == kName ? "name" : g_opened[i] == kA ? "a" : g_opened[i] == kC ? "c" : "?"));
+      out.push_back(who + "." +
+                    (g_opened[i] == kName ? "name"
+                     : g_opened[i] == kA  ? "a"
+                     : g_opened[i] == kC  ? "c"
+                                          : "?"));
     }
     return out;
   }
@@ -632,11 +636,11 @@ class GridWalk : public EditInPlace {
 };
 
 TEST_F(GridWalk, TabWalksIntoTheGridsCellsRowByRowAndOutToTheNextCompartment) {
-  Play(Join({Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB),
-             Press(VK_ESCAPE)}));
+  Play(Join(
+      {Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_ESCAPE)}));
   EXPECT_EQ(m_a->EditInPlace(m_view, SSymPoint(), 0), S_OK);
-  EXPECT_EQ(Opened(), (std::vector<std::string>{"item.a", "row1.name", "row1.a", "row2.name", "row2.a", "item.c",
-                                                 "item.a"}));
+  EXPECT_EQ(Opened(),
+            (std::vector<std::string>{"item.a", "row1.name", "row1.a", "row2.name", "row2.a", "item.c", "item.a"}));
   EXPECT_EQ(Steps(), 0);
 }
 
