@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 constexpr LONG kUnitsPerPixel = 75;  // 7200 units an inch on a 96 dpi screen
 constexpr LONG kPanelMargin = 900, kTitleH = 2100, kPanelGap = 3000;  // diagram units
 constexpr int kColumns = 2;
+constexpr int kBesideGap = 24;  // pixels between two windows' pictures
 constexpr DWORD kFrame = RGB(0x2F, 0x55, 0x97);
 // The cells of the format sheet's colour wells the script picks: a light
 // fill colour and the shadow's colour.
@@ -60,6 +61,22 @@ KvImage WindowPicture(HWND hwnd, const std::string& folder) {
   if (!::KvSaveWindowPng(hwnd, path.string().c_str()) || !KvReadImageFile(path.string(), image)) image = KvImage();
   fs::remove(path, ec);
   return image;
+}
+
+// Two pictures side by side on white, `gap` pixels apart, their tops aligned.
+KvImage SideBySide(const KvImage& left, const KvImage& right, int gap) {
+  KvImage out;
+  out.width = left.width + gap + right.width;
+  out.height = std::max(left.height, right.height);
+  out.px.assign(std::size_t(out.width) * std::size_t(out.height), 0xFFFFFFFFu);
+  auto copy = [&out](const KvImage& from, int x0) {
+    for (int y = 0; y < from.height; ++y)
+      std::copy_n(from.px.begin() + std::ptrdiff_t(y) * from.width, from.width,
+                  out.px.begin() + std::ptrdiff_t(y) * out.width + x0);
+  };
+  copy(left, 0);
+  copy(right, left.width + gap);
+  return out;
 }
 
 SHostSessionSymbol Read(ISSymbol* s, bool link, bool selected) {
@@ -157,17 +174,7 @@ bool MoveRouted(SHostEditSession& session) {
 
 // ---- the pointer tool's steps, played with the mouse ----------------------------------------------
 
-// Plays the input through the window system's dispatch, then whatever it
-// posted; false when the script was refused.
-bool PlayInput(const std::vector<KvInputItem>& items) {
-  if (!::KvPlayInput(items)) return false;
-  MSG msg{};
-  while (::KvPendingInput() > 0 && ::GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != WM_CANCELMODE)
-    ::DispatchMessageW(&msg);
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-  ::KvClearInput();
-  return true;
-}
+bool PlayInput(const std::vector<KvInputItem>& items) { return SHostPlayInput(items); }
 
 // Plays a press of the left button at `from`, a pull in four moves to `to`
 // and the release there (diagram units) in the editing window, through the
@@ -493,6 +500,16 @@ bool BuildSheet(SHostDiagram& sheet, const std::vector<SHostSessionStep>& steps,
 }
 }  // namespace
 
+bool SHostPlayInput(const std::vector<KvInputItem>& items) {
+  if (!::KvPlayInput(items)) return false;
+  MSG msg{};
+  while (::KvPendingInput() > 0 && ::GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != WM_CANCELMODE)
+    ::DispatchMessageW(&msg);
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+  ::KvClearInput();
+  return true;
+}
+
 SHostEditSession::SHostEditSession(SHostDiagram& diagram, const std::string& scratch)
     : m_diagram(diagram), m_scratch(scratch), m_view(new SSymViewEdit()) {
   if (!SHostOpenDiagramWindow(diagram, *m_view, m_error)) return;
@@ -530,6 +547,14 @@ void SHostEditSession::Record(const SString& title, bool ok, int undoBefore, int
   ::InvalidateRect(hwnd, nullptr, TRUE);
   ::UpdateWindow(hwnd);
   step.picture = WindowPicture(hwnd, m_scratch);
+  if (m_beside && ::IsWindow(m_beside->GetSafeHwnd()) && !step.picture.px.empty()) {
+    const HWND other = m_beside->GetSafeHwnd();
+    ::InvalidateRect(other, nullptr, TRUE);
+    ::UpdateWindow(other);
+    const KvImage right = WindowPicture(other, m_scratch);
+    // A picture that could not be taken leaves the step without one.
+    step.picture = right.px.empty() ? KvImage() : SideBySide(step.picture, right, kBesideGap);
+  }
   // Read once painted: what the symbols lay out as they draw is then settled.
   SSymSelection* selection = m_view->GetSelection();
   SHostModelDiagram* model = m_diagram.Model();
@@ -643,6 +668,8 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   session.PlayRedo();
   for (const SHostSessionAction& action : SHostCommandScript()) session.Play(action);
   for (const SHostSessionAction& action : SHostToolScript()) session.Play(action);
+  SHostPlayDataSteps(session);
+  for (const SHostSessionAction& action : SHostInPlaceScript()) session.Play(action);
   return session.Steps();
 }
 

@@ -19,7 +19,9 @@
 #include "apps/symhost/hostexport.h"
 #include "apps/symhost/samplediagram.h"
 #include "win/image.h"
+#include "win/winuser.h"
 
+class SSymView;
 class SSymViewEdit;
 
 // One symbol of the model as a step left it.
@@ -79,6 +81,10 @@ class SHostEditSession {
   void PlayUndo();
   void PlayRedo();
   const std::vector<SHostSessionStep>& Steps() const { return m_steps; }
+  // While set, each step's picture shows this window's client area to the
+  // right of the editing window's, on white (a step between two windows
+  // shows both); null shows the editing window alone again.
+  void ShowBeside(SSymView* other) { m_beside = other; }
 
  private:
   // The session's undo (or redo) as a step, its name moved between the histories.
@@ -93,6 +99,7 @@ class SHostEditSession {
   std::vector<ISSymbol*> m_symbols;
   std::vector<SString> m_undoNames, m_redoNames;
   std::vector<SHostSessionStep> m_steps;
+  SSymView* m_beside = nullptr;
 };
 
 // The host's script: the start; a fill colour and then a shadow applied to
@@ -124,6 +131,26 @@ std::vector<SHostSessionAction> SHostCommandScript();
 // that lie far enough apart for it to show; the pointer tool is current
 // again after each. The session plays them after the commands.
 std::vector<SHostSessionAction> SHostToolScript();
+// The data steps (sessionsheet_data.cpp), played in `session` after the
+// creation tools' steps: the box and the text that the tools made are
+// grouped, the group copied with the copy command and pasted with the paste
+// command (the copy lands on the group and is the selection), the paste
+// undone and redone;
+// then the pasted copy is dragged with the mouse, Shift held, into a second
+// editing window over a second diagram of the session, which the steps open
+// beside the first: it moves there (each of these steps shows both
+// windows); last it is deleted there with the delete command, and the
+// second window closes.
+void SHostPlayDataSteps(SHostEditSession& session);
+// The in-place editing step (sessionsheet_data.cpp): the first attribute
+// line of the model's entities edited in place, as the pointer tool's
+// second click on it starts it: the field that the Name attribute's editor
+// asks for opens over the line, a new name (the old one with "Id" on the
+// end) is typed over the old and Enter commits it as one undo step. The session plays it after the data steps.
+std::vector<SHostSessionAction> SHostInPlaceScript();
+// Plays the input through the window system's dispatch, then whatever it
+// posted; false when the script was refused.
+bool SHostPlayInput(const std::vector<KvInputItem>& items);
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

@@ -594,7 +594,8 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // (links between copied symbols join the copies) and lands their common
   // upper-left corner on the rectangle's; the copies become the selection.
   // SECOMException E_POINTER for data that is not symbol data or holds a
-  // null symbol; 0 for data of another session or a read-only one.
+  // null symbol; 0 for data of another session or a read-only one, and 0
+  // with nothing pasted when one of the symbols cannot be copied.
   virtual int PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source, SSymRect& rect, int link);
   // New symbols (one reference for the caller) made of the data, or null.
   virtual ISSymbol* CreateText(SOleDataObject& data, SSymRect* rect);

@@ -23,6 +23,7 @@
 #include "sym/foundation/sdsym.h"
 #include "sym/shapes/sympictures.h"
 #include "sym/shapes/symtext.h"
+#include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfdrag.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintflink.h"
@@ -228,10 +229,19 @@ int SSymViewEdit::PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source,
     ISSymbol* original = symbols->GetSymbolAt(i);
     if (!original) throw SECOMException(__PRETTY_FUNCTION__, "lib/h/scomwrap", __LINE__, E_POINTER);
     SComWrap<ISRepObject, &IID_ISRepObject> object(original);
+    if (object.IsNull()) continue;
     SComOut<ISRepObject> duplicate;
-    if (object.IsNull() || FAILED(object->Duplicate(&duplicate, TRUE)) || !duplicate) continue;
-    SComWrap<ISSymbol> copy(duplicate.Get());
-    if (copy.IsNull()) continue;
+    SComWrap<ISSymbol> copy;
+    if (SUCCEEDED(object->Duplicate(&duplicate, TRUE)) && duplicate) copy = SComWrap<ISSymbol>(duplicate.Get());
+    if (copy.IsNull()) {
+      // A symbol of the block that cannot be copied: nothing is pasted
+      // rather than part of the block (a link without the symbols it joins).
+      if (duplicate) duplicate->Delete();
+      for (auto& made : order)
+        if (ISRepObject* o = SSymGetRepObject(made.second.Get())) o->Delete();
+      step.Discard();
+      return 0;
+    }
     copyOf[original] = copy;
     order.emplace_back(original, copy);
   }

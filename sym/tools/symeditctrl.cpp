@@ -366,6 +366,11 @@ void SSymEditInPlaceAttrCtrl::WindowGone() {
     if (row && selection) row->AddNewSubObj(m_nMarkMove > 0 ? 1 : 0, *selection);
     return;
   }
+  if (m_nMarkMove == 1 || m_nMarkMove == -1) {
+    // Down and Up over a selected row: the mark moves on and edits there.
+    if (!m_bRefused) controller->MoveMarkByArrow(m_itemRect, m_nMarkMove);
+    return;
+  }
   if (m_nMarkMove != 0 || m_bRefused) return;
   if (m_bNext || m_bPrevious) {
     int out = 0;

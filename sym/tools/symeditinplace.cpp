@@ -1,5 +1,8 @@
 #include "sym/tools/symeditinplace.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "kvcore/scomwrap.h"
@@ -8,10 +11,13 @@
 #include "kvrep/srepobject.h"
 #include "kvrep/srepregistry.h"
 #include "sym/diagram/symview.h"
+#include "sym/subobjects/symselsubsym.h"
 #include "sym/subobjects/symsubgrid.h"
 #include "sym/subobjects/symsubmulti.h"
 #include "sym/subobjects/symsubs.h"
+#include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfformat.h"
+#include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintfselection.h"
 #include "sym/tools/symeditctrl.h"
 
@@ -47,6 +53,67 @@ EditorWindow WindowOfKind(int kind) {
     case 8: return EditorWindow::Completion;
     default: return EditorWindow::None;
   }
+}
+
+// Where the walk probes for the row after a row mark: this far inside its
+// side and below (above) it; where the arrow keys probe below (above) the
+// edited cell, and their longest step between probes (diagram units).
+constexpr LONG kMarkProbe = 600, kArrowProbe = 450, kArrowStride = 972;
+
+// The view's selection (the active one, when it is the view's), or null.
+ISSymSelection* SelectionOf(SSymView* view) {
+  ISSymSelection* selection = SSymGetActiveSelection();
+  return selection && view && selection->GetView() == view ? selection : nullptr;
+}
+
+// The selected row mark (the selection's first member), or null.
+SSymSelSubSym* SelectedMark(ISSymSelection* selection) {
+  ISSymbol* first = selection && selection->GetCount() > 0 ? selection->GetAt(0) : nullptr;
+  if (!first || first->GetSymbolType() != SSymSelSubSym::SymbolType) return nullptr;
+  return dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(first));
+}
+
+SSymSubGrid* AsGrid(SSymSubsFonts* sub) {
+  return sub && sub->GetSymbolType() == SSymSubGrid::SymbolType ? dynamic_cast<SSymSubGrid*>(sub) : nullptr;
+}
+
+// The owner's compartments in display order, those of nested layouts in
+// their place.
+STable<SSymSubsFonts*> CompartmentsOf(ISSymbol* owner) {
+  STable<SSymSubsFonts*> list;
+  SComWrap<ISSymSubSym> subs(owner);
+  if (!subs.IsNull()) subs->GetSubSymList(list, 1);
+  return list;
+}
+
+// The row of a shown sub grid of the owner under the point (not counted),
+// its data filled; null when no row lies there.
+ISRepObject* RowAt(ISSymbol* owner, SSymView* view, SSymPoint pt, SSymSelSubSymData& data) {
+  const STable<SSymSubsFonts*> list = CompartmentsOf(owner);
+  for (int i = 0; i < list.GetCount(); ++i) {
+    SSymSubGrid* grid = AsGrid(list[i]);
+    if (!grid || grid->IsHidden()) continue;
+    SSymSelSubSymData found;
+    if (ISRepObject* row = grid->GetSubObjWithPt(view->GetCanvas(), pt, found)) {
+      data = found;
+      return row;
+    }
+  }
+  return nullptr;
+}
+
+// A row mark on the row becomes the selection and edits the cell at the
+// point (atPoint 1) or the first one: true when an editor started; the
+// selection is left empty otherwise.
+bool EditRow(ISSymSelection* selection, ISSymbol* owner, ISRepObject* row, const SSymSelSubSymData& data,
+             SSymView* view, const SSymPoint& pt, int atPoint) {
+  auto* mark = new SSymSelSubSym(row, owner, data);
+  const SComWrap<ISSymbol> held(mark->Sym());
+  selection->Clear(1);
+  selection->Add(mark->Sym(), 1);
+  if (mark->EditInPlace(view, pt, atPoint) == 0) return true;
+  selection->Clear(1);
+  return false;
 }
 }  // namespace
 
@@ -167,10 +234,16 @@ ISSymText* SSymEditInPlaceController::CurrentTextFace() const {
   const int count = m_members.GetCount();
   if (count == 0) return nullptr;
   const int i = m_nStart >= 0 && m_nStart < count ? m_nStart : 0;
+  // A cell of a marked row is edited for the mark: the mark stays selected
+  // after the commit.
+  SSymSelSubSym* mark = m_pObject ? SelectedMark(SelectionOf(m_pView)) : nullptr;
   SSymSubsFonts* member = m_ids.GetCount() > 0 ? m_members[0] : m_members[i];
-  if (!member) return nullptr;
   ISSymText* text = nullptr;
-  if (FAILED(member->QueryInterface(IID_ISSymText, reinterpret_cast<void**>(&text)))) return nullptr;
+  if (mark && mark->GetObject() == m_pObject) {
+    if (FAILED(mark->Sym()->QueryInterface(IID_ISSymText, reinterpret_cast<void**>(&text)))) return nullptr;
+  } else if (!member || FAILED(member->QueryInterface(IID_ISSymText, reinterpret_cast<void**>(&text)))) {
+    return nullptr;
+  }
   // The compartment outlives its editor; the editor counts its own reference.
   text->Release();
   return text;
@@ -320,13 +393,31 @@ bool SSymEditInPlaceController::IsSingleItem() {
   return editable <= 1 && !m_pObject;
 }
 
-bool SSymEditInPlaceController::TryMember(int i) {
+bool SSymEditInPlaceController::TryMember(int i, int step, int* out) {
   SSymSubsFonts* member = m_members[i];
   if (!member) return false;
-  // A table takes its cells over with a row mark of its own; it is not
-  // one of the items this walk edits.
-  if (member->GetSymbolType() == SSymSubGrid::SymbolType) return false;
+  // A table takes its cells over with a row mark and an editing of its
+  // own: this walk is then done.
+  if (member->GetSymbolType() == SSymSubGrid::SymbolType) {
+    if (member->IsHidden() || !EnterGrid(member, step)) return false;
+    if (out) *out = 2;
+    return true;
+  }
   return member->EditInPlace(this, m_pView, SSymPoint(0, 0)) == 0;
+}
+
+bool SSymEditInPlaceController::EnterGrid(SSymSubsFonts* member, int step) {
+  SSymSubGrid* grid = AsGrid(member);
+  ISSymSelection* selection = SelectionOf(m_pView);
+  ISSymbol* owner = grid ? grid->GetParentSymbol() : nullptr;
+  if (!owner || !selection) return false;
+  SSymSelSubSymData data;
+  ISRepObject* row = grid->GetNeighbourRowObject(step > 0 ? -1 : 1, nullptr, data);
+  if (!row) return false;
+  // Forward the first cell of the first row; backward the last cell of the
+  // last row (a point right of every column picks the last one).
+  if (step > 0) return EditRow(selection, owner, row, data, m_pView, SSymPoint(0, 0), 0);
+  return EditRow(selection, owner, row, data, m_pView, SSymPoint(std::numeric_limits<LONG>::max(), 0), 1);
 }
 
 bool SSymEditInPlaceController::TryAttr(int i) {
@@ -334,11 +425,70 @@ bool SSymEditInPlaceController::TryAttr(int i) {
   return first && first->EditInPlace(this, m_pView, m_ids[i]) == 0;
 }
 
-int SSymEditInPlaceController::MoveMark(int, int*) {
-  // Moving a row mark to its neighbour belongs to the mark's own editing
-  // (the editor window starts it for the arrow keys); from the end of the
-  // attributes nothing follows here.
+int SSymEditInPlaceController::MoveMark(int step, int* out) {
+  ISSymSelection* selection = SelectionOf(m_pView);
+  SSymSelSubSym* mark = SelectedMark(selection);
+  ISSymbol* owner = mark ? mark->GetOwnerSymbol() : nullptr;
+  if (!owner || mark->GetObject() != m_pObject) return 0;
+  const SComWrap<ISSymbol> was(mark->Sym());  // put back when nothing takes over
+  SSymSubGrid* grid = mark->GetSubGrid();
+  SSymRect band = mark->GetClipRect(0, 0);
+  band.Normalize();
+  SSymRect area = owner->GetClipRect(0, 0);
+  area.Normalize();
+  // The row just below (above) the mark, probed inside its left (right) side.
+  const SSymPoint probe = step > 0 ? SSymPoint(band.x1 + kMarkProbe, band.y2 - kMarkProbe)
+                                   : SSymPoint(band.x2 - kMarkProbe, band.y1 + kMarkProbe);
+  if (probe.y <= area.y1 && probe.y >= area.y2) {
+    SSymSelSubSymData data;
+    ISRepObject* row = RowAt(owner, m_pView, probe, data);
+    if (row && row != m_pObject && EditRow(selection, owner, row, data, m_pView, probe, step > 0 ? 0 : 1)) {
+      if (out) *out = 2;
+      return 1;
+    }
+  }
+  // Past the grid's rows: the owner's other compartments after (before) the
+  // grid, wrapping; a text opens its own editing, a sub grid is entered.
+  const STable<SSymSubsFonts*> list = CompartmentsOf(owner);
+  const int n = list.GetCount();
+  const int at = list.Find(grid);
+  selection->Clear(1);
+  for (int k = at < 0 ? 0 : 1; k < n; ++k) {
+    const int i = at < 0 ? (step > 0 ? k : n - 1 - k) : ((at + step * k) % n + n) % n;
+    SSymSubsFonts* sub = list[i];
+    if (!sub || sub->IsHidden()) continue;
+    const bool edits =
+        AsGrid(sub) ? EnterGrid(sub, step)
+                    : sub->EditInPlace(static_cast<SSymEditInPlaceController*>(nullptr), m_pView, SSymPoint(0, 0)) == 0;
+    if (edits) {
+      if (out) *out = 2;
+      return 1;
+    }
+  }
+  selection->Clear(1);
+  selection->Add(was.Get(), 1);
   return 0;
+}
+
+bool SSymEditInPlaceController::MoveMarkByArrow(const SSymRect& from, int step) {
+  ISSymSelection* selection = SelectionOf(m_pView);
+  SSymSubGrid* grid = m_members.GetCount() > 0 ? AsGrid(m_members[0]) : nullptr;
+  ISSymbol* owner = grid ? grid->GetParentSymbol() : nullptr;
+  if (!selection || !owner || (step != 1 && step != -1)) return false;
+  SSymRect cell = from;
+  cell.Normalize();
+  SSymRect area = owner->GetClipRect(0, 0);
+  area.Normalize();
+  const LONG stride = std::min<LONG>(std::labs(cell.y1 - cell.y2) + 1, kArrowStride);
+  // Down (up) from just below (above) the cell, in the cell's column, while
+  // inside the owner: the first other row met takes the mark.
+  for (SSymPoint p(cell.x1 + kMarkProbe, step > 0 ? cell.y2 - kArrowProbe : cell.y1 + kArrowProbe);
+       p.y <= area.y1 && p.y >= area.y2; p.y -= step * stride) {
+    SSymSelSubSymData data;
+    ISRepObject* row = RowAt(owner, m_pView, p, data);
+    if (row && row != m_pObject) return EditRow(selection, owner, row, data, m_pView, p, 1);
+  }
+  return false;
 }
 
 int SSymEditInPlaceController::Walk(int step, int* out) {
@@ -348,7 +498,7 @@ int SSymEditInPlaceController::Walk(int step, int* out) {
   const bool byId = m_ids.GetCount() > 0 && m_members.GetCount() == 1;
   const int count = byId ? m_ids.GetCount() : m_members.GetCount();
   const bool mark = byId && m_pObject != nullptr;
-  auto tryAt = [&](int i) { return byId ? TryAttr(i) : TryMember(i); };
+  auto tryAt = [&](int i) { return byId ? TryAttr(i) : TryMember(i, step, out); };
   m_nStart = p + step;
   if (m_nStart >= count || m_nStart < 0) {
     if (mark) return MoveMark(step, out);

@@ -71,6 +71,11 @@ class SSymEditInPlaceController : public ISSymInPlaceEditor {
   // editing was not started from a row mark.
   bool IsSingleItem();
   int GetCurrentIndex() const { return m_nStart; }
+  // The arrow keys over a row of a sub grid (the editor of a cell closed
+  // with Down, step 1, or Up, -1): the row mark moves to the row below (or
+  // above) the cell `from` (diagram units) within the owning symbol, and its
+  // cell in the same column edits. True when editing moved.
+  bool MoveMarkByArrow(const SSymRect& from, int step);
 
   // ---- the editor
   SSymEditInPlaceAttrCtrl* GetActiveEditor() const { return m_pActive; }
@@ -124,14 +129,23 @@ class SSymEditInPlaceController : public ISSymInPlaceEditor {
   void RunLoop();
   // The text face of the current item (for its style), null when none.
   ISSymText* CurrentTextFace() const;
-  // Offers item i (a compartment) an editor: true when it opened one.
-  bool TryMember(int i);
+  // Offers item i (a compartment) an editor: true when it opened one, or
+  // when a sub grid there took the editing over (*out 2), entered at its
+  // start (step 1) or its end (-1).
+  bool TryMember(int i, int step, int* out);
   // Offers attribute id i of the first compartment: true when it opened one.
   bool TryAttr(int i);
   int Walk(int step, int* out);
-  // Moves the selected row mark to the next row (step 1) or the one above
-  // (-1) and edits it there: 1 when editing moved (*out 2), else 0.
+  // Moves the row mark being edited to the row below (step 1) or above (-1)
+  // and edits it there; past the grid's rows (or on no row), the owning
+  // symbol's other compartments after (before) the grid are offered in
+  // turn, wrapping: a text opens an editor of its own, a sub grid is
+  // entered. 1 when editing moved (*out 2), else 0.
   int MoveMark(int step, int* out);
+  // Hands a sub grid the editing: a row mark on its first row (its last
+  // with step -1) becomes the selection and edits its first cell (its last
+  // one). True when an editor started there.
+  bool EnterGrid(SSymSubsFonts* grid, int step);
 
   SSymEditInPlaceAttrCtrl* m_pActive = nullptr;
   int m_nLoopDepth = 0;

@@ -76,6 +76,22 @@ class THost : public SRepFaces<THost, TSym, ISSymSubSym, ISSymSubSink> {
   std::function<void(SSymSubsFonts*, SSymRect&)> m_adjust;
 };
 
+// A compartment host that shows a model object (its sub grids list that
+// object's collections).
+class TModelHost : public SRepFaces<TModelHost, THost, ISSymObject> {
+ public:
+  explicit TModelHost(ISRepSession* s, SSymRect r = SSymRect(0, 10000, 10000, 0)) : SRepFaces(s, r) {}
+  HRESULT GetModelObject(ISRepObject** out) override {
+    *out = m_model;
+    if (m_model) m_model->AddRef();
+    return m_model ? S_OK : S_FALSE;
+  }
+  std::uintptr_t GetIdent() override { return 0; }
+  void OnAttachedToComposite() override {}
+  void CompleteLink(int) override {}
+  ISRepObject* m_model = nullptr;  // not counted
+};
+
 // A compartment of a scripted size: measuring keeps the top-left corner and
 // takes the size (exclusive extents); kind as given.
 class TBox : public TSub {

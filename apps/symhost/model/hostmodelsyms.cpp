@@ -5,6 +5,7 @@
 #include "sym/render/symdeftcanv.h"
 #include "sym/symbol/symclone.h"
 #include "sym/symbol/symintfowner.h"
+#include "sym/symbol/symintfview.h"
 
 namespace {
 
@@ -66,6 +67,23 @@ int SHostEntitySym::GetSubSymList(STable<SSymSubsFonts*>& list, int nested) {
   const int before = list.GetCount();
   m_group.GetSubSymList(list, nested);
   return list.GetCount() - before;
+}
+
+HRESULT SHostEntitySym::EditInPlace(SSymView* view, const SSymPoint& pt) {
+  if (!view) return E_POINTER;
+  STable<SSymSubsFonts*> list;
+  m_group.GetSubSymList(list, 1);
+  SSymSubsFonts* under = nullptr;
+  {
+    SSymLockViewCanvas lock(view);
+    SSymCanvas* canvas = lock.GetCanvas();
+    for (int i = 0; canvas && i < list.GetCount() && !under; ++i)
+      if (list[i] && !list[i]->IsHidden() && !list[i]->IsEmpty() && list[i]->IsPtInSym(*canvas, pt, nullptr, nullptr))
+        under = list[i];
+  }
+  if (!under) return S_FALSE;
+  const HRESULT hr = under->EditInPlace(view, pt, 1);
+  return hr == 1 ? S_FALSE : hr;
 }
 
 int SHostEntitySym::GetSubSymSize(LONG* width, LONG* height) {

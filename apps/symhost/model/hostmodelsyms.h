@@ -69,6 +69,12 @@ class SHostEntitySym
   BOOL IsAdjusted() override { return 1; }
   HRESULT GetAdjustRect(SSymCanvas& canvas, const SSymRect& clip, SSymRect& fitted) override;
 
+  // ---- ISSymEditInPlace: the symbol's own text is not shown; the
+  // compartment under the point edits what it shows (S_FALSE when no
+  // compartment that shows something lies there).
+  HRESULT EditInPlace(SSymView* view, const SSymPoint& pt) override;
+  using SHostBox::EditInPlace;
+
   // ---- ISSymClone: names of a symbol shown more than once carry its number.
   BOOL IsCloneNumbering() override { return 1; }
   void CloneText(SString& text) override;

@@ -70,7 +70,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 24u) << error;
+  ASSERT_EQ(steps.size(), 32u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -96,9 +96,17 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"A new box, pulled open with the rectangle tool",
       u"A text, clicked with the text tool",
       u"A link between two entities, drawn with the link tool",
+      u"Group the new box and the text",
+      u"Copy the group",
+      u"Paste: the copy lands on the group, selected",
+      u"Undo Paste: the copy lands on the group, selected",
+      u"Redo Paste: the copy lands on the group, selected",
+      u"Drag the copy with Shift into a second window: it moves there (right)",
+      u"Delete the copy in the second window",
+      u"Rename an attribute in place: a new name typed in its field, Enter",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 2, 1, 1},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
@@ -108,8 +116,9 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
     EXPECT_GT(steps[i].picture.width, 100);
     EXPECT_GT(steps[i].picture.height, 100);
     ASSERT_EQ(steps[i].symbols.size(), steps[0].symbols.size());
-    // Every step changed what the window shows.
-    if (i > 0) {
+    // Every step changed what the window shows, but a copy to the
+    // clipboard, which changes nothing.
+    if (i > 0 && steps[i].title != SString(u"Copy the group")) {
       EXPECT_NE(steps[i].picture.px, steps[i - 1].picture.px);
     }
   }

@@ -22,19 +22,7 @@ namespace {
 using F = SSymDlgFrmtObjt;
 
 // A symbol of a model object that shows the object's children in a sub grid.
-class TContentSym : public SRepFaces<TContentSym, THost, ISSymObject> {
- public:
-  explicit TContentSym(ISRepSession* s) : SRepFaces(s) {}
-  HRESULT GetModelObject(ISRepObject** out) override {
-    *out = m_model;
-    if (m_model) m_model->AddRef();
-    return m_model ? S_OK : S_FALSE;
-  }
-  std::uintptr_t GetIdent() override { return 0; }
-  void OnAttachedToComposite() override {}
-  void CompleteLink(int) override {}
-  ISRepObject* m_model = nullptr;
-};
+using TContentSym = TModelHost;
 
 class ContentPage : public LinkFixture {
  protected:

@@ -6,6 +6,7 @@
 // read-only session) refused with nothing left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -363,6 +364,33 @@ TEST_F(PasteDiagramTest, CopiesLandTheirUpperLeftCornerOnTheTargetWithTheirLinks
   EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 3u) << "one undo takes every copy away";
   ASSERT_EQ(m_session->Redo(), S_OK);
   EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 6u);
+}
+
+TEST_F(PasteDiagramTest, ABlockWithASymbolThatCannotBeCopiedPastesNothing) {
+  std::vector<ISSymbol*> scene = Scene();
+  // A symbol of a class the repository cannot make again, carried after
+  // the boxes and their link.
+  auto* odd = new TSym(m_session, SSymRect(30000, 3600, 34800, 0));
+  odd->AddRef();
+  m_owned.push_back(odd->Obj());
+  m_edit->Add(odd->Sym());
+  scene.push_back(odd->Sym());
+  ISRepObject* probe = nullptr;
+  ASSERT_TRUE(FAILED(odd->Obj()->Duplicate(&probe, TRUE)));
+  SComTable<ISSymbol> table;
+  for (ISSymbol* s : scene) table.Add(s);
+  auto* data = new SSymDataSource(m_view->GetSafeHwnd(), m_session, table, SSymPoint(0, 0), nullptr);
+  SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(data));
+  data->Release();
+  const int steps = m_session->GetUndoCount();
+  SSymRect target(60000, 10000, 30000, 40000);
+  EXPECT_EQ(m_view->PasteSymbols(rep, target, 0), 0);
+  std::vector<ISSymbol*> after = Symbols(m_edit->Diagram());
+  std::sort(after.begin(), after.end());
+  std::sort(scene.begin(), scene.end());
+  EXPECT_EQ(after, scene) << "no copy of the boxes or of their link stays";
+  EXPECT_EQ(m_session->GetUndoCount(), steps);
+  EXPECT_EQ(m_view->GetSelection()->GetCount(), 0);
 }
 
 TEST_F(PasteDiagramTest, OnlySymbolDataOfThisSessionIsCopied) {

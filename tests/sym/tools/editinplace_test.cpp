@@ -21,7 +21,11 @@
 #include "support/compartments_fixture.h"
 #include "support/tools_fixture.h"
 #include "sym/shapes/symtext.h"
+#include "sym/subobjects/symselsubsym.h"
+#include "sym/subobjects/symsubgrid.h"
 #include "sym/subobjects/symsubobjtext.h"
+#include "sym/symbol/symbase.h"
+#include "sym/symbol/symintfselection.h"
 #include "sym/tools/symeditctrl.h"
 #include "sym/tools/symeditinplace.h"
 #include "win/winmsgbox.h"
@@ -31,6 +35,8 @@ namespace {
 inline constexpr CLSID CLSID_TEditItem = MakeGUID("{5E7A0002-0000-4000-8000-0000000000B2}");
 constexpr LONG kName = 0x01000002, kA = 0x02000201, kB = 0x02000202, kC = 0x02000203, kPick = 0x02000204,
                kFixedA = 0x02000205, kFixedB = 0x02000206;
+// The item's rows: a collection of parts of it, in order.
+constexpr LONG kRows = 0x02010207;
 
 // The attribute editors' scripted behaviour.
 struct TEditorScript {
@@ -130,6 +136,8 @@ SRepRegistry& TEditItemRegistry() {
   static const bool defs = [] {
     reg.GetClassDef()->AddAttribute(kFixedA, SRepVT_STRING, SRepVariant::Text(SString("fixed a")), true);
     reg.GetClassDef()->AddAttribute(kFixedB, SRepVT_STRING, SRepVariant::Text(SString("fixed b")), true);
+    reg.GetClassDef()->AddCollection(kRows, SRepCol_Owning | SRepCol_Ordered | SRepCol_Part | SRepCol_Navigable,
+                                     CLSID_TEditItem);
     return true;
   }();
   (void)defs;
@@ -140,11 +148,15 @@ SRepRegistry& TEditItemRegistry() {
 // every 10 ms of virtual time; window handles are never reused, so each
 // editor is told apart by its window).
 std::vector<LONG> g_opened;
+std::vector<ISRepObject*> g_openedOn;  // the object of each, beside it
 HWND g_lastEditor = nullptr;
 void Probe(HWND, UINT, UINT_PTR, DWORD) {
   SSymEditInPlaceAttrCtrl* editor = SSymEditInPlaceAttrCtrl::GetCurrent();
   HWND shown = editor ? editor->GetEditorHwnd() : nullptr;
-  if (shown && shown != g_lastEditor) g_opened.push_back(editor->GetAttr());
+  if (shown && shown != g_lastEditor) {
+    g_opened.push_back(editor->GetAttr());
+    g_openedOn.push_back(editor->GetObject());
+  }
   g_lastEditor = shown;
 }
 
@@ -169,6 +181,7 @@ class EditInPlace : public ToolsFixture {
     ToolsFixture::SetUp();
     g_script = TEditorScript{};
     g_opened.clear();
+    g_openedOn.clear();
     g_lastEditor = nullptr;
     SExceptionDialog::ClearLog();
     KvClearMessageBoxLog();
@@ -194,8 +207,8 @@ class EditInPlace : public ToolsFixture {
   }
   // A compartment showing attribute id of the item, in the host's group,
   // one 1500-unit line below the one before.
-  SSymSubObjText* Compartment(LONG id) {
-    auto* text = m_host->Add(new SSymSubObjText(m_item, id, SString(), SString(), nullptr));
+  SSymSubObjText* Compartment(LONG id, THost* host = nullptr) {
+    auto* text = (host ? host : m_host)->Add(new SSymSubObjText(m_item, id, SString(), SString(), nullptr));
     const LONG top = 9000 - 1500 * m_compartments++;
     text->SetRect(SSymRect(0, top, 9000, top - 1500));
     text->InitializeSubSym();
@@ -534,6 +547,141 @@ TEST_F(EditInPlace, ViewWithoutWindowEditsNothing) {
   EXPECT_EQ(a->EditInPlace(&offScreen, SSymPoint(), 0), S_OK);
   EXPECT_EQ(KvWindowCount(), windows);
   EXPECT_EQ(SSymEditInPlaceController::s_lastAttr, kA);
+}
+
+// ---- a sub grid among the compartments ----------------------------------------------------------
+// A host of the item with a text A, a grid of the item's rows (name and A
+// columns) and a text C; the view's selection is the active one, as the
+// row marks need.
+class GridWalk : public EditInPlace {
+ protected:
+  void SetUp() override {
+    EditInPlace::SetUp();
+    m_gridHost = AddTo<TModelHost>(m_diagram, SSymRect(0, 9000, 9000, 0));
+    m_gridHost->m_model = m_item;
+    m_a = Compartment(kA, m_gridHost);
+    for (const char16_t* name : {u"first", u"second"}) {
+      auto* row = new TEditItem(Session());
+      row->AddRef();
+      row->SetSession(Session());
+      row->m_name = SString(name);
+      row->m_a = SString(name) + SString(u" a");
+      m_item->Collection(kRows)->Insert(row, -1);
+      m_rows.push_back(row);
+    }
+    m_grid = m_gridHost->Add(new SSymSubGrid());
+    m_grid->_SetFont(SSymFont(SString(u"Arial"), 8));
+    STableDumb<long> shown;
+    shown.Add(kName);
+    shown.Add(kA);
+    auto* cols = new SSymSubGridColFactory(m_grid, m_item, kRows, CLSID_TEditItem, shown);
+    auto* rows = new SSymSubGridRowFactory(m_grid, m_item, kRows, &CLSID_TEditItem);
+    m_grid->SetColFactory(cols);
+    m_grid->SetRowFactory(rows);
+    cols->Initialize();
+    rows->Initialize();
+    const LONG top = 9000 - 1500 * m_compartments;
+    m_grid->SetRect(SSymRect(0, top, 9000, top - 3000));
+    m_compartments += 2;
+    m_c = Compartment(kC, m_gridHost);
+    // Drawn once: the grid lays its rows out.
+    m_view->InvalidateAll(1);
+    ::UpdateWindow(m_view->GetSafeHwnd());
+    SSymSetActiveSelection(m_view->GetSelection());
+  }
+  void TearDown() override {
+    SSymSetActiveSelection(nullptr);
+    EditInPlace::TearDown();
+    for (TEditItem* r : m_rows) r->Release();
+  }
+  // The row mark the view holds, or null.
+  SSymSelSubSym* SelectedMark() {
+    SSymSelection* selection = m_view->GetSelection();
+    ISSymbol* first = selection->GetCount() == 1 ? selection->GetAt(0) : nullptr;
+    return first ? dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(first)) : nullptr;
+  }
+  // The row mark of row i selected, as a click on the row would.
+  SSymSelSubSym* SelectRow(std::size_t i) {
+    SSymSelSubSymData data;
+    ISRepObject* row = m_grid->GetNeighbourRowObject(-1, nullptr, data);
+    for (std::size_t k = 0; k < i && row; ++k) row = m_grid->GetNeighbourRowObject(-1, row, data);
+    EXPECT_EQ(row, m_rows.at(i));
+    auto* mark = new SSymSelSubSym(row, m_gridHost->Sym(), data);
+    SComWrap<ISSymbol> held(mark->Sym());
+    m_view->GetSelection()->Clear(1);
+    m_view->GetSelection()->Add(mark->Sym(), 1);
+    return mark;
+  }
+  // What the editors that opened edited, as "object.attribute".
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < g_opened.size(); ++i) {
+      std::string who = "item";
+      for (std::size_t r = 0; r < m_rows.size(); ++r)
+        if (g_openedOn[i] == m_rows[r]) who = "row" + std::to_string(r + 1);
+      out.push_back(who + "." +
+                    (g_opened[i] == kName ? "name"
+                     : g_opened[i] == kA  ? "a"
+                     : g_opened[i] == kC  ? "c"
+                                          : "?"));
+    }
+    return out;
+  }
+
+  TModelHost* m_gridHost = nullptr;
+  SSymSubObjText* m_a = nullptr;
+  SSymSubObjText* m_c = nullptr;
+  SSymSubGrid* m_grid = nullptr;
+  std::vector<TEditItem*> m_rows;
+};
+
+TEST_F(GridWalk, TabWalksIntoTheGridsCellsRowByRowAndOutToTheNextCompartment) {
+  Play(Join(
+      {Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_TAB), Press(VK_ESCAPE)}));
+  EXPECT_EQ(m_a->EditInPlace(m_view, SSymPoint(), 0), S_OK);
+  EXPECT_EQ(Opened(),
+            (std::vector<std::string>{"item.a", "row1.name", "row1.a", "row2.name", "row2.a", "item.c", "item.a"}));
+  EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(GridWalk, ShiftTabEntersTheGridAtItsLastCellAndLeavesItAtTheTop) {
+  Play(Join({kShiftTab, kShiftTab, kShiftTab, kShiftTab, kShiftTab, Press(VK_ESCAPE)}));
+  EXPECT_EQ(m_c->EditInPlace(m_view, SSymPoint(), 0), S_OK);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"item.c", "row2.a", "row2.name", "row1.a", "row1.name", "item.a"}));
+}
+
+TEST_F(GridWalk, TabIntoTheGridSelectsTheRowsMarkAndACellsCommitKeepsIt) {
+  // A renamed row on the way: one step, the mark stays on the row edited.
+  Play(Join({Press(VK_TAB), Type(u"renamed"), Press(VK_RETURN)}));
+  EXPECT_EQ(m_a->EditInPlace(m_view, SSymPoint(), 0), S_OK);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"item.a", "row1.name"}));
+  EXPECT_EQ(m_rows[0]->m_name, SString(u"renamed"));
+  EXPECT_EQ(g_script.renames, 1);
+  EXPECT_EQ(Steps(), 1);
+  ASSERT_NE(SelectedMark(), nullptr);
+  EXPECT_EQ(SelectedMark()->GetObject(), m_rows[0]);
+}
+
+TEST_F(GridWalk, DownAndUpMoveTheRowMarkAndCommitTheCell) {
+  SSymSelSubSym* mark = SelectRow(0);
+  Play(Join({Type(u"one"), Press(VK_DOWN), Type(u"two"), Press(VK_UP), Press(VK_ESCAPE)}));
+  EXPECT_EQ(mark->EditInPlace(m_view, SSymPoint(), 0), S_OK);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"row1.name", "row2.name", "row1.name"}));
+  EXPECT_EQ(m_rows[0]->m_name, SString(u"one"));
+  EXPECT_EQ(m_rows[1]->m_name, SString(u"two"));
+  EXPECT_EQ(Steps(), 2) << "each row's change is its own step";
+  ASSERT_NE(SelectedMark(), nullptr);
+  EXPECT_EQ(SelectedMark()->GetObject(), m_rows[0]) << "the mark followed the arrows";
+}
+
+TEST_F(GridWalk, DownOnTheLastRowCommitsAndEndsTheEditing) {
+  SSymSelSubSym* mark = SelectRow(1);
+  Play(Join({Type(u"last"), Press(VK_DOWN)}));
+  EXPECT_EQ(mark->EditInPlace(m_view, SSymPoint(), 0), S_OK);
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"row2.name"}));
+  EXPECT_EQ(m_rows[1]->m_name, SString(u"last"));
+  ASSERT_NE(SelectedMark(), nullptr);
+  EXPECT_EQ(SelectedMark()->GetObject(), m_rows[1]);
 }
 
 }  // namespace
