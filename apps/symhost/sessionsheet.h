@@ -122,6 +122,11 @@ std::vector<SHostSessionAction> SHostCommandScript();
 // a text made by a click with the text tool; the pointer tool is current
 // again after each. The session plays them after the commands.
 std::vector<SHostSessionAction> SHostToolScript();
+// The format painter's step (sessionsheet_format.cpp): the format of an
+// entity filled and shadowed by the host's script copied onto an entity of
+// another fill, which takes its fill and shadow. The session plays it after
+// the creation tools.
+std::vector<SHostSessionAction> SHostFormatScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

@@ -1,4 +1,5 @@
 // Applying what the format sheet ended with to the selected symbols.
+#include <algorithm>
 #include <memory>
 
 #include "kvrep/srepsession.h"
@@ -122,7 +123,19 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
   // A copy: redrawing or adjusting a member must not change what is visited.
   SComTable<ISSymbol> members;
   for (ISSymbol* s : m_order) members.Add(s);
+  // A member that throws half way leaves the members done with their new
+  // format: their records still reach the step, so that undo takes them back.
+  struct Recorder {
+    SRepCreateContext& step;
+    std::unique_ptr<SSymActionFormat>& action;
+    ~Recorder() {
+      if (action) step.AddRepAction(std::move(action));
+    }
+  } recorder{step, action};
   for (ISSymbol* s : members) {
+    // A fresh record per member: a text symbol appends its font entry to
+    // the list it is given, and a record shared with the members before it
+    // would hand their entries on to it and into the undo record.
     F read;
     read.m_flags = 0;
     s->GetFormat(read);
@@ -242,6 +255,13 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
     if (!adjust.IsNull() && adjust->IsAdjusted()) adjust->AutoAdjustText(1, 0);
     s->Redraw(nullptr);
   }
-  step.AddRepAction(std::move(action));
   return S_OK;
+}
+
+void SSymSelection::SwapMember(ISSymbol* member, ISSymbol* with) {
+  if (!member || !with || !Contains(member) || Contains(with)) return;
+  SComWrap<ISSymbol> keep(member);  // the set's reference may be the last
+  EraseAt(static_cast<std::size_t>(std::find(m_order.begin(), m_order.end(), member) - m_order.begin()));
+  InsertAt(PlaceFor(with), with);
+  NotifyChanged();
 }

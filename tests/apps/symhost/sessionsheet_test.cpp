@@ -70,7 +70,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 23u) << error;
+  ASSERT_EQ(steps.size(), 24u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -95,9 +95,10 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Unprotect every symbol: the entity alone is selected",
       u"A new box, pulled open with the rectangle tool",
       u"A text, clicked with the text tool",
+      u"Format painter: the format of a shadowed entity copied onto another",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
@@ -241,6 +242,15 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       EXPECT_EQ(keyUndone[i].rect, resized[i].rect) << i;
       EXPECT_EQ(keyRedone[i].rect, keyed[i].rect) << i;
     }
+
+  // The format painter gave one entity the fill and 3D shadow of a
+  // shadowed one; no other entity's fill or shadow changed.
+  const Symbols &beforePaint = steps[22].symbols, &painted = steps[23].symbols;
+  const std::vector<std::size_t> repainted = Changed(beforePaint, painted, SameFill);
+  ASSERT_EQ(repainted.size(), 1u);
+  EXPECT_EQ(painted[repainted[0]].shadowStyle, 2);
+  EXPECT_EQ(painted[repainted[0]].fill, shadowed[two[0]].fill);
+  for (std::size_t i : Changed(beforePaint, painted, SameShadow)) EXPECT_EQ(i, repainted[0]);
 }
 
 TEST_F(HostSessionSheet, WrittenInFourFormats) {
