@@ -6,6 +6,7 @@
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symselection.h"
+#include "sym/edit/symselformatrecord.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/symbol/symaction.h"
@@ -119,19 +120,12 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
   using A = SSymAllowOption;
 
   SRepCreateContext step(SSymGetRepObject(m_order.front()), 1, 1, 0);
-  auto action = std::make_unique<SSymActionFormat>(step.GetContext());
+  // A member that throws half way leaves the members done with their new
+  // format: their records still reach the step, so that undo takes them back.
+  SSymFormatRecord record(step);
   // A copy: redrawing or adjusting a member must not change what is visited.
   SComTable<ISSymbol> members;
   for (ISSymbol* s : m_order) members.Add(s);
-  // A member that throws half way leaves the members done with their new
-  // format: their records still reach the step, so that undo takes them back.
-  struct Recorder {
-    SRepCreateContext& step;
-    std::unique_ptr<SSymActionFormat>& action;
-    ~Recorder() {
-      if (action) step.AddRepAction(std::move(action));
-    }
-  } recorder{step, action};
   for (ISSymbol* s : members) {
     // A fresh record per member: a text symbol appends its font entry to
     // the list it is given, and a record shared with the members before it
@@ -250,7 +244,7 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
     }
     // The record gives back what the symbol had of every part written.
     read.m_flags |= w.m_flags;
-    action->AddSymbol(s, read);
+    record.Add(s, read);
     s->SetFormat(w);
     if (!adjust.IsNull() && adjust->IsAdjusted()) adjust->AutoAdjustText(1, 0);
     s->Redraw(nullptr);

@@ -14,6 +14,7 @@
 #include "sym/diagram/symview.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
+#include "sym/edit/symselformatrecord.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/foundation/symstrings.h"
@@ -411,24 +412,15 @@ void SSymSelectionDispatch::OnSetFormat() {
   const SSymFormatEx& copied = CopiedFormat();
   if (copied.m_flags == 0 || !Changeable()) return;
   SRepCreateContext step(static_cast<ISRepObject*>(m_pSelection->GetDiagram()), 1, 1, 0);
-  std::unique_ptr<SSymActionFormat> action;
-  // The records of the members done reach the step however the loop ends.
-  struct Recorder {
-    SRepCreateContext& step;
-    std::unique_ptr<SSymActionFormat>& action;
-    ~Recorder() {
-      if (action) step.AddRepAction(std::move(action));
-    }
-  } recorder{step, action};
+  SSymFormatRecord record(step);
   SComTable<ISSymbol> members;
   for (int i = 0; i < m_pSelection->GetCount(); ++i) members.Add(m_pSelection->GetAt(i));
   for (ISSymbol* s : members) {
     SSymBase* base = SSymBase::FromInterface(s);
     if (!base) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
-    if (!action) action = std::make_unique<SSymActionFormat>(step.GetContext());
     SSymFormatEx before;
     s->GetFormat(before);
-    action->AddSymbol(s, before);
+    record.Add(s, before);
     SSymFormatEx work(copied);
     // The symbol's own flags keep the copied format away from a category:
     // its bit (the category's mark shifted right by 15) set clears the mark.
