@@ -670,6 +670,7 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   for (const SHostSessionAction& action : SHostToolScript()) session.Play(action);
   SHostPlayDataSteps(session);
   for (const SHostSessionAction& action : SHostInPlaceScript()) session.Play(action);
+  for (const SHostSessionAction& action : SHostFormatScript()) session.Play(action);
   return session.Steps();
 }
 

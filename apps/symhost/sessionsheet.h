@@ -151,6 +151,11 @@ std::vector<SHostSessionAction> SHostInPlaceScript();
 // Plays the input through the window system's dispatch, then whatever it
 // posted; false when the script was refused.
 bool SHostPlayInput(const std::vector<KvInputItem>& items);
+// The format painter's step (sessionsheet_format.cpp): the format of an
+// entity filled and shadowed by the host's script copied onto an entity of
+// another fill, which takes its fill and shadow. The session plays it after
+// the creation tools.
+std::vector<SHostSessionAction> SHostFormatScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

@@ -22,7 +22,9 @@
 
 struct ISSymbol;
 class SPropertyPage;
+class SSymAllowOption;
 class SSymDialog;
+class SSymSelection;
 
 // The general values, as drawing reads them.
 struct SPrefDataGeneral {
@@ -151,6 +153,11 @@ class SSymDispPref : public SLibOptList, public SPrefDataGeneral, public ISSymDi
   // The format sheet over an empty selection hands its result here: the
   // format a diagram type gives its new symbols. Kept by no one here.
   virtual void SetSymDefConf(const SSymFormat& format) { (void)format; }
+  // Lets a diagram type adjust the pages and the format the format sheet
+  // opens with over the selection; both stay as they are here.
+  virtual void GetSymAllowOption(SSymAllowOption* allow, SSymFormat* format, SSymSelection* selection) {
+    (void)allow, (void)format, (void)selection;
+  }
   virtual int SupportsAutorouting() { return 1; }
   // The behaviour bits of a symbol class; none here. Bit 0x4 gives the
   // class's composites contents that the user shows or hides (and so edits

@@ -3,6 +3,7 @@
 #include "kvcore/smodulestate.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symview.h"
+#include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symstrings.h"
@@ -187,3 +188,21 @@ void SSymDialog::OnOK() {
 }
 
 BOOL SSymDialog::OnApply() { return PressButton(PSBTN_APPLYNOW) && WriteBack() ? TRUE : FALSE; }
+
+// ---- the format commands' sheet -------------------------------------------------------------------
+
+namespace {
+INT_PTR RunFormatSheet(SSymFormat& format, SSymAllowOption& allow, SSymSelection* selection, SWnd* parent,
+                       int page) {
+  SSymDialog sheet(&format, &allow, SSymDialog::CaptionId, selection, parent);
+  if (page >= 0 && page < sheet.GetPageCount()) sheet.SetActivePage(page);
+  return sheet.DoModal();
+}
+
+// The selection's format commands open the sheet through the runner while
+// the library is loaded.
+struct FormatSheetInstaller {
+  FormatSheetInstaller() { SSymSetFormatSheetRunner(&RunFormatSheet); }
+  ~FormatSheetInstaller() { SSymSetFormatSheetRunner(nullptr); }
+} g_formatSheetInstaller;
+}  // namespace

@@ -214,16 +214,7 @@ void SSymSelectionDispatch::OnFlipVert() {
 
 // ---- format commands ------------------------------------------------------------------------------
 
-// The format sheet, the format painter, the change of shape and the image
-// import and export are not offered by the selection yet.
-void SSymSelectionDispatch::OnLayoutFormat() {}
-void SSymSelectionDispatch::OnFormatLine() {}
-void SSymSelectionDispatch::OnFormatFill() {}
-void SSymSelectionDispatch::OnFormatFont() {}
-void SSymSelectionDispatch::OnFormatSubObj() {}
-void SSymSelectionDispatch::OnFormatChangeShape() {}
-void SSymSelectionDispatch::OnGetFormat() {}
-void SSymSelectionDispatch::OnSetFormat() {}
+// The image import and export are not offered by the selection yet.
 void SSymSelectionDispatch::OnExportImage() {}
 void SSymSelectionDispatch::OnImportImage() {}
 

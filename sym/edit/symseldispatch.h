@@ -16,10 +16,24 @@
 
 #include "kvcore/scmdtarget.h"
 
+class SSymAllowOption;
 class SSymCollection;
+class SSymFormat;
 class SSymSelection;
 class SSymViewEdit;
+class SWnd;
 struct ISSymShadow;
+
+// ---- the format sheet, installed by the dialogs subsystem when the library loads
+// Runs the "Symbol Format" sheet modally over `format` and `allow` (both
+// edited in place) for `selection`, its parent window `parent`, showing
+// first the page at `page` among the pages present (-1: the first one);
+// answers the sheet's DoModal code.
+using SSymFormatSheetRunner = INT_PTR (*)(SSymFormat& format, SSymAllowOption& allow, SSymSelection* selection,
+                                          SWnd* parent, int page);
+// Installs the runner; answers the one it replaces. Without a runner the
+// format commands open nothing.
+SSymFormatSheetRunner SSymSetFormatSheetRunner(SSymFormatSheetRunner runner);
 
 class SSymSelectionDispatch : public SCmdTarget {
   KV_DECLARE_CLASSINFO()
@@ -182,19 +196,41 @@ class SSymSelectionDispatch : public SCmdTarget {
   void OnAlignHSpace();
   void OnAlignVSpace();
 
-  // ---- format commands
-  // The format sheet, the format painter, the change of shape and the
-  // image commands are not offered by the selection yet: these do nothing.
-  // The font styles are added to (never taken from) the selected symbols'
-  // fonts, and the text alignments replace theirs, each as one undo step.
+  // ---- format commands (sym/edit/symselformat.cpp)
+  // Opens the "Symbol Format" sheet on the selected symbols: their common
+  // format (a value they do not share shown as mixed), with the pages that
+  // apply to at least one of them; its OK and Apply write the change as one
+  // undo step (SSymSelection::UpdateLayoutFormat). A single selected
+  // swimlane pool is edited with its lanes and lane groups, without size and
+  // shadow pages; afterwards the pool alone is selected again. With nothing
+  // persistent selected the sheet edits the diagram's format for new symbols
+  // (line, fill, shadow and custom-shape pages, font and text alignment when
+  // that format has fonts). SECOMException (E_POINTER) for a selection
+  // without a diagram; nothing opens without an installed sheet.
   void OnLayoutFormat();
+  // The sheet opened on its line, fill or font page (counted in the order
+  // size, line, fill, shadow, font among the pages present).
   void OnFormatLine();
   void OnFormatFill();
   void OnFormatFont();
+  // The sheet on the sixth page present; a selected sub-object mark is
+  // formatted as its owning symbol and selected again afterwards (unless
+  // its row went meanwhile).
   void OnFormatSubObj();
+  // Picks a picture file and makes it the custom shape of every selected
+  // symbol that takes one, sized to the picture, as one undo step; a cancel
+  // or a file that holds no picture changes nothing.
   void OnFormatChangeShape();
+  // The format painter: copies the format of the first selected symbol,
+  // with the common pen and arrowheads of all (an empty selection leaves
+  // the copy as it was), and gives the copy to every selected symbol as
+  // one undo step, keeping the categories a symbol's own flags exclude.
+  // Nothing happens before a format was copied. The copy is one for the
+  // process: it outlives selections, windows and diagrams.
   void OnGetFormat();
   void OnSetFormat();
+  // The font styles are added to (never taken from) the selected symbols'
+  // fonts, and the text alignments replace theirs, each as one undo step.
   void OnFontBold();
   void OnFontItalic();
   void OnFontUnderline();
@@ -287,6 +323,9 @@ class SSymSelectionDispatch : public SCmdTarget {
   void Collect(SSymCollection& out) const;
   void SetFontStyle(LONG style);
   void SetTextStyle(LONG style);
+  // The format sheet over the selection, opened on the page the format
+  // command asked for (sym/edit/symselformat.cpp).
+  void RunFormatSheet(SSymSelection& selection);
 
   SSymSelection* m_pSelection;
   // What LearnMembers learnt, and the selection's change it holds for.

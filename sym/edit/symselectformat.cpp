@@ -1,10 +1,12 @@
 // Applying what the format sheet ended with to the selected symbols.
+#include <algorithm>
 #include <memory>
 
 #include "kvrep/srepsession.h"
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symselection.h"
+#include "sym/edit/symselformatrecord.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/symbol/symaction.h"
@@ -118,11 +120,16 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
   using A = SSymAllowOption;
 
   SRepCreateContext step(SSymGetRepObject(m_order.front()), 1, 1, 0);
-  auto action = std::make_unique<SSymActionFormat>(step.GetContext());
+  // A member that throws half way leaves the members done with their new
+  // format: their records still reach the step, so that undo takes them back.
+  SSymFormatRecord record(step);
   // A copy: redrawing or adjusting a member must not change what is visited.
   SComTable<ISSymbol> members;
   for (ISSymbol* s : m_order) members.Add(s);
   for (ISSymbol* s : members) {
+    // A fresh record per member: a text symbol appends its font entry to
+    // the list it is given, and a record shared with the members before it
+    // would hand their entries on to it and into the undo record.
     F read;
     read.m_flags = 0;
     s->GetFormat(read);
@@ -237,11 +244,18 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
     }
     // The record gives back what the symbol had of every part written.
     read.m_flags |= w.m_flags;
-    action->AddSymbol(s, read);
+    record.Add(s, read);
     s->SetFormat(w);
     if (!adjust.IsNull() && adjust->IsAdjusted()) adjust->AutoAdjustText(1, 0);
     s->Redraw(nullptr);
   }
-  step.AddRepAction(std::move(action));
   return S_OK;
+}
+
+void SSymSelection::SwapMember(ISSymbol* member, ISSymbol* with) {
+  if (!member || !with || !Contains(member) || Contains(with)) return;
+  SComWrap<ISSymbol> keep(member);  // the set's reference may be the last
+  EraseAt(static_cast<std::size_t>(std::find(m_order.begin(), m_order.end(), member) - m_order.begin()));
+  InsertAt(PlaceFor(with), with);
+  NotifyChanged();
 }

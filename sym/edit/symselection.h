@@ -230,6 +230,11 @@ class SSymSelection : public SObject, public ISSymSelection {
   // preferences as the format of new symbols (SSymDispPref::SetSymDefConf).
   HRESULT UpdateLayoutFormat(const SSymFormat* oldFormat, const SSymFormat* newFormat,
                              const SSymAllowOption* allow);
+  // Puts `with` where the member `member` stands, drawing, erasing and
+  // deleting nothing: a sub-object mark taken out this way stays alive for
+  // its caller, who holds it. Nothing when `member` is not selected or
+  // `with` is null or already selected.
+  void SwapMember(ISSymbol* member, ISSymbol* with);
 
   // ---- geometry and structure of the selection (sym/edit/symselalign.cpp,
   // symselflip.cpp, symselgroup.cpp, symselorder.cpp, symselstraight.cpp) ----

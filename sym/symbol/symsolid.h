@@ -14,6 +14,8 @@
 #include "sym/symbol/symintfview.h"
 #include "sym/symbol/symstd.h"
 
+class SSymAllowOption;
+
 inline constexpr IID IID_SSymSolid = MakeGUID("{91B00EDA-61F6-4216-B8BE-02C6959F0D0F}");
 
 // A member id the solid symbol announces (not an attribute of its own).
@@ -35,6 +37,9 @@ class SSymSolid : public SRepFaces<SSymSolid, SSymStd, ISSymBrush, ISSymAdjust, 
   SSymSize GetNormalSize() override;
   HRESULT GetFormat(SSymFormatEx& format) override;
   HRESULT SetFormat(const SSymFormatEx& format) override;
+  // Lets a solid class adjust the pages and the format the format sheet
+  // opens with when it is the one selected symbol; both stay as they are here.
+  virtual void GetSymAllowOption(SSymAllowOption* allow, SSymFormat* format) { (void)allow, (void)format; }
 
   // ---- repository
   HRESULT SetAttribute(LONG id, const SRepVariant& value) override;

@@ -70,7 +70,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 32u) << error;
+  ASSERT_EQ(steps.size(), 33u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -104,9 +104,10 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Drag the copy with Shift into a second window: it moves there (right)",
       u"Delete the copy in the second window",
       u"Rename an attribute in place: a new name typed in its field, Enter",
+      u"Format painter: the format of a shadowed entity copied onto another",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 2, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 2, 1, 1, 1},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
@@ -260,6 +261,18 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   ASSERT_TRUE(linked != steps.end() && linked != steps.begin());
   EXPECT_TRUE(Changed((linked - 1)->symbols, linked->symbols, SameRect).empty());
   EXPECT_TRUE(Changed((linked - 1)->symbols, linked->symbols, SameLine).empty());
+  // The format painter gave one entity the fill and 3D shadow of a
+  // shadowed one; no other entity's fill or shadow changed.
+  const auto paintStep = std::find_if(steps.begin(), steps.end(), [](const SHostSessionStep& s) {
+    return s.title == SString(u"Format painter: the format of a shadowed entity copied onto another");
+  });
+  ASSERT_TRUE(paintStep != steps.end() && paintStep != steps.begin());
+  const Symbols &beforePaint = (paintStep - 1)->symbols, &painted = paintStep->symbols;
+  const std::vector<std::size_t> repainted = Changed(beforePaint, painted, SameFill);
+  ASSERT_EQ(repainted.size(), 1u);
+  EXPECT_EQ(painted[repainted[0]].shadowStyle, 2);
+  EXPECT_EQ(painted[repainted[0]].fill, shadowed[two[0]].fill);
+  for (std::size_t i : Changed(beforePaint, painted, SameShadow)) EXPECT_EQ(i, repainted[0]);
 }
 
 TEST_F(HostSessionSheet, WrittenInFourFormats) {

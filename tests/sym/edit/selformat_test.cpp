@@ -1,0 +1,539 @@
+// The format commands of the selection: what the format sheet opens with
+// and on which page, how its result reaches the selected symbols (font
+// entries merged field by field, mixed values kept, one record of every
+// member), and the format painter.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kvcore/sdlg.h"
+#include "kvcore/sexception.h"
+#include "support/picture_bytes.h"
+#include "support/selection_fixture.h"
+#include "support/swim_fixture.h"
+#include "support/temp_files.h"
+#include "sym/diagram/symdisppref.h"
+#include "sym/edit/symseldispatch.h"
+#include "sym/edit/symselection.h"
+#include "sym/foundation/symclassdesc.h"
+#include "sym/subobjects/symselsubsym.h"
+#include "sym/symbol/symaction.h"
+#include "sym/symbol/symintfformat.h"
+#include "sym/symbol/symstd.h"
+#include "win/commdlg.h"
+
+namespace {
+
+using D = SSymSelectionDispatch;
+
+// A box that shows named font entries (as a symbol with compartments does):
+// it answers the font-entry face and not the single-font face, hands its
+// entries out with its format and takes back those the format carries.
+class TFontsBox : public SSymRectangle {
+ public:
+  explicit TFontsBox(ISRepSession* session) : SSymRectangle(session) {}
+  HRESULT InternalQueryInterface(REFIID iid, void** ppv) override {
+    if (iid == IID_ISSymFonts) return QueryInterface(IID_ISRepObject, ppv);
+    if (iid == IID_ISSymFont) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    return SSymRectangle::InternalQueryInterface(iid, ppv);
+  }
+  HRESULT GetFormat(SSymFormatEx& format) override {
+    const HRESULT hr = SSymRectangle::GetFormat(format);
+    for (const SSymFonts& e : m_entries) format.m_fonts.Add(e);
+    return hr;
+  }
+  HRESULT SetFormat(const SSymFormatEx& format) override {
+    if (format.m_flags & SSymFormatEx::FlagFontCategory) {
+      m_entries.clear();
+      for (int i = 0; i < format.m_fonts.GetCount(); ++i)
+        if (!format.m_fonts.GetAt(i).m_name.IsEmpty()) m_entries.push_back(format.m_fonts.GetAt(i));
+    }
+    return SSymRectangle::SetFormat(format);
+  }
+  std::vector<SSymFonts> m_entries;
+};
+
+SSymFonts Entry(const char16_t* name, LONG size, LONG style, DWORD color) {
+  SSymFonts e;
+  e.m_label = SString(u"Class");
+  e.m_name = SString(name);
+  e.m_font = SSymFont(SString(u"Arial"), size, style);
+  e.m_color = SSymColor(color);
+  return e;
+}
+
+class SelFormatApply : public SelectionFixture {
+ protected:
+  TFontsBox* FontsBox(LONG x, std::vector<SSymFonts> entries) {
+    ISRepObject* made = nullptr;
+    EXPECT_EQ(SSymCreateStd<TFontsBox>(&made, Session(), nullptr), S_OK);
+    auto* box = Own<TFontsBox>(made);
+    box->m_rect = SSymRect(x, 3600, x + 4800, 0);
+    box->m_entries = std::move(entries);
+    Diagram()->Add(box->Sym());
+    return box;
+  }
+  // The format a sheet over the selection opens with: every value mixed.
+  static SSymFormat Mixed() {
+    SSymFormat f;
+    f.m_pen = SSymPen(1, -1, SSymColor(0xFF000000));
+    f.m_brush.m_color = SSymColor(0xFF000000);
+    f.m_brush.m_endColor = SSymColor(0xFF000000);
+    f.m_fill = 2;
+    f.m_lineStyle = 4;
+    for (LONG& arrow : f.m_arrows) arrow = 255;
+    f.m_shadowStyle = 65535;
+    f.m_shadowColor = SSymColor(0xFF000000);
+    f.m_textFlag = 2;
+    for (int i = 0; i < 3; ++i) f.m_margins[i] = 2;
+    f.m_margins[4] = -1;
+    return f;
+  }
+};
+
+// Each field of a matched font entry: a size of 1 keeps each member's own,
+// 0 or less sets 8; the style bits replace the entry's unless the new word
+// says keep (0x20 underline, 0x40 strike-out; a word of 0 keeps bold and
+// italic); a colour 0xFF000000 and family, pitch or angle -1 keep theirs; an
+// entry of other names touches nothing.
+TEST_F(SelFormatApply, FontEntriesMergeFieldByField) {
+  constexpr LONG kBold = 2, kItalic = 4, kUnderline = 8, kStrike = 16;
+  const struct {
+    const char* name;
+    const char16_t* entry;
+    LONG size, style;
+    DWORD color;
+    LONG wantA, wantB;  // sizes
+    LONG wantStyle;  // of both (both start bold and underlined)
+    DWORD wantColor;
+  } cases[] = {
+      {"size 1 keeps each", u"Name", 1, kBold | kUnderline, 0xFF000000, 10, 16, kBold | kUnderline, 0x123456},
+      {"size 0 sets 8", u"Name", 0, kBold | kUnderline, 0xFF000000, 8, 8, kBold | kUnderline, 0x123456},
+      {"a negative size sets 8", u"Name", -5, kBold | kUnderline, 0xFF000000, 8, 8, kBold | kUnderline, 0x123456},
+      {"size 14", u"Name", 14, kBold | kUnderline, 0x00FF00, 14, 14, kBold | kUnderline, 0x00FF00},
+      {"italic, underline kept", u"Name", 1, kItalic | 0x20, 0xFF000000, 10, 16, kItalic | kUnderline, 0x123456},
+      {"strike-out: bold and underline off", u"Name", 1, kStrike, 0xFF000000, 10, 16, kStrike, 0x123456},
+      {"style 0", u"Name", 1, 0, 0xFF000000, 10, 16, kBold, 0x123456},
+      {"other names", u"Attributes", 30, kItalic, 0x00FF00, 10, 16, kBold | kUnderline, 0x123456},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFontsBox* a = FontsBox(0, {Entry(u"Name", 10, kBold | kUnderline, 0x123456)});
+    TFontsBox* b = FontsBox(6000, {Entry(u"Name", 16, kBold | kUnderline, 0x123456)});
+    a->m_entries[0].m_font.m_family = 2;
+    Select({a, b});
+    SSymFormat old = Mixed(), now = Mixed();
+    old.m_fonts.Add(Entry(u"Name", 1, kBold | kUnderline, 0x123456));
+    SSymFonts chosen = Entry(c.entry, c.size, c.style, c.color);
+    chosen.m_font.m_family = -1;
+    chosen.m_font.m_pitch = -1;
+    chosen.m_font.m_angle = -1;
+    now.m_fonts.Add(chosen);
+    ASSERT_EQ(m_selection.UpdateLayoutFormat(&old, &now, nullptr), S_OK);
+    ASSERT_EQ(a->m_entries.size(), 1u);
+    ASSERT_EQ(b->m_entries.size(), 1u);
+    EXPECT_EQ(a->m_entries[0].m_font.m_size, c.wantA);
+    EXPECT_EQ(b->m_entries[0].m_font.m_size, c.wantB);
+    for (TFontsBox* box : {a, b}) {
+      EXPECT_EQ(box->m_entries[0].m_font.m_style, c.wantStyle);
+      EXPECT_EQ(box->m_entries[0].m_color.GetColor(), c.wantColor);
+    }
+    EXPECT_EQ(a->m_entries[0].m_font.m_family, 2);
+  }
+}
+
+// Parts marked mixed keep each member's own value while the chosen parts
+// reach every member that has them: a fill colour 0xFF000000 with a new
+// hatch, an arrowhead 255 at two ends of a link.
+TEST_F(SelFormatApply, MixedPartsKeepEachMembersValue) {
+  SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* b = PutBox(SSymRect(9000, 3600, 13800, 0));
+  SSymLinkBase* line = PutLink(a, b, SSymListPt({SSymPoint(4800, 1800), SSymPoint(9000, 1800)}));
+  a->m_brush.m_color = SSymColor(0x0000FF);
+  b->m_brush.m_color = SSymColor(0x00FF00);
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    line->SetArrow(4, 3, 0);
+    line->SetArrow(2, 5, 0);
+  }
+  Select({a, b, line});
+  SSymFormat old = Mixed(), now = Mixed();
+  now.m_brush.m_style = SSymBrush::Hatched;
+  now.m_brush.m_hatch = 3;
+  now.m_arrows[2] = 1;  // the destination end only
+  ASSERT_EQ(StepOf([&] { return m_selection.UpdateLayoutFormat(&old, &now, nullptr); }, "Changing format of symbols"),
+            S_OK);
+  EXPECT_EQ(a->GetBrush().m_color.GetColor(), 0x0000FFu);
+  EXPECT_EQ(b->GetBrush().m_color.GetColor(), 0x00FF00u);
+  for (SSymRectangle* box : {a, b}) {
+    EXPECT_EQ(box->GetBrush().m_style, SSymBrush::Hatched);
+    EXPECT_EQ(box->GetBrush().m_hatch, 3);
+  }
+  EXPECT_EQ(line->GetArrow(4), 3);
+  EXPECT_EQ(line->GetArrow(2), 5);
+  EXPECT_EQ(line->GetArrow(8), 1);
+}
+
+// One format action holds a record of every member, changed or not, and
+// each record is what that member had: a text symbol's font entry does not
+// pass on to the members after it, neither into their format nor into
+// their records.
+TEST_F(SelFormatApply, OneActionRecordsEveryMemberWithItsOwnFormat) {
+  SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* b = PutBox(SSymRect(9000, 3600, 13800, 0));
+  TFontsBox* c = FontsBox(20000, {});
+  a->m_font.m_size = 10;
+  b->m_font.m_size = 14;
+  b->m_fontColor = 0x0000FF;
+  Select({a, b, c});
+  SSymFormat old = Mixed(), now = Mixed();
+  now.m_pen.m_width = 300;
+  std::vector<const SSymActionFormat*> actions;
+  SRepCreateContext step(Session());
+  ASSERT_EQ(m_selection.UpdateLayoutFormat(&old, &now, nullptr), S_OK);
+  ISRepContext* ctx = step.GetContext();
+  ASSERT_NE(ctx, nullptr);
+  for (int i = 0; i < ctx->GetActionCount(); ++i)
+    if (auto* f = dynamic_cast<SSymActionFormat*>(ctx->GetAction(i))) actions.push_back(f);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0]->GetCount(), 3);
+  for (SSymBase* s : {static_cast<SSymBase*>(a), static_cast<SSymBase*>(b), static_cast<SSymBase*>(c)})
+    EXPECT_NE(actions[0]->Find(s->Sym()), nullptr);
+  const SSymFormatEx* recordB = actions[0]->Find(b->Sym());
+  ASSERT_NE(recordB, nullptr);
+  ASSERT_EQ(recordB->m_fonts.GetCount(), 1);
+  EXPECT_EQ(recordB->m_fonts.GetAt(0).m_font.m_size, 14);
+  EXPECT_EQ(b->m_font.m_size, 14);
+  EXPECT_EQ(b->m_fontColor, 0x0000FFu);
+  EXPECT_EQ(a->m_font.m_size, 10);
+  EXPECT_EQ(b->GetPen().m_width, 300);
+  EXPECT_EQ(c->GetPen().m_width, 300);
+}
+
+// ---- the format sheet ------------------------------------------------------------------------------
+
+// What the last format command handed to the sheet.
+struct TSheetRun {
+  int runs = 0;
+  DWORD mask = 0;
+  int page = -2;
+  int selected = 0;  // the selection's count while the sheet was open
+  ISSymbol* first = nullptr;  // and its first member
+  SSymFormat format;
+  bool showSheet = false;  // run the library's sheet too
+  INT_PTR result = 0;
+};
+TSheetRun g_run;
+SSymFormatSheetRunner g_libraryRunner = nullptr;
+
+INT_PTR RecordSheet(SSymFormat& format, SSymAllowOption& allow, SSymSelection* selection, SWnd* parent, int page) {
+  ++g_run.runs;
+  g_run.mask = allow.m_mask;
+  g_run.page = page;
+  g_run.selected = selection ? selection->GetCount() : -1;
+  g_run.first = selection && selection->GetCount() > 0 ? selection->GetAt(0) : nullptr;
+  g_run.format = format;
+  if (g_run.showSheet && g_libraryRunner)
+    g_run.result = g_libraryRunner(format, allow, selection, parent, page);
+  return IDCANCEL;
+}
+
+// Display preferences that give new symbols a font and may take pages away.
+class TSheetPrefs : public SSymDispPref {
+ public:
+  void GetSymDefConf(SSymFormat* format) override {
+    SSymDispPref::GetSymDefConf(format);
+    if (m_font) format->m_fonts.Add(Entry(u"Text", 9, 1, 0));
+  }
+  void GetSymAllowOption(SSymAllowOption* allow, SSymFormat*, SSymSelection*) override {
+    allow->m_mask &= ~m_takeAway;
+  }
+  bool m_font = false;
+  DWORD m_takeAway = 0;
+};
+
+// Runs the format commands through a recording sheet.
+class SheetRecorder {
+ public:
+  SheetRecorder() {
+    g_run = TSheetRun();
+    g_libraryRunner = SSymSetFormatSheetRunner(&RecordSheet);
+  }
+  ~SheetRecorder() { SSymSetFormatSheetRunner(g_libraryRunner); }
+  SheetRecorder(const SheetRecorder&) = delete;
+  SheetRecorder& operator=(const SheetRecorder&) = delete;
+};
+
+class SelFormatSheet : public SelectionFixture {
+ protected:
+  void SetUp() override {
+    SelectionFixture::SetUp();
+    m_prefs = new TSheetPrefs;  // the diagram owns it
+    m_diagram->SetDispPrefPtr(m_prefs);
+    KvDialogReset();
+  }
+  void TearDown() override {
+    KvDialogReset();
+    SelectionFixture::TearDown();
+  }
+  TSheetPrefs* m_prefs = nullptr;
+  D m_dispatch{&m_selection};
+  SheetRecorder m_recorder;
+};
+
+// Nothing persistent selected: the sheet edits the format of new symbols,
+// with line, fill, shadow and custom-shape pages, and font and text
+// alignment when that format has fonts; never a size page.
+TEST_F(SelFormatSheet, WithoutPersistentMembersTheSheetEditsTheFormatOfNewSymbols) {
+  TLoose* loose = Make<TLoose>();
+  const struct {
+    const char* name;
+    bool font, loose;
+    DWORD mask;
+  } cases[] = {
+      {"nothing selected", false, false, 0xC1F},
+      {"a symbol of no model object", false, true, 0xC1F},
+      {"new symbols with a font", true, false, 0xC1F | 0x40 | 0x200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_run = TSheetRun();
+    m_prefs->m_font = c.font;
+    m_selection.Clear(0);
+    if (c.loose) m_selection.Add(loose->Sym(), 0);
+    const int steps = m_session->GetUndoCount();
+    m_dispatch.OnLayoutFormat();
+    EXPECT_EQ(g_run.runs, 1);
+    EXPECT_EQ(g_run.mask, c.mask);
+    EXPECT_EQ(g_run.page, -1);
+    EXPECT_EQ(g_run.format.m_fonts.GetCount(), c.font ? 1 : 0);
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+  }
+}
+
+// Boxes selected: their common values, the pages they call for and a
+// "Text" entry of their common font; the requested page among the pages
+// present, page 0 for the font command when no size, line, fill or shadow
+// page is there.
+TEST_F(SelFormatSheet, PagesFollowTheMembersAndTheRequestedPageIsMapped) {
+  SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* b = PutBox(SSymRect(9000, 3600, 13800, 0));
+  a->m_brush.m_color = SSymColor(0x0000FF);
+  b->m_brush.m_color = SSymColor(0x00FF00);
+  Select({a, b});
+  m_dispatch.OnLayoutFormat();
+  ASSERT_EQ(g_run.runs, 1);
+  const DWORD boxes = 0x1 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | 0x800;
+  EXPECT_EQ(g_run.mask, boxes);
+  EXPECT_EQ(g_run.format.m_brush.m_color.GetColor(), 0xFF000000u);  // mixed
+  ASSERT_EQ(g_run.format.m_fonts.GetCount(), 1);
+  EXPECT_EQ(g_run.format.m_fonts.GetAt(0).m_name, SString(u"Text"));
+  const struct {
+    const char* name;
+    void (D::*command)();
+    DWORD takeAway;
+    int page;
+  } cases[] = {
+      {"line", &D::OnFormatLine, 0, 1},
+      {"fill", &D::OnFormatFill, 0, 2},
+      {"font", &D::OnFormatFont, 0, 4},
+      {"line without size", &D::OnFormatLine, 0x180, 0},
+      {"fill without size and line", &D::OnFormatFill, 0x181, 0},
+      {"font without shadow", &D::OnFormatFont, 0x10, 3},
+      {"font alone", &D::OnFormatFont, 0x199, 0},
+      {"the format command", &D::OnLayoutFormat, 0x199, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_run = TSheetRun();
+    m_prefs->m_takeAway = c.takeAway;
+    (m_dispatch.*c.command)();
+    EXPECT_EQ(g_run.page, c.page);
+    // Every command leaves no request behind.
+    g_run = TSheetRun();
+    m_dispatch.OnLayoutFormat();
+    EXPECT_EQ(g_run.page, -1);
+  }
+  // The library's sheet opens on the page asked for, the font page here.
+  KvDialogReset();
+  KvQueueDialogAnswer(KvDialogAnswer{});
+  g_run = TSheetRun();
+  g_run.showSheet = true;
+  m_prefs->m_takeAway = 0x199;
+  m_dispatch.OnFormatFont();
+  EXPECT_EQ(g_run.result, IDCANCEL);
+  ASSERT_EQ(KvDialogCalls().size(), 1u);
+  EXPECT_EQ(KvDialogCalls()[0].caption, SString(u"Symbol Format"));
+}
+
+TEST_F(SelFormatSheet, ASelectionWithoutDiagramIsAFault) {
+  SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+  Select({a});
+  m_selection.SetDiagram(nullptr);
+  try {
+    m_dispatch.OnLayoutFormat();
+    ADD_FAILURE() << "no exception";
+  } catch (const SECOMException& e) {
+    EXPECT_EQ(e.GetResult(), E_POINTER);
+  }
+  EXPECT_EQ(g_run.runs, 0);
+  m_selection.SetDiagram(Diagram());
+}
+
+// A selected row's mark is formatted as the symbol that shows it, on the
+// sixth page; a mark whose row went meanwhile does not come back.
+TEST_F(SelFormatSheet, ASelectedRowIsFormattedAsItsSymbol) {
+  SSymRectangle* owner = PutBox(SSymRect(0, 3600, 4800, 0));
+  TSym* row = Make<TSym>();
+  SComWrap<ISSymbol> mark((new SSymSelSubSym(row->Obj(), owner->Sym(), SSymSelSubSymData{}))->Sym());
+  m_selection.Clear(0);
+  m_selection.Add(mark.Get(), 0);
+  m_dispatch.OnFormatSubObj();
+  ASSERT_EQ(g_run.runs, 1);
+  EXPECT_EQ(g_run.selected, 1);
+  EXPECT_EQ(g_run.first, owner->Sym());
+  EXPECT_EQ(g_run.page, 6);
+  EXPECT_EQ(m_selection.GetCount(), 0);
+  // A symbol selected by itself is formatted as it is, and stays selected.
+  g_run = TSheetRun();
+  Select({owner});
+  m_dispatch.OnFormatSubObj();
+  EXPECT_EQ(g_run.first, owner->Sym());
+  EXPECT_EQ(m_selection.GetCount(), 1);
+}
+
+// A single pool: the sheet edits the pool with its lanes, without size and
+// shadow pages and with normal size 0; afterwards the pool alone is
+// selected.
+class SelFormatPool : public SwimFixture {
+ protected:
+  SheetRecorder m_recorder;
+};
+
+TEST_F(SelFormatPool, APoolIsFormattedWithItsLanesAndSelectedAlone) {
+  SSymSwimLane* pool = NewPool(SSymRect(0, 20000, 30000, 0), 0);
+  AddLane(pool, SSymRect(0, 20000, 15000, 0));
+  AddLane(pool, SSymRect(15000, 20000, 30000, 0));
+  SSymSelection selection;
+  selection.SetDiagram(m_d->Diagram());
+  selection.Add(pool->Sym(), 0);
+  D dispatch(&selection);
+  dispatch.OnLayoutFormat();
+  ASSERT_EQ(g_run.runs, 1);
+  EXPECT_EQ(g_run.selected, 3);
+  EXPECT_EQ(g_run.mask & (0x10 | 0x80 | 0x100), 0u);
+  EXPECT_EQ(g_run.format.m_size2, SSymSize(0, 0));
+  ASSERT_EQ(selection.GetCount(), 1);
+  EXPECT_EQ(selection.GetAt(0), pool->Sym());
+  selection.Clear(0);
+}
+
+// ---- the format painter ----------------------------------------------------------------------------
+
+class SelFormatPainter : public SelectionFixture {
+ protected:
+  // Copies nothing: a symbol that reports no part of its format leaves the
+  // copied format empty, as before any copy.
+  void ForgetCopy() {
+    TSym* blank = Make<TSym>();
+    Select({blank});
+    m_dispatch.OnGetFormat();
+  }
+  D m_dispatch{&m_selection};
+};
+
+TEST_F(SelFormatPainter, NothingCopiedSetsNothing) {
+  SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+  ForgetCopy();
+  Select({a});
+  const SessionState before = State();
+  const int steps = m_session->GetUndoCount();
+  m_dispatch.OnSetFormat();
+  EXPECT_EQ(m_session->GetUndoCount(), steps);
+  EXPECT_EQ(SessionState::Diff(before, State()), "");
+}
+
+// The copy reaches every selected symbol as one undo step; a category that
+// a symbol's own flags exclude keeps its value; a get with nothing selected
+// (an accelerator past the disabled command) keeps the copy.
+TEST_F(SelFormatPainter, TheCopiedFormatReachesTheSelectedSymbols) {
+  SSymRectangle* source = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* b = PutBox(SSymRect(9000, 3600, 13800, 0));
+  SSymRectangle* c = PutBox(SSymRect(18000, 3600, 22800, 0));
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    source->SetPen(SSymPen(1, 300, SSymColor(0x00AA00)), 0);
+    source->SetShadowStyle(1, 0);
+    SSymBrush brush = source->GetBrush();
+    brush.m_color = SSymColor(0x0000FF);
+    source->SetBrush(brush, 0);
+  }
+  c->Flags |= SSymFormatEx::MarkFill >> 15;  // c keeps its fill
+  Select({source});
+  m_dispatch.OnGetFormat();
+  m_selection.Clear(0);
+  m_dispatch.OnGetFormat();  // nothing selected: the copy stays
+  Select({b, c});
+  StepOf(
+      [&] {
+        m_dispatch.OnSetFormat();
+        return S_OK;
+      },
+      "Changing format of symbols");
+  for (SSymRectangle* s : {b, c}) {
+    EXPECT_EQ(s->GetPen().m_width, 300);
+    EXPECT_EQ(s->GetPen().m_color.GetColor(), 0x00AA00u);
+    EXPECT_EQ(s->GetShadowStyle(), 1);
+  }
+  EXPECT_EQ(b->GetBrush().m_color.GetColor(), 0x0000FFu);
+  EXPECT_NE(c->GetBrush().m_color.GetColor(), 0x0000FFu);
+  // The copy stays for the next use.
+  SSymRectangle* d = PutBox(SSymRect(27000, 3600, 31800, 0));
+  Select({d});
+  m_dispatch.OnSetFormat();
+  EXPECT_EQ(d->GetPen().m_width, 300);
+}
+
+// ---- the change of shape --------------------------------------------------------------------------
+
+// The picked picture becomes the custom shape of each selected symbol that
+// takes one, as one undo step; a cancel, or a file that holds no picture,
+// changes nothing.
+TEST_F(SelFormatPainter, ChangeShapeGivesThePickedPictureToTheSymbolsThatTakeOne) {
+  kvtest::TempDir dir("changeshape");
+  const SString png = dir.Name("shape.png");
+  ASSERT_TRUE(kvtest::WriteBytes(png.ToUtf8(), kvtest::PngBytes(16, 8, 0xFF336699u)));
+  const SString broken = dir.Name("broken.png");
+  ASSERT_TRUE(kvtest::WriteBytes(broken.ToUtf8(), std::vector<unsigned char>{'n', 'o', 't'}));
+  SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* b = PutBox(SSymRect(9000, 3600, 13800, 0));
+  SSymLinkBase* line = PutLink(a, b, SSymListPt({SSymPoint(4800, 1800), SSymPoint(9000, 1800)}));
+  Select({a, line});
+  for (const KvFileDialogAnswer& nothing : {KvFileDialogAnswer{}, KvFileDialogAnswer{true, broken.c_str(), 0}}) {
+    KvCommDlgReset();
+    KvQueueFileDialogAnswer(nothing);
+    const SessionState before = State();
+    const int steps = m_session->GetUndoCount();
+    m_dispatch.OnFormatChangeShape();
+    EXPECT_EQ(KvFileDialogCalls().size(), 1u);
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+  }
+  KvCommDlgReset();
+  KvQueueFileDialogAnswer(KvFileDialogAnswer{true, png.c_str(), 0});
+  StepOf(
+      [&] {
+        m_dispatch.OnFormatChangeShape();
+        return S_OK;
+      },
+      "Changing format of symbols");
+  ASSERT_NE(a->GetCustomPicture(), nullptr);
+  EXPECT_EQ(b->GetCustomPicture(), nullptr);
+  EXPECT_TRUE(a->GetKeepAspect());
+  KvCommDlgReset();
+}
+
+}  // namespace
