@@ -439,7 +439,9 @@ int SRepGetContextKind(ISRepContext* ctx) {
 }
 
 void SRepSession::PushStep(Step step) {
-  if (step.empty()) return;
+  // A step that only pairs with another session's records nothing.
+  if (std::all_of(step.begin(), step.end(), [](const SRepActionPtr& a) { return a->m_type == SRepAction_ContextSync; }))
+    return;
   m_redo.clear();
   m_undo.push_back(std::move(step));
 }
@@ -612,6 +614,14 @@ HRESULT SRepSession::RunStep(Step& step, bool backward) {
   m_current = saved;
   applying->Release();
   return hr;
+}
+
+bool SRepSession::IsLastStep(bool undo, const SRepActionBase* action) const {
+  const std::vector<Step>& steps = undo ? m_undo : m_redo;
+  if (steps.empty() || !action) return false;
+  for (const SRepActionPtr& a : steps.back())
+    if (a.get() == action) return true;
+  return false;
 }
 
 HRESULT SRepSession::Undo() { return ReplayLast(m_undo, m_redo, true); }

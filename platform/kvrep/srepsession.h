@@ -197,6 +197,9 @@ class SRepSession final : public ISRepSession {
 
   static SRepSession* FromInterface(IUnknown* unk);
   BOOL IsObjInSession(ISRepObject* obj) const;
+  // Whether the last step of the undo list (undo) or of the redo list
+  // holds the record.
+  bool IsLastStep(bool undo, const SRepActionBase* action) const;
   // The context of the undo or redo being applied in any session (null
   // otherwise); its state is non-zero while its records run.
   static SRepContext* m_pUndoContext;
@@ -291,6 +294,7 @@ class SContext {
   SContext(const SContext&) = delete;
   SContext& operator=(const SContext&) = delete;
   void Commit() { m_bCommitted = true; }
+  ISRepContext* GetContext() const { return m_step.GetContext(); }
 
  private:
   SRepCreateContext m_step;
@@ -314,11 +318,20 @@ class SRepSessionManager {
   SRepSession* FindSession(ISRepObject* obj) const;
   void Add(SRepSession* s) { m_sessions.push_back(s); }
   void Remove(SRepSession* s);
+  // Keeps two open creation contexts of different sessions in step: the
+  // steps they make are undone and redone together from either session,
+  // as long as each is the last step of its session when the other runs.
+  // A context that records nothing else makes no step. Nothing for a null
+  // context, two contexts of one session, or a context that records no
+  // step.
+  void AddContextSync(ISRepContext* first, ISRepContext* second);
 
  private:
   std::vector<SRepSession*> m_sessions;
 };
 extern SRepSessionManager g_sessionMng;
+// The type code of the record that pairs two sessions' steps.
+inline constexpr LONG SRepAction_ContextSync = 103;
 
 // A lockout on a session: changes become pending records until Apply.
 // Closing without Apply drops the pending records (objects created inside

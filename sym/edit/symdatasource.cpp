@@ -217,42 +217,69 @@ std::vector<ISRepObject*> SSymDataSource::CarriedObjects() {
 
 void SSymDataSource::RegisterFormats(HWND window) {
   if (!RegisterOleItem()) {
-    SSymRect bound = m_rcBound;
-    bound.Normalize();
-    OBJECTDESCRIPTOR d{};
-    d.cbSize = sizeof d;
-    d.dwDrawAspect = DVASPECT_CONTENT;
-    d.sizel.cx = ToHimetric(m_rcBound.Width());
-    d.sizel.cy = ToHimetric(m_rcBound.Height());
-    d.pointl.x = ToHimetric(m_ptStart.x - bound.GetMinX());
-    d.pointl.y = ToHimetric(bound.GetMaxY() - m_ptStart.y);
-    RegisterGlobalData(CLIPFORMAT(RegisterClipboardFormatW(CFSTR_OBJECTDESCRIPTOR)), &d, sizeof d);
-
-    RegisterFormat(FORMATETC{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF},
-                   [this](const FORMATETC&, STGMEDIUM* medium) {
-                     SMetaFile mf;
-                     SIZE size{};
-                     if (OnRenderMetafileData(mf, size, 1) != S_OK) return OLE_E_BLANK;
-                     medium->tymed = TYMED_ENHMF;
-                     medium->hEnhMetaFile = mf.Detach();
-                     return S_OK;
-                   });
-
+    const OBJECTDESCRIPTOR d = Descriptor();
+    RegisterGlobalData(DescriptorFormat(), &d, sizeof d);
+    OfferPicture();
     if (m_tblSymbols.GetCount() == 1) {
       ISSymbol* s = m_tblSymbols.GetAt(0);
       ISRepObject* o = RepObjectOf(s);
       if (!SSymIsCompositeObject(o) && !SSymSelection::Answers(o, IID_ISRepObjSink) &&
           SSymSelection::Answers(s, IID_ISSymText))
-        RegisterFormat(FORMATETC{CLIPFORMAT(CF_UNICODETEXT), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
-                       [this](const FORMATETC&, STGMEDIUM* medium) {
-                         SString text;
-                         OnRenderTextData(text);
-                         return GlobalText(text, medium);
-                       });
+        OfferText();
     }
   }
   const DragMark mark{ProcessMark(), window};
   RegisterGlobalData(CLIPFORMAT(SSymDragFormat()), &mark, sizeof mark);
+}
+
+CLIPFORMAT SSymDataSource::DescriptorFormat() { return CLIPFORMAT(RegisterClipboardFormatW(CFSTR_OBJECTDESCRIPTOR)); }
+
+OBJECTDESCRIPTOR SSymDataSource::Descriptor() const {
+  SSymRect bound = m_rcBound;
+  bound.Normalize();
+  OBJECTDESCRIPTOR d{};
+  d.cbSize = sizeof d;
+  d.dwDrawAspect = DVASPECT_CONTENT;
+  d.sizel.cx = ToHimetric(m_rcBound.Width());
+  d.sizel.cy = ToHimetric(m_rcBound.Height());
+  d.pointl.x = ToHimetric(m_ptStart.x - bound.GetMinX());
+  d.pointl.y = ToHimetric(bound.GetMaxY() - m_ptStart.y);
+  return d;
+}
+
+void SSymDataSource::OfferDescriptorOnDemand() {
+  RegisterFormat(FORMATETC{DescriptorFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
+                 [this](const FORMATETC&, STGMEDIUM* medium) {
+                   const OBJECTDESCRIPTOR d = Descriptor();
+                   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof d);
+                   if (!mem) return E_OUTOFMEMORY;
+                   std::memcpy(GlobalLock(mem), &d, sizeof d);
+                   GlobalUnlock(mem);
+                   medium->tymed = TYMED_HGLOBAL;
+                   medium->hGlobal = mem;
+                   return S_OK;
+                 });
+}
+
+void SSymDataSource::OfferPicture() {
+  RegisterFormat(FORMATETC{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF},
+                 [this](const FORMATETC&, STGMEDIUM* medium) {
+                   SMetaFile mf;
+                   SIZE size{};
+                   if (OnRenderMetafileData(mf, size, 1) != S_OK) return OLE_E_BLANK;
+                   medium->tymed = TYMED_ENHMF;
+                   medium->hEnhMetaFile = mf.Detach();
+                   return S_OK;
+                 });
+}
+
+void SSymDataSource::OfferText() {
+  RegisterFormat(FORMATETC{CLIPFORMAT(CF_UNICODETEXT), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
+                 [this](const FORMATETC&, STGMEDIUM* medium) {
+                   SString text;
+                   OnRenderTextData(text);
+                   return GlobalText(text, medium);
+                 });
 }
 
 bool SSymDataSource::RegisterOleItem() {
@@ -286,12 +313,11 @@ bool SSymDataSource::RegisterOleItem() {
   STGMEDIUM descriptor{};
   const SIZEL extent{ToHimetric(m_rcBound.Width()), ToHimetric(m_rcBound.Height())};
   if (OleGetObjectDescriptorData(object.get(), POINTL{0, 0}, extent, &descriptor) == S_OK) {
-    RegisterData(FORMATETC{CLIPFORMAT(RegisterClipboardFormatW(CFSTR_OBJECTDESCRIPTOR)), nullptr, DVASPECT_CONTENT, -1,
-                           TYMED_HGLOBAL},
-                 &descriptor);
+    RegisterData(FORMATETC{DescriptorFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, &descriptor);
     ReleaseStgMedium(&descriptor);
   }
 
+  m_bOleItem = true;
   // The item's own presentation, made when asked. (This system has no link
   // sources, so "Link Source" and its descriptor are never offered.)
   std::shared_ptr<IOleObject> shown(object.release(), ComRelease());

@@ -74,6 +74,9 @@ class SSymDataSource final : public SRepDataSource, public ISSymDataSrc {
   const SSymPoint& GetStartPoint() const { return m_ptStart; }
   const SSymRect& GetBoundRect() const { return m_rcBound; }
   LONG GetDropResult() const { return m_nDropResult; }
+  // Whether the data is one OLE item offered with its own embedding,
+  // descriptor and presentation.
+  bool IsOleItem() const { return m_bOleItem; }
 
   // Runs the drag of this data from `window` with the allowed effects and
   // the drop source (null: the library's default source). The drag starts
@@ -84,6 +87,15 @@ class SSymDataSource final : public SRepDataSource, public ISSymDataSrc {
   // effect the drop ended with (DROPEFFECT_NONE for a cancel or a drop
   // nowhere).
   DWORD DoDragDrop(SWnd* window, DWORD okEffects, IDropSource* source);
+
+  // ---- formats made when a reader asks (offered again, each replaces
+  // what its format offered before)
+  // The 52-byte "Object Descriptor" of the data.
+  void OfferDescriptorOnDemand();
+  // An enhanced metafile of the carried symbols.
+  void OfferPicture();
+  // The first symbol's text.
+  void OfferText();
 
   // ---- rendering the delayed formats
   // Records the carried symbols into `mf` (enhanced when `enhanced`), over
@@ -117,6 +129,10 @@ class SSymDataSource final : public SRepDataSource, public ISSymDataSrc {
   // bounding rectangle over a carried lane's pool.
   std::vector<ISRepObject*> CarriedObjects();
   void RegisterFormats(HWND window);
+  static CLIPFORMAT DescriptorFormat();
+  // The object descriptor: the extent of the bounding rectangle and the
+  // start point from its upper-left corner, in hundredths of a millimetre.
+  OBJECTDESCRIPTOR Descriptor() const;
   // The formats of a single OLE item; false when the data is not one.
   bool RegisterOleItem();
 
@@ -126,6 +142,7 @@ class SSymDataSource final : public SRepDataSource, public ISSymDataSrc {
   SSymView* m_pView = nullptr;  // counted; may be null
   SComWrap<ISSymDiagram> m_diagram;
   LONG m_nDropResult = 0;
+  bool m_bOleItem = false;
 };
 
 // The private format's number (registered on first use).

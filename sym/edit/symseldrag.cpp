@@ -46,7 +46,19 @@ ISSymbol* SSymSelection::TreeLineParent(ISSymbol* line) {
   return PostOleInCast(parent.Get());
 }
 
-int SSymSelection::FillDataSourceDelayed(SSymDataSource*) { return 1; }
+int SSymSelection::FillDataSourceDelayed(SSymDataSource* source) {
+  // One OLE item keeps the descriptor and the presentation of its own.
+  if (!source->IsOleItem()) {
+    source->OfferDescriptorOnDemand();
+    source->OfferPicture();
+  }
+  if (m_order.size() == 1) {
+    ISSymbol* s = m_order.front();
+    ISRepObject* o = SSymGetRepObject(s);
+    if (o && !IsComposite(s) && Answers(s, IID_ISSymText)) source->OfferText();
+  }
+  return 1;
+}
 
 int SSymSelection::DoDragDrop(const SSymPoint& start) {
   if (m_order.empty()) return 0;

@@ -179,7 +179,10 @@ class SSymSelection : public SObject, public ISSymSelection {
   // The parent of a tree line's repository object, as a symbol (not
   // counted); null when there is none.
   static ISSymbol* TreeLineParent(ISSymbol* line);
-  // Offers the formats made on demand; answers 1.
+  // Offers the formats of a drag made on demand: the object descriptor
+  // and the picture (one OLE item keeps its own) and, for exactly one
+  // selected symbol of the repository that shows a text and is no
+  // composite, the text. A derived selection may offer others. Answers 1.
   virtual int FillDataSourceDelayed(SSymDataSource* source);
 
   // ---- deleting, cutting, copying, cloning and duplicating

@@ -1,6 +1,7 @@
 // The editing window as the source and the target of a drag of diagram
 // data: the selection dragged out from the pointer tool, and the effect, the
 // outline, the scrolling and the drop of data dragged over the window.
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "sym/edit/symviewedit.h"
 #include "sym/symbol/symbase.h"
 #include "sym/foundation/symclassid.h"
+#include "sym/subobjects/symselsubsym.h"
+#include "sym/symbol/symintfaction.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintfowner.h"
 #include "win/winmenu.h"
@@ -68,6 +71,35 @@ struct DragData {
   }
   int Count() const { return symbols ? symbols->GetSymbolCount() : 0; }
 };
+
+// The row object a compartment mark stands for (not counted); null for
+// any other symbol.
+ISRepObject* MarkedObject(ISSymbol* symbol) {
+  if (!symbol || symbol->GetSymbolType() != SSymSelection::MarkType) return nullptr;
+  auto* mark = dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbol));
+  return mark ? mark->GetObject() : nullptr;
+}
+
+// The model object a symbol shows (counted), or empty.
+SComWrap<ISRepObject, &IID_ISRepObject> ModelObjectOf(ISSymbol* symbol) {
+  SComWrap<ISSymObject> shown(symbol);
+  SComOut<ISRepObject> model;
+  if (shown.IsNull() || shown->GetModelObject(&model) != S_OK || !model) return {};
+  return SComWrap<ISRepObject, &IID_ISRepObject>(model.Get());
+}
+
+// Whether the model object refuses objects of the object's class; an
+// object whose class cannot be told, or a model that cannot be asked,
+// refuses.
+bool Refuses(ISRepObject* model, ISRepObject* object) {
+  SRepObject* target = SRepObject::FromInterface(model);
+  CLSID c{};
+  if (!target || !object || object->GetCLSID(&c) != S_OK) return true;
+  SString why;
+  return target->CanCreateObject(-1, c, -1, &why) != S_OK;
+}
+
+bool SameSession(ISRepSession* a, ISRepSession* b) { return a && b && SRepAreSameObjects(a, b); }
 
 bool Carries(ISSymDataSrc* symbols, ISSymbol* symbol) {
   for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i)
@@ -195,12 +227,14 @@ DWORD SSymViewEdit::DropOver(SOleDataObject& data, DWORD keys, POINT point) {
 }
 
 bool SSymViewEdit::DropTargetTakesSubObjects(ISSymDataSrc* symbols, const SSymPoint& at) {
-  SComWrap<ISSymObject> target(HitTest(at, 0, nullptr));
-  if (target.IsNull()) return false;
-  SComOut<ISRepObject> object;
-  if (target->GetModelObject(&object) != S_OK || !object) return false;
-  for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i)
-    if (!SSymGetRepObject(symbols->GetSymbolAt(i))) return false;
+  const SComWrap<ISRepObject, &IID_ISRepObject> model = ModelObjectOf(HitTest(at, 0, nullptr));
+  if (model.IsNull()) return false;
+  // Every dragged row's object must be one the model object takes.
+  for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i) {
+    ISSymbol* s = symbols->GetSymbolAt(i);
+    ISRepObject* object = s && s->GetSymbolType() == SSymSelection::MarkType ? MarkedObject(s) : SSymGetRepObject(s);
+    if (!object || Refuses(model.Get(), object)) return false;
+  }
   return true;
 }
 
@@ -276,47 +310,185 @@ DWORD SSymViewEdit::Drop(SOleDataObject& data, DWORD keys, POINT point) {
     EndDropFeedback();
     return DROPEFFECT_NONE;
   }
+  // Compartments travel as marks of their rows, the first entry tells.
+  m_bDropSubObject = drag.symbols && drag.symbols->GetSymbolAt(0)->GetSymbolType() == SSymSelection::MarkType;
   const SSymRect outline = m_pDropTracker->GetRect();
   const SSymPoint at = m_pDropTracker->GetCurrentPoint();
   const bool ownWindow = drag.Window() == m_hWnd;
-  const DWORD effect = m_bDropRightButton ? DropMenuEffect(point) : DropEffectOfDrop(keys, ownWindow);
+  DWORD effect = m_bDropRightButton ? DropMenuEffect(point) : DropEffectOfDrop(keys, ownWindow);
   if (effect == DROPEFFECT_NONE) {
     EndDropFeedback();
     return DROPEFFECT_NONE;
   }
-
-  // Symbols dragged inside their own window are moved, as one undo step,
-  // by the snapped offset from where the drag started.
-  if (effect == DROPEFFECT_MOVE && ownWindow && drag.symbols && !m_bDropSubObject) {
-    MoveDroppedSymbols(data, drag.rep, at);
-    return DROPEFFECT_NONE;  // the window made the move: the source deletes nothing
-  }
-
-  // Everything else is pasted into the outline.
-  m_pDropTracker->Hide();
-  m_pDropTracker.reset();
-  m_pDropLock.reset();
-  int pasted = 0;
-  DWORD chosen = effect;
   try {
+    // The symbol under the point may take a copy or a move itself.
+    if ((effect == DROPEFFECT_COPY || effect == DROPEFFECT_MOVE) && SymbolTakesDrop(data, drag.rep, at, effect)) {
+      EndDropFeedback();
+      return DROPEFFECT_NONE;
+    }
+
+    // What the drop changes is one step, kept only when the drop completes;
+    // a move out of another session changes that one too, and its step
+    // goes with this one.
+    SComOut<ISRepSession> session, sourceSession;
+    GetSession(&session);
+    drag.rep->GetSession(&sourceSession);
+    SContext step(session.Get());
+    std::optional<SContext> sourceStep;
+    if (effect == DROPEFFECT_MOVE && sourceSession && !SameSession(session.Get(), sourceSession.Get())) {
+      sourceStep.emplace(sourceSession.Get());
+      g_sessionMng.AddContextSync(step.GetContext(), sourceStep->GetContext());
+    }
+    auto keep = [&] {
+      step.Commit();
+      if (sourceStep) sourceStep->Commit();
+    };
+
+    if (m_bDropSubObject) {
+      DropSubObjects(data, drag.symbols, at, effect);
+      keep();
+      EndDropFeedback();
+      return DROPEFFECT_NONE;
+    }
+    if (!drag.symbols && effect == DROPEFFECT_MOVE && DropObjects(data, drag.rep, at) != 0) {
+      keep();
+      EndDropFeedback();
+      return DROPEFFECT_NONE;
+    }
+    // Symbols dragged inside their own window are moved, as one undo step,
+    // by the snapped offset from where the drag started.
+    if (effect == DROPEFFECT_MOVE && ownWindow && drag.symbols) {
+      MoveDroppedSymbols(data, drag.rep, at);
+      keep();
+      return DROPEFFECT_NONE;  // the window made the move: the source deletes nothing
+    }
+
+    // Everything else is pasted into the outline.
+    m_pDropTracker->Hide();
+    m_pDropTracker.reset();
+    m_pDropLock.reset();
+    int pasted = 0;
     if (UpdateDataSource(drag.rep) && drag.rep->ContainsData(nullptr) == S_OK) {
       SSymRect rect = outline;
       SSymPoint dropPoint = at;
-      pasted = PasteAdvanced(data, rect, dropPoint, chosen);
-      if (!pasted) pasted = PasteDropped(data, rect, chosen == DROPEFFECT_LINK);
-      if (pasted && chosen == DROPEFFECT_MOVE) {
+      pasted = PasteAdvanced(data, rect, dropPoint, effect);
+      if (!pasted) pasted = PasteDropped(data, rect, effect == DROPEFFECT_LINK);
+      if (pasted && effect == DROPEFFECT_MOVE) {
         SComTable<ISSymbol> bag;
         OnDroppedSymbols(data, bag);
       }
     }
+    EndDropFeedback();
+    // Only what was pasted tells the source to finish a move (or a link);
+    // a drop that pasted nothing leaves its symbols where they are, and
+    // nothing half-made stays.
+    if (!pasted) return DROPEFFECT_NONE;
+    keep();
+    if (effect != DROPEFFECT_MOVE && m_pSelection->GetCount() > 0)
+      ShowStatusBarText(m_pSelection->GetAt(m_pSelection->GetCount() - 1));
+    return effect;
   } catch (...) {
     EndDropFeedback();
     throw;
   }
-  EndDropFeedback();
-  // Only what was pasted tells the source to finish a move (or a link);
-  // a drop that pasted nothing leaves the source's symbols where they are.
-  return pasted ? chosen : DROPEFFECT_NONE;
+}
+
+bool SSymViewEdit::SymbolTakesDrop(SOleDataObject& data, ISRepDataSrc* source, const SSymPoint& at, DWORD& effect) {
+  ISSymbol* hit = HitTest(at, 4, nullptr);
+  if (!hit) return false;
+  const SComWrap<ISSymbol> target(hit);  // held while it acts
+  SComWrap<ISSymAction> action(target.Get());
+  if (!action.IsNull() && action->DoDropAction(data, effect) != 1) return true;
+  if (effect != DROPEFFECT_MOVE || SComWrap<ISSymTree>(target.Get()).IsNull()) return false;
+  SComOut<ISRepSession> session, sourceSession;
+  GetSession(&session);
+  source->GetSession(&sourceSession);
+  if (!SameSession(session.Get(), sourceSession.Get())) return false;
+  SComTable<ISSymbol> bag;
+  OnDroppedSymbols(data, bag);
+  return true;
+}
+
+bool SSymViewEdit::DropSlotAt(ISSymbol* target, ISRepObject* model, const SSymPoint& at,
+                              SRepClassColPtr& collection, LONG& position, ISRepObject** hit) {
+  if (!target || !model) return false;
+  SSymSelSubSymData row;
+  ISRepObject* object = nullptr;
+  {
+    LockCanvas lock(this);
+    object = SSymSubObjectAt(m_canvas, target, at, row);
+  }
+  if (!object) return false;
+  collection = SSymListedCollection(model, row);
+  const LONG pos = collection.GetPos(object);
+  if (pos < 0) return false;
+  // y grows upward: below the row's middle is after the row.
+  position = at.y < (row.m_rect.y1 + row.m_rect.y2) / 2 ? pos + 1 : pos;
+  *hit = object;
+  return true;
+}
+
+void SSymViewEdit::DropSubObjects(SOleDataObject& data, ISSymDataSrc* symbols, const SSymPoint& at, DWORD effect) {
+  // The symbol the rows come from, when they all come from one.
+  ISSymbol* owner = nullptr;
+  for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i) {
+    auto* mark = dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbols->GetSymbolAt(i)));
+    if (!mark) continue;
+    if (i == 0) {
+      owner = mark->GetOwnerSymbol();
+    } else if (!SRepAreSameObjects(owner, mark->GetOwnerSymbol())) {
+      owner = nullptr;
+      break;
+    }
+  }
+  if (effect == DROPEFFECT_LINK) effect = DROPEFFECT_MOVE;
+  ISSymbol* target = HitTest(at, 0, nullptr);
+  const SComWrap<ISRepObject, &IID_ISRepObject> model = ModelObjectOf(target);
+  if (effect == kShiftAltEffect) {
+    OnDropSpecialEffect(model.Get(), data);
+    return;
+  }
+  if (SComWrap<ISSymSubSym>(target).IsNull()) return;
+  SRepClassColPtr collection;
+  LONG position = 0;
+  ISRepObject* hit = nullptr;
+  if (!DropSlotAt(target, model.Get(), at, collection, position, &hit)) return;
+  if (owner && SRepAreSameObjects(target, owner) && effect == DROPEFFECT_MOVE) {
+    // Rows moved within their own symbol change places, keeping their order.
+    CLSID listed{};
+    hit->GetCLSID(&listed);
+    for (int i = 0, n = symbols->GetSymbolCount(); i < n; ++i) {
+      ISSymbol* s = symbols->GetSymbolAt(i);
+      if (!s || s->GetSymbolType() != SSymSelection::MarkType) break;
+      ISRepObject* object = MarkedObject(s);
+      CLSID c{};
+      if (!object || object->GetCLSID(&c) != S_OK || c != listed) continue;
+      const LONG p = collection.GetPos(object);
+      if (p < 0) continue;
+      collection->Move(p, p < position ? position - 1 : position);
+      if (p > position) ++position;
+    }
+  } else {
+    OnDropIntoCollection(model.Get(), data, collection, position);
+  }
+  symbols->SetDropResult(1);
+}
+
+int SSymViewEdit::DropObjects(SOleDataObject& data, ISRepDataSrc* source, const SSymPoint& at) {
+  ISSymbol* target = HitTest(at, 0, nullptr);
+  const SComWrap<ISRepObject, &IID_ISRepObject> model = ModelObjectOf(target);
+  if (model.IsNull()) return 0;
+  SRepObjIterator it;
+  if (FAILED(it.Init(source))) return -1;
+  for (ISRepObject* o = it.Next(); o; o = it.Next())
+    if (Refuses(model.Get(), o)) return -1;
+  if (SComWrap<ISSymSubSym>(target).IsNull()) return 0;
+  SRepClassColPtr collection;
+  LONG position = 0;
+  ISRepObject* hit = nullptr;
+  if (!DropSlotAt(target, model.Get(), at, collection, position, &hit)) return -1;
+  OnDropIntoCollection(model.Get(), data, collection, position);
+  return 1;
 }
 
 void SSymViewEdit::MoveDroppedSymbols(SOleDataObject& data, ISRepDataSrc* rep, const SSymPoint& at) {
@@ -357,10 +529,6 @@ void SSymViewEdit::MoveDroppedSymbols(SOleDataObject& data, ISRepDataSrc* rep, c
 }
 
 int SSymViewEdit::PasteDropped(SOleDataObject& data, const SSymRect& outline, int link) {
-  SComOut<ISRepSession> session;
-  GetSession(&session);
-  // What the drop pastes is one undo step.
-  SRepCreateContext step(session.Get(), 1, 1, 0);
   SSymRect rect = outline;
   if (Paste(data, link, &rect)) return 1;
   // Symbols of this session are copied onto the outline; the source of a
@@ -369,10 +537,7 @@ int SSymViewEdit::PasteDropped(SOleDataObject& data, const SSymRect& outline, in
   // effect.
   const DragData drag(data);
   rect = outline;
-  if (drag.rep && drag.symbols && PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc>(drag.rep), rect, link))
-    return 1;
-  step.Discard();
-  return 0;
+  return drag.rep && drag.symbols && PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc>(drag.rep), rect, link);
 }
 
 // ---- the carried data, before it is pasted ---------------------------------------------------------------

@@ -372,8 +372,23 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   virtual int PasteAdvanced(SOleDataObject&, SSymRect&, SSymPoint&, DWORD&) { return 0; }
   // Whether symbols dragged inside the window may move to (x, y).
   virtual int CanMoveDropped(SOleDataObject&, LONG, LONG, SComTable<ISSymbol>&) { return 1; }
-  // Told after dropped symbols were moved or pasted.
+  // Told after dropped symbols were moved or pasted, and after a tree
+  // symbol was given symbols moved within the session.
   virtual void OnDroppedSymbols(SOleDataObject&, SComTable<ISSymbol>&) {}
+  // Dropped compartments of another symbol, or model objects, go into the
+  // collection of the target's model object at the position (its rows
+  // after the drop point's row stay after them).
+  virtual void OnDropIntoCollection(ISRepObject* target, SOleDataObject& data, SRepClassColPtr& collection,
+                                    LONG position) {
+    (void)target, (void)data, (void)collection, (void)position;
+  }
+  // Dropped compartments with the effect of Shift and Alt, on the model
+  // object of the symbol under the drop point (null for none); the answer
+  // is not used.
+  virtual int OnDropSpecialEffect(ISRepObject* target, SOleDataObject& data) {
+    (void)target, (void)data;
+    return 0;
+  }
   // Readies the objects the dropped data carries for a paste, in place and
   // outside any step: when the first is a symbol in a diagram, that
   // diagram's symbols among them go last in its stacking order (the others
@@ -414,10 +429,30 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Whether the symbol under the point shows a model object that dragged
   // compartments, each with its object, can go into.
   bool DropTargetTakesSubObjects(ISSymDataSrc* symbols, const SSymPoint& at);
+  // Offers a copy or a move to the unselected symbol under the point: its
+  // action may take it (and change the effect), and a tree symbol takes a
+  // move of data of this window's session, which OnDroppedSymbols is told.
+  // True when the drop was taken.
+  bool SymbolTakesDrop(SOleDataObject& data, ISRepDataSrc* source, const SSymPoint& at, DWORD& effect);
+  // Dropped compartments (row marks): reordered inside their own symbol's
+  // collection by a move, else handed to the hooks. Whatever the target,
+  // the drop is the window's: the source deletes nothing.
+  void DropSubObjects(SOleDataObject& data, ISSymDataSrc* symbols, const SSymPoint& at, DWORD effect);
+  // Model objects moved onto a symbol whose model object takes every one
+  // of their classes go into the collection under the point (the hook).
+  // 1 taken, -1 refused, 0 when the drop goes on to be pasted.
+  int DropObjects(SOleDataObject& data, ISRepDataSrc* source, const SSymPoint& at);
+  // The collection of `model` (shown by `target`) listed by the row under
+  // the point, and the position before which dropped objects go: the row
+  // object's, one further when the point lies in the row's lower half.
+  // False when no row of a listed collection lies there; `hit` receives
+  // the row's object (not counted).
+  bool DropSlotAt(ISSymbol* target, ISRepObject* model, const SSymPoint& at, SRepClassColPtr& collection,
+                  LONG& position, ISRepObject** hit);
   // The move of symbols dropped inside their own window.
   void MoveDroppedSymbols(SOleDataObject& data, ISRepDataSrc* source, const SSymPoint& at);
-  // Pastes dropped data into the rectangle (as links when `link`); non-zero
-  // when something was pasted.
+  // Pastes dropped data into the rectangle (as links when `link`) within
+  // the caller's step; non-zero when something was pasted.
   int PasteDropped(SOleDataObject& data, const SSymRect& rect, int link);
   // Takes the outline away and lets the canvas go; back to no drag.
   void EndDropFeedback();

@@ -65,6 +65,31 @@ bool IsEmptyRect(const SSymRect& r) { return r.x1 == r.x2 || r.y1 == r.y2; }
 
 }  // namespace
 
+ISRepObject* SSymSubObjectAt(const SSymCanvas& canvas, ISSymbol* symbol, SSymPoint point, SSymSelSubSymData& data) {
+  SComWrap<ISSymSubSym> subs(symbol);
+  if (subs.IsNull()) return nullptr;
+  STable<SSymSubsFonts*> list;
+  subs->GetSubSymList(list, 1);
+  for (SSymSubsFonts* m : list) {
+    auto* grid = m && m->GetSymbolType() == SSymSubGrid::SymbolType ? dynamic_cast<ISSymSubGridHit*>(m) : nullptr;
+    if (!grid) continue;
+    SSymSelSubSymData hit;
+    ISRepObject* object = grid->GetSubObjWithPt(canvas, point, hit);
+    if (object && hit.m_pSubGrid) {
+      data = hit;
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+SRepClassColPtr SSymListedCollection(ISRepObject* model, const SSymSelSubSymData& data) {
+  auto* grid = dynamic_cast<SSymSubGrid*>(data.m_pSubGrid);
+  SSymSubGridRowFactory* rows = grid ? grid->GetSubGridRowFactory() : nullptr;
+  if (!model || !rows) return SRepClassColPtr();
+  return SRepClassColPtr(model, rows->GetDISPID());
+}
+
 double SSymSelHighlightLightness(double l) { return l < 0.2 ? 0.8 - l : std::min(0.75 * l, 0.4); }
 
 SSymSelSubSym::SSymSelSubSym(ISRepObject* object, ISSymbol* owner, const SSymSelSubSymData& data)

@@ -131,6 +131,15 @@ class SSymSelSubSym : public SRepFaces<SSymSelSubSym, SSymSolid, ISSymText, ISSy
   SSymSubGridRow* m_pRow;
 };
 
+// The model object of the row under the point in the sub grids among a
+// symbol's compartments (not counted), `data` filled; null, `data`
+// untouched, when the symbol shows no compartments or the point misses
+// every row.
+ISRepObject* SSymSubObjectAt(const SSymCanvas& canvas, ISSymbol* symbol, SSymPoint point, SSymSelSubSymData& data);
+// The collection of `model` that the sub grid hit in `data` lists; empty
+// when the grid has no row factory or the model no such collection.
+SRepClassColPtr SSymListedCollection(ISRepObject* model, const SSymSelSubSymData& data);
+
 // The HSL lightness of a row highlight over a brush of lightness l: a dark
 // brush gets a light highlight (0.8 - l below 0.2), any other a darker one
 // (0.75 l, at most 0.4).

@@ -7,6 +7,8 @@
 #include "sym/foundation/symclassid.h"
 #include "sym/foundation/symgeom.h"
 
+class SOleDataObject;
+
 // A symbol that reacts to clicks on it (a button, a check box drawn in a
 // symbol...). Each operation answers 1 when it leaves the gesture to the
 // editing window's own rules, anything else when it took it.
@@ -14,6 +16,13 @@ struct ISSymAction : IUnknown {
   static constexpr IID iid = IID_ISSymAction;
   virtual int DoClickAction(const SSymPoint& point) = 0;
   virtual int DoDblClickAction(const SSymPoint& point) = 0;
+  // Data dropped on the symbol in an editing window with the effect chosen
+  // there (copy or move), which the symbol may change. A symbol that takes
+  // no drops keeps this body.
+  virtual int DoDropAction(SOleDataObject& data, DWORD& effect) {
+    (void)data, (void)effect;
+    return 1;
+  }
 };
 
 // A point-list symbol that is resized as a whole rather than bent: only the

@@ -35,7 +35,6 @@ namespace {
 constexpr int kPoolType = 12;
 constexpr int kColumnType = 13;
 constexpr int kMarkType = SSymSelSubSym::SymbolType;
-constexpr int kSubGridType = 6;
 // A pool's header band reaches this far out of the pool.
 constexpr LONG kHeaderBand = 1200;
 // An unselected symbol smaller than this on screen, both ways, offers no
@@ -128,21 +127,7 @@ bool TooSmallForHandles(SSymView* view, ISSymbol* symbol) {
 // The model object of the row under the point in the symbol's sub grids,
 // with the data a mark of it needs; null when the point misses every row.
 ISRepObject* SubObjectAt(SSymView* view, ISSymbol* symbol, SSymPoint point, SSymSelSubSymData& data) {
-  SComWrap<ISSymSubSym> subs(symbol);
-  if (subs.IsNull()) return nullptr;
-  STable<SSymSubsFonts*> list;
-  subs->GetSubSymList(list, 1);
-  for (SSymSubsFonts* m : list) {
-    auto* grid = m && m->GetSymbolType() == kSubGridType ? dynamic_cast<ISSymSubGridHit*>(m) : nullptr;
-    if (!grid) continue;
-    SSymSelSubSymData hit;
-    ISRepObject* object = grid->GetSubObjWithPt(view->GetCanvas(), point, hit);
-    if (object && hit.m_pSubGrid) {
-      data = hit;
-      return object;
-    }
-  }
-  return nullptr;
+  return SSymSubObjectAt(view->GetCanvas(), symbol, point, data);
 }
 
 // A new mark of the row under the point (counted), or empty.

@@ -374,3 +374,102 @@ TEST_F(RepTest, ARecordOfAChangeMadeInALockoutWaitsForApply) {
   ASSERT_EQ(S_OK, session->Redo());
   EXPECT_EQ(7, a->m_color);
 }
+
+// ---- two sessions kept in step ----------------------------------------------------------------
+
+class RepSyncTest : public RepTest {
+ protected:
+  void SetUp() override {
+    RepTest::SetUp();
+    other = new SRepSession();
+    other->AddRef();
+    far = NewNode(other);
+  }
+  void TearDown() override {
+    far->Release();
+    other->Release();
+    RepTest::TearDown();
+  }
+  // One change in each session, in contexts paired when `paired`.
+  void Step(LONG here, LONG there, bool paired = true) {
+    SRepCreateContext mine(static_cast<ISRepSession*>(session), 1, 1, 0);
+    SRepCreateContext theirs(static_cast<ISRepSession*>(other), 1, 1, 0);
+    if (paired) g_sessionMng.AddContextSync(mine.GetContext(), theirs.GetContext());
+    a->SetAttribute(kColor, SRepVariant::Long(here));
+    far->SetAttribute(kColor, SRepVariant::Long(there));
+  }
+  SRepSession* other = nullptr;
+  TNode* far = nullptr;
+};
+
+TEST_F(RepSyncTest, PairedStepsAreUndoneAndRedoneTogetherFromEitherSession) {
+  Step(5, 6);
+  ASSERT_EQ(session->GetUndoCount(), 1);
+  ASSERT_EQ(other->GetUndoCount(), 1);
+  ASSERT_EQ(session->Undo(), S_OK);
+  EXPECT_EQ(Get(a, kColor), 0);
+  EXPECT_EQ(Get(far, kColor), 0);
+  EXPECT_EQ(other->GetRedoCount(), 1);
+  ASSERT_EQ(other->Redo(), S_OK);
+  EXPECT_EQ(Get(a, kColor), 5);
+  EXPECT_EQ(Get(far, kColor), 6);
+  EXPECT_EQ(session->GetUndoCount(), 1);
+  ASSERT_EQ(other->Undo(), S_OK);
+  EXPECT_EQ(Get(a, kColor), 0);
+  EXPECT_EQ(Get(far, kColor), 0);
+  EXPECT_EQ(session->GetUndoCount(), 0);
+  EXPECT_EQ(other->GetUndoCount(), 0);
+}
+
+TEST_F(RepSyncTest, APairedStepGoesAloneOnceTheOtherSessionMovedOn) {
+  Step(5, 6);
+  // A later step of the other session stands between: only this session's step is undone.
+  {
+    SRepCreateContext later(static_cast<ISRepSession*>(other), 1, 1, 0);
+    far->SetAttribute(kWidth, SRepVariant::Long(9));
+  }
+  ASSERT_EQ(session->Undo(), S_OK);
+  EXPECT_EQ(Get(a, kColor), 0);
+  EXPECT_EQ(Get(far, kColor), 6);
+  EXPECT_EQ(Get(far, kWidth), 9);
+  EXPECT_EQ(other->GetUndoCount(), 2);
+  // Unpaired contexts keep their steps apart.
+  Step(7, 8, false);
+  ASSERT_EQ(session->Undo(), S_OK);
+  EXPECT_EQ(Get(far, kColor), 8);
+}
+
+TEST_F(RepSyncTest, AContextThatPairsOnlyMakesNoStepAndBadPairsAreIgnored) {
+  {
+    SRepCreateContext mine(static_cast<ISRepSession*>(session), 1, 1, 0);
+    SRepCreateContext theirs(static_cast<ISRepSession*>(other), 1, 1, 0);
+    g_sessionMng.AddContextSync(mine.GetContext(), theirs.GetContext());
+    a->SetAttribute(kColor, SRepVariant::Long(3));
+  }
+  EXPECT_EQ(session->GetUndoCount(), 1);
+  EXPECT_EQ(other->GetUndoCount(), 0);
+  ASSERT_EQ(session->Undo(), S_OK);
+  EXPECT_EQ(Get(a, kColor), 0);
+  {
+    SRepCreateContext mine(static_cast<ISRepSession*>(session), 1, 1, 0);
+    SRepCreateContext same(static_cast<ISRepSession*>(session), 1, 1, 0);
+    g_sessionMng.AddContextSync(mine.GetContext(), same.GetContext());
+    g_sessionMng.AddContextSync(mine.GetContext(), nullptr);
+    g_sessionMng.AddContextSync(nullptr, nullptr);
+  }
+  EXPECT_EQ(session->GetUndoCount(), 0);
+  // A paired step discarded half way takes back its own changes only.
+  {
+    SRepCreateContext mine(static_cast<ISRepSession*>(session), 1, 1, 0);
+    SRepCreateContext theirs(static_cast<ISRepSession*>(other), 1, 1, 0);
+    g_sessionMng.AddContextSync(mine.GetContext(), theirs.GetContext());
+    a->SetAttribute(kColor, SRepVariant::Long(4));
+    far->SetAttribute(kColor, SRepVariant::Long(4));
+    theirs.Discard();
+    mine.Discard();
+  }
+  EXPECT_EQ(Get(a, kColor), 0);
+  EXPECT_EQ(Get(far, kColor), 0);
+  EXPECT_EQ(session->GetUndoCount(), 0);
+  EXPECT_EQ(other->GetUndoCount(), 0);
+}

@@ -173,6 +173,22 @@ class DataSource : public EditCopyFixture {
     }
     return new SSymDataSource(nullptr, Session(), table, SSymPoint(0, 0), &m_plain);
   }
+  // The formats a drag of the window's selection offers once the
+  // selection offered its formats made on demand, which keep their places
+  // and the descriptor its bytes.
+  std::vector<CLIPFORMAT> DragFormats() {
+    SComTable<ISSymbol> table;
+    for (int i = 0; i < Sel().GetCount(); ++i) table.Add(Sel().GetAt(i));
+    auto* data = new SSymDataSource(nullptr, Session(), table, SSymPoint(0, 0), &Sel());
+    const CLIPFORMAT desc = CLIPFORMAT(RegisterClipboardFormatW(CFSTR_OBJECTDESCRIPTOR));
+    const std::vector<BYTE> offered = ClipBytes(data, desc);
+    EXPECT_EQ(Sel().FillDataSourceDelayed(data), 1);
+    EXPECT_EQ(ClipBytes(data, desc), offered);
+    EXPECT_GT(PictureSize(data), 0u);
+    std::vector<CLIPFORMAT> formats = ClipFormats(data);
+    data->Release();
+    return formats;
+  }
   static std::vector<ISRepObject*> Carried(SSymDataSource* source) {
     std::vector<ISRepObject*> out;
     SRepObjIterator it;
@@ -210,6 +226,7 @@ TEST_F(DataSource, OffersItsFormatsInOrderForWhatIsCopied) {
     ASSERT_TRUE(data);
     EXPECT_EQ(ClipFormats(data.Get()), c.want);
     EXPECT_GT(PictureSize(data.Get()), 0u) << "the picture is made on demand";
+    EXPECT_EQ(DragFormats(), c.want) << "a drag offers the same";
   }
   // The text of one free text, as the symbol holds it.
   Select({note});
@@ -271,6 +288,8 @@ TEST_F(DataSource, OneOleItemOffersItsEmbeddingAndNoPictureOfTheDiagram) {
   EXPECT_EQ(ClipFormats(data.Get()), (std::vector<CLIPFORMAT>{CLIPFORMAT(SRepDataSource::RepositoryFormat()), embed,
                                                               desc, CF_ENHMETAFILE, CLIPFORMAT(SSymDragFormat())}));
   EXPECT_EQ(TServedObject::m_saves, saves + 1) << "the object is saved into its storage when copied";
+  // A drag of the item keeps its own descriptor and presentation too.
+  EXPECT_EQ(DragFormats(), ClipFormats(data.Get()));
   // The embedding is the item's storage, holding what the object saved.
   FORMATETC f{embed, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE};
   STGMEDIUM m{};

@@ -16,6 +16,9 @@
 #include "kvcore/sdataobject.h"
 #include "kvcore/smodulestate.h"
 #include "kvrep/sreptypelib.h"
+#include "support/attrmodel_fixture.h"
+#include "support/boundtext_fixture.h"
+#include "support/compartments_fixture.h"
 #include "support/link_fixture.h"
 #include "support/session_state.h"
 #include "support/tools_fixture.h"
@@ -23,6 +26,9 @@
 #include "sym/composite/symcomposite.h"
 #include "sym/edit/symdatasource.h"
 #include "sym/edit/symdropsource.h"
+#include "sym/subobjects/symselsubsym.h"
+#include "sym/subobjects/symsubgrid.h"
+#include "sym/symbol/symintfaction.h"
 #include "sym/symbol/symbase.h"
 #include "win/wininput.h"
 #include "win/winmenu.h"
@@ -39,14 +45,38 @@ class TWideView : public SSymViewEdit {
   DWORD allowed = DROPEFFECT_MOVE;
   bool pasteTakes = false;
   int pasted = 0;
+  // Run when the host's paste takes the drop.
+  std::function<void()> onPaste;
   // Whether the library's own paste runs; without it nothing is pasted.
   bool windowPastes = false;
+  // Whether model objects of other windows are taken too.
+  bool takeObjects = false;
+  // What the hooks were told.
+  struct Into {
+    ISRepObject* target;
+    LONG collection;
+    LONG position;
+  };
+  std::vector<Into> into;
+  std::vector<ISRepObject*> special;
+  int droppedSymbols = 0;
   // What the library's window takes.
   DWORD BaseEffects(SOleDataObject& data) { return SSymViewEdit::GetDropEffects(data); }
   using SSymViewEdit::UpdateDataSource;
 
  protected:
-  DWORD GetDropEffects(SOleDataObject& data) override { return SSymViewEdit::GetDropEffects(data) ? allowed : 0; }
+  DWORD GetDropEffects(SOleDataObject& data) override {
+    return SSymViewEdit::GetDropEffects(data) || takeObjects ? allowed : 0;
+  }
+  void OnDroppedSymbols(SOleDataObject&, SComTable<ISSymbol>&) override { ++droppedSymbols; }
+  void OnDropIntoCollection(ISRepObject* target, SOleDataObject&, SRepClassColPtr& collection,
+                            LONG position) override {
+    into.push_back({target, collection->GetCollectionId(), position});
+  }
+  int OnDropSpecialEffect(ISRepObject* target, SOleDataObject&) override {
+    special.push_back(target);
+    return 1;
+  }
   int Paste(SOleDataObject& data, int link, SSymRect* rect) override {
     return windowPastes ? SSymViewEdit::Paste(data, link, rect) : 0;
   }
@@ -54,8 +84,10 @@ class TWideView : public SSymViewEdit {
     return windowPastes ? SSymViewEdit::PasteSymbols(source, rect, link) : 0;
   }
   int PasteAdvanced(SOleDataObject&, SSymRect&, SSymPoint&, DWORD&) override {
-    if (pasteTakes) ++pasted;
-    return pasteTakes ? 1 : 0;
+    if (!pasteTakes) return 0;
+    ++pasted;
+    if (onPaste) onPaste();
+    return 1;
   }
 };
 
@@ -439,6 +471,420 @@ TEST_F(ViewDrop, ATargetWindowDestroyedOnTheWayTakesNothing) {
   EXPECT_EQ(KvDropTargetCount(), targets - 1);
   EXPECT_EQ(SessionState::Diff(before, State()), "");
   data->Release();
+}
+
+// ---- the other roads of a drop: a symbol takes it, two sessions in step --------------------------------
+
+// A symbol that reacts to drops on it: it notes the effect it is offered
+// and answers as told (1 leaves the drop to the window).
+class TActionSym : public SRepFaces<TActionSym, TSym, ISSymAction> {
+ public:
+  TActionSym(ISRepSession* s, SSymRect r) : SRepFaces(s, r) {}
+  int DoClickAction(const SSymPoint&) override { return 1; }
+  int DoDblClickAction(const SSymPoint&) override { return 1; }
+  int DoDropAction(SOleDataObject&, DWORD& effect) override {
+    offered.push_back(effect);
+    return answer;
+  }
+  int answer = 1;
+  std::vector<DWORD> offered;
+};
+
+TEST_F(ViewDrop, TheSymbolUnderTheDropMayTakeACopyOrAMoveItself) {
+  TActionSym* button = AddTo<TActionSym>(m_diagram, Area({60, 160}, {140, 220}));
+  TTreeSym* tree = AddTo<TTreeSym>(m_diagram, Area({220, 160}, {300, 220}));
+  m_view->InvalidateAll(1);
+  ::UpdateWindow(m_hwnd);
+  struct Case {
+    const char* name;
+    SSymBase* target;
+    int answer;  // the button's
+    std::vector<int> keys;
+    DWORD effect;      // the drop's answer
+    int pasted;        // by the host's paste
+    int dropped;       // symbols told to the window
+    DWORD offered;     // to the button, 0 for none
+  };
+  const std::vector<Case> cases = {
+      {"the button takes a move", button, 0, {VK_SHIFT}, DROPEFFECT_NONE, 0, 0, DROPEFFECT_MOVE},
+      {"the button takes a copy", button, 2, {VK_CONTROL}, DROPEFFECT_NONE, 0, 0, DROPEFFECT_COPY},
+      {"the button leaves a move to the window", button, 1, {VK_SHIFT}, DROPEFFECT_MOVE, 1, 1, DROPEFFECT_MOVE},
+      {"the button is not asked about a link", button, 0, {}, DROPEFFECT_LINK, 1, 0, 0},
+      {"a tree takes a move of its session's symbols", tree, 1, {VK_SHIFT}, DROPEFFECT_NONE, 0, 1, 0},
+      {"a tree takes no copy", tree, 1, {VK_CONTROL}, DROPEFFECT_COPY, 1, 0, 0},
+  };
+  m_view->allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  m_view->pasteTakes = true;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    button->answer = k.answer;
+    button->offered.clear();
+    m_view->pasted = m_view->droppedSymbols = 0;
+    const SessionState before = State();
+    SSymDataSource* data = Data(m_frame, {m_a}, {100, 90});
+    const POINT at = Centre(k.target);
+    const DragResult r = Drag(data, m_hwnd, {{100, 90}, {at.x - 5, at.y}, at}, kSelectionEffects, k.keys);
+    EXPECT_EQ(r.effect, k.effect);
+    EXPECT_EQ(m_view->pasted, k.pasted);
+    EXPECT_EQ(m_view->droppedSymbols, k.dropped);
+    EXPECT_EQ(button->offered, k.offered ? std::vector<DWORD>{k.offered} : std::vector<DWORD>{});
+    EXPECT_FALSE(m_view->IsDropActive());
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    data->Release();
+  }
+  tree->ReleaseAll();
+}
+
+TEST_F(ViewDrop, AMoveOutOfAnotherSessionIsOneStepOfBothSessions) {
+  auto* other = new SRepSession();
+  other->AddRef();
+  TItemRegistry();
+  TItem* far = NewItem(other, "Far");
+  TItem* near = NewItem(Session(), "Near");
+  m_view->allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  m_view->pasteTakes = true;
+  // The host's paste changes both sessions.
+  m_view->onPaste = [&] {
+    TSetText(far, titem::kName, u"moved out");
+    TSetText(near, titem::kName, u"moved in");
+  };
+  auto name = [](TItem* o) {
+    SRepVariant v;
+    o->GetAttribute(titem::kName, &v);
+    return v.GetAsText().ToUtf8();
+  };
+  const int steps = Steps();
+  SComTable<ISSymbol> table;
+  table.Add(m_a->Sym());
+  auto* data = new SSymDataSource(m_frame, other, table, Logical(m_view, {100, 90}), nullptr);
+  const DragResult r = Drag(data, m_hwnd, {{100, 90}, {150, 150}, {160, 160}}, kSelectionEffects, {VK_SHIFT});
+  EXPECT_EQ(r.effect, DROPEFFECT_MOVE);
+  ASSERT_EQ(Steps(), steps + 1);
+  ASSERT_EQ(other->GetUndoCount(), 1);
+  // Undone from either session, both changes go.
+  ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+  EXPECT_EQ(name(far), "Far");
+  EXPECT_EQ(name(near), "Near");
+  ASSERT_EQ(other->Redo(), S_OK);
+  EXPECT_EQ(name(far), "moved out");
+  EXPECT_EQ(name(near), "moved in");
+  ASSERT_EQ(other->Undo(), S_OK);
+  EXPECT_EQ(name(near), "Near");
+  EXPECT_EQ(Steps(), steps);
+  // A copy out of the other session changes this one alone.
+  m_view->onPaste = [&] { TSetText(near, titem::kName, u"copied in"); };
+  const DragResult copy = Drag(data, m_hwnd, {{100, 90}, {150, 150}, {160, 160}}, kSelectionEffects, {VK_CONTROL});
+  EXPECT_EQ(copy.effect, DROPEFFECT_COPY);
+  EXPECT_EQ(other->GetUndoCount(), 0);
+  EXPECT_EQ(Steps(), steps + 1);
+  data->Release();
+  near->Release();
+  far->Release();
+  other->Release();
+}
+
+// ---- compartments and model objects dropped on a symbol ---------------------------------------------
+
+// A compartment holder that shows a model object.
+class TModelHost : public SRepFaces<TModelHost, THost, ISSymObject> {
+ public:
+  TModelHost(ISRepSession* s, SSymRect r) : SRepFaces(s, r) {}
+  HRESULT GetModelObject(ISRepObject** out) override {
+    *out = model;
+    if (model) model->AddRef();
+    return model ? S_OK : S_FALSE;
+  }
+  std::uintptr_t GetIdent() override { return reinterpret_cast<std::uintptr_t>(model); }
+  void OnAttachedToComposite() override {}
+  void CompleteLink(int) override {}
+  // Draws the grid, which lays its rows out.
+  HRESULT Draw(SSymCanvas& canvas) override { return grid ? grid->Draw(canvas) : S_OK; }
+  ISRepObject* model = nullptr;
+  SSymSubGrid* grid = nullptr;  // held by the holder's group
+};
+
+// Model objects dragged from another window: repository data without symbols.
+class TObjectData final : public SRepDataSource {
+ public:
+  TObjectData(HWND from, ISRepSession* s, const std::vector<ISRepObject*>& objects) : SRepDataSource(from, s) {
+    AddRef();
+    InitRootObj(objects);
+  }
+  HRESULT GetDescriptor(_SREPDATADESCRIPTOR* d) override {
+    d->x = d->y = d->x1 = d->y1 = d->x2 = d->y2 = 0;
+    return S_OK;
+  }
+};
+
+class CompartmentDrop : public ViewDrop {
+ protected:
+  void SetUp() override {
+    ViewDrop::SetUp();
+    TItemRegistry();
+    m_pkg = Item(u"Pkg");
+    for (const char16_t* n : {u"A", u"B", u"C", u"D"}) m_rows.push_back(Item(n, m_pkg));
+    m_other = Item(u"Other");
+    m_otherRow = Item(u"X", m_other);
+    m_readOnly = new SRepSession();
+    m_readOnly->AddRef();
+    m_locked = Item(u"Locked", nullptr, m_readOnly);
+    m_lockedRow = Item(u"L", m_locked, m_readOnly);
+    m_readOnly->SetReadOnly(TRUE);
+    m_host = Host(m_pkg, Area({40, 140}, {180, 290}));
+    m_otherHost = Host(m_other, Area({200, 140}, {280, 290}));
+    m_lockedHost = Host(m_locked, Area({300, 140}, {380, 290}));
+    m_view->InvalidateAll(1);
+    ::UpdateWindow(m_hwnd);
+    SSymView::LockCanvas lock(m_view);
+    for (TModelHost* h : {m_host, m_otherHost, m_lockedHost}) h->Draw(m_view->GetCanvas());
+  }
+  void TearDown() override {
+    m_marks.clear();
+    for (SRepObject* o : m_items) o->Release();
+    m_readOnly->Release();
+    ViewDrop::TearDown();
+  }
+  TItem* Item(const char16_t* name, ISRepObject* parent = nullptr, ISRepSession* s = nullptr) {
+    TItem* o = NewItem(s ? s : Session(), SString(name), parent);
+    m_items.push_back(o);
+    return o;
+  }
+  // A holder of one grid listing the children of `model`.
+  TModelHost* Host(ISRepObject* model, SSymRect r) {
+    TModelHost* h = AddTo<TModelHost>(m_diagram, r);
+    h->model = model;
+    auto* grid = new SSymSubGrid(r);
+    auto* rows = new SSymSubGridRowFactory(grid, model, titem::kChildren, &CLSID_TItem);
+    STableDumb<long> columns;
+    columns.Add(titem::kName);
+    auto* cols = new SSymSubGridColFactory(grid, model, titem::kChildren, CLSID_TItem, columns);
+    grid->SetColFactory(cols);
+    grid->SetRowFactory(rows);
+    cols->Initialize();
+    rows->Initialize();
+    h->grid = h->Add(grid);
+    return h;
+  }
+  // The row of `object` in the holder as the window finds it; empty when
+  // it shows no such row.
+  SSymSelSubSymData Row(TModelHost* host, ISRepObject* object) {
+    SSymRect r = host->GetClipRect(0, 0);
+    r.Normalize();
+    SSymView::LockCanvas lock(m_view);
+    for (LONG y = r.GetMaxY(); y >= r.GetMinY(); y -= 20) {
+      SSymSelSubSymData data;
+      if (SSymSubObjectAt(m_view->GetCanvas(), host->Sym(), SSymPoint(r.GetCenter().x, y), data) == object)
+        return data;
+    }
+    return SSymSelSubSymData();
+  }
+  // A client point in the upper or the lower half of the row of `object`.
+  POINT InRow(TModelHost* host, ISRepObject* object, bool lower) {
+    const SSymRect r = Row(host, object).m_rect;
+    EXPECT_GT(r.y1 - r.y2, 0);
+    const LONG quarter = (r.y1 - r.y2) / 4;
+    return m_view->GetCanvas().VPtoDP(SSymPoint(r.GetCenter().x, lower ? r.y2 + quarter : r.y1 - quarter));
+  }
+  // The marks of the rows of `objects` in the holder, dragged from this
+  // window at their first row.
+  SSymDataSource* Rows(TModelHost* host, std::vector<ISRepObject*> objects, POINT& start) {
+    std::vector<SSymBase*> marks;
+    for (ISRepObject* o : objects) {
+      auto* mark = new SSymSelSubSym(o, host->Sym(), Row(host, o));
+      m_marks.emplace_back(mark->Sym());
+      marks.push_back(mark);
+    }
+    start = InRow(host, objects.front(), false);
+    return Data(m_hwnd, marks, start);
+  }
+  std::vector<ISRepObject*> Children(SRepObject* model) {
+    std::vector<ISRepObject*> out;
+    for (SRepObject* o : model->Collection(titem::kChildren)->Items()) out.push_back(o);
+    return out;
+  }
+
+  TItem* m_pkg = nullptr;
+  std::vector<ISRepObject*> m_rows;
+  TItem* m_other = nullptr;
+  TItem* m_otherRow = nullptr;
+  SRepSession* m_readOnly = nullptr;
+  TItem* m_locked = nullptr;
+  TItem* m_lockedRow = nullptr;
+  TModelHost* m_host = nullptr;
+  TModelHost* m_otherHost = nullptr;
+  TModelHost* m_lockedHost = nullptr;
+  std::vector<SRepObject*> m_items;
+  std::vector<SComWrap<ISSymbol>> m_marks;
+};
+
+TEST_F(CompartmentDrop, RowsMovedWithinTheirSymbolChangePlacesInOneStep) {
+  ISRepObject *a = m_rows[0], *b = m_rows[1], *c = m_rows[2], *d = m_rows[3];
+  struct Case {
+    const char* name;
+    std::vector<ISRepObject*> dragged;
+    ISRepObject* onto;
+    bool lower;
+    std::vector<ISRepObject*> after;
+  };
+  const std::vector<Case> cases = {
+      {"A after C", {a}, c, true, {b, c, a, d}},
+      {"D before A", {d}, a, false, {d, a, b, c}},
+      {"B and D before C keep their order", {b, d}, c, false, {a, b, d, c}},
+      {"A and B after D keep their order", {a, b}, d, true, {c, d, a, b}},
+      {"C and A before B", {c, a}, b, false, {c, a, b, d}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const SessionState before = State();
+    const int steps = Steps();
+    POINT start{};
+    SSymDataSource* data = Rows(m_host, k.dragged, start);
+    const POINT to = InRow(m_host, k.onto, k.lower);
+    const DragResult r = Drag(data, m_hwnd, {start, {to.x + 3, to.y}, to}, kSelectionEffects);
+    EXPECT_EQ(r.feedback.back(), DROPEFFECT_MOVE);
+    // The window made the change: the source deletes nothing.
+    EXPECT_EQ(r.effect, DROPEFFECT_NONE);
+    EXPECT_EQ(data->GetDropResult(), 1);
+    EXPECT_EQ(Children(m_pkg), k.after);
+    EXPECT_TRUE(m_view->into.empty());
+    EXPECT_FALSE(m_view->IsDropActive());
+    ASSERT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+    EXPECT_EQ(Children(m_pkg), m_rows);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    data->Release();
+    m_marks.clear();
+  }
+}
+
+TEST_F(CompartmentDrop, RowsGoToTheHooksWhereTheWindowDoesNotReorderThem) {
+  ISRepObject *a = m_rows[0], *c = m_rows[2];
+  m_view->allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK | 8;
+  struct Case {
+    const char* name;
+    TModelHost* onto;
+    ISRepObject* row;
+    bool lower;
+    std::vector<int> keys;
+    bool right;   // the drop menu, answered with effect 8
+    ISRepObject* target;
+    LONG position;  // -1: no collection hook
+    bool special;
+  };
+  const std::vector<Case> cases = {
+      {"a move to another symbol", m_otherHost, m_otherRow, true, {}, false, m_other, 1, false},
+      {"a copy within the symbol", m_host, c, false, {VK_CONTROL}, false, m_pkg, 2, false},
+      {"Shift and Control move", m_otherHost, m_otherRow, false, {VK_SHIFT, VK_CONTROL}, false, m_other, 0, false},
+      {"the effect of Shift and Alt, from the menu", m_otherHost, m_otherRow, false, {}, true, m_other, -1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    m_view->into.clear();
+    m_view->special.clear();
+    const SessionState before = State();
+    const int steps = Steps();
+    KvScriptMenuAnswers({SSymViewEdit::CmdDropShiftAlt});
+    POINT start{};
+    SSymDataSource* data = Rows(m_host, {a}, start);
+    const POINT to = InRow(k.onto, k.row, k.lower);
+    const DragResult r = Drag(data, m_hwnd, {start, {to.x + 3, to.y}, to}, kSelectionEffects, k.keys, k.right);
+    EXPECT_EQ(r.effect, DROPEFFECT_NONE);
+    EXPECT_EQ(Children(m_pkg), m_rows);
+    if (k.position >= 0) {
+      ASSERT_EQ(m_view->into.size(), 1u);
+      EXPECT_EQ(m_view->into[0].target, k.target);
+      EXPECT_EQ(m_view->into[0].collection, titem::kChildren);
+      EXPECT_EQ(m_view->into[0].position, k.position);
+      EXPECT_EQ(data->GetDropResult(), 1);
+    } else {
+      EXPECT_TRUE(m_view->into.empty());
+    }
+    EXPECT_EQ(m_view->special, k.special ? std::vector<ISRepObject*>{k.target} : std::vector<ISRepObject*>{});
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    EXPECT_FALSE(m_view->IsDropActive());
+    data->Release();
+    m_marks.clear();
+    KvMenusReset();
+  }
+}
+
+TEST_F(CompartmentDrop, RowsDroppedWhereNoCollectionTakesThemAreRefused) {
+  ISRepObject* a = m_rows[0];
+  SSymRect below = m_host->GetClipRect(0, 0);
+  below.Normalize();
+  struct Case {
+    const char* name;
+    POINT to;
+    bool over;  // the window shows it takes the rows there
+  };
+  const std::vector<Case> cases = {
+      {"a box without compartments", Centre(m_b), false},
+      {"empty space", {390, 20}, false},
+      {"a symbol whose model object may not change", InRow(m_lockedHost, m_lockedRow, false), false},
+      {"the holder below its rows", m_view->GetCanvas().VPtoDP(SSymPoint(below.GetCenter().x, below.GetMinY() + 1000)),
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const SessionState before = State();
+    const int steps = Steps();
+    POINT start{};
+    SSymDataSource* data = Rows(m_host, {a}, start);
+    const DragResult r = Drag(data, m_hwnd, {start, {k.to.x + 3, k.to.y}, k.to}, kSelectionEffects);
+    EXPECT_EQ(r.feedback.back(), k.over ? DROPEFFECT_MOVE : DROPEFFECT_NONE);
+    EXPECT_EQ(r.effect, DROPEFFECT_NONE);
+    EXPECT_EQ(data->GetDropResult(), 0);
+    EXPECT_EQ(Children(m_pkg), m_rows);
+    EXPECT_TRUE(m_view->into.empty());
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    EXPECT_FALSE(m_view->IsDropActive());
+    data->Release();
+    m_marks.clear();
+  }
+}
+
+TEST_F(CompartmentDrop, ModelObjectsMovedOntoARowGoIntoItsCollectionUnlessTheTargetRefuses) {
+  m_view->takeObjects = true;
+  m_view->pasteTakes = true;
+  m_view->allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  struct Case {
+    const char* name;
+    POINT to;
+    std::vector<int> keys;
+    DWORD effect;
+    LONG position;  // -1: no hook
+    int pasted;
+  };
+  const std::vector<Case> cases = {
+      {"onto B's upper half", InRow(m_host, m_rows[1], false), {VK_SHIFT}, DROPEFFECT_NONE, 1, 0},
+      {"onto D's lower half", InRow(m_host, m_rows[3], true), {VK_SHIFT}, DROPEFFECT_NONE, 4, 0},
+      {"a copy is pasted", InRow(m_host, m_rows[1], false), {VK_CONTROL}, DROPEFFECT_COPY, -1, 1},
+      {"onto empty space it is pasted", {390, 20}, {VK_SHIFT}, DROPEFFECT_MOVE, -1, 1},
+      {"a target that may not change refuses", InRow(m_lockedHost, m_lockedRow, false), {VK_SHIFT}, DROPEFFECT_NONE,
+       -1, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    m_view->into.clear();
+    m_view->pasted = 0;
+    const SessionState before = State();
+    auto* data = new TObjectData(m_frame, Session(), {m_otherRow});
+    const DragResult r = Drag(data, m_hwnd, {{390, 280}, {k.to.x + 3, k.to.y}, k.to}, kSelectionEffects, k.keys);
+    EXPECT_EQ(r.effect, k.effect);
+    EXPECT_EQ(m_view->pasted, k.pasted);
+    if (k.position >= 0) {
+      ASSERT_EQ(m_view->into.size(), 1u);
+      EXPECT_EQ(m_view->into[0].target, static_cast<ISRepObject*>(m_pkg));
+      EXPECT_EQ(m_view->into[0].position, k.position);
+    } else {
+      EXPECT_TRUE(m_view->into.empty());
+    }
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    EXPECT_FALSE(m_view->IsDropActive());
+    data->Release();
+  }
 }
 
 // ---- the carried data readied for a paste -----------------------------------------------------------
