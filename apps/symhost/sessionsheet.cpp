@@ -565,6 +565,7 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   session.PlayRedo();
   for (const SHostSessionAction& action : SHostCommandScript()) session.Play(action);
   for (const SHostSessionAction& action : SHostToolScript()) session.Play(action);
+  session.Play(SHostPrintStep(scratch));
   return session.Steps();
 }
 
@@ -587,6 +588,16 @@ bool SHostWriteSessionSheet(const std::string& folder, const std::string& base, 
       return false;
     }
   }
+  // The document the printing step printed, under the sheet's name.
+  const fs::path printed = fs::path(folder) / kHostSessionPrintFile;
+  const fs::path kept = fs::path(folder) / (base + "-print.pdf");
+  std::error_code ec;
+  if (printed != kept) fs::rename(printed, kept, ec);
+  if (ec || !fs::is_regular_file(kept, ec)) {
+    error = "the session's printed document was not made in " + folder + "; " + base + " was not written";
+    return false;
+  }
+  written.push_back(SHostExportedFile{kept.string(), fs::file_size(kept, ec)});
   SHostDiagram sheet;
   if (!BuildSheet(sheet, steps, error)) return false;
   return SUCCEEDED(SHostExportDiagram(sheet, folder, base, written, error)) && error.empty();

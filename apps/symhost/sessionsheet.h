@@ -122,6 +122,12 @@ std::vector<SHostSessionAction> SHostCommandScript();
 // a text made by a click with the text tool; the pointer tool is current
 // again after each. The session plays them after the commands.
 std::vector<SHostSessionAction> SHostToolScript();
+// The printing step (sessionsheet_print.cpp): the model's first relation
+// and its two entities selected, then printed through the window's print
+// selection command, its print dialog confirmed; the printed document is
+// kept as <folder>/session-print.pdf. The session plays it last.
+inline constexpr char kHostSessionPrintFile[] = "session-print.pdf";
+SHostSessionAction SHostPrintStep(const std::string& folder);
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

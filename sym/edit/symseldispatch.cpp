@@ -214,8 +214,8 @@ void SSymSelectionDispatch::OnFlipVert() {
 
 // ---- format commands ------------------------------------------------------------------------------
 
-// The format sheet, the format painter, the change of shape and the image
-// import and export are not offered by the selection yet.
+// The format sheet, the format painter and the change of shape are not
+// offered by the selection yet.
 void SSymSelectionDispatch::OnLayoutFormat() {}
 void SSymSelectionDispatch::OnFormatLine() {}
 void SSymSelectionDispatch::OnFormatFill() {}
@@ -224,8 +224,6 @@ void SSymSelectionDispatch::OnFormatSubObj() {}
 void SSymSelectionDispatch::OnFormatChangeShape() {}
 void SSymSelectionDispatch::OnGetFormat() {}
 void SSymSelectionDispatch::OnSetFormat() {}
-void SSymSelectionDispatch::OnExportImage() {}
-void SSymSelectionDispatch::OnImportImage() {}
 
 void SSymSelectionDispatch::SetFontStyle(LONG style) {
   if (!Changeable()) return;

@@ -30,7 +30,8 @@ class SSymCanvasPrinter : public SSymCanvas {
   virtual int StartPage(const SSymRect& r, const SString& header, const SString& footer);
   // 0 when the page cannot be ended.
   virtual int EndPage();
-  // Ends the document and deletes the printer context the canvas owns.
+  // Ends the document (gives it up when a page failed: the printer keeps
+  // none of it) and deletes the printer context the canvas owns.
   void Unlock() override;
   // Whether every document call so far succeeded (Lock through Unlock).
   bool Succeeded() const { return m_bLockedDoc == 0 && !m_bFailed && m_bStarted; }

@@ -9,6 +9,7 @@
 
 #include "apps/symhost/sessionsheet.h"
 #include "kvcore/sdlg.h"
+#include "support/outside_readers.h"
 #include "support/temp_files.h"
 #include "sym/symbol/symintflink.h"
 #include "win/winmsgbox.h"
@@ -70,7 +71,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 23u) << error;
+  ASSERT_EQ(steps.size(), 24u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -95,9 +96,10 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Unprotect every symbol: the entity alone is selected",
       u"A new box, pulled open with the rectangle tool",
       u"A text, clicked with the text tool",
+      u"Print the selection: a relation and its two entities (session-print.pdf)",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
@@ -241,6 +243,15 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       EXPECT_EQ(keyUndone[i].rect, resized[i].rect) << i;
       EXPECT_EQ(keyRedone[i].rect, keyed[i].rect) << i;
     }
+
+  // The print changed nothing of the model; a relation and its two
+  // entities are selected.
+  const Symbols &beforePrint = steps[steps.size() - 2].symbols, &printed = steps.back().symbols;
+  EXPECT_TRUE(Changed(beforePrint, printed, SameRect).empty());
+  EXPECT_TRUE(Changed(beforePrint, printed, SameLine).empty());
+  const std::vector<std::size_t> chosen = SelectedIn(printed);
+  ASSERT_EQ(chosen.size(), 3u);
+  EXPECT_EQ(std::count_if(chosen.begin(), chosen.end(), [&](std::size_t i) { return printed[i].link; }), 1);
 }
 
 TEST_F(HostSessionSheet, WrittenInFourFormats) {
@@ -254,8 +265,8 @@ TEST_F(HostSessionSheet, WrittenInFourFormats) {
     names.push_back(kvtest::fs::path(f.path).filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"session.emf", "session.pdf", "session.png", "session.svg",
-                                             "session_svg_Files"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"session-print.pdf", "session.emf", "session.pdf", "session.png",
+                                             "session.svg", "session_svg_Files"}));
   // The window's pictures passed through working files that are gone.
   EXPECT_EQ(dir.Files(), names);
   KvImage sheet;
@@ -263,6 +274,12 @@ TEST_F(HostSessionSheet, WrittenInFourFormats) {
   // Eleven panels two to a row: six rows, each at least a window tall.
   EXPECT_GT(sheet.height, 6 * 300);
   EXPECT_GT(sheet.width, 2 * 300);
+  // The printing step's document: a PDF of the selection's pages, the
+  // relation and its two entities on them.
+  const kvtest::fs::path printed = dir.path / "session-print.pdf";
+  EXPECT_EQ(kvtest::ReadFile(printed).substr(0, 5), "%PDF-");
+  if (!kvtest::HaveTool("pdfinfo")) GTEST_SKIP() << "no PDF reader";
+  EXPECT_EQ(kvtest::PdfPages(printed), 1);
 }
 
 TEST_F(HostSessionSheet, AFolderThatCannotBeMadeIsReportedWithNothingWritten) {
