@@ -597,8 +597,14 @@ bool SHostWriteSessionSheet(const std::string& folder, const std::string& base, 
     error = "the session's printed document was not made in " + folder + "; " + base + " was not written";
     return false;
   }
-  written.push_back(SHostExportedFile{kept.string(), fs::file_size(kept, ec)});
+  const SHostExportedFile document{kept.string(), fs::file_size(kept, ec)};
   SHostDiagram sheet;
-  if (!BuildSheet(sheet, steps, error)) return false;
-  return SUCCEEDED(SHostExportDiagram(sheet, folder, base, written, error)) && error.empty();
+  // All or none: the document goes when the sheet could not be written.
+  if (!BuildSheet(sheet, steps, error) || FAILED(SHostExportDiagram(sheet, folder, base, written, error)) ||
+      !error.empty()) {
+    fs::remove(kept, ec);
+    return false;
+  }
+  written.push_back(document);
+  return true;
 }

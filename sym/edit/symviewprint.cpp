@@ -8,6 +8,7 @@
 // column, row and number.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kvcore/scmdtarget.h"
@@ -21,6 +22,7 @@
 #include "sym/diagram/symdiagram.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symprintports.h"
+#include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symstrings.h"
@@ -82,6 +84,39 @@ std::vector<SComWrap<ISSymbol>> SymbolsOf(ISSymDiagram* diagram) {
     SComWrap<ISSymbol> s(o.Get());
     if (!s.IsNull()) out.push_back(s);
   }
+  return out;
+}
+
+// The symbol of the diagram's top level that holds `symbol` (itself when it
+// lies there).
+ISSymbol* TopLevelOf(ISSymbol* symbol) {
+  for (int depth = 0; symbol && depth < 1000; ++depth) {
+    SComOut<ISSymOwner> owner;
+    if (symbol->GetOwner(&owner) != S_OK || !owner) break;
+    SComWrap<ISSymbol> up(owner.Get());
+    if (up.IsNull()) break;
+    symbol = up.Get();
+  }
+  return symbol;
+}
+
+// The selected symbols, drawn as the diagram draws them: by the place of
+// the top-level symbol that holds each (a symbol inside a group goes where
+// the group goes), in selection order within one place.
+std::vector<SComWrap<ISSymbol>> SelectedInDiagramOrder(ISSymDiagram* diagram, const SSymSelection& selection) {
+  const std::vector<SComWrap<ISSymbol>> top = SymbolsOf(diagram);
+  auto place = [&](ISSymbol* s) {
+    ISSymbol* t = TopLevelOf(s);
+    for (std::size_t i = 0; i < top.size(); ++i)
+      if (top[i].Get() == t) return i;
+    return top.size();
+  };
+  std::vector<std::pair<std::size_t, ISSymbol*>> order;
+  for (int i = 0; i < selection.GetCount(); ++i)
+    if (ISSymbol* s = selection.GetAt(i)) order.emplace_back(place(s), s);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SComWrap<ISSymbol>> out;
+  for (const auto& [at, s] : order) out.push_back(SComWrap<ISSymbol>(s));
   return out;
 }
 
@@ -211,11 +246,8 @@ int SSymViewEdit::PrintPages(ISSymDiagram* diagram, SSymPrintData& data, int row
   const SSymRect covered = grid.GetPaperRect(used);
   const long long left = std::min(covered.x1, covered.x2), top = std::max(covered.y1, covered.y2);
 
-  std::vector<SComWrap<ISSymbol>> symbols = SymbolsOf(diagram);
-  if (selectionOnly)
-    symbols.erase(std::remove_if(symbols.begin(), symbols.end(),
-                                 [&](const SComWrap<ISSymbol>& s) { return !m_pSelection->Contains(s.Get()); }),
-                  symbols.end());
+  const std::vector<SComWrap<ISSymbol>> symbols =
+      selectionOnly ? SelectedInDiagramOrder(diagram, *m_pSelection) : SymbolsOf(diagram);
   std::vector<ISSymbol*> second;
   int sent = 0;
   bool cancelled = false;

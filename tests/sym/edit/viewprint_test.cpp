@@ -16,6 +16,7 @@
 #include "support/tools_fixture.h"
 #include "sym/dialogs/symfittopagedlg.h"
 #include "sym/dialogs/symprintdlg.h"
+#include "sym/edit/symseldispatch.h"
 #include "sym/render/symprintdata.h"
 #include "win/winmsgbox.h"
 #include "win/winspool.h"
@@ -175,6 +176,36 @@ TEST_F(ViewPrint, ThePrintOfTheSelectionTakesThePagesOfTheSelectedSymbols) {
   EXPECT_EQ(far->GetClipRect(0, 0), before);
   EXPECT_EQ(m_view->GetSelection()->GetCount(), 1);
   ASSERT_EQ(Documents().size(), 1u);
+}
+
+// A box that counts its drawings.
+class TDrawn : public TSym {
+ public:
+  using TSym::TSym;
+  HRESULT Draw(SSymCanvas&) override {
+    ++draws;
+    return S_OK;
+  }
+  int draws = 0;
+};
+
+TEST_F(ViewPrint, ASelectedSymbolInsideAGroupIsPrintedWithoutTheRestOfTheGroup) {
+  auto* inner = AddTo<TDrawn>(m_diagram, SSymRect(0, 1000, 1000, 0));
+  auto* other = AddTo<TDrawn>(m_diagram, SSymRect(2000, 1000, 3000, 0));
+  SSymSelection& selection = *m_view->GetSelection();
+  selection.Add(inner->Sym(), 0);
+  selection.Add(other->Sym(), 0);
+  m_view->OnCmdMsg(SSymSelectionDispatch::CmdGroup, CN_COMMAND, nullptr, nullptr);
+  ASSERT_EQ(m_diagram->GetCount(), 1) << "the two boxes are grouped";
+  selection.Clear(0);
+  selection.Add(inner->Sym(), 0);
+  ASSERT_EQ(selection.GetCount(), 1);
+  inner->draws = other->draws = 0;
+  KvQueueDialogAnswer({{}, true, {}});
+  m_view->OnCmdMsg(SSymViewEdit::CmdPrintSelection, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Printing page 1/1."}));
+  EXPECT_GT(inner->draws, 0);
+  EXPECT_EQ(other->draws, 0);
 }
 
 TEST_F(ViewPrint, TheCommandsAreEnabledByPrinterDiagramAndSelection) {
