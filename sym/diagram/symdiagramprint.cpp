@@ -56,19 +56,6 @@ SString DisplayName(ISRepObject* object) {
   return v.GetSTRING();
 }
 
-// Gives the printer settings their number of copies back however the print ends.
-class KeepCopies {
- public:
-  explicit KeepCopies(SPrinterCache& cache) : m_cache(cache), m_copies(cache.GetCopies()) {}
-  ~KeepCopies() { m_cache.SetCopies(m_copies); }
-  KeepCopies(const KeepCopies&) = delete;
-  KeepCopies& operator=(const KeepCopies&) = delete;
-
- private:
-  SPrinterCache& m_cache;
-  short m_copies;
-};
-
 }  // namespace
 
 // ---- page setup ----------------------------------------------------------------------------
@@ -191,7 +178,7 @@ HRESULT SSymDiagramImpl::Print(SSymPrintData* given) {
   // fills the paper, as the page grid was laid.
   choices.m_nScale = scale;
 
-  KeepCopies keep(*cache);
+  SSymKeepPrinterCopies keep(*cache);
   cache->SetCopies(static_cast<short>(std::clamp(choices.m_nCopies, 1, 0x7FFF)));
   cache->SetColor(choices.m_bColor ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME);
 

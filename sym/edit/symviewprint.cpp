@@ -47,19 +47,6 @@ SString Unescape(SString text) {
   return text;
 }
 
-// Gives the printer its number of copies back however the print ends.
-class KeepCopies {
- public:
-  explicit KeepCopies(SPrinterCache& cache) : m_cache(cache), m_copies(cache.GetCopies()) {}
-  ~KeepCopies() { m_cache.SetCopies(m_copies); }
-  KeepCopies(const KeepCopies&) = delete;
-  KeepCopies& operator=(const KeepCopies&) = delete;
-
- private:
-  SPrinterCache& m_cache;
-  short m_copies;
-};
-
 // Puts back the diagram's settings the print dialog changed, however the
 // print ends.
 class RestoreSettings {
@@ -76,14 +63,7 @@ class RestoreSettings {
 // The diagram's symbols in repository order.
 std::vector<SComWrap<ISSymbol>> SymbolsOf(ISSymDiagram* diagram) {
   std::vector<SComWrap<ISSymbol>> out;
-  SComOut<ISRepClassCol> all;
-  if (diagram->GetSymbols(&all) != S_OK || !all) return out;
-  for (LONG i = 0; i < all->GetCount(); ++i) {
-    SComOut<ISRepObject> o;
-    if (all->Item(i, &o) != S_OK || !o) continue;
-    SComWrap<ISSymbol> s(o.Get());
-    if (!s.IsNull()) out.push_back(s);
-  }
+  for (ISSymbol* s : SSymViewEdit::DiagramSymbols(diagram)) out.emplace_back(s);
   return out;
 }
 
@@ -189,7 +169,7 @@ int SSymViewEdit::PrintPages(ISSymDiagram* diagram, SSymPrintData& data, int row
     HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     ~Wait() { ::SetCursor(before); }
   } wait;
-  KeepCopies keep(*cache);
+  SSymKeepPrinterCopies keep(*cache);
   cache->SetCopies(static_cast<short>(std::clamp(data.m_nCopies, 1, 0x7FFF)));
   cache->SetColor(data.m_bColor ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME);
   // The printer canvas maps the printable page onto the paper at the

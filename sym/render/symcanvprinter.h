@@ -84,3 +84,17 @@ class SSymCanvasPrinter : public SSymCanvas {
   bool m_bStarted = false;
   bool m_bFailed = false;
 };
+
+// Gives the printer settings their number of copies back however the print
+// ends (a print sets the copies it asks for on the printer it uses).
+class SSymKeepPrinterCopies {
+ public:
+  explicit SSymKeepPrinterCopies(SPrinterCache& cache) : m_cache(cache), m_copies(cache.GetCopies()) {}
+  ~SSymKeepPrinterCopies() { m_cache.SetCopies(m_copies); }
+  SSymKeepPrinterCopies(const SSymKeepPrinterCopies&) = delete;
+  SSymKeepPrinterCopies& operator=(const SSymKeepPrinterCopies&) = delete;
+
+ private:
+  SPrinterCache& m_cache;
+  short m_copies;
+};

@@ -39,12 +39,6 @@ class ViewPrint : public EditDialogFixture {
     KvSetPrintFolder(m_folderBefore);
     EditDialogFixture::TearDown();
   }
-  // A box in the middle of page (col, row) of the window's page grid (row up).
-  TSym* BoxOnPage(int col, int row) {
-    const SSymSize paper = m_view->GetCanvas().GetPaperSize();
-    const LONG x = col * paper.cx, y = row * paper.cy;
-    return AddTo<TSym>(m_diagram, SSymRect(x - 1000, y + 1000, x + 1000, y - 1000));
-  }
   // Boxes over 2 pages across and 2 down.
   void FourPages() {
     BoxOnPage(0, 0);
