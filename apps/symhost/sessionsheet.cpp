@@ -671,6 +671,7 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   SHostPlayDataSteps(session);
   for (const SHostSessionAction& action : SHostInPlaceScript()) session.Play(action);
   for (const SHostSessionAction& action : SHostFormatScript()) session.Play(action);
+  session.Play(SHostPrintStep(scratch));
   return session.Steps();
 }
 
@@ -693,7 +694,23 @@ bool SHostWriteSessionSheet(const std::string& folder, const std::string& base, 
       return false;
     }
   }
+  // The document the printing step printed, under the sheet's name.
+  const fs::path printed = fs::path(folder) / kHostSessionPrintFile;
+  const fs::path kept = fs::path(folder) / (base + "-print.pdf");
+  std::error_code ec;
+  if (printed != kept) fs::rename(printed, kept, ec);
+  if (ec || !fs::is_regular_file(kept, ec)) {
+    error = "the session's printed document was not made in " + folder + "; " + base + " was not written";
+    return false;
+  }
+  const SHostExportedFile document{kept.string(), fs::file_size(kept, ec)};
   SHostDiagram sheet;
-  if (!BuildSheet(sheet, steps, error)) return false;
-  return SUCCEEDED(SHostExportDiagram(sheet, folder, base, written, error)) && error.empty();
+  // All or none: the document goes when the sheet could not be written.
+  if (!BuildSheet(sheet, steps, error) || FAILED(SHostExportDiagram(sheet, folder, base, written, error)) ||
+      !error.empty()) {
+    fs::remove(kept, ec);
+    return false;
+  }
+  written.push_back(document);
+  return true;
 }

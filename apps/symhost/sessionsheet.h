@@ -154,8 +154,14 @@ bool SHostPlayInput(const std::vector<KvInputItem>& items);
 // The format painter's step (sessionsheet_format.cpp): the format of an
 // entity filled and shadowed by the host's script copied onto an entity of
 // another fill, which takes its fill and shadow. The session plays it after
-// the creation tools.
+// the in-place step.
 std::vector<SHostSessionAction> SHostFormatScript();
+// The printing step (sessionsheet_print.cpp): the model's first relation
+// and its two entities selected, then printed through the window's print
+// selection command, its print dialog confirmed; the printed document is
+// kept as <folder>/session-print.pdf. The session plays it last.
+inline constexpr char kHostSessionPrintFile[] = "session-print.pdf";
+SHostSessionAction SHostPrintStep(const std::string& folder);
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

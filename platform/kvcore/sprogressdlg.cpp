@@ -12,6 +12,13 @@ std::deque<int>& CancelPositions() {
   static std::deque<int> positions;
   return positions;
 }
+std::vector<SString>& Texts() {
+  static std::vector<SString> texts;
+  return texts;
+}
+// The poll at which the user presses Cancel (0: none), and the polls so far.
+int g_cancelPoll = 0;
+int g_polls = 0;
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
 }  // namespace
 
@@ -52,8 +59,19 @@ int SProgressDlg::SetPos(int pos) {
   return old;
 }
 
+BOOL SProgressDlg::CheckCancelButton() const {
+  if (g_cancelPoll > 0 && ++g_polls >= g_cancelPoll) {
+    g_cancelPoll = 0;
+    // The press goes through the window, as a person's click does.
+    if (m_hWnd) KvPlayControlAction(m_hWnd, KvClick(IDCANCEL));
+  }
+  return m_bCancelled ? TRUE : FALSE;
+}
+
 void SProgressDlg::SetText(const SString& text) {
-  if (m_hWnd) ::SetDlgItemTextW(m_hWnd, TextId, text.c_str());
+  if (!m_hWnd) return;
+  ::SetDlgItemTextW(m_hWnd, TextId, text.c_str());
+  Texts().push_back(text);
 }
 
 void SProgressDlg::ShowCount() {
@@ -72,4 +90,14 @@ void SProgressDlg::OnCancel() {
 }
 
 void KvProgressCancelAt(int pos) { CancelPositions().push_back(pos); }
-void KvProgressReset() { CancelPositions().clear(); }
+void KvProgressCancelAtPoll(int poll) {
+  g_cancelPoll = poll > 0 ? poll : 0;
+  g_polls = 0;
+}
+const std::vector<SString>& KvProgressTexts() { return Texts(); }
+void KvProgressReset() {
+  CancelPositions().clear();
+  Texts().clear();
+  g_cancelPoll = 0;
+  g_polls = 0;
+}

@@ -4,8 +4,11 @@
 // set, asks the user to confirm (a message box, Yes or No).
 //
 // Headless, the user's press of Cancel comes from a script: the position
-// at which the user presses it (KvProgressCancelAt).
+// at which the user presses it (KvProgressCancelAt), or the poll during
+// which (KvProgressCancelAtPoll).
 #pragma once
+
+#include <vector>
 
 #include "kvcore/sdlg.h"
 
@@ -24,8 +27,9 @@ class SProgressDlg : public SDlg {
   int GetPos() const { return m_nPos; }
   void SetText(const SString& text);
   void SetCancelQuestion(const SString& question) { m_question = question; }
-  // TRUE once the user cancelled (and confirmed).
-  BOOL CheckCancelButton() const { return m_bCancelled ? TRUE : FALSE; }
+  // TRUE once the user cancelled (and confirmed). Each call is a poll the
+  // scripted Cancel counts (KvProgressCancelAtPoll).
+  BOOL CheckCancelButton() const;
   // Cancel asks the question, if any; the dialog stays until destroyed.
   void OnCancel() override;
   void OnOK() override {}
@@ -42,4 +46,9 @@ class SProgressDlg : public SDlg {
 // The user presses Cancel when a progress dialog's position reaches `pos`
 // (one press per queued position, in order); KvProgressReset forgets them.
 void KvProgressCancelAt(int pos);
+// The user presses Cancel during the `poll`-th CheckCancelButton (from 1)
+// counted over every progress dialog from now on; KvProgressReset forgets it.
+void KvProgressCancelAtPoll(int poll);
+// The texts progress dialogs showed (SetText), in order, since the reset.
+const std::vector<SString>& KvProgressTexts();
 void KvProgressReset();

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <utility>
+
+#include <unistd.h>
 
 #include <cstring>
 
@@ -43,7 +46,8 @@ class RasterSink : public KvGdiSink {
 
 class PdfSink : public KvGdiSink {
  public:
-  PdfSink(cairo_surface_t* s, KvDeviceInfo info) : info_(info), surface_(s) {
+  PdfSink(cairo_surface_t* s, KvDeviceInfo info, std::string path)
+      : info_(info), surface_(s), path_(std::move(path)) {
     cr_ = cairo_create(s);
     cairo_scale(cr_, 72.0 / info.dpiX, 72.0 / info.dpiY);
   }
@@ -60,6 +64,8 @@ class PdfSink : public KvGdiSink {
     return true;
   }
   bool StartPage() override {
+    // A device that fails at this page refuses it and every later one.
+    if (failAt_ > 0 && pages_ + 1 >= failAt_) return false;
     dirty_ = true;
     // A page starts as white paper. Painting it opaque is also what keeps
     // cairo's account of the page's drawn area one rectangle: without it
@@ -82,6 +88,12 @@ class PdfSink : public KvGdiSink {
     Finish();
     return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
   }
+  // The document goes: its file is finished and removed.
+  bool AbortDoc() override {
+    Finish();
+    if (!path_.empty()) ::unlink(path_.c_str());
+    return true;
+  }
   void Finish() override {
     if (finished_) return;
     finished_ = true;
@@ -89,13 +101,16 @@ class PdfSink : public KvGdiSink {
     cairo_surface_finish(surface_);
   }
   void MarkDrawn() { dirty_ = true; }
+  void FailAtPage(int page) { failAt_ = page; }
 
  private:
   KvDeviceInfo info_;
   cairo_surface_t* surface_;
+  std::string path_;
   cairo_t* cr_;
   bool dirty_ = false, finished_ = false;
   int pages_ = 0;
+  int failAt_ = 0;  // the page whose start fails (0: none)
 };
 
 Dc::~Dc() {
@@ -315,7 +330,14 @@ HDC KvCreatePdfDC(const char* path, double widthPt, double heightPt, int dpi) {
   info.widthPx = int(std::lround(widthPt * dpi / 72.0));
   info.heightPx = int(std::lround(heightPt * dpi / 72.0));
   info.bitsPixel = 24;
-  return KvCreateDCOnSink(std::make_unique<PdfSink>(s, info));
+  return KvCreateDCOnSink(std::make_unique<PdfSink>(s, info, path));
+}
+
+BOOL KvSetPdfDCFailsAtPage(HDC hdc, int page) {
+  auto* pdf = dynamic_cast<PdfSink*>(KvGetDCSink(hdc));
+  if (!pdf) return FALSE;
+  pdf->FailAtPage(page > 0 ? page : 0);
+  return TRUE;
 }
 
 BOOL DeleteDC(HDC hdc) {
@@ -964,8 +986,8 @@ static int DocStep(HDC hdc, KvGdiOp op) {
     switch (op) {
       case KvGdiOp::StartPage: ok = dc->sink->StartPage(); break;
       case KvGdiOp::EndPage: ok = dc->sink->EndPage(); break;
-      case KvGdiOp::EndDoc:
-      case KvGdiOp::AbortDoc: ok = dc->sink->EndDoc(); break;
+      case KvGdiOp::EndDoc: ok = dc->sink->EndDoc(); break;
+      case KvGdiOp::AbortDoc: ok = dc->sink->AbortDoc(); break;
       default: break;
     }
   }

@@ -172,6 +172,8 @@ class KvGdiSink {
   virtual bool StartPage() { return true; }
   virtual bool EndPage() { return true; }
   virtual bool EndDoc() { return true; }
+  // A document given up: a sink that writes a file keeps none. Default: EndDoc.
+  virtual bool AbortDoc() { return EndDoc(); }
   // Called by DeleteDC before the sink is destroyed.
   virtual void Finish() {}
 

@@ -827,6 +827,10 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b);
 // StartPage to EndPage; EndDoc or DeleteDC finishes the file. The creation
 // date is fixed, so the same drawing gives the same file. Null on failure.
 HDC KvCreatePdfDC(const char* path, double widthPt, double heightPt, int dpi = 600);
+// Makes a PDF DC fail the start of page `page` (from 1) and of every page
+// after it, as a printer that jams mid-document; 0 takes that back. FALSE
+// for a DC that is not a PDF document.
+BOOL KvSetPdfDCFailsAtPage(HDC hdc, int page);
 // A smooth radial gradient over `rc` (logical units) on a PDF page: the
 // family of ellipses whose centre runs from the focus (fx, fy) at size 0 to
 // (cx, cy) at radii rx, ry, coloured `inner` up to the fraction `innerAt` of

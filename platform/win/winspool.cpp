@@ -96,6 +96,7 @@ struct Spooler {
   std::uintptr_t next = 0x20000;
   std::string folder;
   std::string lastFile;
+  int failAtPage = 0;  // the page at which new printer DCs fail (0: none)
 };
 Spooler& Spool() {
   static Spooler* s = new Spooler;
@@ -679,6 +680,12 @@ BOOL KvDeletePrinter(const char16_t* name) {
 void KvResetSpoolerPrinters() {
   std::lock_guard lock(Spool().mutex);
   Spool().printers.clear();
+  Spool().failAtPage = 0;
+}
+
+void KvSetPrinterFailsAtPage(int page) {
+  std::lock_guard lock(Spool().mutex);
+  Spool().failAtPage = page > 0 ? page : 0;
 }
 
 void KvSetSpoolerRefusesForms(bool refuse) { g_refuseForms = refuse; }
@@ -739,5 +746,6 @@ HDC KvCreatePrinterDC(LPCWSTR device, const DEVMODEW* devMode) {
   }
   std::lock_guard lock(Spool().mutex);
   Spool().lastFile = path;
+  if (Spool().failAtPage > 0) KvSetPdfDCFailsAtPage(dc, Spool().failAtPage);
   return dc;
 }

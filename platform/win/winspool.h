@@ -277,6 +277,10 @@ std::string KvLastPrintFile();
 HDC KvCreatePrinterDC(LPCWSTR device, const DEVMODEW* devMode);
 // Size in thousandths of a millimetre of paper number `paper` (0, 0 unknown).
 SIZEL KvPaperSize(int paper);
+// The printer DCs made from now on fail at the start of page `page` (from
+// 1) and of every later page, as a printer that jams mid-document; 0 (and
+// KvResetSpoolerPrinters) lets them print again.
+void KvSetPrinterFailsAtPage(int page);
 // Forgets the forms added with AddFormW.
 void KvResetSpoolerForms();
 // Makes the printer refuse new forms (AddFormW fails with

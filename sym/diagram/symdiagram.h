@@ -35,6 +35,7 @@ class SRepControlHolder;
 class ISSymSelection;
 struct ISSwimlane;
 struct SSymPrintData;
+class SLibItemManager;
 
 // The identity of the diagram implementation (SSymDiagram::FromInterface).
 inline constexpr IID IID_SSymDiagram = MakeGUID("{6F1C2B0A-8E44-4C1D-9B7A-3D52E1A0C417}");
@@ -246,6 +247,10 @@ class SSymDiagramImpl : public SSymDiagramMem {
   // The display names of the folders that hold the diagram, outermost
   // first, joined by "::" (empty at the top of the repository).
   SString GetLocation();
+  // The fields a print fills in its header and footer that are the same on
+  // every page: DATE, TIME, PACKAGE, MODEL and MODULE (when the diagram lies
+  // in a model), DIAGRAM, LOCATION and APPNAME.
+  void PutPrintFields(SLibItemManager& fields);
   // The print command a diagram window answers (WM_COMMAND).
   static constexpr UINT CmdFilePrint = 105;
 

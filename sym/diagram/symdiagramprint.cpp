@@ -56,35 +56,6 @@ SString DisplayName(ISRepObject* object) {
   return v.GetSTRING();
 }
 
-// The screen canvas that lays the pages of a print: the view canvas's paper
-// grid at the scaled page size, locked on the screen for the time of the
-// print so that the printer canvas measures texts as the screen does.
-class SSymCanvasDummyView : public SSymCanvasView {
- public:
-  explicit SSymCanvasDummyView(SDC& screen) {
-    m_dZoom = 100.0;
-    InitScale(screen);
-    Lock(screen);
-  }
-  ~SSymCanvasDummyView() override {
-    if (m_bLocked) Unlock();
-  }
-  using SSymCanvasView::GetPaperCorner;
-};
-
-// Gives the printer settings their number of copies back however the print ends.
-class KeepCopies {
- public:
-  explicit KeepCopies(SPrinterCache& cache) : m_cache(cache), m_copies(cache.GetCopies()) {}
-  ~KeepCopies() { m_cache.SetCopies(m_copies); }
-  KeepCopies(const KeepCopies&) = delete;
-  KeepCopies& operator=(const KeepCopies&) = delete;
-
- private:
-  SPrinterCache& m_cache;
-  short m_copies;
-};
-
 }  // namespace
 
 // ---- page setup ----------------------------------------------------------------------------
@@ -194,7 +165,7 @@ HRESULT SSymDiagramImpl::Print(SSymPrintData* given) {
   used.Normalize();
 
   SScreenDC screen;
-  SSymCanvasDummyView measure(screen);
+  SSymCanvasMeasureView measure(screen);
   measure.SetPaperSize(SSymSize(w, h));
   measure.SetDefPaperSize(SSymSize(page.cx, page.cy));
   const SSymRect sheets = measure.GetPaperRect(used);
@@ -207,7 +178,7 @@ HRESULT SSymDiagramImpl::Print(SSymPrintData* given) {
   // fills the paper, as the page grid was laid.
   choices.m_nScale = scale;
 
-  KeepCopies keep(*cache);
+  SSymKeepPrinterCopies keep(*cache);
   cache->SetCopies(static_cast<short>(std::clamp(choices.m_nCopies, 1, 0x7FFF)));
   cache->SetColor(choices.m_bColor ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME);
 
@@ -221,21 +192,7 @@ HRESULT SSymDiagramImpl::Print(SSymPrintData* given) {
   const SSymPoint last = measure.GetPaperCorner(SSymPoint(used.x2, used.y2));
 
   SLibItemManager document, pages;
-  document.SetItem(SString(u"DATE"), Now("%x"));
-  document.SetItem(SString(u"TIME"), Now("%X"));
-  // A diagram at the top of its repository belongs to no model and no folder.
-  SComOut<ISRepObject> parent, model;
-  if (GetParent(&parent) == S_OK && parent.Get()) {
-    document.SetItem(SString(u"PACKAGE"), DisplayName(parent.Get()));
-    if (GetModel(&model) == S_OK && model.Get()) {
-      document.SetItem(SString(u"MODEL"), DisplayName(model.Get()));
-      CLSID clsid{};
-      if (SUCCEEDED(model->GetCLSID(&clsid))) document.SetItem(SString(u"MODULE"), SRepGetClassName(clsid));
-    }
-  }
-  document.SetItem(SString(u"DIAGRAM"), GetDispName());
-  document.SetItem(SString(u"LOCATION"), GetLocation());
-  if (SWinApp* app = SGetApp()) document.SetItem(SString(u"APPNAME"), app->m_strAppName);
+  PutPrintFields(document);
   pages.SetItem(SString(u"COLUMN"), Decimal(cols));
   pages.SetItem(SString(u"ROW"), Decimal(rows));
   pages.SetItem(SString(u"NUMBER"), Decimal(cols * rows));
@@ -284,6 +241,24 @@ HRESULT SSymDiagramImpl::Print(SSymPrintData* given) {
   printer.Unlock();
   // A document the printer could not start or finish is not a print.
   return printer.Succeeded() ? S_OK : E_FAIL;
+}
+
+void SSymDiagramImpl::PutPrintFields(SLibItemManager& fields) {
+  fields.SetItem(SString(u"DATE"), Now("%x"));
+  fields.SetItem(SString(u"TIME"), Now("%X"));
+  // A diagram at the top of its repository belongs to no model and no folder.
+  SComOut<ISRepObject> parent, model;
+  if (GetParent(&parent) == S_OK && parent.Get()) {
+    fields.SetItem(SString(u"PACKAGE"), DisplayName(parent.Get()));
+    if (GetModel(&model) == S_OK && model.Get()) {
+      fields.SetItem(SString(u"MODEL"), DisplayName(model.Get()));
+      CLSID clsid{};
+      if (SUCCEEDED(model->GetCLSID(&clsid))) fields.SetItem(SString(u"MODULE"), SRepGetClassName(clsid));
+    }
+  }
+  fields.SetItem(SString(u"DIAGRAM"), GetDispName());
+  fields.SetItem(SString(u"LOCATION"), GetLocation());
+  if (SWinApp* app = SGetApp()) fields.SetItem(SString(u"APPNAME"), app->m_strAppName);
 }
 
 SSymSize SSymDiagramImpl::GetPrintPageExtent() {

@@ -417,7 +417,7 @@ void SSymPrintDlg::UpdatePages() {
     canvas.SetPaperSize(paper);
     canvas.SetDefPaperSize(m_pView->GetCanvas().GetDefPaperSize());
     if (paper.cx > 0 && paper.cy > 0) {
-      SSymRect pages = canvas.GetPaperRect(d->GetClipRect());
+      SSymRect pages = canvas.GetPaperRect(m_bExtent ? m_extent : d->GetClipRect());
       GetPreview()->SetViewportRect(pages);
       across = std::llabs(static_cast<long long>(pages.x2) - pages.x1) / paper.cx;
       down = (static_cast<long long>(std::max(pages.y1, pages.y2)) - std::min(pages.y1, pages.y2)) / paper.cy;

@@ -88,6 +88,13 @@ class SSymPrintDlg : public SDlg, public SSymPrintPages {
   // A page was clicked in the preview: the range becomes the selection.
   void SetSelect() override;
 
+  // The rectangle whose pages the dialog offers (the selection's, for a
+  // print of the selection) instead of the diagram's symbols'. Before DoModal.
+  void SetPrintedExtent(const SSymRect& extent) {
+    m_extent = extent;
+    m_bExtent = true;
+  }
+
   int GetXPages() const { return GetPageCols(); }
   int GetYPages() const { return GetPageRows(); }
   int* GetValidPages() { return GetPages().empty() ? nullptr : GetPages().data(); }
@@ -149,6 +156,8 @@ class SSymPrintDlg : public SDlg, public SSymPrintPages {
   SComWrap<ISSymDiagram> m_diagram;
   SString m_printerName;
   bool m_bSaved = false;
+  SSymRect m_extent;
+  bool m_bExtent = false;
 
   SEditCtrl m_copies;
   SSpinButtonCtrl m_copiesSpin;

@@ -214,10 +214,6 @@ void SSymSelectionDispatch::OnFlipVert() {
 
 // ---- format commands ------------------------------------------------------------------------------
 
-// The image import and export are not offered by the selection yet.
-void SSymSelectionDispatch::OnExportImage() {}
-void SSymSelectionDispatch::OnImportImage() {}
-
 void SSymSelectionDispatch::SetFontStyle(LONG style) {
   if (!Changeable()) return;
   SSymCollection members(m_pSelection->GetCount() + 1);

@@ -14,7 +14,9 @@
 
 #include <vector>
 
+#include "kvcore/sblob.h"
 #include "kvcore/scmdtarget.h"
+#include "kvcore/sstring.h"
 
 class SSymAllowOption;
 class SSymCollection;
@@ -237,8 +239,28 @@ class SSymSelectionDispatch : public SCmdTarget {
   void OnFontLeft();
   void OnFontCenter();
   void OnFontRight();
-  void OnExportImage();
+  // ---- pictures in and out (sym/edit/symselimage.cpp)
+  // The picture picker, then ImportImage of the chosen file.
   void OnImportImage();
+  // The save dialog (default extension "emf"), then ExportImage to the path.
+  void OnExportImage();
+  // Places a picture (the bytes of file `name`, of SPictureInfo type
+  // `type`) as one new symbol centred on the diagram's origin, as one undo
+  // step, and makes it the only selected symbol: a metafile (type 2) at its
+  // own size, a bitmap, icon or cursor (3 to 5) at its pixel size in the
+  // window's scale. S_FALSE for no name; a failure (no diagram, empty or
+  // damaged bytes, a type no symbol shows) is answered, told in `error` and
+  // shown to the person, and adds nothing.
+  HRESULT ImportImage(const SString& name, int type, const SBlob& data, SString* error);
+  // Writes the selected symbols, put in the diagram's order first, to a
+  // picture file chosen by the extension (any case): an enhanced metafile
+  // ("emf") or an SVG document ("svg") of their clip rectangle, or else a
+  // bitmap 72 units wider and taller (PNG for "png", BMP for "bmp", "dib"
+  // and "rle"), in colour as the export-in-colour setting says. Another
+  // extension, none, a path that cannot be written or a drawing that fails
+  // is answered (sym/render/symexport.h codes), told in `error` and shown to
+  // the person; no file is left under the name then.
+  HRESULT ExportImage(const SString& path, SString* error);
 
   // ---- command availability (sym/edit/symseldispatchupdate.cpp). "The
   // count" is the number of selected symbols that stand for model objects
@@ -326,6 +348,9 @@ class SSymSelectionDispatch : public SCmdTarget {
   // The format sheet over the selection, opened on the page the format
   // command asked for (sym/edit/symselformat.cpp).
   void RunFormatSheet(SSymSelection& selection);
+  // Moves the selected symbols into the diagram's order, the first of them
+  // at the selection's front.
+  void PutInDiagramOrder();
 
   SSymSelection* m_pSelection;
   // What LearnMembers learnt, and the selection's change it holds for.

@@ -77,6 +77,15 @@ KV_BEGIN_MESSAGE_MAP(SSymViewEdit, SSymView)
   KV_ON_COMMAND(SSymViewEdit::CmdExportInColor, OnExportInColor)
   KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdExportInColor, OnUpdateExportColor)
   KV_ON_COMMAND(SSymViewEdit::CmdInsertObject, OnInsertObject)
+  // Printing and placing the diagram on pages (sym/edit/symviewprint.cpp,
+  // sym/edit/symeditfitpages.cpp).
+  KV_ON_COMMAND(SSymViewEdit::CmdPrint, OnFilePrint)
+  KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPrint, OnUpdatePrint)
+  KV_ON_COMMAND(SSymViewEdit::CmdPrintSelection, OnFilePrintSel)
+  KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPrintSelection, OnUpdatePrintSel)
+  KV_ON_COMMAND(SSymViewEdit::CmdPageSetup, OnFilePageSetup)
+  KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPageSetup, OnUpdatePageSetup)
+  KV_ON_COMMAND(SSymViewEdit::CmdFitToPage, OnFitToPage)
 KV_END_MESSAGE_MAP()
 // clang-format on
 

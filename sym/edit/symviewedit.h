@@ -33,6 +33,7 @@
 #include "sym/tools/symtrackerpoly.h"
 
 class SSymToolBase;
+struct SSymPrintData;
 
 // The export-in-colour setting of the process: 2 until the first editing
 // window reads the user's "ExportInColor" (1 when unset).
@@ -174,6 +175,55 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Moves every symbol of the diagram by `offset` (one undo step when
   // `undoable`), redrawing the window when `redraw`.
   virtual void MoveAllSymbols(const SSymSize& offset, int redraw, int undoable);
+  // Command 2303: the fit-to-page dialog, then its choice: fit to its pages
+  // (one undo step), or centre in the pages and store the chosen print
+  // scale (held within 2 .. 5000) as one undo step when it changed.
+  void OnFitToPage();
+
+  // ---- printing (sym/edit/symviewprint.cpp)
+  enum : UINT {
+    CmdPageSetup = 103,
+    CmdPrint = 105,
+    CmdPrintSelection = 121,
+    CmdFitToPage = 2303,
+  };
+  // Prints the diagram through the print dialog: the pages it flags, each
+  // with the diagram's header and footer whose fields (DATE, TIME, MODEL,
+  // MODULE, PACKAGE, DIAGRAM, LOCATION, APPNAME, COLUMN, ROW, NUMBER,
+  // TOTALPAGE, PAGE) are filled in, while a progress dialog counts the pages
+  // and lets the person stop after the symbol being drawn. The printer's
+  // number of copies and the diagram's settings are put back afterwards.
+  // Nothing for a null diagram, a cancelled dialog or no page chosen. A
+  // printer that fails is reported to the person ("The diagram could not be
+  // printed ..."); the pages it had written are not kept as a document.
+  virtual void DoFilePrint(ISSymDiagram* diagram);
+  void OnFilePrint();
+  // Prints only the selected symbols, in the diagram's order, as DoFilePrint
+  // prints the diagram with its settings: the pages of the print dialog are
+  // those that cover the selection. The diagram and its symbols are not
+  // changed for it.
+  void OnFilePrintSel();
+  // The diagram's page setup; on a change the paper is laid again and the
+  // window redrawn.
+  void OnFilePageSetup();
+  // Print: a printer and a diagram; print selection: a printer and a
+  // selection; page setup: a printer.
+  void OnUpdatePrint(SCmdUI* ui);
+  void OnUpdatePrintSel(SCmdUI* ui);
+  void OnUpdatePageSetup(SCmdUI* ui);
+  // The flagged pages of a grid of `rows` x `cols` pages laid from the
+  // top-left page of the diagram's symbols (of the selected ones with
+  // `selectionOnly`, which alone are printed), as DoFilePrint prints them
+  // after its dialog (`flags`: one per page, row by row). Answers the
+  // number of pages sent; -1 when the printer could not start or finish the
+  // document.
+  int PrintPages(ISSymDiagram* diagram, SSymPrintData& data, int rows, int cols, const int* flags,
+                 bool selectionOnly = false);
+
+ private:
+  void PrintDiagram(ISSymDiagram* diagram, bool selectionOnly);
+
+ public:
 
   // The zoom of the fixed table for a command id; 0 for an id outside it.
   static double GetTableScale(UINT id);

@@ -24,6 +24,8 @@ constexpr SStringRow kStrings[] = {
       {1080, "Landscape"},
       {1081, "mm"},
       {1082, "Inches"},
+      {1100, "Printing page %%s/%d."},
+      {1101, "Do you want to abort print?"},
       {1105, "Note"},
       {1308, "Polyline"},
       {1309, "Polygon"},
@@ -54,6 +56,8 @@ constexpr SStringRow kStrings[] = {
       {1343, "Inversing link symbol extremities"},
       {1344, "Changing link symbol extremity"},
       {1378, "Text"},
+      {1384, "Metafile (*.emf)|*.emf|Bitmap (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle|JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+             "PNG (*.png)|*.png|GIF (*.gif)|*.gif|TIF (*.tif;*.tiff)|*.tif;*.tiff|SVG (*.svg)|*.svg|All Files (*.*)|*.*|"},
       {1395, "custom size (%d x %d)"},
       {1396, "(Graphical Synonym)"},
       {1397, "The symbol %s must have a diagram"},

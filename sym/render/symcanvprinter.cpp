@@ -169,7 +169,9 @@ void SSymCanvasPrinter::Unlock() {
   SSymCanvas::Unlock();
   if (m_bLockedDoc) {
     m_bLockedDoc = 0;
-    if (m_dc.EndDoc() <= 0) m_bFailed = true;
+    // A document the printer failed on is given up, not handed on in part.
+    if (m_bFailed) m_dc.AbortDoc();
+    else if (m_dc.EndDoc() <= 0) m_bFailed = true;
   }
   if (m_dc.IsValid()) {
     m_dc.m_nFlag = 0;

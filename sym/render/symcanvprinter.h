@@ -30,7 +30,8 @@ class SSymCanvasPrinter : public SSymCanvas {
   virtual int StartPage(const SSymRect& r, const SString& header, const SString& footer);
   // 0 when the page cannot be ended.
   virtual int EndPage();
-  // Ends the document and deletes the printer context the canvas owns.
+  // Ends the document (gives it up when a page failed: the printer keeps
+  // none of it) and deletes the printer context the canvas owns.
   void Unlock() override;
   // Whether every document call so far succeeded (Lock through Unlock).
   bool Succeeded() const { return m_bLockedDoc == 0 && !m_bFailed && m_bStarted; }
@@ -82,4 +83,18 @@ class SSymCanvasPrinter : public SSymCanvas {
   int m_bInPage = 0;
   bool m_bStarted = false;
   bool m_bFailed = false;
+};
+
+// Gives the printer settings their number of copies back however the print
+// ends (a print sets the copies it asks for on the printer it uses).
+class SSymKeepPrinterCopies {
+ public:
+  explicit SSymKeepPrinterCopies(SPrinterCache& cache) : m_cache(cache), m_copies(cache.GetCopies()) {}
+  ~SSymKeepPrinterCopies() { m_cache.SetCopies(m_copies); }
+  SSymKeepPrinterCopies(const SSymKeepPrinterCopies&) = delete;
+  SSymKeepPrinterCopies& operator=(const SSymKeepPrinterCopies&) = delete;
+
+ private:
+  SPrinterCache& m_cache;
+  short m_copies;
 };

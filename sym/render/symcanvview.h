@@ -83,3 +83,20 @@ class SSymCanvasView : public SSymCanvas {
   SSymPaperGrid m_grid;
   SSymSize m_defPaperSize{61200, 79200};  // 8.5 x 11 inches
 };
+
+// The screen canvas that lays the pages of a print and measures its texts:
+// the view canvas's paper grid, at zoom 100, locked on the screen context
+// for its lifetime so that the printer canvas measures texts as the screen
+// does.
+class SSymCanvasMeasureView : public SSymCanvasView {
+ public:
+  explicit SSymCanvasMeasureView(SDC& screen) {
+    m_dZoom = 100.0;
+    InitScale(screen);
+    Lock(screen);
+  }
+  ~SSymCanvasMeasureView() override {
+    if (m_bLocked) Unlock();
+  }
+  using SSymCanvasView::GetPaperCorner;
+};

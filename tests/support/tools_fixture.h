@@ -155,5 +155,11 @@ class EditDialogFixture : public ToolsFixture {
     KvDialogReset();
     ToolsFixture::TearDown();
   }
+  // A box in the middle of page (col, row) of the window's page grid (row up).
+  TSym* BoxOnPage(int col, int row) {
+    const SSymSize paper = m_view->GetCanvas().GetPaperSize();
+    const LONG x = col * paper.cx, y = row * paper.cy;
+    return AddTo<TSym>(m_diagram, SSymRect(x - 1000, y + 1000, x + 1000, y - 1000));
+  }
   SSymViewEdit* m_view = nullptr;
 };

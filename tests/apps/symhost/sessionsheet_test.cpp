@@ -9,6 +9,7 @@
 
 #include "apps/symhost/sessionsheet.h"
 #include "kvcore/sdlg.h"
+#include "support/outside_readers.h"
 #include "support/temp_files.h"
 #include "sym/symbol/symintflink.h"
 #include "win/winmsgbox.h"
@@ -70,7 +71,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   SHostDiagram model;
   std::string error;
   const std::vector<SHostSessionStep> steps = SHostPlaySession(model, dir.path.string(), error);
-  ASSERT_EQ(steps.size(), 33u) << error;
+  ASSERT_EQ(steps.size(), 34u) << error;
   const char16_t* const titles[] = {
       u"The model in an editing window",
       u"Fill colour of two entities, through the format sheet",
@@ -105,9 +106,10 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Delete the copy in the second window",
       u"Rename an attribute in place: a new name typed in its field, Enter",
       u"Format painter: the format of a shadowed entity copied onto another",
+      u"Print the selection: a relation and its two entities (session-print.pdf)",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 2, 1, 1, 1},
-            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0};
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 2, 1, 1, 1, 0},
+            redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].title, SString(titles[i]));
@@ -273,6 +275,14 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   EXPECT_EQ(painted[repainted[0]].shadowStyle, 2);
   EXPECT_EQ(painted[repainted[0]].fill, shadowed[two[0]].fill);
   for (std::size_t i : Changed(beforePaint, painted, SameShadow)) EXPECT_EQ(i, repainted[0]);
+  // The print changed nothing of the model; a relation and its two
+  // entities are selected.
+  const Symbols &beforePrint = steps[steps.size() - 2].symbols, &printed = steps.back().symbols;
+  EXPECT_TRUE(Changed(beforePrint, printed, SameRect).empty());
+  EXPECT_TRUE(Changed(beforePrint, printed, SameLine).empty());
+  const std::vector<std::size_t> chosen = SelectedIn(printed);
+  ASSERT_EQ(chosen.size(), 3u);
+  EXPECT_EQ(std::count_if(chosen.begin(), chosen.end(), [&](std::size_t i) { return printed[i].link; }), 1);
 }
 
 TEST_F(HostSessionSheet, WrittenInFourFormats) {
@@ -286,8 +296,8 @@ TEST_F(HostSessionSheet, WrittenInFourFormats) {
     names.push_back(kvtest::fs::path(f.path).filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"session.emf", "session.pdf", "session.png", "session.svg",
-                                             "session_svg_Files"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"session-print.pdf", "session.emf", "session.pdf", "session.png",
+                                             "session.svg", "session_svg_Files"}));
   // The window's pictures passed through working files that are gone.
   EXPECT_EQ(dir.Files(), names);
   KvImage sheet;
@@ -295,6 +305,12 @@ TEST_F(HostSessionSheet, WrittenInFourFormats) {
   // Eleven panels two to a row: six rows, each at least a window tall.
   EXPECT_GT(sheet.height, 6 * 300);
   EXPECT_GT(sheet.width, 2 * 300);
+  // The printing step's document: a PDF of the selection's pages, the
+  // relation and its two entities on them.
+  const kvtest::fs::path printed = dir.path / "session-print.pdf";
+  EXPECT_EQ(kvtest::ReadFile(printed).substr(0, 5), "%PDF-");
+  if (!kvtest::HaveTool("pdfinfo")) GTEST_SKIP() << "no PDF reader";
+  EXPECT_EQ(kvtest::PdfPages(printed), 1);
 }
 
 TEST_F(HostSessionSheet, AFolderThatCannotBeMadeIsReportedWithNothingWritten) {

@@ -23,12 +23,6 @@ using D = SSymPrintDlg;
 
 class PrintDialog : public EditDialogFixture {
  protected:
-  // A box in the middle of page (col, row) of the page grid (row up).
-  TSym* BoxOnPage(int col, int row) {
-    const SSymSize paper = m_view->GetCanvas().GetPaperSize();
-    const LONG x = col * paper.cx, y = row * paper.cy;
-    return AddTo<TSym>(m_diagram, SSymRect(x - 1000, y + 1000, x + 1000, y - 1000));
-  }
   // Boxes over 3 pages across and 2 down.
   void SixPages() {
     BoxOnPage(0, 0);
