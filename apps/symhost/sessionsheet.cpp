@@ -565,6 +565,7 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   session.PlayRedo();
   for (const SHostSessionAction& action : SHostCommandScript()) session.Play(action);
   for (const SHostSessionAction& action : SHostToolScript()) session.Play(action);
+  for (const SHostSessionAction& action : SHostMenuScript()) session.Play(action);
   return session.Steps();
 }
 

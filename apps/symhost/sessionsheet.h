@@ -122,6 +122,10 @@ std::vector<SHostSessionAction> SHostCommandScript();
 // a text made by a click with the text tool; the pointer tool is current
 // again after each. The session plays them after the commands.
 std::vector<SHostSessionAction> SHostToolScript();
+// The context menu's step (sessionsheet_menu.cpp): a right click on an
+// entity the window shows, and "Select Connected Symbols" chosen from the
+// menu that opens: its relations and their far ends join it in the selection.
+std::vector<SHostSessionAction> SHostMenuScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 
