@@ -46,6 +46,29 @@ Lines MenuLines(const std::u16string& text) {
   return out;
 }
 
+// An editing window of its own over the diagram, active.
+template <class V = SSymViewEdit>
+V* OpenMenuWindow(ISSymDiagram* diagram, RECT r) {
+  auto* v = new V();
+  EXPECT_TRUE(v->CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r, nullptr, 0));
+  v->SetDiagram(diagram);
+  v->OnActivate(1);
+  return v;
+}
+
+// The menu a right click at the screen point shows in the window
+// (cancelled), read from the menu log; empty when none was shown.
+Lines ShownMenu(SSymViewEdit* v, POINT at) {
+  const std::size_t shown = KvMenuLog().size();
+  KvScriptMenuAnswers({0});
+  v->SendMessage(WM_CONTEXTMENU, WPARAM(v->GetSafeHwnd()), MAKELPARAM(at.x, at.y));
+  if (KvMenuLog().size() == shown) {
+    KvMenusReset();
+    return {};
+  }
+  return MenuLines(KvMenuLog().back().text);
+}
+
 // Opens the menus of an editing window over the swimlane diagram; each menu
 // shown is cancelled, and read from the menu log.
 class ViewMenu : public SwimFixture {
@@ -54,10 +77,7 @@ class ViewMenu : public SwimFixture {
     SwimFixture::SetUp();
     KvWindowsReset();
     KvMenusReset();
-    m_view = new SSymViewEdit();
-    ASSERT_TRUE(m_view->CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 50, 500, 350}, nullptr, 0));
-    m_view->SetDiagram(m_d->Diagram());
-    m_view->OnActivate(1);
+    m_view = OpenMenuWindow(m_d->Diagram(), RECT{100, 50, 500, 350});
   }
   void TearDown() override {
     m_view->GetSelection()->Clear(0);
@@ -71,18 +91,7 @@ class ViewMenu : public SwimFixture {
     selection->Clear(0);
     for (ISSymbol* s : symbols) selection->Add(s, 0);
   }
-  // The menu a right click at the screen point shows (cancelled); empty
-  // when none was shown.
-  Lines Menu(POINT at = POINT{200, 200}) {
-    const std::size_t shown = KvMenuLog().size();
-    KvScriptMenuAnswers({0});
-    m_view->SendMessage(WM_CONTEXTMENU, WPARAM(m_view->GetSafeHwnd()), MAKELPARAM(at.x, at.y));
-    if (KvMenuLog().size() == shown) {
-      KvMenusReset();
-      return {};
-    }
-    return MenuLines(KvMenuLog().back().text);
-  }
+  Lines Menu(POINT at = POINT{200, 200}) { return ShownMenu(m_view, at); }
   TSynonym* Synonym(const char16_t* name, LONG x) {
     TSynonym* s = AddTo<TSynonym>(m_d, SSymRect(x, 3600, x + 4800, 0));
     s->m_name = SString(name);
@@ -98,8 +107,7 @@ class ViewMenu : public SwimFixture {
   std::vector<TTreeSym*> m_trees;
 };
 
-// The entries every symbol keeps: the edit pop-up without paste, and
-// rename; what else a symbol keeps, each case lists.
+// The head of a symbol's pop-up, which every symbol here keeps.
 const Lines kSymbolHead = {"Find in &Browser #2113", "&Impact and Lineage Analysis... #2116", "-",
                            "> &Related Diagram",     "  &New... #2533",                        "-"};
 
@@ -309,17 +317,11 @@ class THostMenuView : public SSymViewEdit {
 };
 
 TEST_F(ViewMenu, TheHostsEntriesAndThePoolsSwimlaneSwitchComeLast) {
-  auto* host = new THostMenuView();
-  ASSERT_TRUE(host->CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
-  host->SetDiagram(m_d->Diagram());
   SSymSwimLane* pool = NewPool(SSymRect(0, 30000, 40000, 0), 0);
   m_d->GetDispPrefPtr()->SetShowSwimlane(1);
+  auto* host = OpenMenuWindow<THostMenuView>(m_d->Diagram(), RECT{0, 0, 300, 200});
   host->GetSelection()->Add(pool->Sym(), 0);
-  const std::size_t shown = KvMenuLog().size();
-  KvScriptMenuAnswers({0});
-  host->SendMessage(WM_CONTEXTMENU, WPARAM(host->GetSafeHwnd()), MAKELPARAM(50, 50));
-  ASSERT_EQ(KvMenuLog().size(), shown + 1);
-  const Lines menu = MenuLines(KvMenuLog().back().text);
+  const Lines menu = ShownMenu(host, POINT{50, 50});
   ASSERT_GE(menu.size(), 5u);
   EXPECT_EQ(Lines(menu.end() - 5, menu.end()),
             (Lines{"Host &Action #3001", "-", "> Host &Sub", "  Host &Mode #3002 checked", "Disable Swimlane Mode #2821"}));
@@ -393,9 +395,7 @@ class ViewMenuRows : public SubGridFixture {
     SubGridFixture::SetUp();
     KvWindowsReset();
     KvMenusReset();
-    m_view = new SSymViewEdit();
-    ASSERT_TRUE(m_view->CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
-    m_view->SetDiagram(m_prefDiagram->Diagram());
+    m_view = OpenMenuWindow(m_prefDiagram->Diagram(), RECT{0, 0, 400, 300});
   }
   void TearDown() override {
     m_view->GetSelection()->Clear(0);
@@ -406,14 +406,7 @@ class ViewMenuRows : public SubGridFixture {
   Lines RowMenu(SSymSubGrid* grid, ISRepObject* row) {
     m_view->GetSelection()->Clear(0);
     m_view->GetSelection()->Add(Mark(grid, row)->Sym(), 0);
-    const std::size_t shown = KvMenuLog().size();
-    KvScriptMenuAnswers({0});
-    m_view->SendMessage(WM_CONTEXTMENU, WPARAM(m_view->GetSafeHwnd()), MAKELPARAM(20, 20));
-    if (KvMenuLog().size() == shown) {
-      KvMenusReset();
-      return {};
-    }
-    return MenuLines(KvMenuLog().back().text);
+    return ShownMenu(m_view, POINT{20, 20});
   }
   SSymViewEdit* m_view = nullptr;
 };
