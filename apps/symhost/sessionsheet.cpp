@@ -671,6 +671,7 @@ std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std:
   SHostPlayDataSteps(session);
   for (const SHostSessionAction& action : SHostInPlaceScript()) session.Play(action);
   for (const SHostSessionAction& action : SHostFormatScript()) session.Play(action);
+  for (const SHostSessionAction& action : SHostMenuScript()) session.Play(action);
   session.Play(SHostPrintStep(scratch));
   return session.Steps();
 }

@@ -162,6 +162,10 @@ std::vector<SHostSessionAction> SHostFormatScript();
 // kept as <folder>/session-print.pdf. The session plays it last.
 inline constexpr char kHostSessionPrintFile[] = "session-print.pdf";
 SHostSessionAction SHostPrintStep(const std::string& folder);
+// The context menu's step (sessionsheet_menu.cpp): a right click on an
+// entity the window shows, and "Select Connected Symbols" chosen from the
+// menu that opens: its relations and their far ends join it in the selection.
+std::vector<SHostSessionAction> SHostMenuScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 

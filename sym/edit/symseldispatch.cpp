@@ -8,6 +8,7 @@
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/layout/symautolayoutdlg.h"
+#include "sym/symbol/symbase.h"
 #include "sym/symbol/symcoll.h"
 
 KV_IMPLEMENT_CLASSINFO(SSymSelectionDispatch, SCmdTarget);
@@ -165,8 +166,26 @@ void SSymSelectionDispatch::OnDelete() {
 void SSymSelectionDispatch::OnEditClone() {
   if (m_pSelection) m_pSelection->Clone();
 }
-// Jumping to a clone is not offered yet.
-void SSymSelectionDispatch::OnFindClone(UINT) {}
+void SSymSelectionDispatch::OnFindClone(UINT id) {
+  if (!m_pSelection || m_pSelection->GetCount() == 0 || id < CmdFindCloneFirst || id > CmdFindCloneLast) return;
+  ISSymbol* first = m_pSelection->GetAt(0);
+  SComWrap<ISSymClone> clone(first);
+  if (clone.IsNull()) return;
+  if (ISRepObject* object = SSymGetRepObject(first); object && object->IsDeleted()) return;
+  m_pSelection->Clear(1);
+  SComOut<ISSymClone> found;
+  clone->GetClone(static_cast<int>(id - CmdFindCloneFirst), &found);
+  SComWrap<ISSymbol> symbol(found.Get());
+  if (symbol.IsNull()) return;
+  // A synonym inside a group is reached through its outermost group.
+  SComOut<ISSymGroup> group;
+  if (SUCCEEDED(symbol->GetGroupOwner(&group, 1)) && group) {
+    SComWrap<ISSymbol> outer(group.Get());
+    if (!outer.IsNull()) symbol = outer;
+  }
+  m_pSelection->Add(symbol.Get(), 0);
+  if (SSymViewEdit* view = GetEditView()) view->ScaleToSelection();
+}
 void SSymSelectionDispatch::OnEditDuplicate() {
   if (m_pSelection) m_pSelection->Duplicate();
 }

@@ -135,7 +135,11 @@ class SSymSelectionDispatch : public SCmdTarget {
   // Cut (copy, delete, then the selection emptied with its handles
   // erased), copy, delete (115, 2162, 2163: delete, then the selection
   // emptied), clone and duplicate hand the command to the selection.
-  // Jumping to a clone (129 .. 228) is not offered yet: it does nothing.
+  // 129 .. 228 jump to the graphical synonym id - 129 of the first selected
+  // symbol (ISSymClone::GetClone): the selection becomes that synonym (or
+  // the outermost group holding it) and the window zooms to it; the
+  // selection is left empty when there is no such synonym, and unchanged
+  // for an empty selection, a first symbol without synonyms or a deleted one.
   void OnCut();
   void OnCopy();
   void OnDelete();
@@ -293,8 +297,8 @@ class SSymSelectionDispatch : public SCmdTarget {
   // Enabled as the count says; checked while the members that have a shadow
   // share one style above 0.
   void OnUpdateShadow(SCmdUI* ui);
-  // Disabled: no selected symbol can be cloned while the selection offers
-  // no clone command.
+  // Enabled when a selected symbol answers ISSymClone and may be cloned
+  // (ISSymClone::CanClone), the first such symbol deciding.
   void OnUpdateClone(SCmdUI* ui);
   // A selected symbol has a font.
   void OnUpdateFont(SCmdUI* ui);

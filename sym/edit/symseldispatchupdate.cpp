@@ -188,7 +188,13 @@ void SSymSelectionDispatch::OnUpdateShadow(SCmdUI* ui) {
 }
 
 void SSymSelectionDispatch::OnUpdateClone(SCmdUI* ui) {
-  if (ui) Report(ui, 0);
+  if (!ui) return;
+  int enable = 0;
+  for (int i = 0; m_pSelection && i < m_pSelection->GetCount() && !enable; ++i) {
+    SComWrap<ISSymClone> clone(m_pSelection->GetAt(i));
+    enable = !clone.IsNull() && clone->CanClone() ? 1 : 0;
+  }
+  Report(ui, enable);
 }
 
 void SSymSelectionDispatch::OnUpdateFont(SCmdUI* ui) {

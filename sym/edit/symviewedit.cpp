@@ -86,6 +86,15 @@ KV_BEGIN_MESSAGE_MAP(SSymViewEdit, SSymView)
   KV_ON_COMMAND(SSymViewEdit::CmdPageSetup, OnFilePageSetup)
   KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPageSetup, OnUpdatePageSetup)
   KV_ON_COMMAND(SSymViewEdit::CmdFitToPage, OnFitToPage)
+  // The context menus (sym/edit/symviewmenu.cpp) and the swimlane,
+  // composite and sub-object commands (sym/edit/symviewcmdswim.cpp).
+  KV_ON_WM_CONTEXTMENU()
+  KV_ON_COMMAND(SSymViewEdit::CmdSwimUserDefined, OnSwimUsDf)
+  KV_ON_COMMAND(SSymViewEdit::CmdSwimByParent, OnSwimPrnt)
+  KV_ON_COMMAND(SSymViewEdit::CmdCompShowHidden, OnShowCompSym)
+  KV_ON_COMMAND(SSymViewEdit::CmdCompCreateAllChildren, OnCompCreateAllChildren)
+  KV_ON_COMMAND(SSymViewEdit::CmdInsertSubObj, OnInsertSubObj)
+  KV_ON_COMMAND(SSymViewEdit::CmdAddSubObj, OnAddSubObj)
 KV_END_MESSAGE_MAP()
 // clang-format on
 
@@ -296,23 +305,10 @@ ISSymbol* SSymViewEdit::AttachSymbol(ISSymbol* symbol, int setDefaults) {
   return d ? d->AttachSymbol(symbol, setDefaults) : nullptr;
 }
 
-// ---- a move with the mouse, and the swimlane switch ----------------------------------------------
+// ---- a move with the mouse -----------------------------------------------------------------------
 
 SSymPoint SSymViewEdit::GetDropPoint() const {
   return m_pMoveTracker ? m_pMoveTracker->GetCurrentPoint() : SSymPoint();
-}
-
-void SSymViewEdit::OnActvSwimlane() { ShowSwimlanes(1); }
-
-void SSymViewEdit::OnDesactvSwimlane() { ShowSwimlanes(0); }
-
-void SSymViewEdit::ShowSwimlanes(int show) {
-  ISSymDiagram* diagram = GetDiagramPtr();
-  SSymDispPref* prefs = GetDispPrefPtr();
-  if (!diagram || !prefs || !prefs->IsSupportSwimSymbol()) return;
-  prefs->SetShowSwimlane(show);
-  diagram->ApplyDispPref();
-  InvalidateAll(1);
 }
 
 void MoveSymbolsNotInBag(SSymViewEdit* view, const SComBag<ISSymbol>& moved, const SSymSize& offset) {

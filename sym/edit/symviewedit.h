@@ -32,6 +32,7 @@
 #include "sym/tools/symtracker.h"
 #include "sym/tools/symtrackerpoly.h"
 
+class SMenu;
 class SSymToolBase;
 struct SSymPrintData;
 
@@ -240,10 +241,12 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   void OnCtrlSubstract() {}
   // Preview and links to other documents are not offered: disabled.
   void OnUpdatePreview(SCmdUI* ui);
-  // The commands that show and hide the swimlanes: the display preference
-  // is set and the diagram brings its pools into line (ApplyDispPref).
-  // Nothing without a diagram or preferences, or for a diagram type without
-  // swimlanes.
+  // The commands that show and hide the swimlanes
+  // (sym/edit/symviewcmdswim.cpp): the display preference "Show Swimlane"
+  // is set and saved with the diagram, and the diagram brings its pools
+  // into line (ApplyDispPref), as one undo step. Nothing without a diagram
+  // (or a deleted one), its preferences or a session that takes changes,
+  // or for a diagram type without swimlanes.
   void OnActvSwimlane();
   void OnDesactvSwimlane();
 
@@ -703,6 +706,63 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // A new symbol joins the window's diagram as the only selected symbol.
   int PlacePasted(ISSymbol* symbol);
   bool IsSessionReadOnly();
+
+  // ==== context menus (sym/edit/symviewmenu.cpp) ====
+ public:
+  // The library's menu resource of the three pop-ups, by position.
+  enum : UINT { ContextMenuId = 115 };
+  enum : int { PopupSymbol = 0, PopupDiagram = 1, PopupSubObject = 2 };
+  // A right click or the context-menu key in the window (the point in
+  // screen units, -1, -1 for the key): the pop-up of the selection, pruned
+  // by the updates below, is tracked at the point (for the key: at the
+  // first selected symbol's upper-left corner, or the window's centre);
+  // the chosen command comes to the window. Nothing for another window,
+  // and no menu while a selected symbol is deleted or the diagram is gone.
+  void OnContextMenu(SWnd* wnd, POINT point);
+  // The updates of the three pop-ups (nothing for a null menu): the
+  // symbol's (for the first selected symbol), the diagram's and the
+  // sub-object mark's. Each removes the entries that do not apply.
+  virtual void UpdateContextMenu(SMenu* menu);
+  virtual void UpdateDiagramMenu(SMenu* menu);
+  virtual void UpdateSubObjContextMenu(SMenu* menu);
+  // Appends the entries the host's AddMoreSpecificContextMenu hands for
+  // the symbol, and "Disable Swimlane Mode" for a pool while the diagram
+  // shows its swimlanes.
+  virtual void AddSpecificContextMenu(SMenu* menu, ISSymbol* symbol);
+  // The host's further entries for a symbol: a menu the caller destroys,
+  // or null (the library's answer).
+  virtual void AddMoreSpecificContextMenu(ISSymbol* symbol, SMenu** menu) {
+    (void)symbol;
+    if (menu) *menu = nullptr;
+  }
+
+  // ==== swimlane, composite and sub-object commands (sym/edit/symviewcmdswim.cpp) ====
+  enum : UINT {
+    CmdSwimUserDefined = 2346,
+    CmdSwimByParent = 2347,
+    CmdInsertSubObj = 2671,
+    CmdAddSubObj = 2672,
+  };
+  // Each is one undo step, and does nothing, silently, when the selection,
+  // the symbol's kind or a read-only session does not let it act.
+  // The group type (Group) of every selected pool: 0 user-defined, 1 by parent.
+  void OnSwimUsDf();
+  void OnSwimPrnt();
+  // The hidden children of the one selected composite shown, and the
+  // composite fitted around them again.
+  void OnShowCompSym();
+  // The child symbols every selected composite lacks, made (one step each).
+  void OnCompCreateAllChildren();
+  // A new object in the collection of the selected sub-object mark's row:
+  // inserted at the row (ordered collections), or appended; the new row's
+  // mark becomes the selection.
+  void OnInsertSubObj();
+  void OnAddSubObj();
+
+ private:
+  // The selected sub-object mark when it is the first selected symbol.
+  class SSymSelSubSym* FirstSubObjMark();
+  void SetSwimGroupType(SHORT type);
 };
 
 // Moves by `offset`, with redraw, every swimlane pool of the window's

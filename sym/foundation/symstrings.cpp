@@ -87,6 +87,18 @@ constexpr SStringRow kStrings[] = {
       {1457, "Basic"},
       {1476, "Orientation :"},
       {1477, "Shape :"},
+      // The entries a symbol's context menu inserts, and the labels of the
+      // context menus' nested pop-ups that the menu updates look up.
+      {1386, "Enable Swimlane Mode"},
+      {1387, "Disable Swimlane Mode"},
+      {1490, "&Edit"},
+      {1491, "&Related Diagram"},
+      {1492, "&Composite View"},
+      {1493, "A&lign"},
+      {1494, "&Disposition"},
+      {1495, "&Order"},
+      {1496, "&Swimlane Group Type"},
+      {1497, "&Find Graphical Synonym"},
 };
 
 // The labels of the members of the persistent classes, from their

@@ -12,7 +12,8 @@
 // to 1344, symbol type names 1308 to 1317, the custom paper form name 1395, the graphical synonym mark 1396,
 // check messages 1397 and 1416, the font cell warning 1404, the mandatory mark 1417, the layout style
 // names 1405 to 1411, placement names 1450 to 1457 and the placement
-// labels 1476 and 1477),
+// labels 1476 and 1477, the swimlane mode entries 1386 and 1387, the labels
+// of the context menus' pop-ups 1490 to 1497),
 // the labels of the persistent classes (SSymGetClassLabel) and of their
 // attributes and collections, and the attributes' lists of values (as their
 // descriptions give them); empty for any other id.

@@ -90,6 +90,14 @@ HRESULT SSymCloneSymbolHelper::GetClone(ISRepObject* object, int n, ISSymClone**
   return S_OK;
 }
 
+HRESULT ISSymClone::GetClone(int index, ISSymClone** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  RepObjWrap self(this);
+  if (self.IsNull() || index < 0) return S_FALSE;
+  return SSymCloneSymbolHelper::GetClone(self, index, out);
+}
+
 int SSymCloneSymbolHelper::GetCloneCount(ISRepObject* object) {
   RepObjWrap obj = Canon(object);
   if (obj.IsNull()) return 0;

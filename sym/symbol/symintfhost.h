@@ -64,6 +64,15 @@ struct ISSymClone : IUnknown {
   virtual BOOL IsCloneNumbering() = 0;
   // May rewrite a displayed text of the symbol (a name with its clone mark).
   virtual void CloneText(SString& text) = 0;
+  // Non-zero when a further graphical synonym of the symbol may be made.
+  // No by default: a host's symbols that may be shown again say so.
+  virtual int CanClone() { return 0; }
+  // The graphical synonym at a zero-based index of the symbol's list of
+  // synonyms (the symbol itself among them) into *out, counted; null past
+  // the end. By default the list is the clone chain of the symbol's
+  // repository object (SSymCloneSymbolHelper::GetClone). E_POINTER for a
+  // null out.
+  virtual HRESULT GetClone(int index, ISSymClone** out);
 };
 
 // The compartments of a symbol (answered by symbols and model objects that
