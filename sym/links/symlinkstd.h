@@ -60,6 +60,9 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>, p
 
   // ---- ISSymLink
   HRESULT MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) override;
+  // The rectangle and redraw of a link whose ends moved with it, once for
+  // the whole move.
+  static void SettleMovedLink(ISSymbol* link);
 
   // ---- the link and poly bases
   using SSymLinkBase::SetListPt;
