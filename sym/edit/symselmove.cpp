@@ -176,6 +176,9 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
         s->MoveBy(offset, moveFlag);
       }
     }
+    // The links that moved with both their ends take their rectangles now,
+    // before the orthogonal ones are routed.
+    if (answers) answers->Settle();
     answers.reset();
 
     // Orthogonal links with a moved end take a new route, while the window

@@ -62,6 +62,12 @@ class SSymArrow : public SSymStd {
   // figure, which every arrow of the type shares, stays where it lies (it
   // is placed on an arrow as the arrow is drawn).
   void PlaceOnLine();
+  // Gives the arrow a placement it had (its tip, base and rectangle).
+  void SetPlaced(const SSymPoint& tip, const SSymPoint& base, const SSymRect& rect) {
+    m_ptTip = tip;
+    m_ptBase = base;
+    m_rect = rect;
+  }
   // Places the working figure with its tip on `tip`, turned (or, upright,
   // shifted) toward `toward`.
   void SetPosition(const SSymPoint& tip, const SSymPoint& toward);

@@ -584,6 +584,10 @@ HRESULT SSymLinkBase::SetAttachPoint(ISSymLinkable* linkable, const SSymPoint& p
 }
 
 HRESULT SSymLinkBase::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) {
+  return MoveLinkEnds(moved, offset, redraw, false);
+}
+
+HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset, int redraw, bool settleLater) {
   if (offset.cx == 0 && offset.cy == 0) return S_OK;
   if (ListPt.IsEmpty()) return S_OK;
   bool follow = true;
@@ -594,7 +598,7 @@ HRESULT SSymLinkBase::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, i
         move && move->m_type == SSymAction_Move && move->Contains(Sym()))
       follow = false;
   }
-  if (redraw) Redraw(nullptr);
+  if (redraw && !settleLater) Redraw(nullptr);
   int last = -1;
   for (int end = 0; end < 2; ++end) {
     if (m_linkable[end].IsNull() || !SameObject(m_linkable[end].Get(), moved)) continue;
@@ -617,6 +621,10 @@ HRESULT SSymLinkBase::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, i
       SSymPoint q = EndPoint(other);
       if (m_linkable[other]->GetDefAttachPt(this, other, q)) SetPtSym(other, q);
     }
+  }
+  if (settleLater) {
+    MarkModified();
+    return S_OK;
   }
   if (!ctx || IsSymInMovingSelection(Sym())) follow = false;
   if (g_IsCascadeAllowed()) RecomputePoints(1, 0, follow ? 1 : 0, 1);

@@ -52,6 +52,9 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   HRESULT DetachSym(ISSymLinkable* linkable) override;
   HRESULT DetachEnd(int end) override;
   HRESULT MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) override;
+  // MoveLinkPt's work on the ends; with `settleLater` the rectangle and the
+  // redraw after it are left to the caller (done once for all moved ends).
+  HRESULT MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset, int redraw, bool settleLater);
   HRESULT TransformLinkPt(ISSymLinkable* linkable, const SSymMatrix& matrix, int redraw) override;
   HRESULT InverseLink() override;
   int GetNotationValue(int* values) override;

@@ -14,6 +14,7 @@
 #include "sym/render/symdrawarea.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfowner.h"
+#include "sym/symbol/symupdatebatch.h"
 
 namespace {
 using LabelFields = SSymLabelFields<SSymLinkStd>;
@@ -302,6 +303,44 @@ HRESULT SSymLinkStd::Transform(const SSymMatrix& matrix, int redraw) {
   return S_OK;
 }
 
+bool SSymLinkStd::KeepArrows(Arrows& out) {
+  bool labelled = false;
+  ForEachLabel([&labelled](int, SSymSubText&) { labelled = true; });
+  if (labelled) return false;
+  for (std::size_t i = 0; i < m_arrows.size(); ++i) {
+    out[i].reset();
+    if (const SSymArrow* a = m_arrows[i].get()) out[i] = Placed{a->GetTip(), a->GetBase(), a->m_rect};
+  }
+  return true;
+}
+
+bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows) {
+  bool labelled = false;
+  ForEachLabel([&labelled](int, SSymSubText&) { labelled = true; });
+  if (labelled || points.GetCount() < 2 || !IsInUndoContext()) return false;
+  // A context that records or holds changes back takes the points through
+  // their own record.
+  if (ISRepContext* ctx = OpenContext(); ctx && (ctx->IsRecording() || InLockoutContext())) return false;
+  for (std::size_t i = 0; i < m_arrows.size(); ++i)
+    if ((m_arrows[i] != nullptr) != arrows[i].has_value()) return false;
+  // What setting the points in an undo or a redo does, the arrowheads
+  // given instead of placed: the kept points were clamped when first set.
+  Redraw(nullptr);
+  ListPt = points;
+  for (std::size_t i = 0; i < m_arrows.size(); ++i)
+    if (arrows[i]) m_arrows[i]->SetPlaced(arrows[i]->tip, arrows[i]->base, arrows[i]->rect);
+  PutRect(rect);
+  Redraw(nullptr);
+  return true;
+}
+
+void SSymLinkStd::SettleMovedLink(ISSymbol* symbol) {
+  auto* link = dynamic_cast<SSymLinkStd*>(SSymBase::FromInterface(symbol));
+  if (!link) return;
+  link->RecomputePoints(1, 0, 0, 1);
+  link->Redraw(nullptr);
+}
+
 HRESULT SSymLinkStd::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) {
   // An undo or a redo of a move gives the link its kept points and
   // rectangle once every symbol moved: the ends need not follow on the way
@@ -312,6 +351,19 @@ HRESULT SSymLinkStd::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, in
       SSymActionMove::GivesBackLink(Sym())) {
     MarkModified();  // the giving back redraws the link
     return S_OK;
+  }
+  // A link that moves with both its ends in a window's moving selection
+  // takes its rectangle (its arrowheads placed) and its redraw once, after
+  // every symbol moved, instead of after each of its ends: in between
+  // nothing asks for them, and the last one counts.
+  if (!labelled && (offset.cx != 0 || offset.cy != 0) && !ListPt.IsEmpty() && g_IsCascadeAllowed() &&
+      !IsInUndoContext() && !m_endSymbol[0].IsNull() && !m_endSymbol[1].IsNull() && IsSymInMovingSelection(Sym()) &&
+      IsSymInMovingSelection(m_endSymbol[0].Get()) && IsSymInMovingSelection(m_endSymbol[1].Get())) {
+    const int due = SSymMovingAnswers::Defer(Sym(), &SettleMovedLink);
+    if (due >= 0) {
+      if (due > 0 && redraw) Redraw(nullptr);  // where it was, once
+      return MoveLinkEnds(moved, offset, redraw, true);
+    }
   }
   const HRESULT hr = SSymLinkBase::MoveLinkPt(moved, offset, redraw);
   if (!g_IsInitLineTextOffset()) RecomputePoints(1, 0, 0, 1);

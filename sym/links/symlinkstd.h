@@ -16,7 +16,9 @@
 #include "sym/links/symlinkbase.h"
 #include "sym/subobjects/symsubs.h"
 
-class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>, public SSymLineTextHelper {
+class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
+                    public SSymLineTextHelper,
+                    public SSymKeptArrows {
   KV_SYM_DECLARE_POOL()
 
  public:
@@ -60,6 +62,13 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>, p
 
   // ---- ISSymLink
   HRESULT MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) override;
+  // The rectangle and redraw of a link whose ends moved with it, once for
+  // the whole move.
+  static void SettleMovedLink(ISSymbol* link);
+
+  // ---- SSymKeptArrows (a link without labels)
+  bool KeepArrows(Arrows& out) override;
+  bool GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows) override;
 
   // ---- the link and poly bases
   using SSymLinkBase::SetListPt;

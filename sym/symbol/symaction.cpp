@@ -107,9 +107,17 @@ std::vector<SSymKeptLinks::State> SSymKeptLinks::Of(ISSymbol* symbol) {
     SSymBase* base = SSymBase::FromInterface(link);
     SComWrap<ISSymPolyline> poly(link);
     if (!base || poly.IsNull()) continue;
-    out.push_back(State{link, SSymPointsAccess::Get(poly.Get()), base->m_rect});
+    out.push_back(StateOf(link, base, poly.Get(), dynamic_cast<SSymKeptArrows*>(base)));
   }
   return out;
+}
+
+SSymKeptLinks::State SSymKeptLinks::StateOf(ISSymbol* link, SSymBase* base, ISSymPolyline* poly,
+                                            SSymKeptArrows* face) {
+  State s{SComWrap<ISSymbol>(link), poly ? SSymPointsAccess::Get(poly) : SSymListPt(),
+          base ? base->m_rect : SSymRect(), nullptr, {}};
+  if (face && poly && face->KeepArrows(s.arrows)) s.face = face;
+  return s;
 }
 
 void SSymKeptLinks::Set(std::vector<State> states) {
@@ -131,7 +139,7 @@ void SSymKeptLinks::KeepLink(ISSymbol* link) {
   SComWrap<ISSymPolyline> poly(link);
   if (poly.IsNull()) return;
   m_kept.emplace(base, m_states.size());
-  m_states.push_back(State{SComWrap<ISSymbol>(link), SSymPointsAccess::Get(poly.Get()), base->m_rect});
+  m_states.push_back(StateOf(link, base, poly.Get(), dynamic_cast<SSymKeptArrows*>(base)));
 }
 
 void SSymKeptLinks::Add(ISSymbol* symbol) {
@@ -149,8 +157,9 @@ std::vector<SSymKeptLinks::State> SSymKeptLinks::Now() const {
   for (const State& k : m_states) {
     SSymBase* base = SSymBase::FromInterface(k.link);
     SComWrap<ISSymPolyline> poly(k.link);
-    now.push_back(State{k.link, poly.IsNull() ? SSymListPt() : SSymPointsAccess::Get(poly.Get()),
-                        base ? base->m_rect : SSymRect()});
+    // The face was found when the link was first kept: the same object.
+    SSymKeptArrows* face = k.face ? k.face : dynamic_cast<SSymKeptArrows*>(base);
+    now.push_back(StateOf(k.link.Get(), base, poly.Get(), face));
   }
   return now;
 }
@@ -161,8 +170,12 @@ void SSymKeptLinks::Give(std::vector<State> now) {
     SSymBase* base = SSymBase::FromInterface(k.link);
     SComWrap<ISSymPolyline> poly(k.link);
     if (!base || poly.IsNull() || SSymActionIsGone(k.link) || k.points.GetCount() == 0) continue;
-    SSymPointsAccess::Set(poly.Get(), k.points);
-    base->PutRect(k.rect);
+    // A link that kept its arrowheads takes them back as they were placed;
+    // any other is given its points (which places its arrowheads again).
+    if (!k.face || !k.face->GiveKept(k.points, k.rect, k.arrows)) {
+      SSymPointsAccess::Set(poly.Get(), k.points);
+      base->PutRect(k.rect);
+    }
     k = std::move(now[i]);
   }
 }

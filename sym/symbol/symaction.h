@@ -10,6 +10,7 @@
 // record is applied whole or not at all.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -83,6 +84,31 @@ class SSymActionBase : public SRepActionBase {
   SUnsortedComBag<ISSymbol> m_symbols;
 };
 
+class SSymBase;
+
+// A link whose kept state carries its arrowheads as they were placed on
+// its points, so that giving the state back places none again.
+class SSymKeptArrows {
+ public:
+  struct Placed {
+    SSymPoint tip, base;
+    SSymRect rect;
+  };
+  // By slot; an empty slot has no arrowhead.
+  using Arrows = std::array<std::optional<Placed>, 4>;
+  // The arrowheads as placed now; false when the link's state holds more
+  // than its points, rectangle and arrowheads (labels placed by the
+  // points), which then go back by setting its points.
+  virtual bool KeepArrows(Arrows& out) = 0;
+  // Gives the link its points, rectangle and arrowheads as kept, redrawn
+  // where it was and where it is; false (nothing changed) when its
+  // arrowheads are not those kept.
+  virtual bool GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows) = 0;
+
+ protected:
+  ~SSymKeptArrows() = default;
+};
+
 // The points and rectangles of links, kept before a record's change and
 // given back after each of its runs. Links follow a moved or resized symbol
 // by moving or scaling their ends, and a two-point link takes a new attach
@@ -95,6 +121,9 @@ class SSymKeptLinks {
     SComWrap<ISSymbol> link;
     SSymListPt points;
     SSymRect rect;
+    // The link's own face for its arrowheads, and them, when it keeps them.
+    SSymKeptArrows* face = nullptr;
+    SSymKeptArrows::Arrows arrows;
   };
   // The links attached to a symbol as they are now.
   static std::vector<State> Of(ISSymbol* symbol);
@@ -112,6 +141,8 @@ class SSymKeptLinks {
   bool Gives(ISSymbol* link) const;
 
  private:
+  // The state of a link as it is now, its arrowheads through `face`.
+  static State StateOf(ISSymbol* link, SSymBase* base, ISSymPolyline* poly, SSymKeptArrows* face);
   void Keep(State state);
   // Keeps the link as it is now unless it is kept already.
   void KeepLink(ISSymbol* link);

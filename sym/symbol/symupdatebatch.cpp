@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "sym/symbol/symintfsymbol.h"
 
 namespace {
 struct BatchState {
@@ -53,6 +57,14 @@ void SSymUpdateBatch::Withdraw(ISSymBatchClient* client) {
 
 struct SSymMovingAnswers::Answers {
   std::unordered_map<const void*, int> known;
+  // The symbols due to settle, in the order they became due (counted while
+  // due), and whether each one is due.
+  struct Due {
+    SComWrap<ISSymbol> symbol;
+    void (*settle)(ISSymbol*);
+  };
+  std::vector<Due> due;
+  std::unordered_set<const void*> dueSet;
 };
 
 namespace {
@@ -62,8 +74,51 @@ thread_local SSymMovingAnswers::Answers* t_answers = nullptr;
 SSymMovingAnswers::SSymMovingAnswers() : m_answers(new Answers), m_saved(t_answers) { t_answers = m_answers; }
 
 SSymMovingAnswers::~SSymMovingAnswers() {
+  try {
+    Settle();
+  } catch (...) {
+    // A destructor must not throw: it runs while a failed move unwinds,
+    // and that move is taken back as a whole.
+  }
   t_answers = m_saved;
   delete m_answers;
+}
+
+void SSymMovingAnswers::Settle() {
+  // Settled with this scope's answers, whichever scope is innermost now.
+  Answers* const saved = t_answers;
+  t_answers = m_answers;
+  try {
+    while (!m_answers->due.empty()) {
+      std::vector<Answers::Due> due;
+      due.swap(m_answers->due);
+      for (std::size_t i = 0; i < due.size(); ++i) {
+        m_answers->dueSet.erase(due[i].symbol.Get());
+        try {
+          due[i].settle(due[i].symbol.Get());
+        } catch (...) {
+          // The ones not settled yet stay due.
+          for (std::size_t j = i + 1; j < due.size(); ++j) m_answers->due.push_back(std::move(due[j]));
+          throw;
+        }
+      }
+    }
+  } catch (...) {
+    t_answers = saved;
+    throw;
+  }
+  t_answers = saved;
+}
+
+int SSymMovingAnswers::Defer(ISSymbol* symbol, void (*settle)(ISSymbol*)) {
+  if (!t_answers || !symbol || !settle) return -1;
+  if (!t_answers->dueSet.insert(symbol).second) return 0;
+  t_answers->due.push_back(Answers::Due{SComWrap<ISSymbol>(symbol), settle});
+  return 1;
+}
+
+bool SSymMovingAnswers::IsDue(const ISSymbol* symbol) {
+  return t_answers && symbol && t_answers->dueSet.count(symbol) != 0;
 }
 
 int SSymMovingAnswers::Find(const void* symbol) {

@@ -12,6 +12,8 @@
 // covers every smaller one that came before it.
 #pragma once
 
+struct ISSymbol;
+
 // One that holds work back while a batch is open.
 class ISSymBatchClient {
  public:
@@ -56,6 +58,18 @@ class SSymMovingAnswers {
   static int Find(const void* symbol);
   // Keeps an answer while a scope is open.
   static void Keep(const void* symbol, int answer);
+  // Work a symbol would repeat for each of its moving parts (a link's
+  // rectangle and redraw after each of its ends moved) done once: `settle`
+  // is called for `symbol` once, when Settle runs or the innermost scope
+  // closes, while the scope's answers still hold. -1 when no scope is open
+  // (the caller does the work at once), 1 when the symbol became due, 0
+  // when it was due already.
+  static int Defer(ISSymbol* symbol, void (*settle)(ISSymbol*));
+  // Whether `symbol` is due to settle in the open scope.
+  static bool IsDue(const ISSymbol* symbol);
+  // Settles every symbol due in this scope, in the order they became due;
+  // what a settling throws is passed on (the rest stay due).
+  void Settle();
 
   struct Answers;
 
