@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "kvcore/scomwrap.h"
@@ -174,30 +175,47 @@ class SRepFaces : public srep_faces::Layers<Self, Base, Faces...> {
 
   HRESULT InternalQueryInterface(REFIID iid, void** ppv) override {
     Self* self = static_cast<Self*>(this);
-    const HRESULT hr = SRepQueryTable(self, static_cast<SRepObject*>(this), Table(self), iid, ppv);
-    if (hr != E_NOINTERFACE) return hr;
+    const FaceTable& faces = Table(self);
+    // Most questions are about faces this level does not have (a symbol is
+    // asked whether it is a link, a lane, a tree, ...): the level's
+    // fingerprint turns them away without reading its table.
+    if (ppv && !(faces.fingerprint & Fingerprint(iid))) {
+      *ppv = nullptr;
+    } else {
+      const HRESULT hr = SRepQueryTable(self, static_cast<SRepObject*>(this), faces.table.data(), iid, ppv);
+      if (hr != E_NOINTERFACE) return hr;
+    }
     return Base::InternalQueryInterface(iid, ppv);
   }
 
  private:
   static constexpr std::size_t kAnswered = (std::size_t{0} + ... + (srep_faces::Entry<Faces>::answered ? 1 : 0));
 
-  // The table of the class, ended by a null identifier. The offsets of the
-  // faces are those of every object of the class (no virtual bases), taken
-  // from the first object asked rather than from storage that holds none.
-  static const SRepIntfEntry* Table(Self* self) {
-    static const std::array<SRepIntfEntry, kAnswered + 1> table = [self] {
+  // The table of the class, ended by a null identifier, and the union of
+  // the fingerprints of its identifiers. The offsets of the faces are those
+  // of every object of the class (no virtual bases), taken from the first
+  // object asked rather than from storage that holds none.
+  struct FaceTable {
+    std::array<SRepIntfEntry, kAnswered + 1> table{};
+    std::uint64_t fingerprint = 0;
+  };
+  // One bit of 64 for an identifier, from the low bits of its first field.
+  static std::uint64_t Fingerprint(REFIID iid) { return std::uint64_t{1} << (iid.Data1 & 63u); }
+
+  static const FaceTable& Table(Self* self) {
+    static const FaceTable faces = [self] {
       (void)self;  // a class that answers no face of its own leaves it unused
-      std::array<SRepIntfEntry, kAnswered + 1> t{};
+      FaceTable f;
       std::size_t i = 0;
       (
           [&] {
-            if constexpr (srep_faces::Entry<Faces>::answered) t[i++] = srep_faces::Entry<Faces>::Make(self);
+            if constexpr (srep_faces::Entry<Faces>::answered) f.table[i++] = srep_faces::Entry<Faces>::Make(self);
           }(),
           ...);
-      t[i] = {nullptr, 0, nullptr};
-      return t;
+      f.table[i] = {nullptr, 0, nullptr};
+      for (std::size_t k = 0; k < i; ++k) f.fingerprint |= Fingerprint(*f.table[k].iid);
+      return f;
     }();
-    return table.data();
+    return faces;
   }
 };

@@ -151,9 +151,13 @@ SSymRect SSymRectIndex::KeyOf(ISSymbol* symbol) {
 
 bool SSymRectIndex::HitBoxesOf(ISSymbol* symbol, const SSymRect& key, std::vector<SSymRect>& out,
                                std::size_t* segments) {
+  return HitBoxesOf(dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(symbol)), key, out, segments);
+}
+
+bool SSymRectIndex::HitBoxesOf(SSymPolyBase* line, const SSymRect& key, std::vector<SSymRect>& out,
+                               std::size_t* segments) {
   out.clear();
   std::size_t segmentBoxes = 0;
-  auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(symbol));
   if (!line || !line->GetHitBoxes(out, segmentBoxes)) {
     out.clear();
     return false;
@@ -238,6 +242,7 @@ void SSymRectIndex::Rebuild() {
     e.symbol = sym.Get();
     SComWrap<ISSymPolyline> line(sym.Get());
     e.line = !line.IsNull();
+    if (e.line) e.poly = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(e.symbol));
     e.reach = HitReachOf(e.symbol, e.line);
     try {
       e.key = KeyOf(e.symbol);
@@ -328,7 +333,7 @@ void SSymRectIndex::TakeBoxes(std::uint32_t slot) {
   std::size_t segments = 0;
   bool narrowed = false;
   try {
-    narrowed = HitBoxesOf(e.symbol, e.key, m_boxScratch, &segments);
+    narrowed = HitBoxesOf(e.poly, e.key, m_boxScratch, &segments);
   } catch (const SException&) {
     // Asked wherever its key is.
   }

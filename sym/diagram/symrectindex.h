@@ -47,6 +47,7 @@
 
 class SRepObject;
 class SSymCanvas;
+class SSymPolyBase;
 struct ISSymbol;
 struct ISSymDiagram;
 class ISSymDispPref;
@@ -119,6 +120,9 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver, 
   // the segments': a hit test reaches a label's box further than those.
   static bool HitBoxesOf(ISSymbol* symbol, const SSymRect& key, std::vector<SSymRect>& out,
                          std::size_t* segments = nullptr);
+  // The same for a line already found (null: not narrowed).
+  static bool HitBoxesOf(SSymPolyBase* line, const SSymRect& key, std::vector<SSymRect>& out,
+                         std::size_t* segments = nullptr);
 
   // Test hooks: the number of symbols held (after bringing the index up to
   // date), and whether every held key equals a fresh KeyOf of its symbol and
@@ -150,6 +154,7 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver, 
  private:
   struct Entry {
     ISSymbol* symbol = nullptr;
+    SSymPolyBase* poly = nullptr;  // the line behind `symbol`, for its hit boxes
     SSymRect key;
     LONG reach = 0;  // HitReachOf
     bool line = false;

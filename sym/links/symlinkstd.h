@@ -23,6 +23,7 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
 
  public:
   KV_SYM_CLASS_TABLES()
+  const SSymLineTextHelper* LineTexts() const override { return this; }
 
   SSymLinkStd(ISSymLinkable* src, ISSymLinkable* dst, const SSymPoint& from, const SSymPoint& to, int arrowMask,
               int arrow, ISRepSession* session, const CLSID& clsid = CLSID_SSymLinkStd);
@@ -67,6 +68,7 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
   static void SettleMovedLink(ISSymbol* link);
 
   // ---- SSymKeptArrows (a link without labels)
+  SSymKeptArrows* KeptArrowsFace() override { return this; }
   bool KeepArrows(Arrows& out) override;
   bool GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows) override;
 

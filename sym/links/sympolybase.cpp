@@ -859,7 +859,7 @@ bool SSymPolyBase::GetHitBoxes(std::vector<SSymRect>& out, std::size_t& segments
     });
   }
   segments = out.size() - from;
-  if (const auto* labels = dynamic_cast<const SSymLineTextHelper*>(this)) labels->AppendLabelRects(out);
+  if (const SSymLineTextHelper* labels = LineTexts()) labels->AppendLabelRects(out);
   return true;
 }
 

@@ -22,6 +22,8 @@ inline constexpr int Last = SSymTabArrow::LastType;
 inline int Sanitize(long type) { return SSymTabArrow::Sanitize(type); }
 }  // namespace SSymArrowType
 
+class SSymLineTextHelper;
+
 class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSymLine> {
   KV_SYM_DECLARE_POOL()
 
@@ -76,6 +78,8 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // perpendicular arrowhead does, or over an area. The segments' boxes come
   // first: `segments` gets their count (a label's band reaches further).
   virtual bool GetHitBoxes(std::vector<SSymRect>& out, std::size_t& segments);
+  // The line's labels, for a line that has them (null otherwise).
+  virtual const SSymLineTextHelper* LineTexts() const { return nullptr; }
   // The owner redraws the line; on a given canvas each arrowhead is
   // invalidated as well. S_FALSE while drawing is suppressed.
   HRESULT Redraw(SSymCanvas* canvas) override;

@@ -13,6 +13,7 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
 
  public:
   KV_SYM_CLASS_TABLES()
+  const SSymLineTextHelper* LineTexts() const override { return this; }
 
   SSymPolyline(const SSymPoint& a, const SSymPoint& b, ISRepSession* session);
   SSymPolyline(const SSymListPt& pts, ISRepSession* session);

@@ -12,13 +12,15 @@
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
 
-// Links attached to a symbol, as repository objects.
-void CollectLinks(SRepObjectBag& objects, ISSymbol* symbol) {
+// Links attached to a symbol, as repository objects; a link met through a
+// face in `seen` is collected already (each is met from both its ends).
+void CollectLinks(SRepObjectBag& objects, ISSymbol* symbol, SPtrSet<ISSymLink>& seen) {
   if (!symbol || symbol->IsSubObject()) return;
   SComWrap<ISSymLinkable> l(symbol);
   if (l.IsNull()) return;
   const SComBag<ISSymLink>& links = l->GetLinks();
   for (int i = 0; i < links.GetCount(); ++i) {
+    if (!seen.Insert(links.GetAt(i))) continue;
     RepObjWrap o(links.GetAt(i));
     if (!o.IsNull()) objects.Add(o.Get());
   }
@@ -107,7 +109,7 @@ std::vector<SSymKeptLinks::State> SSymKeptLinks::Of(ISSymbol* symbol) {
     SSymBase* base = SSymBase::FromInterface(link);
     SComWrap<ISSymPolyline> poly(link);
     if (!base || poly.IsNull()) continue;
-    out.push_back(StateOf(link, base, poly.Get(), dynamic_cast<SSymKeptArrows*>(base)));
+    out.push_back(StateOf(link, base, poly.Get(), base->KeptArrowsFace()));
   }
   return out;
 }
@@ -122,24 +124,33 @@ SSymKeptLinks::State SSymKeptLinks::StateOf(ISSymbol* link, SSymBase* base, ISSy
 
 void SSymKeptLinks::Set(std::vector<State> states) {
   m_states.clear();
-  m_kept.clear();
+  m_kept = {};
+  m_keptNull = false;
+  m_keptFaces = {};
   for (State& s : states) Keep(std::move(s));
 }
 
+bool SSymKeptLinks::IsKept(const SSymBase* base) const { return base ? m_kept.Find(base) != nullptr : m_keptNull; }
+
 void SSymKeptLinks::Keep(State state) {
-  if (!m_kept.emplace(SSymBase::FromInterface(state.link), m_states.size()).second) return;
+  const SSymBase* base = SSymBase::FromInterface(state.link);
+  if (IsKept(base)) return;
+  if (base) m_kept.Set(base, m_states.size());
+  else m_keptNull = true;
   m_states.push_back(std::move(state));
 }
 
-void SSymKeptLinks::KeepLink(ISSymbol* link) {
+bool SSymKeptLinks::KeepLink(ISSymbol* link) {
   // Asked first: a link is met once from each of its ends, and its points
   // are copied only the first time.
   SSymBase* base = SSymBase::FromInterface(link);
-  if (!base || m_kept.count(base)) return;
+  if (!base) return false;
+  if (m_kept.Find(base)) return true;
   SComWrap<ISSymPolyline> poly(link);
-  if (poly.IsNull()) return;
-  m_kept.emplace(base, m_states.size());
-  m_states.push_back(StateOf(link, base, poly.Get(), dynamic_cast<SSymKeptArrows*>(base)));
+  if (poly.IsNull()) return false;
+  m_kept.Set(base, m_states.size());
+  m_states.push_back(StateOf(link, base, poly.Get(), base->KeptArrowsFace()));
+  return true;
 }
 
 void SSymKeptLinks::Add(ISSymbol* symbol) {
@@ -148,7 +159,14 @@ void SSymKeptLinks::Add(ISSymbol* symbol) {
   SComWrap<ISSymLinkable> l(symbol);
   if (l.IsNull()) return;
   const SComBag<ISSymLink>& links = l->GetLinks();
-  for (int i = 0; i < links.GetCount(); ++i) KeepLink(SComWrap<ISSymbol>(links.GetAt(i)).Get());
+  for (int i = 0; i < links.GetCount(); ++i) {
+    // A link is met from each of its ends through the same face: the
+    // second time it is known without asking for its object. (A kept link
+    // is held by its state, so its face stands for it alone.)
+    ISSymLink* face = links.GetAt(i);
+    if (m_keptFaces.Contains(face)) continue;
+    if (KeepLink(SComWrap<ISSymbol>(face).Get())) m_keptFaces.Insert(face);
+  }
 }
 
 std::vector<SSymKeptLinks::State> SSymKeptLinks::Now() const {
@@ -158,13 +176,14 @@ std::vector<SSymKeptLinks::State> SSymKeptLinks::Now() const {
     SSymBase* base = SSymBase::FromInterface(k.link);
     SComWrap<ISSymPolyline> poly(k.link);
     // The face was found when the link was first kept: the same object.
-    SSymKeptArrows* face = k.face ? k.face : dynamic_cast<SSymKeptArrows*>(base);
+    SSymKeptArrows* face = k.face ? k.face : base ? base->KeptArrowsFace() : nullptr;
     now.push_back(StateOf(k.link.Get(), base, poly.Get(), face));
   }
   return now;
 }
 
 void SSymKeptLinks::Give(std::vector<State> now) {
+  m_giving.clear();
   for (std::size_t i = 0; i < m_states.size() && i < now.size(); ++i) {
     State& k = m_states[i];
     SSymBase* base = SSymBase::FromInterface(k.link);
@@ -180,9 +199,20 @@ void SSymKeptLinks::Give(std::vector<State> now) {
   }
 }
 
+void SSymKeptLinks::PrepareGives() {
+  m_giving.clear();
+  m_giving.reserve(m_states.size());
+  for (const State& k : m_states)
+    if (k.points.GetCount() != 0 && !SSymActionIsGone(k.link)) m_giving.push_back(k.link.Get());
+  std::sort(m_giving.begin(), m_giving.end());
+}
+
 bool SSymKeptLinks::Gives(ISSymbol* link) const {
-  const auto it = m_kept.find(SSymBase::FromInterface(link));
-  return it != m_kept.end() && m_states[it->second].points.GetCount() != 0 && !SSymActionIsGone(link);
+  // A face met when prepared; any other is looked up by its object.
+  if (std::binary_search(m_giving.begin(), m_giving.end(), link)) return true;
+  const SSymBase* base = SSymBase::FromInterface(link);
+  const std::size_t* at = base ? m_kept.Find(base) : nullptr;
+  return at && m_states[*at].points.GetCount() != 0 && !SSymActionIsGone(link);
 }
 
 void SSymKeptLinks::Collect(SRepObjectBag& objects) {
@@ -234,6 +264,7 @@ HRESULT SSymActionMove::Execute() {
       // The kept links get their states at the end: while the symbols move,
       // their ends need not follow. A group fitted to its members in
       // between reads its links as they moved, so it lets them follow.
+      if (!refits) m_links.PrepareGives();
       GivingBack giving(refits ? nullptr : &m_links);
       for (auto* list : {&links, &others})
         for (auto& s : *list) {
@@ -292,15 +323,18 @@ void SSymActionMove::CollectObjects(SRepObjectBag& objects) {
     RepObjWrap g(m_group);
     if (!g.IsNull()) objects.Add(g.Get());
   }
+  // The selection and the moved symbols are mostly the same symbols: each
+  // is collected with its links once.
+  SPtrSet<ISSymbol> done;
+  SPtrSet<ISSymLink> links;
+  auto collect = [&objects, &done, &links](ISSymbol* s) {
+    if (s && !done.Insert(s)) return;
+    SSymActionCollect(objects, s);
+    CollectLinks(objects, s, links);
+  };
   if (ISSymSelection* sel = GetSelection())
-    for (int i = 0; i < sel->GetCount(); ++i) {
-      SSymActionCollect(objects, sel->GetAt(i));
-      CollectLinks(objects, sel->GetAt(i));
-    }
-  for (int i = 0; i < m_symbols.GetCount(); ++i) {
-    SSymActionCollect(objects, m_symbols.GetOrderAt(i));
-    CollectLinks(objects, m_symbols.GetOrderAt(i));
-  }
+    for (int i = 0; i < sel->GetCount(); ++i) collect(sel->GetAt(i));
+  for (int i = 0; i < m_symbols.GetCount(); ++i) collect(m_symbols.GetOrderAt(i));
   m_links.Collect(objects);
 }
 

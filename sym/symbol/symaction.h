@@ -21,6 +21,7 @@
 
 #include "kvcore/scomds.h"
 #include "kvcore/scomwrap.h"
+#include "kvcore/sptrset.h"
 #include "kvcore/sfixedalloc.h"
 #include "kvrep/srepaction.h"
 #include "sym/foundation/symformat.h"
@@ -139,15 +140,23 @@ class SSymKeptLinks {
   // Whether the next Give gives the link a state of its own (it is kept
   // with its points and is not gone).
   bool Gives(ISSymbol* link) const;
+  // Before a run moves its symbols: finds once the links Gives answers
+  // true for, by their symbol faces, as each is asked once from each end.
+  void PrepareGives();
 
  private:
   // The state of a link as it is now, its arrowheads through `face`.
   static State StateOf(ISSymbol* link, SSymBase* base, ISSymPolyline* poly, SSymKeptArrows* face);
   void Keep(State state);
-  // Keeps the link as it is now unless it is kept already.
-  void KeepLink(ISSymbol* link);
+  bool IsKept(const SSymBase* base) const;
+  // Keeps the link as it is now unless it is kept already; whether it is
+  // kept (now or before).
+  bool KeepLink(ISSymbol* link);
   std::vector<State> m_states;  // the states the next Give gives them
-  std::unordered_map<const void*, std::size_t> m_kept;  // their objects, to their place in m_states
+  SAddrMap<SSymBase, std::size_t> m_kept;  // their objects, to their place in m_states
+  bool m_keptNull = false;  // a state whose link has no object behind it
+  SPtrSet<ISSymLink> m_keptFaces;  // link faces met by Add whose links are kept
+  std::vector<const ISSymbol*> m_giving;  // PrepareGives: the faces of the links that give, sorted
 };
 
 class SSymActionMove : public SSymActionBase {

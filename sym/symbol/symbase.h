@@ -41,6 +41,8 @@ namespace SymAttr {
 inline constexpr LONG ModelSymbols = 0x04000087;  // repository collection tested by Delete
 }  // namespace SymAttr
 
+class SSymKeptArrows;
+
 // ISSymbol and its chain (IUnknown too) are one face; ISSymLinkable is
 // answered only while the symbol is linkable; FromInterface gives the
 // SSymBase behind any face (no reference added), or null.
@@ -218,6 +220,9 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // Every change of m_rect goes here: it stores the rectangle and tells the
   // rectangle observers (sym/symbol/symrectnotify.h) when it changed.
   void PutRect(const SSymRect& to);
+  // The face through which a link keeps its arrowheads with its points
+  // (sym/symbol/symaction.h), or null: asked for every link a move keeps.
+  virtual SSymKeptArrows* KeptArrowsFace() { return nullptr; }
 
  protected:
   // The creation function adds the reference it hands out; clsid is the

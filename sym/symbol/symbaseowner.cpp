@@ -1,6 +1,7 @@
 // Owners, diagram and view of a symbol, the face links attach to, and the
 // functions over the owner tree. Every walk up a chain of owners is bounded,
 // so that a cycle of owners ends the walk instead of looping.
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -338,20 +339,36 @@ BOOL SSymBase::GetDefAttachPt(ISSymLink* link, int, SSymPoint& pt) {
     SComOut<ISSymbol> a0, a1;
     link->GetAttachSym(0, &a0);
     link->GetAttachSym(1, &a1);
-    // The objects behind the faces, found once for the walk over the links
-    // (this symbol is a repository object: a face that is none is another).
-    const SRepObject* self = this;
-    auto isSelf = [self](IUnknown* face) { return face && SRepObject::FromInterface(face) == self; };
-    ISSymbol* far = isSelf(a0) ? a1 : a0;
-    const SRepObject* farObj = SRepObject::FromInterface(far);
-    auto isFar = [far, farObj](IUnknown* face) {
-      return farObj ? face && SRepObject::FromInterface(face) == farObj : SRepAreSameObjects(face, far);
+    // The objects behind the faces, each face asked once for the walk over
+    // the links (this symbol is a repository object: a face that is none is
+    // another). Every face met stays held by a link of this symbol.
+    struct Seen {
+      IUnknown* face;
+      const SRepObject* object;
     };
-    const SRepObject* linkObj = SRepObject::FromInterface(link);
+    std::array<Seen, 8> seen{};
+    std::size_t seenCount = 0;
+    const SRepObject* self = this;
+    seen[seenCount++] = {Sym(), self};
+    auto objectOf = [&seen, &seenCount](IUnknown* face) -> const SRepObject* {
+      if (!face) return nullptr;
+      for (std::size_t i = 0; i < seenCount; ++i)
+        if (seen[i].face == face) return seen[i].object;
+      const SRepObject* o = SRepObject::FromInterface(face);
+      if (seenCount < seen.size()) seen[seenCount++] = {face, o};
+      return o;
+    };
+    auto isSelf = [self, &objectOf](IUnknown* face) { return face && objectOf(face) == self; };
+    ISSymbol* far = isSelf(a0) ? a1 : a0;
+    const SRepObject* farObj = objectOf(far);
+    auto isFar = [far, farObj, &objectOf](IUnknown* face) {
+      return farObj ? face && objectOf(face) == farObj : SRepAreSameObjects(face, far);
+    };
+    const SRepObject* linkObj = objectOf(link);
     std::vector<SSymPoint> taken;
     for (int i = 0; i < m_links.GetCount(); ++i) {
       ISSymLink* other = m_links.GetAt(i);
-      if (linkObj ? SRepObject::FromInterface(other) == linkObj : SRepAreSameObjects(other, link)) continue;
+      if (linkObj ? objectOf(other) == linkObj : SRepAreSameObjects(other, link)) continue;
       SComOut<ISSymbol> b0, b1;
       other->GetAttachSym(0, &b0);
       other->GetAttachSym(1, &b1);
@@ -395,8 +412,11 @@ BOOL SSymBase::GetDefAttachPt(ISSymLink* link, int, SSymPoint& pt) {
 }
 
 int SSymBase::GetCompDefAttachPt(SSymPoint& pt, ISSymbol* symbol, int* moved) {
+  // Without a place for the answer the point stays as it is: the walk up
+  // the owners is not made for nothing.
+  if (!moved) return 0;
   ISSymbol* hider = SSymGetPrntCompHideChild(Sym(), symbol);
-  if (!hider || !moved) return 0;
+  if (!hider) return 0;
   SSymRect r = hider->GetClipRect(0, 0);
   r.Normalize();
   if (!Inside(pt, r)) {
@@ -455,11 +475,10 @@ int SSymIsEditable(ISSymbol* symbol, ISRepObject* object, ISSymDiagram* diagram)
 
 ISSymbol* SSymGetPrntCompHideChild(ISSymbol* symbol, ISSymbol* other) {
   if (!symbol || !SComWrap<ISSymPort>(symbol).IsNull()) return nullptr;
+  // The diagram is looked up only once a composite owner is met: most
+  // symbols have none.
   SComWrap<ISSymDiagram> diagram;
-  {
-    SComOut<ISSymDiagram> d;
-    if (symbol->GetDiagram(&d) == S_OK && d) diagram = d.Get();
-  }
+  bool diagramFound = false;
   ISSymbol* candidate = nullptr;
   SComWrap<ISSymbol> at(symbol);
   for (int depth = 0; depth < kMaxDepth; ++depth) {
@@ -468,6 +487,11 @@ ISSymbol* SSymGetPrntCompHideChild(ISSymbol* symbol, ISSymbol* other) {
     if (other && comp->Contains(other, 0)) return nullptr;
     SComWrap<ISSymbol> cs(comp);
     if (cs.IsNull()) break;
+    if (!diagramFound) {
+      diagramFound = true;
+      SComOut<ISSymDiagram> d;
+      if (symbol->GetDiagram(&d) == S_OK && d) diagram = d.Get();
+    }
     if (!SSymIsEditable(cs, nullptr, diagram)) candidate = cs.Get();  // held by the owner tree
     at = cs;
   }

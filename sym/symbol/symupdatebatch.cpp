@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kvcore/sptrset.h"
 #include "sym/symbol/symintfsymbol.h"
 
 namespace {
@@ -56,7 +57,7 @@ void SSymUpdateBatch::Withdraw(ISSymBatchClient* client) {
 }
 
 struct SSymMovingAnswers::Answers {
-  std::unordered_map<const void*, int> known;
+  SAddrMap<void, int> known;
   // The symbols due to settle, in the order they became due (counted while
   // due), and whether each one is due.
   struct Due {
@@ -64,7 +65,7 @@ struct SSymMovingAnswers::Answers {
     void (*settle)(ISSymbol*);
   };
   std::vector<Due> due;
-  std::unordered_set<const void*> dueSet;
+  SPtrSet<void> dueSet;
 };
 
 namespace {
@@ -93,7 +94,7 @@ void SSymMovingAnswers::Settle() {
       std::vector<Answers::Due> due;
       due.swap(m_answers->due);
       for (std::size_t i = 0; i < due.size(); ++i) {
-        m_answers->dueSet.erase(due[i].symbol.Get());
+        m_answers->dueSet.Erase(due[i].symbol.Get());
         try {
           due[i].settle(due[i].symbol.Get());
         } catch (...) {
@@ -112,21 +113,21 @@ void SSymMovingAnswers::Settle() {
 
 int SSymMovingAnswers::Defer(ISSymbol* symbol, void (*settle)(ISSymbol*)) {
   if (!t_answers || !symbol || !settle) return -1;
-  if (!t_answers->dueSet.insert(symbol).second) return 0;
+  if (!t_answers->dueSet.Insert(symbol)) return 0;
   t_answers->due.push_back(Answers::Due{SComWrap<ISSymbol>(symbol), settle});
   return 1;
 }
 
 bool SSymMovingAnswers::IsDue(const ISSymbol* symbol) {
-  return t_answers && symbol && t_answers->dueSet.count(symbol) != 0;
+  return t_answers && symbol && t_answers->dueSet.Contains(symbol);
 }
 
 int SSymMovingAnswers::Find(const void* symbol) {
   if (!t_answers) return -1;
-  const auto it = t_answers->known.find(symbol);
-  return it == t_answers->known.end() ? -1 : it->second;
+  const int* known = t_answers->known.Find(symbol);
+  return known ? *known : -1;
 }
 
 void SSymMovingAnswers::Keep(const void* symbol, int answer) {
-  if (t_answers) t_answers->known.emplace(symbol, answer);
+  if (t_answers && !t_answers->known.Find(symbol)) t_answers->known.Set(symbol, answer);
 }

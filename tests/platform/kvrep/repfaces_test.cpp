@@ -12,7 +12,9 @@
 
 namespace {
 
-#define TEST_IID(name, n) inline constexpr IID name = MakeGUID("{5E7AFACE-0000-4000-8000-0000000000" n "}")
+// The identifiers differ in their first field, so that each level's
+// fingerprint of its faces turns away the others' without a table walk.
+#define TEST_IID(name, n) inline constexpr IID name = MakeGUID("{5E7AFA" n "-0000-4000-8000-00000000FACE}")
 TEST_IID(IID_IFaceA, "01");
 TEST_IID(IID_IFaceB, "02");
 TEST_IID(IID_IFaceC, "03");
@@ -22,6 +24,9 @@ TEST_IID(IID_IFaceAlias, "06");
 TEST_IID(IID_TFaced, "07");
 TEST_IID(IID_TFacedMore, "08");
 TEST_IID(IID_Unknown, "FF");
+// Not answered, with the fingerprint of A (the same low bits): asked of the
+// tables.
+TEST_IID(IID_UnknownLikeA, "41");
 
 struct IFaceA : IUnknown {
   static constexpr IID iid = IID_IFaceA;
@@ -130,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"RepositoryFacesOfTheBase", &IID_ISRepObject,
                  [](TFacedMore* o) -> void* { return static_cast<ISRepObjectBase*>(o); }},
         FaceCase{"CWhileBothTestsFail", &IID_IFaceC, [](TFacedMore*) -> void* { return nullptr; }},
-        FaceCase{"Unknown", &IID_Unknown, [](TFacedMore*) -> void* { return nullptr; }}),
+        FaceCase{"Unknown", &IID_Unknown, [](TFacedMore*) -> void* { return nullptr; }},
+        FaceCase{"UnknownWithTheFingerprintOfA", &IID_UnknownLikeA, [](TFacedMore*) -> void* { return nullptr; }}),
     [](const ::testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
 
 TEST(RepFacesUnknown, ConditionalFaceFollowsItsTestAtEachLevel) {
