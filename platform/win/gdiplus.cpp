@@ -78,56 +78,74 @@ KvImage ImageOf(cairo_surface_t* s, bool alpha) {
   return im;
 }
 
+// One pixel of a metafile drawn on black (b) and on white (v), both 0x00RRGGBB:
+// the most any channel gained on white is what the background showed through,
+// which gives the coverage; the colour is the one seen on black.
+std::uint32_t FromBlackAndWhite(std::uint32_t b, std::uint32_t v) {
+  if (v == b) return 0xFF000000u | b;  // opaque: the background did not show
+  std::uint32_t diff = 0;
+  for (int k = 0; k < 24; k += 8) diff = std::max(diff, ((v >> k) & 0xFF) - std::min((v >> k) & 0xFF, (b >> k) & 0xFF));
+  const std::uint32_t a = 255 - diff;
+  auto ch = [&](int k) { return std::min<std::uint32_t>((b >> k) & 0xFF, a) << k; };
+  return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
 // The metafile drawn at w x h: drawn once on black and once on white, which
-// gives both the colour and the coverage of every pixel.
+// gives both the colour and the coverage of every pixel. Each drawing has a
+// bitmap of its own, so the output is written only where the metafile drew:
+// a row it left as it found it on both (black on black, white on white) stays
+// as the new surface starts, transparent, without a look at its pixels. A
+// metafile whose frame is far larger than what it draws thus costs little
+// more than the two fills.
 cairo_surface_t* RenderEmf(HENHMETAFILE emf, int w, int h) {
   cairo_surface_t* out = NewSurface(w, h);
   if (!out) return nullptr;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bm = CreateCompatibleBitmap(screen, w, h);
+  HBITMAP drawn[2] = {CreateCompatibleBitmap(screen, w, h), CreateCompatibleBitmap(screen, w, h)};
   ReleaseDC(nullptr, screen);
-  std::vector<std::uint32_t> onBlack;
-  bool ok = mem && bm;
+  cairo_surface_t* surfaces[2] = {};
+  bool ok = mem && drawn[0] && drawn[1];
   if (ok) {
-    HGDIOBJ old = SelectObject(mem, Obj(bm));
+    HGDIOBJ old = SelectObject(mem, Obj(drawn[0]));
     const RECT rc{0, 0, w, h};
     for (int pass = 0; pass < 2 && ok; ++pass) {
+      if (pass > 0) SelectObject(mem, Obj(drawn[pass]));
       PatBlt(mem, 0, 0, w, h, pass == 0 ? BLACKNESS : WHITENESS);
       PlayEnhMetaFile(mem, emf, &rc);
-      cairo_surface_t* s = KvGetBitmapSurface(bm);
-      if (!s) {
-        ok = false;
-        break;
-      }
-      cairo_surface_flush(s);
-      const int sw = std::min(w, cairo_image_surface_get_width(s)), sh = std::min(h, cairo_image_surface_get_height(s));
-      const int stride = cairo_image_surface_get_stride(s), ostride = cairo_image_surface_get_stride(out);
-      const unsigned char* src = cairo_image_surface_get_data(s);
-      unsigned char* dst = cairo_image_surface_get_data(out);
-      cairo_surface_flush(out);
-      for (int y = 0; y < sh; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
-        auto* orow = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(ostride));
-        for (int x = 0; x < sw; ++x) {
-          const std::uint32_t v = row[x] & 0xFFFFFF;
-          if (pass == 0) {
-            onBlack.push_back(v);
-            continue;
-          }
-          const std::uint32_t b = onBlack[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)];
-          std::uint32_t diff = 0;
-          for (int k = 0; k < 24; k += 8) diff = std::max(diff, ((v >> k) & 0xFF) - std::min((v >> k) & 0xFF, (b >> k) & 0xFF));
-          const std::uint32_t a = 255 - diff;
-          auto ch = [&](int k) { return std::min<std::uint32_t>((b >> k) & 0xFF, a) << k; };
-          orow[x] = (a << 24) | ch(16) | ch(8) | ch(0);
-        }
-      }
-      cairo_surface_mark_dirty(out);
+      surfaces[pass] = KvGetBitmapSurface(drawn[pass]);
+      ok = surfaces[pass] != nullptr;
+      if (ok) cairo_surface_flush(surfaces[pass]);
     }
     SelectObject(mem, old);
   }
-  if (bm) DeleteObject(Obj(bm));
+  if (ok) {
+    int sw = w, sh = h;
+    for (cairo_surface_t* s : surfaces) {
+      sw = std::min(sw, cairo_image_surface_get_width(s));
+      sh = std::min(sh, cairo_image_surface_get_height(s));
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(sw) * sizeof(std::uint32_t);
+    // The rows of the two fills as they are where nothing is drawn on them.
+    const std::vector<std::uint32_t> blackRow(static_cast<std::size_t>(sw), 0xFF000000u),
+        whiteRow(static_cast<std::size_t>(sw), 0xFFFFFFFFu);
+    auto rowOf = [](cairo_surface_t* s, int y) {
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(cairo_image_surface_get_stride(s));
+      return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + at);
+    };
+    cairo_surface_flush(out);
+    for (int y = 0; y < sh; ++y) {
+      const std::uint32_t* onBlack = rowOf(surfaces[0], y);
+      const std::uint32_t* onWhite = rowOf(surfaces[1], y);
+      if (std::memcmp(onBlack, blackRow.data(), rowBytes) == 0 && std::memcmp(onWhite, whiteRow.data(), rowBytes) == 0)
+        continue;
+      std::uint32_t* orow = rowOf(out, y);
+      for (int x = 0; x < sw; ++x) orow[x] = FromBlackAndWhite(onBlack[x] & 0xFFFFFFu, onWhite[x] & 0xFFFFFFu);
+    }
+    cairo_surface_mark_dirty(out);
+  }
+  for (HBITMAP bm : drawn)
+    if (bm) DeleteObject(Obj(bm));
   if (mem) DeleteDC(mem);
   if (!ok) {
     cairo_surface_destroy(out);

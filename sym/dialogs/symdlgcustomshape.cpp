@@ -14,8 +14,8 @@
 #include "sym/foundation/symclassdesc.h"
 #include "sym/shapes/sympredefined.h"
 #include "sym/shapes/symshapemap.h"
-#include "sym/symbol/symintfview.h"
 #include "sym/symbol/symsolid.h"
+#include "sym/symbol/symviewscale.h"
 
 SSymSize SSymDlgCustomShape::SampleSize(LONG w, LONG h) {
   if (w < 1 || h < 1) return SSymSize(SampleWidth, SampleHeight);
@@ -70,13 +70,6 @@ int ManuallyResized(ISSymbol* symbol) {
     return -1;
   return value.GetLONG() != 0 ? 1 : 0;
 }
-
-// Pixels to diagram units through a view (none: the screen's plain scale).
-struct ViewScale : ISSymPixelScale {
-  SSymView* view;
-  explicit ViewScale(SSymView* v) : view(v) {}
-  SSymSize PixelsToUnits(const SSymSize& px) const override { return SSymPixelsToUnits(view, SIZE{px.cx, px.cy}); }
-};
 }  // namespace
 
 void SSymDlgCustomShape::RegisterTemplates() {
@@ -359,7 +352,7 @@ void SSymDlgCustomShape::OnChangeShapeName() {
   SSymSelection* selection = m_pSheet ? m_pSheet->GetSelection() : nullptr;
   SSymView* view = selection && selection->GetView() ? selection->GetView() : m_pSample;
   const SIZE px = picture->GetPictureSize();
-  f.m_size = ComputePictureSymbolSize(ViewScale(view), m_initial, SSymSize(px.cx, px.cy));
+  f.m_size = ComputePictureSymbolSize(SSymViewPixelScale(view), m_initial, SSymSize(px.cx, px.cy));
   f.m_textFlag = 0;
   f.m_margins[0] = 1;
   f.m_margins[2] = 0;

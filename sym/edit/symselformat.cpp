@@ -28,6 +28,7 @@
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symsolid.h"
+#include "sym/symbol/symviewscale.h"
 
 namespace {
 constinit SSymFormatSheetRunner g_sheetRunner = nullptr;
@@ -328,14 +329,6 @@ void SSymSelectionDispatch::OnFormatSubObj() {
 
 // ---- the change of shape --------------------------------------------------------------------------
 
-namespace {
-struct ViewScale : ISSymPixelScale {
-  SSymView* view;
-  explicit ViewScale(SSymView* v) : view(v) {}
-  SSymSize PixelsToUnits(const SSymSize& px) const override { return SSymPixelsToUnits(view, SIZE{px.cx, px.cy}); }
-};
-}  // namespace
-
 void SSymSelectionDispatch::OnFormatChangeShape() {
   if (!m_pSelection) return;
   SSymView* view = m_pSelection->GetView();
@@ -366,7 +359,7 @@ void SSymSelectionDispatch::OnFormatChangeShape() {
     SSymFormatEx work(before);
     work.m_flags = SSymFormatEx::FlagSize1 | SSymFormatEx::FlagCustomShape;
     work.m_points.clear();
-    work.m_size = ComputePictureSymbolSize(ViewScale(view), before.m_size, SSymSize(px.cx, px.cy));
+    work.m_size = ComputePictureSymbolSize(SSymViewPixelScale(view), before.m_size, SSymSize(px.cx, px.cy));
     if (work.m_textFlag) {
       work.m_textFlag = 0;
       work.m_flags |= SSymFormatEx::FlagTextStyle;

@@ -14,6 +14,7 @@
 #include "sym/render/symdeftcanv.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfview.h"
+#include "sym/symbol/symviewscale.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -440,18 +441,12 @@ HRESULT SSymSolid::SetCustomPictureFile(const SString& file) {
     next.m_margins[3] = SSymCustomPictureWord(p);
     next.m_margins[4] = m_customTextMode;
     if (p) {
-      struct Scale : ISSymPixelScale {
-        SSymView* view;
-        explicit Scale(SSymView* v) : view(v) {}
-        SSymSize PixelsToUnits(const SSymSize& px) const override {
-          return SSymPixelsToUnits(view, SIZE{px.cx, px.cy});
-        }
-      } scale(view);
       SSymRect r = m_rect;
       r.Normalize();
       const SIZE px = p->GetPictureSize();
       next.m_flags |= SSymFormatEx::FlagSize1;
-      next.m_size = ComputePictureSymbolSize(scale, SSymSize(r.Width(), r.Height()), SSymSize(px.cx, px.cy));
+      next.m_size =
+          ComputePictureSymbolSize(SSymViewPixelScale(view), SSymSize(r.Width(), r.Height()), SSymSize(px.cx, px.cy));
     }
     // The format keeps the rest of the symbol as it is.
     SSymFormatEx current;

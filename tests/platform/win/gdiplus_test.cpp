@@ -2,11 +2,13 @@
 // bitmaps, icons, files and metafiles; pixel reads; PNG encoding.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "win/gdiplus.h"
 #include "win/gdisink.h"
@@ -259,6 +261,59 @@ TEST(GdiplusMetafile, AHugeFrameIsDrawnSmallerWithItsProportions) {
   EXPECT_LE(px, 8u * 1024 * 1024);
   EXPECT_GT(px, 7u * 1024 * 1024);
   EXPECT_NEAR(static_cast<double>(bmp.GetWidth()) / bmp.GetHeight(), 2.0, 0.01);
+}
+
+namespace {
+// The bytes of a metafile recorded on a frame of w x h screen pixels.
+template <class Draw>
+std::vector<std::uint8_t> MetafileBytes(int w, int h, Draw draw) {
+  HDC screen = GetDC(nullptr);
+  const RECT frame{0, 0, MulDiv(w, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES)),
+                   MulDiv(h, GetDeviceCaps(screen, VERTSIZE) * 100, GetDeviceCaps(screen, VERTRES))};
+  ReleaseDC(nullptr, screen);
+  HDC rec = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+  draw(rec);
+  HENHMETAFILE emf = CloseEnhMetaFile(rec);
+  std::vector<std::uint8_t> bytes = emf ? KvEnhMetaFileBytes(emf) : std::vector<std::uint8_t>{};
+  if (emf) DeleteEnhMetaFile(emf);
+  return bytes;
+}
+}  // namespace
+
+// A bitmap from metafile bytes is transparent wherever the metafile draws
+// nothing, also beside a figure on the same rows, and keeps a black figure
+// (black on black) and a white one (white on white), each on rows of its own,
+// opaque; at its own size and with a frame drawn smaller than it claims alike.
+TEST(GdiplusMetafile, TransparentOnlyWhereNothingIsDrawn) {
+  const struct { int w, h; } frames[] = {{200, 100}, {20000, 10000}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.w);
+    const std::vector<std::uint8_t> bytes = MetafileBytes(f.w, f.h, [&](HDC rec) {
+      const RECT black{f.w / 10, f.h / 10, f.w / 5, f.h * 3 / 10},
+          white{f.w * 3 / 10, f.h * 4 / 10, f.w * 2 / 5, f.h * 6 / 10};
+      FillRect(rec, &black, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      FillRect(rec, &white, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    });
+    ASSERT_FALSE(bytes.empty());
+    Bitmap bmp(bytes.data(), bytes.size());
+    ASSERT_EQ(bmp.GetLastStatus(), Ok);
+    const double bw = bmp.GetWidth(), bh = bmp.GetHeight();
+    const struct {
+      double x, y;
+      ARGB want;
+    } points[] = {
+        {0.15, 0.2, 0xFF000000u},  // the black figure
+        {0.35, 0.5, 0xFFFFFFFFu},  // the white figure
+        {0.75, 0.2, 0x00000000u},  // beside them on their rows
+        {0.75, 0.5, 0x00000000u},
+        {0.5, 0.8, 0x00000000u},  // a row without a figure
+    };
+    for (const auto& p : points) {
+      Color c;
+      ASSERT_EQ(bmp.GetPixel(static_cast<INT>(p.x * bw), static_cast<INT>(p.y * bh), &c), Ok);
+      EXPECT_EQ(c.GetValue(), p.want) << p.x << "," << p.y;
+    }
+  }
 }
 
 TEST(GdiplusHelpers, PensFollowTheirGdiPenAndIconsDrawBlended) {
