@@ -229,6 +229,26 @@ TEST_F(HostCopy, ACloneIsAGraphicalSynonymOfTheSameEntity) {
   EXPECT_EQ(Title(clone), u"Customer : 2");
   ASSERT_EQ(Session()->Undo(), S_OK);
   EXPECT_EQ(Title(a), u"Customer") << "shown once again";
+
+  // A relation cloned with its two entities: its clone joins their clones.
+  OneExactStep([&] {
+    Select({link, a, b});
+    EXPECT_TRUE(Command(D::CmdEditClone));
+  });
+  ASSERT_EQ(Sel().GetCount(), 3);
+  ISSymbol* linkClone = nullptr;
+  for (ISSymbol* s : Selected()) {
+    EXPECT_TRUE(s != a && s != b && s != link);
+    if (Shown(s) == static_cast<ISRepObject*>(places)) linkClone = s;
+  }
+  ASSERT_NE(nullptr, linkClone);
+  for (int end : {0, 1}) {
+    SComOut<ISSymbol> joined;
+    ASSERT_EQ(SComWrap<ISSymLink>(linkClone)->GetAttachSym(end, &joined), S_OK);
+    EXPECT_TRUE(joined.Get() != a && joined.Get() != b);
+    EXPECT_EQ(Shown(joined.Get()), SHostLinkEnd(places, end));
+  }
+  EXPECT_EQ(Members(Model(), Relations).size(), 1u);
 }
 
 TEST_F(HostCopy, SymbolsOfGoneObjectsAndReadOnlySessionsCopyNothing) {
@@ -394,6 +414,53 @@ TEST_F(HostRowDrop, ARowDroppedOnAnotherEntitysRowsMovesCopiesOrBecomesAKeyThere
     EXPECT_FALSE(Row(b, last).m_rect.IsDegenerate());
     ASSERT_EQ(Session()->Undo(), S_OK);
   }
+}
+
+// Attributes dragged as model objects (no symbols) from another window.
+class TAttributeData final : public SRepDataSource {
+ public:
+  TAttributeData(ISRepSession* s, const std::vector<ISRepObject*>& objects) : SRepDataSource(nullptr, s) {
+    AddRef();
+    InitRootObj(objects);
+  }
+  HRESULT GetDescriptor(_SREPDATADESCRIPTOR* d) override {
+    d->x = d->y = d->x1 = d->y1 = d->x2 = d->y2 = 0;
+    return S_OK;
+  }
+};
+
+TEST_F(HostRowDrop, AttributesDraggedAsModelObjectsMoveOntoTheRows) {
+  ISRepObject* id = Members(customer, Attributes)[0];
+  ISRepObject* number = Members(order, Attributes)[0];
+  const std::string before = Rows();
+  const int steps = Session()->GetUndoCount();
+  Paint();
+  auto* data = new TAttributeData(holder.Session(), {id});
+  const HWND hwnd = view->GetSafeHwnd();
+  POINT end = InRow(b, number, false);
+  ClientToScreen(hwnd, &end);
+  SetCursorPos(end.x - 40, end.y);
+  // From another window a drag links unless Shift makes it a move.
+  KvSetKeyState(VK_SHIFT, true);
+  KvSetKeyState(VK_LBUTTON, true);
+  const DWORD t = GetTickCount() + 1;
+  ASSERT_TRUE(KvPlayInput({KvMouseItem(t + 10, WM_MOUSEMOVE, end.x + 3, end.y),
+                           KvMouseItem(t + 20, WM_MOUSEMOVE, end.x, end.y),
+                           KvMouseItem(t + 30, WM_LBUTTONUP, end.x, end.y)}));
+  SDropSource* source = SDropSource::Create();
+  DWORD effect = 99;
+  ::DoDragDrop(data, source, DROPEFFECT_MOVE | DROPEFFECT_COPY, &effect);
+  source->Release();
+  data->Release();
+  KvClearInput();
+  KvSetKeyState(VK_LBUTTON, false);
+  KvSetKeyState(VK_SHIFT, false);
+  EXPECT_EQ(effect, DROPEFFECT_NONE) << "the window moved them itself";
+  ASSERT_EQ(Session()->GetUndoCount(), steps + 1);
+  EXPECT_EQ(Names(Members(customer, Attributes)), (std::vector<std::u16string>{u"name"}));
+  EXPECT_EQ(Members(order, Attributes), (std::vector<ISRepObject*>{id, number})) << "before the upper half's row";
+  ASSERT_EQ(Session()->Undo(), S_OK);
+  EXPECT_EQ(Rows(), before);
 }
 
 TEST_F(HostRowDrop, RowsOfGoneAttributesOrOfAReadOnlySessionAreRefused) {
