@@ -20,6 +20,7 @@
 #include "apps/symhost/samplediagram.h"
 #include "kvcore/sdataobject.h"
 #include "support/clip_data.h"
+#include "support/grid_rows.h"
 #include "support/session_state.h"
 #include "sym/edit/symdatasource.h"
 #include "sym/edit/symseldispatch.h"
@@ -319,24 +320,8 @@ class HostRowDrop : public HostCopy {
     }
     return out.str();
   }
-  // The row of `object` in the symbol as the window finds it.
-  SSymSelSubSymData Row(ISSymbol* symbol, ISRepObject* object) {
-    SSymRect r = symbol->GetClipRect(0, 0);
-    r.Normalize();
-    SSymView::LockCanvas lock(view);
-    for (LONG y = r.GetMaxY(); y >= r.GetMinY(); y -= 20) {
-      SSymSelSubSymData data;
-      if (SSymSubObjectAt(view->GetCanvas(), symbol, SSymPoint(r.GetCenter().x, y), data) == object) return data;
-    }
-    return SSymSelSubSymData();
-  }
-  // A client point in the upper or lower half of the row of `object`.
-  POINT InRow(ISSymbol* symbol, ISRepObject* object, bool lower) {
-    const SSymRect r = Row(symbol, object).m_rect;
-    EXPECT_GT(r.y1 - r.y2, 0);
-    const LONG quarter = (r.y1 - r.y2) / 4;
-    return view->GetCanvas().VPtoDP(SSymPoint(r.GetCenter().x, lower ? r.y2 + quarter : r.y1 - quarter));
-  }
+  SSymSelSubSymData Row(ISSymbol* symbol, ISRepObject* object) { return SGridRowOf(view, symbol, object); }
+  POINT InRow(ISSymbol* symbol, ISRepObject* object, bool lower) { return SGridRowPoint(view, symbol, object, lower); }
   // Drags the row of `dragged` out of `from` onto the row of `onto` in
   // `to` (its lower half) with the keys held, as the selection drags marks;
   // with `menu`, with the right button and that choice of the drop menu.
