@@ -85,6 +85,8 @@ class HostCopy : public ::testing::Test {
     SHostAddAttribute(customer, SString(u"name"), SString(u"text"));
     order = SHostAddEntity(Model(), SString(u"Order"));
     SHostAddAttribute(order, SString(u"number"), SString(u"integer"));
+    // The relation is unnamed: undo does not yet give a labelled link back
+    // its exact rectangle (its label is measured anew), which is no copy's doing.
     places = SHostAddRelation(Model(), SString(), customer, order);
     diagram = holder.Model();
     a = diagram->CreateSymbolForObject(customer, 0, 0, 1);
