@@ -48,7 +48,8 @@ ISSymbol* SHostModelDiagram::CopySymbolForObject(ISRepObject* object, ISSymbol* 
   if (!InMySession(object) || !SRepIsKindOf(object, CLSID_SHostEntity)) return nullptr;
   SSymRect r = from->m_rect;
   r.Normalize();
-  SHostEntitySym* copy = SHostNewEntitySymbol(GetSessionImpl(), object, SSymPoint(r.x1 + offset.cx, r.y1 + offset.cy), source);
+  const SSymPoint at(r.x1 + offset.cx, r.y1 + offset.cy);
+  SHostEntitySym* copy = SHostNewEntitySymbol(GetSessionImpl(), object, at, source);
   if (!copy) return nullptr;
   ISSymbol* placed = Place(copy->Sym(), add);
   if (map) map->SetAt(from->Obj(), copy->Obj());
