@@ -320,6 +320,11 @@ DWORD SSymViewEdit::Drop(SOleDataObject& data, DWORD keys, POINT point) {
     EndDropFeedback();
     return DROPEFFECT_NONE;
   }
+  // The hooks read the effect while the drop lasts.
+  struct EffectScope {
+    DWORD& kept;
+    ~EffectScope() { kept = DROPEFFECT_NONE; }
+  } effectScope{m_dwDropEffect = effect};
   try {
     // The symbol under the point may take a copy or a move itself.
     if ((effect == DROPEFFECT_COPY || effect == DROPEFFECT_MOVE) && SymbolTakesDrop(data, drag.rep, at, effect)) {
@@ -442,6 +447,7 @@ void SSymViewEdit::DropSubObjects(SOleDataObject& data, ISSymDataSrc* symbols, c
     }
   }
   if (effect == DROPEFFECT_LINK) effect = DROPEFFECT_MOVE;
+  m_dwDropEffect = effect;
   ISSymbol* target = HitTest(at, 0, nullptr);
   const SComWrap<ISRepObject, &IID_ISRepObject> model = ModelObjectOf(target);
   if (effect == kShiftAltEffect) {

@@ -442,6 +442,9 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
     (void)target, (void)data;
     return 0;
   }
+  // The effect the drop in progress acts with, for the hooks: copy, move
+  // (also for compartments dragged with link) or 8; none outside a drop.
+  DWORD GetDropEffect() const { return m_dwDropEffect; }
   // Readies the objects the dropped data carries for a paste, in place and
   // outside any step: when the first is a symbol in a diagram, that
   // diagram's symbols among them go last in its stacking order (the others
@@ -543,6 +546,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   std::unique_ptr<LockCanvas> m_pDropLock;
   int m_bDropActive = 0;
   int m_bDropSubObject = 0;  // the drag carries compartments
+  DWORD m_dwDropEffect = 0;  // the effect the drop in progress acts with
   SToolTipCtrl* m_pToolTip = nullptr;
   ISSymbol* m_pToolTipSymbol = nullptr;
   int m_bLongClick = 0;

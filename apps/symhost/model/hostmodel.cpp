@@ -94,6 +94,45 @@ SRepObject* AddTo(ISRepObject* owner, const CLSID& ownerClass, LONG id, const CL
   return m;  // the owner's collection holds it now
 }
 
+// The object behind the interface when it is alive, of the class and in a
+// session that may change; else null.
+SRepObject* Changeable(ISRepObject* object, const CLSID& clsid) {
+  SRepObject* o = SRepObject::FromInterface(object);
+  if (!o || o->IsDeleted() || !SRepIsKindOf(o, clsid)) return nullptr;
+  SRepSession* s = o->GetSessionImpl();
+  return s && !s->IsReadOnly() ? o : nullptr;
+}
+
+// `other` as a live object of the class in the session of `o`, or null.
+SRepObject* Beside(SRepObject* o, ISRepObject* other, const CLSID& clsid) {
+  SRepObject* b = Changeable(other, clsid);
+  return b && b->GetSessionImpl() == o->GetSessionImpl() ? b : nullptr;
+}
+
+// The owner of an object (not counted), or null.
+SRepObject* OwnerOf(SRepObject* o) {
+  SComOut<ISRepObject> parent;
+  if (o->GetParent(&parent) != S_OK || !parent) return nullptr;
+  return SRepObject::FromInterface(parent.Get());  // the owner outlives this call
+}
+
+// A copy of `original` with copies of its parts, inserted into the
+// collection `id` of `owner` at `position`; a copy that cannot go there goes.
+SRepObject* CopyInto(SRepObject* original, SRepObject* owner, LONG id, LONG position) {
+  SComOut<ISRepObject> made;
+  if (FAILED(original->Duplicate(&made, TRUE)) || !made) return nullptr;
+  SRepObject* copy = SRepObject::FromInterface(made.Get());
+  if (!copy) return nullptr;
+  if (FAILED(owner->Collection(id)->Insert(copy, position))) {
+    copy->Delete();
+    return nullptr;
+  }
+  return copy;  // the owner holds it
+}
+
+// A position of a collection of `count` members: -1 and anything past the end are the end.
+LONG Slot(LONG position, LONG count) { return position < 0 || position > count ? count : position; }
+
 }  // namespace
 
 void SHostRegisterModel() {
@@ -169,6 +208,67 @@ SRepObject* SHostAddRelation(ISRepObject* package, const SString& name, ISRepObj
     return nullptr;
   }
   return r;
+}
+
+SRepObject* SHostCopyEntity(ISRepObject* entity) {
+  SRepObject* e = Changeable(entity, CLSID_SHostEntity);
+  SRepObject* package = e ? OwnerOf(e) : nullptr;
+  if (!package || !SRepIsKindOf(package, CLSID_SHostPackage)) return nullptr;
+  return CopyInto(e, package, Entities, package->Collection(Entities)->IndexOf(e) + 1);
+}
+
+SRepObject* SHostCopyRelation(ISRepObject* relation, ISRepObject* first, ISRepObject* second) {
+  SRepObject* r = Changeable(relation, CLSID_SHostRelation);
+  SRepObject* package = r ? OwnerOf(r) : nullptr;
+  if (!package || !Beside(r, first, CLSID_SHostEntity) || !Beside(r, second, CLSID_SHostEntity)) return nullptr;
+  SRepObject* copy = CopyInto(r, package, Relations, package->Collection(Relations)->IndexOf(r) + 1);
+  if (!copy) return nullptr;
+  if (FAILED(copy->SetObject(FirstEnd, first)) || FAILED(copy->SetObject(SecondEnd, second))) {
+    copy->Delete();
+    return nullptr;
+  }
+  return copy;
+}
+
+SRepObject* SHostCopyAttribute(ISRepObject* attribute, ISRepObject* entity, LONG position) {
+  SRepObject* a = Changeable(attribute, CLSID_SHostAttribute);
+  SRepObject* e = a ? Beside(a, entity, CLSID_SHostEntity) : nullptr;
+  if (!e) return nullptr;
+  return CopyInto(a, e, Attributes, Slot(position, e->Collection(Attributes)->GetCount()));
+}
+
+bool SHostMoveAttribute(ISRepObject* attribute, ISRepObject* entity, LONG position) {
+  SRepObject* a = Changeable(attribute, CLSID_SHostAttribute);
+  SRepObject* e = a ? Beside(a, entity, CLSID_SHostEntity) : nullptr;
+  SRepObject* from = e ? OwnerOf(a) : nullptr;
+  if (!from || !Changeable(from, CLSID_SHostEntity)) return false;
+  SRepCollection* target = e->Collection(Attributes);
+  const LONG slot = Slot(position, target->GetCount());
+  if (from == e) {
+    // Within its own list: the slot counts the attribute where it stands.
+    const LONG at = target->IndexOf(a);
+    const LONG to = at < slot ? slot - 1 : slot;
+    return at >= 0 && (at == to || SUCCEEDED(target->Move(at, to)));
+  }
+  SRepCollection* source = from->Collection(Attributes);
+  const LONG at = source->IndexOf(a);
+  if (at < 0) return false;
+  // Held while it has no entity.
+  a->AddRef();
+  bool moved = SUCCEEDED(source->Remove(at));
+  if (moved && FAILED(target->Insert(a, slot))) {
+    // Never left without an entity: back where it was.
+    source->Insert(a, at);
+    moved = false;
+  }
+  a->Release();
+  return moved;
+}
+
+bool SHostSetRelationEnd(ISRepObject* relation, int end, ISRepObject* entity) {
+  SRepObject* r = Changeable(relation, CLSID_SHostRelation);
+  if (!r || (end != 0 && end != 1) || !Beside(r, entity, CLSID_SHostEntity)) return false;
+  return SUCCEEDED(r->SetObject(end == 0 ? FirstEnd : SecondEnd, entity));
 }
 
 bool SHostSetReference(ISRepObject* attribute, ISRepObject* entity) {

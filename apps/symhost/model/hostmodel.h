@@ -80,6 +80,27 @@ SRepObject* SHostAddRelation(ISRepObject* package, const SString& name, ISRepObj
 SRepObject* SHostAddProcess(ISRepObject* package, const SString& name);
 SRepObject* SHostAddLane(ISRepObject* package, const SString& name);
 
+// Copies of model objects, each made in the session of its original and
+// owned where the original is. Each answers the copy (its owner holds it), or
+// null, with nothing made, when the original is null, deleted or not of its
+// class, when a target is deleted or of another session, or when the session
+// is read-only.
+// A copy of an entity with copies of its attributes, after the entity in its package.
+SRepObject* SHostCopyEntity(ISRepObject* entity);
+// A copy of a relation in its package, from `first` to `second` (entities of its session).
+SRepObject* SHostCopyRelation(ISRepObject* relation, ISRepObject* first, ISRepObject* second);
+// A copy of an attribute among the attributes of `entity`, before the one at
+// `position` (-1 or the count: at the end).
+SRepObject* SHostCopyAttribute(ISRepObject* attribute, ISRepObject* entity, LONG position);
+// Moves an attribute among the attributes of `entity` (its own entity's or
+// another's), before the one at `position` as the list stands before the
+// move (-1: at the end); false, and nothing changed, under the same
+// conditions as the copies.
+bool SHostMoveAttribute(ISRepObject* attribute, ISRepObject* entity, LONG position);
+// Makes the first (end 0) or second (end 1) end of a relation `entity`;
+// false when refused.
+bool SHostSetRelationEnd(ISRepObject* relation, int end, ISRepObject* entity);
+
 // Makes an attribute refer to an entity (null: to none); false when either
 // is not of its class or the attribute refuses the value.
 bool SHostSetReference(ISRepObject* attribute, ISRepObject* entity);

@@ -6,45 +6,6 @@
 #include "kvrep/srepextras.h"
 #include "sym/symbol/symintflink.h"
 
-namespace {
-
-SSymPoint Centre(SSymBase* s) {
-  SSymRect r = s->m_rect;
-  r.Normalize();
-  return r.GetCenter();
-}
-
-// A relation link between two symbols, styled as the host draws relations,
-// bound to the relation; null when an end is not a symbol of this library.
-SHostRelationLink* MakeLink(ISRepSession* session, ISRepObject* relation, ISSymbol* first, ISSymbol* second,
-                            ISSymbol* lookOf) {
-  SSymBase* a = SSymBase::FromInterface(first);
-  SSymBase* b = SSymBase::FromInterface(second);
-  if (!a || !b) return nullptr;
-  auto* l = new SHostRelationLink(session);
-  l->AddRef();
-  l->SetSession(session);
-  l->SetPen(SSymPen(SSymPen::Solid, 0, SSymColor(RGB(0x2F, 0x55, 0x97))), 0);
-  l->SetShadowStyle(0, 0);
-  const SSymListPt pts{Centre(a), Centre(b)};
-  l->SetListPt(pts, 0, 0, 0);
-  l->SetArrow(8, 0, 0);
-  l->SetFontName(SString(u"Arial,8"));
-  if (lookOf) l->CopySymAttributes(lookOf, 0);
-  l->AttachSym(0, a->Linkable(), pts[0]);
-  l->AttachSym(1, b->Linkable(), pts[1]);
-  l->SetCtrText(SHostNameOf(relation));
-  if (!SHostBind(l->Obj(), relation)) {
-    l->DetachEnd(0);
-    l->DetachEnd(1);
-    l->Release();
-    return nullptr;
-  }
-  return l;
-}
-
-}  // namespace
-
 SHostModelDiagram::~SHostModelDiagram() {
   for (ISSymbol* s : m_kept) s->Release();
 }
@@ -69,21 +30,13 @@ ISSymbol* SHostModelDiagram::CreateSymbolForObject(ISRepObject* object, int x, i
     return p ? Place(p->Sym(), add) : nullptr;
   }
   if (!InMySession(object) || !SRepIsKindOf(object, CLSID_SHostEntity)) return nullptr;
-  auto* s = new SHostEntitySym(GetSessionImpl(), SSymRect(x, y, x + 1, y - 1));
-  s->AddRef();
-  s->SetSession(GetSessionImpl());
-  s->SetShadowStyle(0, 0);
-  if (!SHostBind(s->Obj(), object)) {
-    s->Release();
-    return nullptr;
-  }
-  SHostBuildEntitySymbol(s, object);
-  return Place(s->Sym(), add);
+  SHostEntitySym* s = SHostNewEntitySymbol(GetSessionImpl(), object, SSymPoint(x, y), nullptr);
+  return s ? Place(s->Sym(), add) : nullptr;
 }
 
 ISSymbol* SHostModelDiagram::CreateLinkSymbolForObject(ISRepObject* link, ISSymbol* first, ISSymbol* second) {
   if (!InMySession(link) || !SHostIsLinkObject(link) || !first || !second) return nullptr;
-  SHostRelationLink* l = MakeLink(GetSessionImpl(), link, first, second, nullptr);
+  SHostRelationLink* l = SHostNewRelationLink(GetSessionImpl(), link, first, second, nullptr);
   return l ? Place(l->Sym(), 1) : nullptr;
 }
 
@@ -92,14 +45,15 @@ ISSymbol* SHostModelDiagram::CopySymbolForObject(ISRepObject* object, ISSymbol* 
   (void)flag;
   SSymBase* from = SSymBase::FromInterface(source);
   if (!from || !dynamic_cast<SHostEntitySym*>(from)) return nullptr;
+  if (!InMySession(object) || !SRepIsKindOf(object, CLSID_SHostEntity)) return nullptr;
   SSymRect r = from->m_rect;
   r.Normalize();
-  ISSymbol* copy = CreateSymbolForObject(object, r.x1 + offset.cx, r.y1 + offset.cy, add);
+  const SSymPoint at(r.x1 + offset.cx, r.y1 + offset.cy);
+  SHostEntitySym* copy = SHostNewEntitySymbol(GetSessionImpl(), object, at, source);
   if (!copy) return nullptr;
-  copy->CopySymAttributes(source, 0);
-  SHostBuildEntitySymbol(dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(copy)), object);
-  if (map) map->SetAt(from->Obj(), SSymBase::FromInterface(copy)->Obj());
-  return copy;
+  ISSymbol* placed = Place(copy->Sym(), add);
+  if (map) map->SetAt(from->Obj(), copy->Obj());
+  return placed;
 }
 
 ISSymbol* SHostModelDiagram::CopyLinkSymbolForObject(ISRepObject* object, ISSymbol* first, ISSymbol* second,
@@ -107,7 +61,7 @@ ISSymbol* SHostModelDiagram::CopyLinkSymbolForObject(ISRepObject* object, ISSymb
   (void)offset;  // the copy runs between the copies of the ends, which have moved already
   if (!InMySession(object) || !SHostIsLinkObject(object) || !first || !second || !source) return nullptr;
   SComWrap<ISSymbol> look(source);
-  SHostRelationLink* l = MakeLink(GetSessionImpl(), object, first, second, look.Get());
+  SHostRelationLink* l = SHostNewRelationLink(GetSessionImpl(), object, first, second, look.Get());
   return l ? Place(l->Sym(), 1) : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sym/render/symdeftcanv.h"
+#include "sym/subobjects/symsubobjtext.h"
 #include "sym/symbol/symclone.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfview.h"
@@ -21,6 +22,29 @@ HRESULT GiveModelObject(ISRepObject* symbol, ISRepObject** out) {
   if (!*out) return S_FALSE;
   (*out)->AddRef();
   return S_OK;
+}
+
+SSymPoint Centre(SSymBase* s) {
+  SSymRect r = s->m_rect;
+  r.Normalize();
+  return r.GetCenter();
+}
+
+// Whether a symbol may give a clone or a duplicate of what it shows: S_OK,
+// CO_E_OBJNOTCONNECTED when it or its model object is gone, SREP_E_READONLY
+// in a read-only session.
+HRESULT CanCopy(SSymBase* symbol, ISRepObject* shown) {
+  if (symbol->IsDeleted() || !shown || shown->IsDeleted()) return CO_E_OBJNOTCONNECTED;
+  SRepSession* session = symbol->GetSessionImpl();
+  if (!session) return E_FAIL;
+  return session->IsReadOnly() ? SREP_E_READONLY : S_OK;
+}
+
+// Puts a clone into the owner of the symbol it repeats (the diagram or a
+// composite); false when the owner does not take it.
+bool PutBeside(ISSymbol* original, ISSymbol* clone) {
+  SComOut<ISSymOwner> owner;
+  return SUCCEEDED(original->GetOwner(&owner)) && owner && SUCCEEDED(owner->Add(clone));
 }
 
 }  // namespace
@@ -149,6 +173,68 @@ void SHostEntitySym::CloneText(SString& text) {
   SSymCloneSymbolHelper::AddCloneNumber(Obj(), text, static_cast<ISSymClone*>(this));
 }
 
+void SHostEntitySym::RefreshTexts() {
+  STable<SSymSubsFonts*> list;
+  m_group.GetSubSymList(list, 1);
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (auto* text = dynamic_cast<SSymSubObjText*>(list[i])) text->UpdateOwnText();
+  Redraw(nullptr);
+}
+
+void SHostEntitySym::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
+  SHostBox::OnCollectionInsert(id, other, pos);
+  if (id == SSymCloneSymbolHelper::SuccColl || id == SSymCloneSymbolHelper::PredColl) RefreshTexts();
+}
+
+void SHostEntitySym::OnCollectionRemove(LONG id, ISRepObject* other) {
+  SHostBox::OnCollectionRemove(id, other);
+  if (id == SSymCloneSymbolHelper::SuccColl || id == SSymCloneSymbolHelper::PredColl) RefreshTexts();
+}
+
+HRESULT SHostEntitySym::Clone(ISSymbol** out, int) {
+  if (!out) {
+    RefreshTexts();
+    return E_POINTER;
+  }
+  *out = nullptr;
+  ISRepObject* entity = SHostBoundObject(Obj());
+  if (const HRESULT hr = CanCopy(this, entity); hr != S_OK) return hr;
+  SSymRect r = m_rect;
+  r.Normalize();
+  SHostEntitySym* clone = SHostNewEntitySymbol(GetSessionImpl(), entity, SSymPoint(r.x1, r.y1), Sym());
+  if (!clone) return E_FAIL;
+  if (!PutBeside(Sym(), clone->Sym())) {
+    clone->Delete();
+    clone->Release();
+    return E_FAIL;
+  }
+  // Chained before its texts are read again, so that both show their numbers.
+  SSymCloneSymbolHelper::AddClone(Obj(), clone->Obj());
+  clone->RefreshTexts();
+  clone->PutRect(m_rect);
+  *out = clone->Sym();
+  return S_OK;
+}
+
+HRESULT SHostEntitySym::Duplicate(ISRepObject** out, BOOL) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  ISRepObject* entity = SHostBoundObject(Obj());
+  if (const HRESULT hr = CanCopy(this, entity); hr != S_OK) return hr;
+  SRepObject* copy = SHostCopyEntity(entity);
+  if (!copy) return E_FAIL;
+  SSymRect r = m_rect;
+  r.Normalize();
+  SHostEntitySym* symbol = SHostNewEntitySymbol(GetSessionImpl(), copy, SSymPoint(r.x1, r.y1), Sym());
+  if (!symbol) {
+    copy->Delete();
+    return E_FAIL;
+  }
+  symbol->PutRect(m_rect);
+  *out = symbol->Obj();
+  return S_OK;
+}
+
 void SHostEntitySym::CompleteLink(int flag) {
   (void)flag;
   ISRepObject* entity = SHostBoundObject(Obj());
@@ -168,7 +254,102 @@ void SHostEntitySym::CompleteLink(int flag) {
 // ---- relation link ---------------------------------------------------------------------------
 HRESULT SHostRelationLink::GetModelObject(ISRepObject** out) { return GiveModelObject(Obj(), out); }
 
+HRESULT SHostRelationLink::AttachSym(int end, ISSymLinkable* linkable, const SSymPoint& pt) {
+  const HRESULT hr = SSymLinkSym::AttachSym(end, linkable, pt);
+  if (FAILED(hr) || InLockoutContext()) return hr;
+  ISRepObject* relation = SHostBoundObject(Obj());
+  SComWrap<ISSymObject> shows(linkable);
+  SComOut<ISRepObject> entity;
+  if (!relation || shows.IsNull() || shows->GetModelObject(&entity) != S_OK || !entity) return hr;
+  if (SRepIsKindOf(entity.Get(), CLSID_SHostEntity) && !SRepAreSameObjects(SHostLinkEnd(relation, end), entity.Get()))
+    SHostSetRelationEnd(relation, end, entity.Get());
+  return hr;
+}
+
+HRESULT SHostRelationLink::Clone(ISSymbol** out, int) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  ISRepObject* relation = SHostBoundObject(Obj());
+  if (const HRESULT hr = CanCopy(this, relation); hr != S_OK) return hr;
+  SHostRelationLink* clone = SHostNewRelationLink(GetSessionImpl(), relation, nullptr, nullptr, Sym(), &ListPt);
+  if (!clone) return E_FAIL;
+  if (!PutBeside(Sym(), clone->Sym())) {
+    clone->Delete();
+    clone->Release();
+    return E_FAIL;
+  }
+  *out = clone->Sym();
+  return S_OK;
+}
+
+HRESULT SHostRelationLink::Duplicate(ISRepObject** out, BOOL) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  ISRepObject* relation = SHostBoundObject(Obj());
+  if (const HRESULT hr = CanCopy(this, relation); hr != S_OK) return hr;
+  SRepObject* copy = SHostCopyRelation(relation, SHostLinkEnd(relation, 0), SHostLinkEnd(relation, 1));
+  if (!copy) return E_FAIL;
+  SHostRelationLink* link =
+      SHostNewRelationLink(GetSessionImpl(), copy, m_endSymbol[0].Get(), m_endSymbol[1].Get(), Sym(), &ListPt);
+  if (!link) {
+    copy->Delete();
+    return E_FAIL;
+  }
+  *out = link->Obj();
+  return S_OK;
+}
+
 // ---- building ------------------------------------------------------------------------------
+SHostEntitySym* SHostNewEntitySymbol(ISRepSession* session, ISRepObject* entity, const SSymPoint& at,
+                                     ISSymbol* lookOf) {
+  auto* s = new SHostEntitySym(session, SSymRect(at.x, at.y, at.x + 1, at.y - 1));
+  s->AddRef();
+  s->SetSession(session);
+  s->SetShadowStyle(0, 0);
+  if (!SHostBind(s->Obj(), entity)) {
+    s->Delete();
+    s->Release();
+    return nullptr;
+  }
+  if (lookOf) {
+    s->CopySymAttributes(lookOf, 0);
+    if (auto* like = dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(lookOf)))
+      s->m_bAttributeGrid = like->m_bAttributeGrid;
+  }
+  SHostBuildEntitySymbol(s, entity);
+  return s;
+}
+
+SHostRelationLink* SHostNewRelationLink(ISRepSession* session, ISRepObject* relation, ISSymbol* first,
+                                        ISSymbol* second, ISSymbol* lookOf, const SSymListPt* path) {
+  SSymBase* a = SSymBase::FromInterface(first);
+  SSymBase* b = SSymBase::FromInterface(second);
+  if (!a != !b || (first && !a) || (second && !b) || (!a && (!path || path->GetCount() < 2))) return nullptr;
+  const SSymListPt pts = path && path->GetCount() >= 2 ? *path : SSymListPt{Centre(a), Centre(b)};
+  auto* l = new SHostRelationLink(session);
+  l->AddRef();
+  l->SetSession(session);
+  l->SetPen(SSymPen(SSymPen::Solid, 0, SSymColor(RGB(0x2F, 0x55, 0x97))), 0);
+  l->SetShadowStyle(0, 0);
+  l->SetListPt(pts, 0, 0, 0);
+  l->SetArrow(8, 0, 0);
+  l->SetFontName(SString(u"Arial,8"));
+  if (lookOf) l->CopySymAttributes(lookOf, 0);
+  if (a) {
+    l->AttachSym(0, a->Linkable(), pts[0]);
+    l->AttachSym(1, b->Linkable(), pts[pts.GetCount() - 1]);
+  }
+  l->SetCtrText(SHostNameOf(relation));
+  if (!SHostBind(l->Obj(), relation)) {
+    l->DetachEnd(0);
+    l->DetachEnd(1);
+    l->Delete();
+    l->Release();
+    return nullptr;
+  }
+  return l;
+}
+
 SSymSize SHostEntitySymbolSize(ISRepObject* entity) {
   SRepObject* o = SRepObject::FromInterface(entity);
   if (!o) return SSymSize(0, 0);

@@ -79,6 +79,24 @@ class SHostEntitySym
   BOOL IsCloneNumbering() override { return 1; }
   void CloneText(SString& text) override;
 
+  // ---- ISSymbol: a clone is a graphical synonym: a further symbol of the
+  // same entity in this symbol's owner, with its look and rectangle, put at
+  // the end of its clone chain (both then show their numbers). Asked without
+  // a result, the symbol only refreshes its texts (E_POINTER). A symbol that
+  // shows no live entity answers CO_E_OBJNOTCONNECTED, one in a read-only
+  // session SREP_E_READONLY; nothing is made then.
+  HRESULT Clone(ISSymbol** out, int flag) override;
+  // ---- ISRepObject: a duplicate is a new symbol, not placed yet, that shows
+  // a copy of the entity (with copies of its attributes, after it in its
+  // package), with this symbol's look and rectangle; refused as Clone is.
+  // `withChildren` is not consulted: the attributes are the entity's parts.
+  HRESULT Duplicate(ISRepObject** out, BOOL withChildren) override;
+  // A change of the clone chain refreshes the texts (the numbers follow).
+  void OnCollectionInsert(LONG id, ISRepObject* other, int pos) override;
+  void OnCollectionRemove(LONG id, ISRepObject* other) override;
+  // Reads the compartments' texts again from the model and redraws.
+  void RefreshTexts();
+
   // Deletes the compartments (before the symbol is built anew); those bound
   // to the model are unbound first, so that the model lets them go.
   void ClearCompartments();
@@ -138,7 +156,36 @@ class SHostRelationLink : public SRepFaces<SHostRelationLink, SSymLinkSym, ISSym
   std::uintptr_t GetIdent() override { return reinterpret_cast<std::uintptr_t>(SHostBoundObject(Obj())); }
   void OnAttachedToComposite() override {}
   void CompleteLink(int) override {}
+
+  // ---- ISSymLink: an end attached to an entity's symbol makes that entity
+  // the relation's end (end 0 the first, end 1 the second), so that a link
+  // joined to other symbols, as a pasted copy is, shows what it joins.
+  // Undo and redo leave the relation to the repository.
+  HRESULT AttachSym(int end, ISSymLinkable* linkable, const SSymPoint& pt) override;
+  // ---- ISSymbol: a clone is a graphical synonym of the relation in this
+  // link's owner, on its path and with its look; the clone helper attaches
+  // its ends. Refused as an entity symbol's clone is.
+  HRESULT Clone(ISSymbol** out, int flag) override;
+  // ---- ISRepObject: a duplicate is a new link, not placed yet, that shows a
+  // copy of the relation (in its package, between the same entities) and
+  // joins the same symbols on the same path, with this link's look.
+  HRESULT Duplicate(ISRepObject** out, BOOL withChildren) override;
+  using SSymLinkSym::Duplicate;
 };
+
+// A new entity symbol bound to `entity` (counted for the caller), built from
+// it with its top-left corner at `at`, in the look of `lookOf` when given
+// (an entity symbol's attribute grid too); null when the binding is refused.
+SHostEntitySym* SHostNewEntitySymbol(ISRepSession* session, ISRepObject* entity, const SSymPoint& at,
+                                     ISSymbol* lookOf);
+// A new relation link bound to `relation` (counted for the caller), drawn as
+// the host draws relations or in the look of `lookOf`, on `path` (null: from
+// the centre of `first` to that of `second`) and attached to the two
+// symbols; without either symbol it joins none (both must then be null
+// and a path given). Null when an end is not a symbol of this library or
+// the binding is refused.
+SHostRelationLink* SHostNewRelationLink(ISRepSession* session, ISRepObject* relation, ISSymbol* first,
+                                        ISSymbol* second, ISSymbol* lookOf, const SSymListPt* path = nullptr);
 
 // The one place an entity's symbol is built from its entity: its text and
 // font, its compartments (the bold name above a separator, then one

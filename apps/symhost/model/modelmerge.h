@@ -20,10 +20,35 @@
 #include "sym/edit/symselection.h"
 
 // An editing window of the host: new objects go to its folder (a package).
+// Attribute rows dragged out of an entity's compartments, and attributes
+// dragged as model objects from another window of the session, may be
+// dropped onto the attribute rows of an entity's symbol
+// (apps/symhost/model/hostviewdrop.cpp); each drop is one undo step.
 class SHostEditView : public SSymViewEdit {
  public:
   explicit SHostEditView(ISRepObject* folder) : m_folder(folder) {}
   ISRepObject* GetTargetFolder() override { return m_folder; }
+
+ protected:
+  // Beyond what the library's window takes: dragged attribute rows may also
+  // be copied (Control) or dropped with Shift and Alt, and attributes of
+  // this session dragged as model objects may be moved; nothing in a
+  // read-only session.
+  DWORD GetDropEffects(SOleDataObject& data) override;
+  // The dropped attributes go into the target entity's attributes before
+  // the row at `position` (-1: at the end), in the order dragged: moved, or
+  // copied when the drop copies. Nothing changes unless every dropped object
+  // is a live attribute of the target's session, the target a live entity
+  // and the session writable.
+  void OnDropIntoCollection(ISRepObject* target, SOleDataObject& data, SRepClassColPtr& collection,
+                            LONG position) override;
+  // Attribute rows of another entity dropped with Shift and Alt are taken as
+  // keys of their entity kept in the target: the target entity gets, at the
+  // end of its attributes, one attribute of the same name and type for
+  // each, referring to the dropped attribute's entity. Answers how many were
+  // made; refused whole (0) on the same grounds as a drop into the rows, or
+  // when a row belongs to the target itself.
+  int OnDropSpecialEffect(ISRepObject* target, SOleDataObject& data) override;
 
  private:
   ISRepObject* m_folder;  // not counted: the model holds it

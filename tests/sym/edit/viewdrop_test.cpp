@@ -19,6 +19,7 @@
 #include "support/attrmodel_fixture.h"
 #include "support/boundtext_fixture.h"
 #include "support/compartments_fixture.h"
+#include "support/grid_rows.h"
 #include "support/link_fixture.h"
 #include "support/session_state.h"
 #include "support/tools_fixture.h"
@@ -667,23 +668,10 @@ class CompartmentDrop : public ViewDrop {
   }
   // The row of `object` in the holder as the window finds it; empty when
   // it shows no such row.
-  SSymSelSubSymData Row(TModelHost* host, ISRepObject* object) {
-    SSymRect r = host->GetClipRect(0, 0);
-    r.Normalize();
-    SSymView::LockCanvas lock(m_view);
-    for (LONG y = r.GetMaxY(); y >= r.GetMinY(); y -= 20) {
-      SSymSelSubSymData data;
-      if (SSymSubObjectAt(m_view->GetCanvas(), host->Sym(), SSymPoint(r.GetCenter().x, y), data) == object)
-        return data;
-    }
-    return SSymSelSubSymData();
-  }
+  SSymSelSubSymData Row(TModelHost* host, ISRepObject* object) { return SGridRowOf(m_view, host->Sym(), object); }
   // A client point in the upper or the lower half of the row of `object`.
   POINT InRow(TModelHost* host, ISRepObject* object, bool lower) {
-    const SSymRect r = Row(host, object).m_rect;
-    EXPECT_GT(r.y1 - r.y2, 0);
-    const LONG quarter = (r.y1 - r.y2) / 4;
-    return m_view->GetCanvas().VPtoDP(SSymPoint(r.GetCenter().x, lower ? r.y2 + quarter : r.y1 - quarter));
+    return SGridRowPoint(m_view, host->Sym(), object, lower);
   }
   // The marks of the rows of `objects` in the holder, dragged from this
   // window at their first row.
