@@ -225,7 +225,7 @@ void SSymRectIndex::Rebuild() {
   Changed();
   m_entries.clear();
   m_held.clear();
-  m_slots.clear();
+  m_slots.Clear();
   m_cells.clear();
   m_large = Items();
   m_maxReach = 0;
@@ -233,6 +233,7 @@ void SSymRectIndex::Rebuild() {
   m_boxesLive = 0;
   const SRepItemList& items = col->Items();
   m_entries.reserve(items.size());
+  m_slots.Reserve(items.size());
   std::vector<long long> extents;  // 64 bits: a huge rectangle's side overflows 32
   extents.reserve(items.size());
   for (SRepObject* item : items) {
@@ -251,7 +252,7 @@ void SSymRectIndex::Rebuild() {
       e.key = SSymRect(-0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, -0x7FFFFFFF);
     }
     extents.push_back(std::max(static_cast<long long>(e.key.x2) - e.key.x1, static_cast<long long>(e.key.y1) - e.key.y2));
-    m_slots.emplace(e.symbol, static_cast<std::uint32_t>(m_entries.size()));
+    if (!m_slots.Find(e.symbol)) m_slots.Set(e.symbol, static_cast<std::uint32_t>(m_entries.size()));
     m_entries.push_back(e);
   }
   // Cells about twice the typical symbol: a point meets one to four cells,
@@ -370,8 +371,7 @@ std::uint32_t* SSymRectIndex::FindTop(ISSymbol* symbol) {
   ISSymbol* at = symbol;
   SComWrap<ISSymbol> held;
   for (int depth = 0; depth < 32 && at; ++depth) {
-    auto it = m_slots.find(at);
-    if (it != m_slots.end()) return &it->second;
+    if (std::uint32_t* slot = m_slots.Find(at)) return slot;
     SComWrap<ISSymbol> up;
     if (at->IsSubObject()) {
       SComOut<ISSymbol> main;
@@ -410,15 +410,15 @@ void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const
     return;
   }
   // A top-level symbol is found at once; anything else walks up its owners.
-  auto it = m_slots.find(symbol);
-  if (it == m_slots.end()) {
+  const std::uint32_t* slot = m_slots.Find(symbol);
+  if (!slot) {
     Refresh(symbol);
     return;
   }
   // The notified rectangle joins the key: a symbol may still answer the
   // old one through its owner while it is told.
   const SSymRect told = Normalised(to);
-  TakeKey(it->second, &told);
+  TakeKey(*slot, &told);
 }
 
 void SSymRectIndex::TakeKey(std::uint32_t slot, const SSymRect* told) {

@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kvcore/sptrset.h"
 #include "kvrep/srepintf.h"
 #include "sym/foundation/symgeom.h"
 #include "sym/symbol/symrectnotify.h"
@@ -258,7 +259,7 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver, 
   int m_shift = 14;
   LONG m_maxReach = 0;  // at least the largest reach of any entry
   std::vector<Entry> m_entries;
-  std::unordered_map<ISSymbol*, std::uint32_t> m_slots;
+  SAddrMap<ISSymbol, std::uint32_t> m_slots;
   std::unordered_map<Cell, Items> m_cells;
   Items m_large;
   std::vector<std::uint32_t> m_scratch;
