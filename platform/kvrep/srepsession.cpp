@@ -552,6 +552,12 @@ HRESULT SRepSession::RunOutsideContexts(SRepActionBase* action) {
   return hr;
 }
 
+namespace {
+// How many records ahead of the one running RunStep asks for the next
+// records' objects.
+constexpr std::size_t kPrefetchAhead = 8;
+}  // namespace
+
 HRESULT SRepSession::RunStep(Step& step, bool backward) {
   LockDrawAllViews lock(this);
   SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
@@ -590,6 +596,9 @@ HRESULT SRepSession::RunStep(Step& step, bool backward) {
   // One bag for every record's objects: its storage is kept between them.
   SRepObjectBag objs;
   for (; ran < count; ++ran) {
+    // A step over a whole large diagram visits objects that no longer lie
+    // in the caches: the memory is asked for them a few records ahead.
+    if (ran + kPrefetchAhead < count) at(ran + kPrefetchAhead)->Prefetch();
     SRepActionBase* a = at(ran);
     objs.RemoveAll();
     a->CollectObjects(objs);
