@@ -65,6 +65,9 @@ class SRepActionBase {
   virtual void CollectObjects(SRepObjectBag& objects) { (void)objects; }
   // Names every facet whose value the next Execute gives (nothing by default).
   virtual void CollectFacets(SRepFacetSink& facets) { (void)facets; }
+  // Asks the memory for what the next Execute reads first: a hint that a
+  // step of many records gives a few records ahead (nothing by default).
+  virtual void Prefetch() const {}
   // Lays the value the next Execute gives to a facet of obj over value,
   // which holds the value that the stored state and the earlier records
   // give. Called only for a facet the record named.

@@ -11,8 +11,12 @@ struct SRepItemList::Index {
   // Running counts over the run sizes (a Fenwick tree, 1-based): the sum of
   // the first k runs in a logarithm, and the run holding a position.
   std::vector<std::size_t> counts;
-  // The run of each member: one flat table, no node per member.
+  // The run of each member: one flat table, no node per member. Made on the
+  // first look-up of a member (mapped), kept up to date from then on: a list
+  // that is only filled and read by position (an undo putting back a whole
+  // diagram) never pays for it.
   SAddrMap<SRepObject, Run*> where;
+  bool mapped = false;
   // Runs emptied by erasures stay in place (the iterator and the running
   // counts pass over them) until they are half of all runs: erasing a whole
   // large list then costs no rebuild of the counts per emptied run.
@@ -31,6 +35,12 @@ struct SRepItemList::Index {
       counts[i + 1] += runs[i]->items.size();
       if (const std::size_t up = (i + 1) + ((i + 1) & -(i + 1)); up <= n) counts[up] += counts[i + 1];
     }
+  }
+  void Map(std::size_t members) {
+    where.Reserve(members);
+    for (const std::unique_ptr<Run>& run : runs)
+      for (SRepObject* o : run->items) where.Set(o, run.get());
+    mapped = true;
   }
   void Add(std::size_t run, long delta) {
     for (std::size_t i = run + 1; i < counts.size(); i += i & -i) counts[i] += static_cast<std::size_t>(delta);
@@ -82,6 +92,7 @@ int SRepItemList::IndexOf(const SRepObject* obj) const {
     SRepObject* const* it = std::find(items, items + m_size, obj);
     return it == items + m_size ? -1 : static_cast<int>(it - items);
   }
+  if (!m_index->mapped) m_index->Map(m_size);
   Run* const* found = m_index->where.Find(obj);
   if (!found) return -1;
   const Run& run = **found;
@@ -113,7 +124,7 @@ void SRepItemList::Insert(std::size_t pos, SRepObject* obj) {
   Run* run = x.runs[at].get();
   if (run->items.empty()) --x.empty;
   run->items.insert(run->items.begin() + static_cast<std::ptrdiff_t>(offset), obj);
-  x.where.Set(obj, run);
+  if (x.mapped) x.where.Set(obj, run);
   ++m_size;
   if (run->items.size() <= kRunMax) {
     x.Add(at, 1);
@@ -124,7 +135,8 @@ void SRepItemList::Insert(std::size_t pos, SRepObject* obj) {
   const auto half = run->items.begin() + static_cast<std::ptrdiff_t>(run->items.size() / 2);
   upper->items.assign(half, run->items.end());
   run->items.erase(half, run->items.end());
-  for (SRepObject* o : upper->items) x.where.Set(o, upper.get());
+  if (x.mapped)
+    for (SRepObject* o : upper->items) x.where.Set(o, upper.get());
   x.runs.insert(x.runs.begin() + static_cast<std::ptrdiff_t>(at + 1), std::move(upper));
   x.Rebuild();
 }
@@ -142,7 +154,7 @@ void SRepItemList::Erase(std::size_t pos) {
   std::size_t offset = 0;
   const std::size_t at = FindRun(pos, &offset);
   Run* run = x.runs[at].get();
-  x.where.Erase(run->items[offset]);
+  if (x.mapped) x.where.Erase(run->items[offset]);
   run->items.erase(run->items.begin() + static_cast<std::ptrdiff_t>(offset));
   --m_size;
   if (m_size < kIndexFrom / 4) {
@@ -167,13 +179,11 @@ std::vector<SRepObject*> SRepItemList::TakeAll() {
 
 void SRepItemList::MakeIndex() {
   auto x = std::make_unique<Index>();
-  x->where.Reserve(m_size * 2);
   SRepObject* const* items = Small();
   for (std::size_t from = 0; from < m_size; from += kRunMax / 2) {
     auto run = std::make_unique<Run>();
     const std::size_t to = std::min(m_size, from + kRunMax / 2);
     run->items.assign(items + from, items + to);
-    for (SRepObject* o : run->items) x->where.Set(o, run.get());
     x->runs.push_back(std::move(run));
   }
   x->Rebuild();

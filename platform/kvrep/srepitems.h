@@ -5,8 +5,10 @@
 // kept in runs of at most kRunMax objects with a running count over the runs
 // and a map from each object to its run, so that reading a position, finding
 // an object's position and inserting or erasing anywhere cost a logarithm (and
-// a scan of one run), not a pass over the whole collection. The order is
-// exactly that of a plain array under the same insertions and erasures.
+// a scan of one run), not a pass over the whole collection. The map is made on
+// the first search for an object and kept from then on: a list that is only
+// filled and read by position does without it. The order is exactly that of
+// a plain array under the same insertions and erasures.
 //
 // The list holds no references; the collection counts its members.
 #pragma once

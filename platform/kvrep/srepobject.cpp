@@ -103,7 +103,14 @@ class CauseScope {
 class SRepActionCol final : public SRepActionBase, public SRepPooled<SRepActionCol> {
  public:
   SRepActionCol(SRepObject* a, LONG id, SRepObject* b, int posA, int posB, bool insertNext)
-      : m_a(a), m_b(b), m_id(id), m_posA(posA), m_posB(posB), m_insert(insertNext) {
+      : m_a(a),
+        m_b(b),
+        m_colA(a->FindCollection(id)),
+        m_colB(b->FindCollection(id ^ SRepReverseBit)),
+        m_id(id),
+        m_posA(posA),
+        m_posB(posB),
+        m_insert(insertNext) {
     m_type = SRepAction_Collection;
     m_a->AddRef();
     m_b->AddRef();
@@ -128,6 +135,12 @@ class SRepActionCol final : public SRepActionBase, public SRepPooled<SRepActionC
     objects.Add(m_a);
     objects.Add(m_b);
   }
+  void Prefetch() const override {
+    m_a->Prefetch();
+    m_b->Prefetch();
+    __builtin_prefetch(m_colA);
+    __builtin_prefetch(m_colB);
+  }
   bool IsInsertNext() const { return m_insert; }
   SRepObject* Owner() const { return m_a; }
   SRepObject* Member() const { return m_b; }
@@ -136,6 +149,10 @@ class SRepActionCol final : public SRepActionBase, public SRepPooled<SRepActionC
  private:
   SRepObject* m_a;
   SRepObject* m_b;
+  // The two sides' collections when the record was made (an object keeps
+  // its collections as long as it lives), for Prefetch alone.
+  const SRepCollection* m_colA;
+  const SRepCollection* m_colB;
   LONG m_id;
   int m_posA, m_posB;
   bool m_insert;
@@ -179,6 +196,7 @@ class SRepActionLife final : public SRepActionBase, public SRepPooled<SRepAction
     return S_OK;
   }
   SString GetMessageW() override { return SString(m_delete ? "Deleting an object" : "Restoring an object"); }
+  void Prefetch() const override { m_obj->Prefetch(); }
   SRepObject* Object() const { return m_obj; }
 
  private:

@@ -221,6 +221,12 @@ class SRepObject : public ISRepObjectBase {
   // Drops a dynamic member's value (back to its default).
   HRESULT SetVoid(LONG id);
   DWORD GetState() const { return m_state; }
+  // Asks the memory for the object's state and its first collection (a
+  // hint: a step that runs the records of many objects gives it ahead).
+  void Prefetch() const {
+    __builtin_prefetch(&m_state);
+    __builtin_prefetch(&m_cols);
+  }
   void SetChanged() { m_state |= SRepState_Changed; }
 
   void SetCLSID(const CLSID& clsid) { m_clsid = clsid; }

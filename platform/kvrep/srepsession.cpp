@@ -552,6 +552,12 @@ HRESULT SRepSession::RunOutsideContexts(SRepActionBase* action) {
   return hr;
 }
 
+namespace {
+// How many records ahead of the one running RunStep asks for the next
+// records' objects.
+constexpr std::size_t kPrefetchAhead = 8;
+}  // namespace
+
 HRESULT SRepSession::RunStep(Step& step, bool backward) {
   LockDrawAllViews lock(this);
   SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
@@ -570,23 +576,36 @@ HRESULT SRepSession::RunStep(Step& step, bool backward) {
   auto at = [&](std::size_t i) { return step[backward ? count - 1 - i : i].get(); };
   // Objects that the step itself creates or deletes are its own business;
   // a record is skipped when any other object it touches is gone. (A step
-  // that deletes a whole diagram names every object of it: a flat set.)
+  // that deletes a whole diagram names every object of it: a flat set, made
+  // when a record first meets a deleted object: undoing such a step meets
+  // none, as each object's own record brings it back before the records of
+  // its links run.)
   SPtrSet<SRepObject> ownLife;
-  for (const SRepActionPtr& a : step)
-    if (SRepObject* o = SRepLifeActionObject(a.get())) ownLife.Insert(o);
+  bool ownLifeKnown = false;
+  auto isOwnLife = [&](SRepObject* o) {
+    if (!ownLifeKnown) {
+      for (const SRepActionPtr& a : step)
+        if (SRepObject* life = SRepLifeActionObject(a.get())) ownLife.Insert(life);
+      ownLifeKnown = true;
+    }
+    return ownLife.Contains(o);
+  };
   std::vector<std::size_t> skipped;  // positions in running order, rising
   std::size_t ran = 0;               // records run or skipped before a failure
   HRESULT hr = S_OK;
   // One bag for every record's objects: its storage is kept between them.
   SRepObjectBag objs;
   for (; ran < count; ++ran) {
+    // A step over a whole large diagram visits objects that no longer lie
+    // in the caches: the memory is asked for them a few records ahead.
+    if (ran + kPrefetchAhead < count) at(ran + kPrefetchAhead)->Prefetch();
     SRepActionBase* a = at(ran);
     objs.RemoveAll();
     a->CollectObjects(objs);
     bool gone = false;
     for (int i = 0; i < objs.GetCount(); ++i) {
       ISRepObject* o = objs.GetAt(i);
-      if (o->IsDeleted() && !ownLife.Contains(SRepObject::FromInterface(o))) gone = true;
+      if (o->IsDeleted() && !isOwnLife(SRepObject::FromInterface(o))) gone = true;
     }
     if (gone) {
       skipped.push_back(ran);

@@ -34,6 +34,9 @@ struct Case {
   const char* name;
   std::size_t grow;  // members aimed at before shrinking again
   int where;         // 0 anywhere, 1 at the start, 2 at the end, 3 in the middle
+  // Objects looked up all along, or only once grown and at the end (the
+  // list's map from member to run made late, then kept in step).
+  bool lookUpAlong = true;
 };
 
 TEST(RepItemList, KeepsThePlainArrayOrder) {
@@ -44,6 +47,9 @@ TEST(RepItemList, KeepsThePlainArrayOrder) {
       {"large at the start", 3000, 1}, {"large at the end", 3000, 2},
       // Whole runs emptied inside the list, with members on both sides.
       {"large in the middle", 3000, 3},
+      // Grown and shrunk without a search for an object first.
+      {"large anywhere, looked up late", 3000, 0, false},
+      {"large at the start, looked up late", 3000, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +83,7 @@ TEST(RepItemList, KeepsThePlainArrayOrder) {
         model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
         list.Erase(at);
       }
-      if (step % (1 + steps / 50) == 0) ExpectSame(list, model, pool, step);
+      if (c.lookUpAlong ? step % (1 + steps / 50) == 0 : step == steps / 2) ExpectSame(list, model, pool, step);
     }
     ExpectSame(list, model, pool, steps);
     const unsigned long changes = list.Changes();
