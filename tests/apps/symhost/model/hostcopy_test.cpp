@@ -85,8 +85,9 @@ class HostCopy : public ::testing::Test {
     SHostAddAttribute(customer, SString(u"name"), SString(u"text"));
     order = SHostAddEntity(Model(), SString(u"Order"));
     SHostAddAttribute(order, SString(u"number"), SString(u"integer"));
-    // The relation is unnamed: undo does not yet give a labelled link back
-    // its exact rectangle (its label is measured anew), which is no copy's doing.
+    // The relation is unnamed: a redo of a clone does not yet give a
+    // labelled link back its exact rectangle (its label is placed anew),
+    // which is no copy's doing.
     places = SHostAddRelation(Model(), SString(), customer, order);
     diagram = holder.Model();
     a = diagram->CreateSymbolForObject(customer, 0, 0, 1);
@@ -287,6 +288,22 @@ TEST_F(HostCopy, SymbolsOfGoneObjectsAndReadOnlySessionsCopyNothing) {
     Session()->SetReadOnly(FALSE);
     while (Session()->GetUndoCount() > steps) ASSERT_EQ(Session()->Undo(), S_OK);
   }
+}
+
+TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
+  // A named relation's link shows the name as its label, laid out as the
+  // window draws it.
+  ISRepObject* orders = SHostAddRelation(Model(), SString(u"orders"), order, customer);
+  dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(b))->CompleteLink(1);
+  ISSymbol* labelled = diagram->FindSymbolOfObject(orders, 0);
+  ASSERT_NE(nullptr, labelled);
+  holder.Track(labelled);
+  { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
+  ASSERT_EQ(dynamic_cast<SHostRelationLink*>(SSymBase::FromInterface(labelled))->GetCtrText(), SString(u"orders"));
+  OneExactStep([&] {
+    Select({labelled});
+    EXPECT_TRUE(Command(D::CmdDelete));
+  });
 }
 
 // ---- rows dropped onto another entity's rows -------------------------------------------------------
