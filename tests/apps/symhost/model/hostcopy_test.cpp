@@ -414,8 +414,41 @@ TEST_F(HostRowDrop, ARowDroppedOnAnotherEntitysRowsMovesCopiesOrBecomesAKeyThere
     last->GetAttribute(References, &refers);
     EXPECT_EQ(refers.GetIOBJECT(), k.menu ? static_cast<ISRepObject*>(customer) : nullptr);
     EXPECT_EQ(last == name, k.keys.empty() && !k.menu) << "a move keeps the attribute itself";
-    // The grid shows the rows the entity has now.
+    // The grid shows the rows the entity has now (laid out as it draws).
+    Paint();
     EXPECT_FALSE(Row(b, last).m_rect.IsDegenerate());
+    ASSERT_EQ(Session()->Undo(), S_OK);
+  }
+}
+
+TEST_F(HostRowDrop, AGridEntityIsRefittedToItsRowsInTheSameStep) {
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+    ISSymbol* box;
+    int grows;  // the sign of the change of the box's height
+  };
+  const Case cases[] = {
+      {"an attribute added",
+       [&] {
+         SRepCreateContext step(holder.Session());
+         SHostAddAttribute(order, SString(u"total"), SString(u"money"));
+       },
+       b, 1},
+      {"a row dropped onto it",
+       [&] { DragRow(a, Members(customer, Attributes)[1], b, Members(order, Attributes)[0], {}); }, b, 1},
+      {"a row dragged away",
+       [&] { DragRow(a, Members(customer, Attributes)[1], b, Members(order, Attributes)[0], {}); }, a, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* box = dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(k.box));
+    SSymRect was = box->m_rect;
+    was.Normalize();
+    OneExactStep(k.step);
+    SSymRect now = box->m_rect;
+    now.Normalize();
+    EXPECT_EQ(now.Height() > was.Height() ? 1 : now.Height() < was.Height() ? -1 : 0, k.grows);
     ASSERT_EQ(Session()->Undo(), S_OK);
   }
 }
