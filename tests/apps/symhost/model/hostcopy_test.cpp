@@ -306,6 +306,24 @@ TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
   });
 }
 
+TEST_F(HostCopy, AReadOnlySessionLeavesANewLinkUnrouted) {
+  ISRepObject* orders = SHostAddRelation(Model(), SString(u"orders"), order, customer);
+  dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(b))->CompleteLink(1);
+  ISSymbol* made = diagram->FindSymbolOfObject(orders, 0);
+  ASSERT_NE(nullptr, made);
+  holder.Track(made);
+  const SessionState before = State();
+  const int steps = Session()->GetUndoCount();
+  Session()->SetReadOnly(TRUE);
+  { SRepCreateContext nothing(holder.Session(), 1, 1, 0); }
+  EXPECT_EQ(SessionState::Diff(before, State()), "") << "an empty step of a read-only session";
+  EXPECT_EQ(Session()->GetUndoCount(), steps);
+  // Once the session may change, its next step routes the link.
+  Session()->SetReadOnly(FALSE);
+  { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
+  EXPECT_NE(SessionState::Diff(before, State()), "");
+}
+
 // ---- rows dropped onto another entity's rows -------------------------------------------------------
 
 class HostRowDrop : public HostCopy {
