@@ -130,6 +130,15 @@ class HostCopy : public ::testing::Test {
     return out;
   }
   BOOL Command(UINT id) { return view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+  // A second relation, "orders" from Order to Customer, and its new link
+  // (not routed yet), made as the entity's symbol completes its links.
+  ISSymbol* NewOrdersLink() {
+    ISRepObject* orders = SHostAddRelation(Model(), SString(u"orders"), order, customer);
+    dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(b))->CompleteLink(1);
+    ISSymbol* made = diagram->FindSymbolOfObject(orders, 0);
+    holder.Track(made);
+    return made;
+  }
   void Paint() {
     ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
     ::UpdateWindow(view->GetSafeHwnd());
@@ -293,11 +302,8 @@ TEST_F(HostCopy, SymbolsOfGoneObjectsAndReadOnlySessionsCopyNothing) {
 TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
   // A named relation's link shows the name as its label, laid out as the
   // window draws it.
-  ISRepObject* orders = SHostAddRelation(Model(), SString(u"orders"), order, customer);
-  dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(b))->CompleteLink(1);
-  ISSymbol* labelled = diagram->FindSymbolOfObject(orders, 0);
+  ISSymbol* labelled = NewOrdersLink();
   ASSERT_NE(nullptr, labelled);
-  holder.Track(labelled);
   { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
   ASSERT_EQ(dynamic_cast<SHostRelationLink*>(SSymBase::FromInterface(labelled))->GetCtrText(), SString(u"orders"));
   OneExactStep([&] {
@@ -307,11 +313,7 @@ TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
 }
 
 TEST_F(HostCopy, AReadOnlySessionLeavesANewLinkUnrouted) {
-  ISRepObject* orders = SHostAddRelation(Model(), SString(u"orders"), order, customer);
-  dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(b))->CompleteLink(1);
-  ISSymbol* made = diagram->FindSymbolOfObject(orders, 0);
-  ASSERT_NE(nullptr, made);
-  holder.Track(made);
+  ASSERT_NE(nullptr, NewOrdersLink());
   const SessionState before = State();
   const int steps = Session()->GetUndoCount();
   Session()->SetReadOnly(TRUE);
