@@ -172,9 +172,10 @@ HRESULT SSymEdgeRouter::OnNotify(ISRepSession* session, ISRepContext* context) {
   if (!needed) return S_OK;
   UnsyncDiagram(diagram.Get());
   // Lockouts and the replay of steps never reroute: what they change was
-  // routed when it was first done.
+  // routed when it was first done. A read-only session is not changed: its
+  // links wait for a step of a session that may change them.
   const int kind = SRepGetContextKind(context);
-  if (context && kind != 1 && kind != 2) {
+  if (context && kind != 1 && kind != 2 && !SRepIsSessionReadOnly(session)) {
     SCurrentContextChange current(session, context);
     CallEdgeRoutingMethod();
   }

@@ -7,6 +7,7 @@
 #include "kvcore/scascade.h"
 #include "kvcore/sflagscope.h"
 #include "kvlib/suserregistry.h"
+#include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
@@ -243,7 +244,16 @@ void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   // them: a link made outside its diagram takes that room on entering it, as
   // any later recomputation would give it (else an undo that moves the link
   // back would not give its rectangle before).
-  if (id == SymAttr::ParentColl && !InLockoutContext()) RecomputeClipRect(0, 0);
+  // The rectangle measured on entering is recorded, so that an undo and a
+  // redo that take the link out and put it back give it the rectangle it
+  // had (its labels as they were laid out then): measuring it anew there
+  // would take in labels laid out since, and the step would not give it back.
+  if (id == SymAttr::ParentColl && !InLockoutContext() && !IsInUndoContext()) {
+    const SSymRect was = m_rect;
+    RecomputeClipRect(0, 0);
+    if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording() && m_rect != was)
+      ctx->AddAction(std::make_unique<SRepActionAttr>(Obj(), SymAttr::ClipRect, RectValue(was)));
+  }
 }
 
 void SSymLinkBase::OnCollectionRemove(LONG id, ISRepObject* other) {

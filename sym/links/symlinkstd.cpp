@@ -438,7 +438,9 @@ void SSymLinkStd::RecomputePoints(int a, int b, int c, int d) {
 
 void SSymLinkStd::AttachSymbol(int end, ISSymLinkable* linkable) {
   SSymLinkBase::AttachSymbol(end, linkable);
-  if (m_endSymbol[0].IsNull() || m_endSymbol[1].IsNull()) return;
+  // An undo or a redo that joins the ends again leaves the labels where
+  // they stood (placed anew they would follow their present size).
+  if (m_endSymbol[0].IsNull() || m_endSymbol[1].IsNull() || IsInUndoContext()) return;
   ForEachLabel([&](int i, SSymSubText&) { RepositionSymText(i); });
 }
 

@@ -352,13 +352,19 @@ SSymRect SSymSubs::ComputeTextRect(SSymCanvas& canvas) {
 
 void SSymSubs::OnResize() {
   SComWrap<ISRepObject, &IID_ISRepObject> object = ParentObject();
-  bool recording = false;
+  // An undo or a redo being applied gives the owner back the rectangle its
+  // records hold: a refit then would change it (and its adjust flag) outside
+  // any record. Inside a step the refit is recorded with the step.
+  bool applying = false;
   if (!object.IsNull()) {
     SComOut<ISRepSession> session;
-    if (SUCCEEDED(object->GetSession(&session)) && session) recording = SRepGetUndoContext(session.Get()) != nullptr;
+    if (SUCCEEDED(object->GetSession(&session)) && session) {
+      ISRepContext* ctx = SRepGetApplyingContext(session.Get());
+      applying = ctx && !ctx->IsLockout();
+    }
   }
   SComWrap<ISSymAdjust> adjust = Face<ISSymAdjust>(m_pParent);
-  if (!adjust.IsNull() && !recording && adjust->IsAdjusted()) {
+  if (!adjust.IsNull() && !applying && adjust->IsAdjusted()) {
     SComOut<ISSymDiagram> diagram;
     if (ISSymbol* parent = GetParentSymbol(); parent && SUCCEEDED(parent->GetDiagram(&diagram)) && diagram)
       diagram->AdjustSymbolToText(parent, 1, 0);

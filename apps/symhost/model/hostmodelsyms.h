@@ -65,7 +65,8 @@ class SHostEntitySym
 
   // ---- ISSymAdjust: the box follows its compartments. A compartment whose
   // text changed with the model has the diagram refit the box to the
-  // compartments (outside undo recording): GetAdjustRect answers that box.
+  // compartments (within the step that changed it, recorded with it; an
+  // undo or a redo gives the box back instead): GetAdjustRect answers that box.
   BOOL IsAdjusted() override { return 1; }
   HRESULT GetAdjustRect(SSymCanvas& canvas, const SSymRect& clip, SSymRect& fitted) override;
 

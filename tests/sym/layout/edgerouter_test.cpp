@@ -244,11 +244,14 @@ TEST_F(RouterNotify, EndOfAContextRoutesOnlyWhenTheDiagramAsks) {
     bool show, route, lockout;
     bool forgotten;  // the engine was asked to forget the diagram
     bool kept;       // the symbol is still to route afterwards
+    bool readOnly = false;
   } cases[] = {
       {"nothing shown", false, false, false, false, true},
       {"crossings shown", true, false, false, true, false},  // routing not wanted: dropped
       {"routing on", false, true, false, true, false},       // routed (the engine declines): emptied
       {"routing on, lockout", false, true, true, true, true},
+      // Nothing is routed in a session that may not change: the symbol waits.
+      {"routing on, read-only session", false, true, false, true, true, true},
   };
   SSymEdgeRouter& router = SSymEdgeRouter::Instance();
   TSym* s = Place<TSym>(DiagramOwner());
@@ -258,11 +261,13 @@ TEST_F(RouterNotify, EndOfAContextRoutesOnlyWhenTheDiagramAsks) {
     router.Reset();
     router.AddSymbol(SComWrap<ISSymbol>(s->Sym()));
     const int unsynced = router.GetUnsyncCount();
+    SRepSession::FromInterface(Session())->SetReadOnly(c.readOnly ? TRUE : FALSE);
     if (c.lockout) {
       SRepLockoutContext lock(Session());
     } else {
       SRepCreateContext step(Session());
     }
+    SRepSession::FromInterface(Session())->SetReadOnly(FALSE);
     EXPECT_EQ(router.GetUnsyncCount() - unsynced, c.forgotten ? 1 : 0) << c.name;
     EXPECT_EQ(router.Contains(s->Sym()), c.kept) << c.name;
     EXPECT_FALSE(router.IsEngineLocked()) << c.name;

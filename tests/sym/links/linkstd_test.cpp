@@ -15,6 +15,7 @@
 #include "support/reload.h"
 #include "support/lines_fixture.h"
 #include "support/recording_canvas.h"
+#include "support/session_state.h"
 
 namespace {
 
@@ -168,6 +169,49 @@ TEST_F(LinkStd, ADraggedLabelKeepsItsOffsetAndIsUndoneAlone) {
   ASSERT_EQ(l->ListPt.GetCount(), route.GetCount());
   for (int i = 0; i < route.GetCount(); ++i) EXPECT_EQ(l->ListPt[i], route[i]);
   DiagramOwner()->Remove(l->Sym());
+}
+
+// A label takes its drawn size when it is first drawn, after the link was
+// laid out: a delete that takes the link (itself, or with an end's symbol)
+// and its undo give the link back its rectangle, points and labels as
+// they stood, not laid out anew around the labels' new size.
+TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItWasDrawn) {
+  struct Case {
+    const char* what;
+    std::function<SSymBase*(SSymLinkSym*)> gone;
+  };
+  const Case cases[] = {
+      {"the link deleted", [](SSymLinkSym* l) -> SSymBase* { return l; }},
+      {"its first end's symbol deleted", [this](SSymLinkSym*) -> SSymBase* { return m_a; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SSymLinkSym* l = Labelled();
+    DiagramOwner()->Add(m_a->Sym());
+    DiagramOwner()->Add(m_b->Sym());
+    DiagramOwner()->Add(l->Sym());
+    RecordingCanvas canvas;
+    l->DrawSymbol(canvas);
+    std::set<SRepObject*> seen;
+    const auto state = [&] { return SessionState::Take(m_diagram, seen); };
+    const SessionState before = state();
+    const SSymRect labels[2] = {l->GetLabel(0)->GetClipRect(0, 0), l->GetLabel(1)->GetClipRect(0, 0)};
+    ASSERT_NE(l->GetClipRect(0, 0), l->m_rect) << "the drawn labels reach beyond the line's own rectangle";
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(k.gone(l)->Delete(), S_OK);
+    }
+    ASSERT_TRUE(l->IsDeleted());
+    const SessionState deleted = state();
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(before, state()), "") << "undo";
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(l->GetLabel(i)->GetClipRect(0, 0), labels[i]) << "label " << i;
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(deleted, state()), "") << "redo";
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    for (SSymBase* s : {static_cast<SSymBase*>(l), static_cast<SSymBase*>(m_a), static_cast<SSymBase*>(m_b)})
+      DiagramOwner()->Remove(s->Sym());
+  }
 }
 
 TEST_F(LinkStd, LabelsAreHitAndDroppedByTheirDistance) {

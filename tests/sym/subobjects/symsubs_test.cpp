@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kvcore/sexception.h"
+#include "kvrep/srepaction.h"
+#include "kvrep/srepsession.h"
 #include "support/recording_canvas.h"
 #include "support/subs_fixture.h"
 #include "sym/render/symviewsite.h"
@@ -335,25 +337,47 @@ TEST_F(Subs, ComputeTextRectLeavesTheCompartmentAsItWas) {
   EXPECT_EQ(s->GetClipRect(0, 0), SSymRect(0, 100, 100, 0));
 }
 
-TEST_F(Subs, OnResizeRefitsAnAdjustedParentOutsideUndoRecording) {
+// A record that runs a sub-object's resize, as an undo or a redo runs it.
+class TResizeRecord final : public SRepActionBase {
+ public:
+  explicit TResizeRecord(TSub* sub) : m_sub(sub) {}
+  HRESULT Execute() override {
+    m_sub->OnResize();
+    return S_OK;
+  }
+
+ private:
+  TSub* m_sub;
+};
+
+// Inside a step the refit is the step's own (recorded with it); while an
+// undo or a redo is applied the records give the owner back its rectangle,
+// so nothing is refitted then.
+TEST_F(Subs, OnResizeRefitsAnAdjustedParentExceptWhileAnUndoIsApplied) {
+  enum When { Outside, Recording, Applying };
   struct {
     const char* name;
-    bool adjusted, placed, recording;
+    bool adjusted, placed;
+    When when;
     size_t fitted;
     int redraws;
-  } cases[] = {{"adjusted", true, true, false, 1, 0},
-               {"not adjusted", false, true, false, 0, 1},
-               {"adjusted, recording", true, true, true, 0, 1},
-               {"adjusted, no diagram", true, false, false, 0, 0}};
+  } cases[] = {{"adjusted", true, true, Outside, 1, 0},
+               {"not adjusted", false, true, Outside, 0, 1},
+               {"adjusted, recording", true, true, Recording, 1, 0},
+               {"adjusted, an undo applied", true, true, Applying, 0, 1},
+               {"adjusted, no diagram", true, false, Outside, 0, 0}};
   for (const auto& c : cases) {
     TSubHolder* h = Holder(c.placed);
     h->m_adjusted = c.adjusted;
     m_diagram->m_fitted.clear();
     SubRef<TSub> s(new TSub(SSymRect(0, 100, 100, 0)));
     s->SetParent(h->Sink());
-    {
+    if (c.when == Applying) {
+      TResizeRecord record(s.t);
+      ASSERT_EQ(SRepSession::FromInterface(Session())->RunOutsideContexts(&record), S_OK);
+    } else {
       std::optional<SRepCreateContext> ctx;
-      if (c.recording) ctx.emplace(Session());
+      if (c.when == Recording) ctx.emplace(Session());
       s->OnResize();
     }
     EXPECT_EQ(m_diagram->m_fitted.size(), c.fitted) << c.name;

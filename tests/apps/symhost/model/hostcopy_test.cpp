@@ -85,8 +85,9 @@ class HostCopy : public ::testing::Test {
     SHostAddAttribute(customer, SString(u"name"), SString(u"text"));
     order = SHostAddEntity(Model(), SString(u"Order"));
     SHostAddAttribute(order, SString(u"number"), SString(u"integer"));
-    // The relation is unnamed: undo does not yet give a labelled link back
-    // its exact rectangle (its label is measured anew), which is no copy's doing.
+    // The relation is unnamed: a redo of a clone does not yet give a
+    // labelled link back its exact rectangle (its label is placed anew),
+    // which is no copy's doing.
     places = SHostAddRelation(Model(), SString(), customer, order);
     diagram = holder.Model();
     a = diagram->CreateSymbolForObject(customer, 0, 0, 1);
@@ -129,6 +130,15 @@ class HostCopy : public ::testing::Test {
     return out;
   }
   BOOL Command(UINT id) { return view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+  // A second relation, "orders" from Order to Customer, and its new link
+  // (not routed yet), made as the entity's symbol completes its links.
+  ISSymbol* NewOrdersLink() {
+    ISRepObject* orders = SHostAddRelation(Model(), SString(u"orders"), order, customer);
+    dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(b))->CompleteLink(1);
+    ISSymbol* made = diagram->FindSymbolOfObject(orders, 0);
+    holder.Track(made);
+    return made;
+  }
   void Paint() {
     ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
     ::UpdateWindow(view->GetSafeHwnd());
@@ -289,6 +299,33 @@ TEST_F(HostCopy, SymbolsOfGoneObjectsAndReadOnlySessionsCopyNothing) {
   }
 }
 
+TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
+  // A named relation's link shows the name as its label, laid out as the
+  // window draws it.
+  ISSymbol* labelled = NewOrdersLink();
+  ASSERT_NE(nullptr, labelled);
+  { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
+  ASSERT_EQ(dynamic_cast<SHostRelationLink*>(SSymBase::FromInterface(labelled))->GetCtrText(), SString(u"orders"));
+  OneExactStep([&] {
+    Select({labelled});
+    EXPECT_TRUE(Command(D::CmdDelete));
+  });
+}
+
+TEST_F(HostCopy, AReadOnlySessionLeavesANewLinkUnrouted) {
+  ASSERT_NE(nullptr, NewOrdersLink());
+  const SessionState before = State();
+  const int steps = Session()->GetUndoCount();
+  Session()->SetReadOnly(TRUE);
+  { SRepCreateContext nothing(holder.Session(), 1, 1, 0); }
+  EXPECT_EQ(SessionState::Diff(before, State()), "") << "an empty step of a read-only session";
+  EXPECT_EQ(Session()->GetUndoCount(), steps);
+  // Once the session may change, its next step routes the link.
+  Session()->SetReadOnly(FALSE);
+  { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
+  EXPECT_NE(SessionState::Diff(before, State()), "");
+}
+
 // ---- rows dropped onto another entity's rows -------------------------------------------------------
 
 class HostRowDrop : public HostCopy {
@@ -397,8 +434,41 @@ TEST_F(HostRowDrop, ARowDroppedOnAnotherEntitysRowsMovesCopiesOrBecomesAKeyThere
     last->GetAttribute(References, &refers);
     EXPECT_EQ(refers.GetIOBJECT(), k.menu ? static_cast<ISRepObject*>(customer) : nullptr);
     EXPECT_EQ(last == name, k.keys.empty() && !k.menu) << "a move keeps the attribute itself";
-    // The grid shows the rows the entity has now.
+    // The grid shows the rows the entity has now (laid out as it draws).
+    Paint();
     EXPECT_FALSE(Row(b, last).m_rect.IsDegenerate());
+    ASSERT_EQ(Session()->Undo(), S_OK);
+  }
+}
+
+TEST_F(HostRowDrop, AGridEntityIsRefittedToItsRowsInTheSameStep) {
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+    ISSymbol* box;
+    int grows;  // the sign of the change of the box's height
+  };
+  const Case cases[] = {
+      {"an attribute added",
+       [&] {
+         SRepCreateContext step(holder.Session());
+         SHostAddAttribute(order, SString(u"total"), SString(u"money"));
+       },
+       b, 1},
+      {"a row dropped onto it",
+       [&] { DragRow(a, Members(customer, Attributes)[1], b, Members(order, Attributes)[0], {}); }, b, 1},
+      {"a row dragged away",
+       [&] { DragRow(a, Members(customer, Attributes)[1], b, Members(order, Attributes)[0], {}); }, a, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* box = dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(k.box));
+    SSymRect was = box->m_rect;
+    was.Normalize();
+    OneExactStep(k.step);
+    SSymRect now = box->m_rect;
+    now.Normalize();
+    EXPECT_EQ(now.Height() > was.Height() ? 1 : now.Height() < was.Height() ? -1 : 0, k.grows);
     ASSERT_EQ(Session()->Undo(), S_OK);
   }
 }
