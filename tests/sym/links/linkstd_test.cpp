@@ -214,6 +214,55 @@ TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItWasDrawn) {
   }
 }
 
+// A route written in a step (as the router writes one at the end of the
+// step that makes or moves a link) places the labels anew; an undo and a
+// redo give the link the points, rectangle and labels the step left, also
+// when the link is first drawn (its labels taking their drawn size) after
+// the step that made it.
+TEST_F(LinkStd, ALabelledLinkRoutedInAStepIsRedoneAsTheStepLeftIt) {
+  const SSymListPt route{{1000, 1000}, {1000, 9000}, {21000, 9000}, {21000, 1000}};
+  struct Case {
+    const char* what;
+    bool enteredInTheStep;
+  };
+  const Case cases[] = {
+      {"a drawn link routed anew", false},
+      {"a link entering the diagram and routed in one step, drawn after it", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    m_a = NewBox(SSymRect(0, 2000, 2000, 0));
+    m_b = NewBox(SSymRect(20000, 2000, 22000, 0));
+    DiagramOwner()->Add(m_a->Sym());
+    DiagramOwner()->Add(m_b->Sym());
+    SSymLinkSym* l = Labelled();
+    RecordingCanvas canvas;
+    if (!k.enteredInTheStep) {
+      DiagramOwner()->Add(l->Sym());
+      l->DrawSymbol(canvas);
+    }
+    std::set<SRepObject*> seen;
+    const auto state = [&] { return SessionState::Take(m_diagram, seen); };
+    const SessionState before = state();
+    {
+      SRepCreateContext step(Session());
+      if (k.enteredInTheStep) DiagramOwner()->Add(l->Sym());
+      ASSERT_EQ(l->SetListPt(route, 0, 0, 0), S_OK);
+    }
+    l->DrawSymbol(canvas);
+    const SessionState after = state();
+    const SSymRect labels[2] = {l->GetLabel(0)->GetClipRect(0, 0), l->GetLabel(1)->GetClipRect(0, 0)};
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(before, state()), "") << "undo";
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(after, state()), "") << "redo";
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(l->GetLabel(i)->GetClipRect(0, 0), labels[i]) << "label " << i;
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    if (!k.enteredInTheStep) DiagramOwner()->Remove(l->Sym());
+    for (SSymBase* s : {static_cast<SSymBase*>(m_a), static_cast<SSymBase*>(m_b)}) DiagramOwner()->Remove(s->Sym());
+  }
+}
+
 TEST_F(LinkStd, LabelsAreHitAndDroppedByTheirDistance) {
   SSymLinkSym* l = Labelled();
   RecordingCanvas canvas;

@@ -85,9 +85,11 @@ class HostCopy : public ::testing::Test {
     SHostAddAttribute(customer, SString(u"name"), SString(u"text"));
     order = SHostAddEntity(Model(), SString(u"Order"));
     SHostAddAttribute(order, SString(u"number"), SString(u"integer"));
-    // The relation is unnamed: a redo of a clone does not yet give a
-    // labelled link back its exact rectangle (its label is placed anew),
-    // which is no copy's doing.
+    // The relation is unnamed: an undo of an entity's box refitted to its
+    // rows, and a redo of a paste, do not yet give a labelled link back its
+    // exact rectangle (its label grows when first drawn), which is no
+    // clone's doing; a named relation's link cloned or duplicated is checked
+    // on its own below.
     places = SHostAddRelation(Model(), SString(), customer, order);
     diagram = holder.Model();
     a = diagram->CreateSymbolForObject(customer, 0, 0, 1);
@@ -310,6 +312,37 @@ TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
     Select({labelled});
     EXPECT_TRUE(Command(D::CmdDelete));
   });
+}
+
+TEST_F(HostCopy, ALabelledLinkCopiedIsRedoneAsTheCopyLeftIt) {
+  // A named relation's link shows the name as its label. Its copy is placed,
+  // routed at the end of the step and first drawn after it: undo takes the
+  // copy away and redo gives its points, rectangle and label back as they
+  // were (the route records where it put the label).
+  ISSymbol* labelled = NewOrdersLink();
+  ASSERT_NE(nullptr, labelled);
+  { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
+  Paint();
+  struct Case {
+    const char* what;
+    std::function<void()> copy;
+  };
+  const Case cases[] = {
+      {"cloned with its entities",
+       [&] {
+         Select({labelled, a, b});
+         EXPECT_TRUE(Command(D::CmdEditClone));
+       }},
+      {"duplicated", [&] {
+         Select({labelled});
+         Sel().Duplicate();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    OneExactStep(k.copy);
+    ASSERT_EQ(Session()->Undo(), S_OK);
+  }
 }
 
 TEST_F(HostCopy, AReadOnlySessionLeavesANewLinkUnrouted) {
