@@ -406,7 +406,6 @@ class HostRowDrop : public HostCopy {
     SComTable<ISSymbol> table;
     table.Add(mark.Get());
     auto* data = new SSymDataSource(hwnd, holder.Session(), table, view->GetCanvas().DPtoVP(start), &Sel());
-    data->AddRef();
     for (int vk : keys) KvSetKeyState(vk, true);
     const int button = menu ? VK_RBUTTON : VK_LBUTTON;
     KvSetKeyState(button, true);
@@ -562,7 +561,6 @@ TEST_F(HostRowDrop, RowsOfGoneAttributesOrOfAReadOnlySessionAreRefused) {
     SComTable<ISSymbol> table;
     table.Add(mark.Get());
     auto* data = new SSymDataSource(view->GetSafeHwnd(), holder.Session(), table, SSymPoint(0, 0), &Sel());
-    data->AddRef();
     SOleDataObject wrapped(data);
     SRepClassColPtr rows(order, Attributes);
     name->Delete();
