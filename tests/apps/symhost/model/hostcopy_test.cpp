@@ -85,12 +85,9 @@ class HostCopy : public ::testing::Test {
     SHostAddAttribute(customer, SString(u"name"), SString(u"text"));
     order = SHostAddEntity(Model(), SString(u"Order"));
     SHostAddAttribute(order, SString(u"number"), SString(u"integer"));
-    // The relation is unnamed: an undo of an entity's box refitted to its
-    // rows, and a redo of a paste, do not yet give a labelled link back its
-    // exact rectangle (its label grows when first drawn), which is no
-    // clone's doing; a named relation's link cloned or duplicated is checked
-    // on its own below.
-    places = SHostAddRelation(Model(), SString(), customer, order);
+    // The relation is named: its link shows the name as its label, which
+    // grows when the window first draws it.
+    places = SHostAddRelation(Model(), SString(u"places"), customer, order);
     diagram = holder.Model();
     a = diagram->CreateSymbolForObject(customer, 0, 0, 1);
     b = diagram->CreateSymbolForObject(order, 16000, 0, 1);
@@ -341,6 +338,33 @@ TEST_F(HostCopy, ALabelledLinkCopiedIsRedoneAsTheCopyLeftIt) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     OneExactStep(k.copy);
+    ASSERT_EQ(Session()->Undo(), S_OK);
+  }
+}
+
+TEST_F(HostCopy, ALabelledLinkMovedOrPastedWithItsEntitiesIsGivenBackExactly) {
+  // A named relation's link, its label grown when the window first drew
+  // it, moved by a key with its two entities, or pasted with them (the
+  // paste places the copies by a move of the selection): undo and redo give
+  // the link its points, rectangle and label as they were, not measured
+  // around a label placed anew.
+  ISSymbol* labelled = NewOrdersLink();
+  ASSERT_NE(nullptr, labelled);
+  { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
+  Paint();
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+  };
+  const Case cases[] = {
+      {"moved by a key", [&] { SendMessageW(view->GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 1); }},
+      {"pasted", [&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Select({a, b, labelled});
+    ASSERT_TRUE(Command(D::CmdCopy));
+    OneExactStep(k.step);
     ASSERT_EQ(Session()->Undo(), S_OK);
   }
 }
