@@ -360,7 +360,7 @@ bool SSymLinkStd::KeepArrows(Arrows& out, Labels& labels) {
   // A link without labels keeps none (and allocates nothing for them).
   labels.clear();
   ForEachLabel([&labels](int i, SSymSubText& t) {
-    labels.resize(TextCount);
+    if (labels.empty()) labels.resize(TextCount);
     labels[i] = t.GetClipRect(0, 0);
   });
   return true;

@@ -311,11 +311,15 @@ TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
   });
 }
 
-TEST_F(HostCopy, ALabelledLinkCopiedIsRedoneAsTheCopyLeftIt) {
+TEST_F(HostCopy, ALabelledLinkCopiedMovedOrPastedIsRedoneAsTheStepLeftIt) {
   // A named relation's link shows the name as its label. Its copy is placed,
   // routed at the end of the step and first drawn after it: undo takes the
   // copy away and redo gives its points, rectangle and label back as they
-  // were (the route records where it put the label).
+  // were (the route records where it put the label). Moved by a key with
+  // its two entities, or pasted with them (the paste places the copies by
+  // a move of the selection), the link, its label grown when first drawn,
+  // is given its points, rectangle and label as they were, not measured
+  // around a label placed anew.
   ISSymbol* labelled = NewOrdersLink();
   ASSERT_NE(nullptr, labelled);
   { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
@@ -330,41 +334,26 @@ TEST_F(HostCopy, ALabelledLinkCopiedIsRedoneAsTheCopyLeftIt) {
          Select({labelled, a, b});
          EXPECT_TRUE(Command(D::CmdEditClone));
        }},
-      {"duplicated", [&] {
+      {"duplicated",
+       [&] {
          Select({labelled});
          Sel().Duplicate();
+       }},
+      {"moved by a key with its entities",
+       [&] {
+         Select({a, b, labelled});
+         SendMessageW(view->GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 1);
+       }},
+      {"pasted with its entities",
+       [&] {
+         Select({a, b, labelled});
+         ASSERT_TRUE(Command(D::CmdCopy));
+         EXPECT_TRUE(Command(SSymViewEdit::CmdPaste));
        }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     OneExactStep(k.copy);
-    ASSERT_EQ(Session()->Undo(), S_OK);
-  }
-}
-
-TEST_F(HostCopy, ALabelledLinkMovedOrPastedWithItsEntitiesIsGivenBackExactly) {
-  // A named relation's link, its label grown when the window first drew
-  // it, moved by a key with its two entities, or pasted with them (the
-  // paste places the copies by a move of the selection): undo and redo give
-  // the link its points, rectangle and label as they were, not measured
-  // around a label placed anew.
-  ISSymbol* labelled = NewOrdersLink();
-  ASSERT_NE(nullptr, labelled);
-  { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
-  Paint();
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-  };
-  const Case cases[] = {
-      {"moved by a key", [&] { SendMessageW(view->GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 1); }},
-      {"pasted", [&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); }},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    Select({a, b, labelled});
-    ASSERT_TRUE(Command(D::CmdCopy));
-    OneExactStep(k.step);
     ASSERT_EQ(Session()->Undo(), S_OK);
   }
 }
