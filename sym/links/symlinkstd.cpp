@@ -352,32 +352,40 @@ HRESULT SSymLinkStd::Transform(const SSymMatrix& matrix, int redraw) {
   return S_OK;
 }
 
-bool SSymLinkStd::KeepArrows(Arrows& out) {
-  bool labelled = false;
-  ForEachLabel([&labelled](int, SSymSubText&) { labelled = true; });
-  if (labelled) return false;
+bool SSymLinkStd::KeepArrows(Arrows& out, Labels& labels) {
   for (std::size_t i = 0; i < m_arrows.size(); ++i) {
     out[i].reset();
     if (const SSymArrow* a = m_arrows[i].get()) out[i] = Placed{a->GetTip(), a->GetBase(), a->m_rect};
   }
+  // A link without labels keeps none (and allocates nothing for them).
+  labels.clear();
+  ForEachLabel([&labels](int i, SSymSubText& t) {
+    if (labels.empty()) labels.resize(TextCount);
+    labels[i] = t.GetClipRect(0, 0);
+  });
   return true;
 }
 
-bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows) {
-  bool labelled = false;
-  ForEachLabel([&labelled](int, SSymSubText&) { labelled = true; });
-  if (labelled || points.GetCount() < 2 || !IsInUndoContext()) return false;
+bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows,
+                           const Labels& labels) {
+  if (points.GetCount() < 2 || !IsInUndoContext()) return false;
   // A context that records or holds changes back takes the points through
   // their own record.
   if (ISRepContext* ctx = OpenContext(); ctx && (ctx->IsRecording() || InLockoutContext())) return false;
   for (std::size_t i = 0; i < m_arrows.size(); ++i)
     if ((m_arrows[i] != nullptr) != arrows[i].has_value()) return false;
+  const bool labelled = !labels.empty();
+  for (int i = 0; i < TextCount; ++i)
+    if ((GetLabel(i) != nullptr) != (labelled && labels[i].has_value())) return false;
   // What setting the points in an undo or a redo does, the arrowheads
   // given instead of placed: the kept points were clamped when first set.
   Redraw(nullptr);
   ListPt = points;
   for (std::size_t i = 0; i < m_arrows.size(); ++i)
     if (arrows[i]) m_arrows[i]->SetPlaced(arrows[i]->tip, arrows[i]->base, arrows[i]->rect);
+  // The labels where they stood and at their size then (placed anew by
+  // the points they would take the size they have now).
+  ForEachLabel([&labels](int i, SSymSubText& t) { t.SetRect(*labels[i]); });
   PutRect(rect);
   Redraw(nullptr);
   return true;

@@ -67,10 +67,10 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
   // the whole move.
   static void SettleMovedLink(ISSymbol* link);
 
-  // ---- SSymKeptArrows (a link without labels)
+  // ---- SSymKeptArrows
   SSymKeptArrows* KeptArrowsFace() override { return this; }
-  bool KeepArrows(Arrows& out) override;
-  bool GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows) override;
+  bool KeepArrows(Arrows& out, Labels& labels) override;
+  bool GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows, const Labels& labels) override;
 
   // ---- the link and poly bases
   using SSymLinkBase::SetListPt;

@@ -117,8 +117,8 @@ std::vector<SSymKeptLinks::State> SSymKeptLinks::Of(ISSymbol* symbol) {
 SSymKeptLinks::State SSymKeptLinks::StateOf(ISSymbol* link, SSymBase* base, ISSymPolyline* poly,
                                             SSymKeptArrows* face) {
   State s{SComWrap<ISSymbol>(link), poly ? SSymPointsAccess::Get(poly) : SSymListPt(),
-          base ? base->m_rect : SSymRect(), nullptr, {}};
-  if (face && poly && face->KeepArrows(s.arrows)) s.face = face;
+          base ? base->m_rect : SSymRect(), nullptr, {}, {}};
+  if (face && poly && face->KeepArrows(s.arrows, s.labels)) s.face = face;
   return s;
 }
 
@@ -189,9 +189,9 @@ void SSymKeptLinks::Give(std::vector<State> now) {
     SSymBase* base = SSymBase::FromInterface(k.link);
     SComWrap<ISSymPolyline> poly(k.link);
     if (!base || poly.IsNull() || SSymActionIsGone(k.link) || k.points.GetCount() == 0) continue;
-    // A link that kept its arrowheads takes them back as they were placed;
-    // any other is given its points (which places its arrowheads again).
-    if (!k.face || !k.face->GiveKept(k.points, k.rect, k.arrows)) {
+    // A link that kept its arrowheads and labels takes them back as they
+    // were placed; any other is given its points (which places them again).
+    if (!k.face || !k.face->GiveKept(k.points, k.rect, k.arrows, k.labels)) {
       SSymPointsAccess::Set(poly.Get(), k.points);
       base->PutRect(k.rect);
     }

@@ -97,14 +97,18 @@ class SSymKeptArrows {
   };
   // By slot; an empty slot has no arrowhead.
   using Arrows = std::array<std::optional<Placed>, 4>;
-  // The arrowheads as placed now; false when the link's state holds more
-  // than its points, rectangle and arrowheads (labels placed by the
-  // points), which then go back by setting its points.
-  virtual bool KeepArrows(Arrows& out) = 0;
-  // Gives the link its points, rectangle and arrowheads as kept, redrawn
-  // where it was and where it is; false (nothing changed) when its
-  // arrowheads are not those kept.
-  virtual bool GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows) = 0;
+  // The rectangles of the link's labels by slot (an empty slot has no
+  // label); empty, and holding no memory, for a link without labels.
+  using Labels = std::vector<std::optional<SSymRect>>;
+  // The arrowheads and labels as placed now; false when the link's state
+  // holds more than its points, rectangle, arrowheads and labels, which
+  // then go back by setting its points.
+  virtual bool KeepArrows(Arrows& out, Labels& labels) = 0;
+  // Gives the link its points, rectangle, arrowheads and labels as kept,
+  // redrawn where it was and where it is; false (nothing changed) when its
+  // arrowheads or labels are not those kept.
+  virtual bool GiveKept(const SSymListPt& points, const SSymRect& rect, const Arrows& arrows,
+                        const Labels& labels) = 0;
 
  protected:
   ~SSymKeptArrows() = default;
@@ -122,9 +126,11 @@ class SSymKeptLinks {
     SComWrap<ISSymbol> link;
     SSymListPt points;
     SSymRect rect;
-    // The link's own face for its arrowheads, and them, when it keeps them.
+    // The link's own face for its arrowheads and labels, and them, when it
+    // keeps them.
     SSymKeptArrows* face = nullptr;
     SSymKeptArrows::Arrows arrows;
+    SSymKeptArrows::Labels labels;
   };
   // The links attached to a symbol as they are now.
   static std::vector<State> Of(ISSymbol* symbol);

@@ -85,12 +85,9 @@ class HostCopy : public ::testing::Test {
     SHostAddAttribute(customer, SString(u"name"), SString(u"text"));
     order = SHostAddEntity(Model(), SString(u"Order"));
     SHostAddAttribute(order, SString(u"number"), SString(u"integer"));
-    // The relation is unnamed: an undo of an entity's box refitted to its
-    // rows, and a redo of a paste, do not yet give a labelled link back its
-    // exact rectangle (its label grows when first drawn), which is no
-    // clone's doing; a named relation's link cloned or duplicated is checked
-    // on its own below.
-    places = SHostAddRelation(Model(), SString(), customer, order);
+    // The relation is named: its link shows the name as its label, which
+    // grows when the window first draws it.
+    places = SHostAddRelation(Model(), SString(u"places"), customer, order);
     diagram = holder.Model();
     a = diagram->CreateSymbolForObject(customer, 0, 0, 1);
     b = diagram->CreateSymbolForObject(order, 16000, 0, 1);
@@ -314,11 +311,15 @@ TEST_F(HostCopy, ALabelledLinkDeletedComesBackAsItWasDrawn) {
   });
 }
 
-TEST_F(HostCopy, ALabelledLinkCopiedIsRedoneAsTheCopyLeftIt) {
+TEST_F(HostCopy, ALabelledLinkCopiedMovedOrPastedIsRedoneAsTheStepLeftIt) {
   // A named relation's link shows the name as its label. Its copy is placed,
   // routed at the end of the step and first drawn after it: undo takes the
   // copy away and redo gives its points, rectangle and label back as they
-  // were (the route records where it put the label).
+  // were (the route records where it put the label). Moved by a key with
+  // its two entities, or pasted with them (the paste places the copies by
+  // a move of the selection), the link, its label grown when first drawn,
+  // is given its points, rectangle and label as they were, not measured
+  // around a label placed anew.
   ISSymbol* labelled = NewOrdersLink();
   ASSERT_NE(nullptr, labelled);
   { SRepCreateContext settle(holder.Session(), 1, 1, 0); }
@@ -333,9 +334,21 @@ TEST_F(HostCopy, ALabelledLinkCopiedIsRedoneAsTheCopyLeftIt) {
          Select({labelled, a, b});
          EXPECT_TRUE(Command(D::CmdEditClone));
        }},
-      {"duplicated", [&] {
+      {"duplicated",
+       [&] {
          Select({labelled});
          Sel().Duplicate();
+       }},
+      {"moved by a key with its entities",
+       [&] {
+         Select({a, b, labelled});
+         SendMessageW(view->GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 1);
+       }},
+      {"pasted with its entities",
+       [&] {
+         Select({a, b, labelled});
+         ASSERT_TRUE(Command(D::CmdCopy));
+         EXPECT_TRUE(Command(SSymViewEdit::CmdPaste));
        }},
   };
   for (const Case& k : cases) {
