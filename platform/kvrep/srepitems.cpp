@@ -15,14 +15,44 @@ struct SRepItemList::Index {
   // first look-up of a member (mapped), kept up to date from then on: a list
   // that is only filled and read by position (an undo putting back a whole
   // diagram) never pays for it.
+  // An erasure leaves its member's entry in place (a stale entry: looking it
+  // up finds the run without the member), so that erasing many members one
+  // after the other touches no table slot; the table is dropped once the
+  // stale entries outnumber the members, and whenever runs are freed.
   SAddrMap<SRepObject, Run*> where;
   bool mapped = false;
+  std::size_t stale = 0;
+  // The positions of the last few erasures, latest first, kept in step with
+  // later erasures. Members are mostly erased in runs (a selection in
+  // stacking order, each box with its links): the next one to go then sits
+  // at one of these positions, and is found there without a table look-up.
+  static constexpr std::size_t kRecent = 4;
+  std::size_t recent[kRecent] = {};
+  std::size_t recentCount = 0;
   // Runs emptied by erasures stay in place (the iterator and the running
   // counts pass over them) until they are half of all runs: erasing a whole
   // large list then costs no rebuild of the counts per emptied run.
   std::size_t empty = 0;
 
+  void Unmap() {
+    where.Clear();
+    mapped = false;
+    stale = 0;
+  }
+  void NoteErased(std::size_t pos) {
+    std::size_t keep = 0;
+    std::size_t kept[kRecent];
+    kept[keep++] = pos;
+    for (std::size_t i = 0; i < recentCount && keep < kRecent; ++i) {
+      const std::size_t h = recent[i] > pos ? recent[i] - 1 : recent[i];
+      if (h != pos) kept[keep++] = h;
+    }
+    std::copy_n(kept, keep, recent);
+    recentCount = keep;
+  }
   void DropEmptyRuns() {
+    // Stale entries may name the runs about to go.
+    if (stale) Unmap();
     std::erase_if(runs, [](const std::unique_ptr<Run>& r) { return r->items.empty(); });
     if (runs.empty()) runs.push_back(std::make_unique<Run>());
     empty = runs.back()->items.empty() ? 1 : 0;
@@ -92,12 +122,16 @@ int SRepItemList::IndexOf(const SRepObject* obj) const {
     SRepObject* const* it = std::find(items, items + m_size, obj);
     return it == items + m_size ? -1 : static_cast<int>(it - items);
   }
-  if (!m_index->mapped) m_index->Map(m_size);
-  Run* const* found = m_index->where.Find(obj);
+  Index& x = *m_index;
+  for (std::size_t i = 0; i < x.recentCount; ++i)
+    if (x.recent[i] < m_size && (*this)[x.recent[i]] == obj) return static_cast<int>(x.recent[i]);
+  if (!x.mapped) x.Map(m_size);
+  Run* const* found = x.where.Find(obj);
   if (!found) return -1;
   const Run& run = **found;
   const auto it = std::find(run.items.begin(), run.items.end(), obj);
-  return static_cast<int>(m_index->Before(run.at) + static_cast<std::size_t>(it - run.items.begin()));
+  if (it == run.items.end()) return -1;  // a stale entry: no longer a member
+  return static_cast<int>(x.Before(run.at) + static_cast<std::size_t>(it - run.items.begin()));
 }
 
 void SRepItemList::Insert(std::size_t pos, SRepObject* obj) {
@@ -123,6 +157,8 @@ void SRepItemList::Insert(std::size_t pos, SRepObject* obj) {
   const std::size_t at = FindRun(pos, &offset);
   Run* run = x.runs[at].get();
   if (run->items.empty()) --x.empty;
+  for (std::size_t i = 0; i < x.recentCount; ++i)
+    if (x.recent[i] >= pos) ++x.recent[i];
   run->items.insert(run->items.begin() + static_cast<std::ptrdiff_t>(offset), obj);
   if (x.mapped) x.where.Set(obj, run);
   ++m_size;
@@ -154,12 +190,13 @@ void SRepItemList::Erase(std::size_t pos) {
   std::size_t offset = 0;
   const std::size_t at = FindRun(pos, &offset);
   Run* run = x.runs[at].get();
-  if (x.mapped) x.where.Erase(run->items[offset]);
   run->items.erase(run->items.begin() + static_cast<std::ptrdiff_t>(offset));
   --m_size;
   if (m_size < kIndexFrom / 4) {
     DropIndex();
   } else {
+    if (x.mapped && ++x.stale > m_size + kRunMax) x.Unmap();
+    x.NoteErased(pos);
     x.Add(at, -1);
     if (run->items.empty() && ++x.empty * 2 > x.runs.size()) {
       x.DropEmptyRuns();

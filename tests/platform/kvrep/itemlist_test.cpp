@@ -98,4 +98,46 @@ TEST(RepItemList, KeepsThePlainArrayOrder) {
   }
 }
 
+// Members erased the way a deletion goes (each one looked up first, in runs
+// from a few places of the list, some put back on the way): every look-up
+// answers the member's position, and an erased member is no longer found,
+// however long ago its entry was left behind.
+TEST(RepItemList, FindsMembersErasedInRuns) {
+  std::mt19937 rng(12);
+  std::vector<char> pool(6000);
+  SRepItemList list;
+  std::vector<SRepObject*> model;
+  for (std::size_t i = 0; i < 4000; ++i) {
+    model.push_back(Obj(pool, i));
+    list.Insert(i, Obj(pool, i));
+  }
+  std::vector<SRepObject*> gone;
+  std::size_t step = 0;
+  while (!model.empty()) {
+    ++step;
+    // One of four places, as a box goes with its links from several regions.
+    const std::size_t region = std::uniform_int_distribution<std::size_t>(0, 3)(rng);
+    const std::size_t at = std::min(model.size() - 1, region * model.size() / 4);
+    SRepObject* o = model[at];
+    ASSERT_EQ(static_cast<int>(at), list.IndexOf(o)) << step;
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+    list.Erase(at);
+    gone.push_back(o);
+    ASSERT_EQ(-1, list.IndexOf(o)) << step;
+    ASSERT_EQ(-1, list.IndexOf(gone[std::uniform_int_distribution<std::size_t>(0, gone.size() - 1)(rng)]))
+        << step;
+    if (step % 7 == 0) {
+      // Put back somewhere else: found where it now is.
+      SRepObject* back = gone.front();
+      gone.erase(gone.begin());
+      const std::size_t to = std::uniform_int_distribution<std::size_t>(0, model.size())(rng);
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), back);
+      list.Insert(to, back);
+      ASSERT_EQ(static_cast<int>(to), list.IndexOf(back)) << step;
+    }
+    if (step % 500 == 0) ASSERT_EQ(model, list.ToVector()) << step;
+  }
+  EXPECT_TRUE(list.empty());
+}
+
 }  // namespace
