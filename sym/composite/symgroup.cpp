@@ -298,7 +298,10 @@ void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
     }
   }
   SSymComposite::OnCollectionInsert(id, other, pos);
-  if (id == SymAttr::ParentColl && !InLockoutContext()) FitNestedLinks(this);
+  // Only on entering a diagram: a group joining a group outside any diagram
+  // leaves its links as they are, so that a nest made from the bottom up
+  // does not walk everything below each level it adds.
+  if (id == SymAttr::ParentColl && !InLockoutContext() && GetDiagramObject()) FitNestedLinks(this);
 }
 
 void SSymGroup::OnCollectionRemove(LONG id, ISRepObject* other) {
