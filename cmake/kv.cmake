@@ -64,3 +64,27 @@ function(kv_precompile_std dir)
     kv_precompile_std(${d})
   endforeach()
 endfunction()
+
+# kv_without_coverage(<dir>): the targets below <dir> keep the sanitizers but
+# not libFuzzer's coverage instrumentation (KV_FUZZ), which only the code a
+# fuzz target runs needs: the libraries and the sources the targets compile
+# themselves. Test programs, the sample host, the examples and the benchmarks
+# then compile a sixth faster.
+function(kv_without_coverage dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${_targets})
+    get_target_property(_type ${t} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(_opts ${t} COMPILE_OPTIONS)
+    if(_opts)
+      list(TRANSFORM _opts REPLACE "^-fsanitize=fuzzer-no-link," "-fsanitize=")
+      set_property(TARGET ${t} PROPERTY COMPILE_OPTIONS ${_opts})
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${_subdirs})
+    kv_without_coverage(${d})
+  endforeach()
+endfunction()

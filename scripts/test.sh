@@ -2,13 +2,14 @@
 # Sets up, builds and runs every test, the way the CI does: one clang build
 # (the `ci` preset of CMakePresets.json, in build-ci/) under AddressSanitizer
 # and UndefinedBehaviorSanitizer with libFuzzer's coverage, so that the same
-# libraries serve the tests, the benchmarks (built, not run) and the fuzz
-# targets. Warnings are errors here (KV_WERROR). The build also compiles every
+# libraries serve the tests and the fuzz targets (the test programs and the
+# sample host go without the coverage instrumentation, which only fuzzing
+# needs). Warnings are errors here (KV_WERROR). The build also compiles every
 # platform and library header alone (target check_headers). Then every fuzz
 # target runs for a bounded time on its seed corpus.
 #
 # The `dev` preset (GCC, optimised, no sanitizers) is the everyday build; its
-# tests are the same: `ctest --preset dev`.
+# tests are the same (`ctest --preset dev`), and it builds the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
