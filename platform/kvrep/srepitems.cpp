@@ -26,8 +26,15 @@ struct SRepItemList::Index {
   // later erasures. Members are mostly erased in runs (a selection in
   // stacking order, each box with its links): the next one to go then sits
   // at one of these positions, and is found there without a table look-up.
+  // Each is kept with its run and its offset there, so that trying it costs
+  // no search of the running counts; splitting or freeing runs forgets them.
+  struct Recent {
+    std::size_t pos;
+    const Run* run;
+    std::size_t offset;
+  };
   static constexpr std::size_t kRecent = 4;
-  std::size_t recent[kRecent] = {};
+  Recent recent[kRecent] = {};
   std::size_t recentCount = 0;
   // Runs emptied by erasures stay in place (the iterator and the running
   // counts pass over them) until they are half of all runs: erasing a whole
@@ -39,20 +46,33 @@ struct SRepItemList::Index {
     mapped = false;
     stale = 0;
   }
-  void NoteErased(std::size_t pos) {
+  // The member at pos (offset in run) is gone.
+  void NoteErased(std::size_t pos, const Run* run, std::size_t offset) {
     std::size_t keep = 0;
-    std::size_t kept[kRecent];
-    kept[keep++] = pos;
+    Recent kept[kRecent];
+    kept[keep++] = Recent{pos, run, offset};
     for (std::size_t i = 0; i < recentCount && keep < kRecent; ++i) {
-      const std::size_t h = recent[i] > pos ? recent[i] - 1 : recent[i];
-      if (h != pos) kept[keep++] = h;
+      Recent h = recent[i];
+      if (h.pos == pos) continue;
+      if (h.pos > pos) --h.pos;
+      if (h.run == run && h.offset > offset) --h.offset;
+      kept[keep++] = h;
     }
     std::copy_n(kept, keep, recent);
     recentCount = keep;
   }
+  // A member was put at pos (offset in run).
+  void NoteInserted(std::size_t pos, const Run* run, std::size_t offset) {
+    for (std::size_t i = 0; i < recentCount; ++i) {
+      Recent& h = recent[i];
+      if (h.pos >= pos) ++h.pos;
+      if (h.run == run && h.offset >= offset) ++h.offset;
+    }
+  }
   void DropEmptyRuns() {
-    // Stale entries may name the runs about to go.
+    // Stale entries and recent erasures may name the runs about to go.
     if (stale) Unmap();
+    recentCount = 0;
     std::erase_if(runs, [](const std::unique_ptr<Run>& r) { return r->items.empty(); });
     if (runs.empty()) runs.push_back(std::make_unique<Run>());
     empty = runs.back()->items.empty() ? 1 : 0;
@@ -123,8 +143,10 @@ int SRepItemList::IndexOf(const SRepObject* obj) const {
     return it == items + m_size ? -1 : static_cast<int>(it - items);
   }
   Index& x = *m_index;
-  for (std::size_t i = 0; i < x.recentCount; ++i)
-    if (x.recent[i] < m_size && (*this)[x.recent[i]] == obj) return static_cast<int>(x.recent[i]);
+  for (std::size_t i = 0; i < x.recentCount; ++i) {
+    const Index::Recent& h = x.recent[i];
+    if (h.offset < h.run->items.size() && h.run->items[h.offset] == obj) return static_cast<int>(h.pos);
+  }
   if (!x.mapped) x.Map(m_size);
   Run* const* found = x.where.Find(obj);
   if (!found) return -1;
@@ -157,8 +179,7 @@ void SRepItemList::Insert(std::size_t pos, SRepObject* obj) {
   const std::size_t at = FindRun(pos, &offset);
   Run* run = x.runs[at].get();
   if (run->items.empty()) --x.empty;
-  for (std::size_t i = 0; i < x.recentCount; ++i)
-    if (x.recent[i] >= pos) ++x.recent[i];
+  x.NoteInserted(pos, run, offset);
   run->items.insert(run->items.begin() + static_cast<std::ptrdiff_t>(offset), obj);
   if (x.mapped) x.where.Set(obj, run);
   ++m_size;
@@ -174,6 +195,7 @@ void SRepItemList::Insert(std::size_t pos, SRepObject* obj) {
   if (x.mapped)
     for (SRepObject* o : upper->items) x.where.Set(o, upper.get());
   x.runs.insert(x.runs.begin() + static_cast<std::ptrdiff_t>(at + 1), std::move(upper));
+  x.recentCount = 0;
   x.Rebuild();
 }
 
@@ -196,7 +218,7 @@ void SRepItemList::Erase(std::size_t pos) {
     DropIndex();
   } else {
     if (x.mapped && ++x.stale > m_size + kRunMax) x.Unmap();
-    x.NoteErased(pos);
+    x.NoteErased(pos, run, offset);
     x.Add(at, -1);
     if (run->items.empty() && ++x.empty * 2 > x.runs.size()) {
       x.DropEmptyRuns();
