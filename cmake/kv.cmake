@@ -38,18 +38,33 @@ function(kv_add_test_dir name dir)
   endif()
 endfunction()
 
+# kv_compiled_targets(<var> <dir>): the targets defined below <dir> that
+# compile sources (libraries and programs), the header check excepted.
+function(kv_compiled_targets var dir)
+  set(_out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${_targets})
+    get_target_property(_type ${t} TYPE)
+    if(NOT t STREQUAL "check_headers" AND _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND _out ${t})
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${_subdirs})
+    kv_compiled_targets(_below ${d})
+    list(APPEND _out ${_below})
+  endforeach()
+  set(${var} ${_out} PARENT_SCOPE)
+endfunction()
+
 # kv_precompile_std(<dir>): every C++ target defined below <dir> (the header
 # check excepted, which must see each header alone) compiles the standard
 # headers the tree leans on once, as a precompiled header; test programs add
 # GoogleTest's. Most of a translation unit's parsing is the standard library,
 # so this pays where nothing is cached (the CI's one build).
 function(kv_precompile_std dir)
-  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  kv_compiled_targets(_targets ${dir})
   foreach(t ${_targets})
-    get_target_property(_type ${t} TYPE)
-    if(t STREQUAL "check_headers" OR NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      continue()
-    endif()
     target_precompile_headers(${t} PRIVATE
       <algorithm> <array> <atomic> <climits> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
       <exception> <functional> <iterator> <limits> <map> <memory> <mutex> <new> <optional> <set>
@@ -59,10 +74,6 @@ function(kv_precompile_std dir)
       target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     endif()
   endforeach()
-  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(d ${_subdirs})
-    kv_precompile_std(${d})
-  endforeach()
 endfunction()
 
 # kv_without_coverage(<dir>): the targets below <dir> keep the sanitizers but
@@ -71,20 +82,12 @@ endfunction()
 # themselves. Test programs, the sample host, the examples and the benchmarks
 # then compile a sixth faster.
 function(kv_without_coverage dir)
-  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  kv_compiled_targets(_targets ${dir})
   foreach(t ${_targets})
-    get_target_property(_type ${t} TYPE)
-    if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      continue()
-    endif()
     get_target_property(_opts ${t} COMPILE_OPTIONS)
     if(_opts)
       list(TRANSFORM _opts REPLACE "^-fsanitize=fuzzer-no-link," "-fsanitize=")
       set_property(TARGET ${t} PROPERTY COMPILE_OPTIONS ${_opts})
     endif()
-  endforeach()
-  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(d ${_subdirs})
-    kv_without_coverage(${d})
   endforeach()
 endfunction()
