@@ -7,10 +7,13 @@ function(kv_glob_sources var dir)
   set(${var} ${_src} PARENT_SCOPE)
 endfunction()
 
-# kv_add_test_dir(<name> <dir> LIBS <libs...>): one GoogleTest program made of
-# every *_test.cpp of <dir> (plus any other .cpp there, taken as fixtures).
+# kv_add_test_dir(<name> <dir> LIBS <libs...> [COST <seconds>]): one
+# GoogleTest program made of every *_test.cpp of <dir> (plus any other .cpp
+# there, taken as fixtures). COST: roughly how long the program runs as one
+# process under the sanitizers; ctest starts the longest first, so that no
+# long program is left running alone on one core at the end.
 function(kv_add_test_dir name dir)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -33,6 +36,9 @@ function(kv_add_test_dir name dir)
   # starting a process costs more than most cases).
   if(KV_TEST_WHOLE_PROGRAMS)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    if(T_COST)
+      set_tests_properties(${name} PROPERTIES COST ${T_COST})
+    endif()
   else()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()
