@@ -67,6 +67,14 @@ SRepObjectAllocator::~SRepObjectAllocator() {
 }
 
 void SRepObjectAllocator::NewChunk() {
+  // After the pool emptied, the chunks it already has are handed out again
+  // in order before a new one is taken.
+  if (m_current + 1 < m_chunks.size()) {
+    const Chunk& c = m_chunks[++m_current];
+    m_next = static_cast<char*>(c.at);
+    m_fresh = c.bytes / m_objectSize;
+    return;
+  }
   const std::size_t first = m_objectSize * static_cast<std::size_t>(m_blockCount);
   std::size_t bytes = std::max(first, std::min(m_chunkBytes, kMaxChunk));
   m_chunks.reserve(m_chunks.size() + 1);  // before the chunk: nothing to lose if this throws
@@ -79,6 +87,7 @@ void SRepObjectAllocator::NewChunk() {
   }
   if (!at) at = ::operator new(bytes, std::align_val_t(alignof(std::max_align_t)));
   m_chunks.push_back(Chunk{at, bytes, mapped});
+  m_current = m_chunks.size() - 1;
   m_chunkBytes += bytes;
   m_next = static_cast<char*>(at);
   m_fresh = bytes / m_objectSize;
@@ -108,5 +117,14 @@ void SRepObjectAllocator::Free(void* block) {
   auto* b = static_cast<FreeBlock*>(block);
   b->next = m_free;
   m_free = b;
-  --m_inUse;
+  if (--m_inUse == 0 && !m_chunks.empty()) {
+    // Every block is back: the free list (in the order the blocks came back,
+    // which after a large teardown is scattered over all chunks) is dropped
+    // and the blocks are handed out from the first chunk on, so that objects
+    // made together lie together again.
+    m_free = nullptr;
+    m_current = 0;
+    m_next = static_cast<char*>(m_chunks[0].at);
+    m_fresh = m_chunks[0].bytes / m_objectSize;
+  }
 }

@@ -49,6 +49,7 @@ class SRepObjectAllocator {
   std::size_t m_fresh = 0;      // blocks left from m_next on
   std::size_t m_chunkBytes = 0;  // all chunks together
   std::vector<Chunk> m_chunks;
+  std::size_t m_current = 0;  // the chunk m_next lies in
   int m_inUse = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -119,6 +120,34 @@ TEST(RepAlloc, AGrowingPoolHandsOutDistinctWritableBlocks) {
   void* again = pool.Alloc();
   EXPECT_TRUE(std::binary_search(blocks.begin(), blocks.end(), static_cast<unsigned char*>(again)));
   pool.Free(again);
+}
+
+TEST(RepAlloc, AnEmptiedPoolHandsOutItsBlocksInTheirFirstOrderAgain) {
+  // A diagram closed and another opened: whatever order the old objects went
+  // in, the new ones made one after another lie one after another, in the
+  // chunks the pool already has.
+  SRepObjectAllocator pool(48, 4, "emptied");
+  std::vector<void*> first;
+  for (int i = 0; i < 3000; ++i) first.push_back(pool.Alloc());  // several chunks
+  std::vector<void*> scrambled = first;
+  std::mt19937 rng(7);
+  std::shuffle(scrambled.begin(), scrambled.end(), rng);
+  for (int round = 0; round < 2; ++round) {
+    for (void* b : scrambled) pool.Free(b);
+    ASSERT_EQ(0, pool.GetInUse());
+    std::vector<void*> again;
+    for (std::size_t i = 0; i < first.size(); ++i) again.push_back(pool.Alloc());
+    EXPECT_EQ(first, again) << round;
+  }
+  // Still a working pool: a partly freed one reuses what came back last, and
+  // one block more than it ever held is a new one.
+  pool.Free(first[10]);
+  EXPECT_EQ(first[10], pool.Alloc());
+  void* extra = pool.Alloc();
+  EXPECT_EQ(std::find(first.begin(), first.end(), extra), first.end());
+  pool.Free(extra);
+  for (void* b : first) pool.Free(b);
+  EXPECT_EQ(0, pool.GetInUse());
 }
 
 std::vector<std::uint8_t> MiniMetamodel() {
