@@ -70,9 +70,7 @@ void SRepObjectAllocator::NewChunk() {
   // After the pool emptied, the chunks it already has are handed out again
   // in order before a new one is taken.
   if (m_current + 1 < m_chunks.size()) {
-    const Chunk& c = m_chunks[++m_current];
-    m_next = static_cast<char*>(c.at);
-    m_fresh = c.bytes / m_objectSize;
+    StartChunk(m_current + 1);
     return;
   }
   const std::size_t first = m_objectSize * static_cast<std::size_t>(m_blockCount);
@@ -87,10 +85,14 @@ void SRepObjectAllocator::NewChunk() {
   }
   if (!at) at = ::operator new(bytes, std::align_val_t(alignof(std::max_align_t)));
   m_chunks.push_back(Chunk{at, bytes, mapped});
-  m_current = m_chunks.size() - 1;
   m_chunkBytes += bytes;
-  m_next = static_cast<char*>(at);
-  m_fresh = bytes / m_objectSize;
+  StartChunk(m_chunks.size() - 1);
+}
+
+void SRepObjectAllocator::StartChunk(std::size_t index) {
+  m_current = index;
+  m_next = static_cast<char*>(m_chunks[index].at);
+  m_fresh = m_chunks[index].bytes / m_objectSize;
 }
 
 void* SRepObjectAllocator::Alloc() {
@@ -123,8 +125,6 @@ void SRepObjectAllocator::Free(void* block) {
     // and the blocks are handed out from the first chunk on, so that objects
     // made together lie together again.
     m_free = nullptr;
-    m_current = 0;
-    m_next = static_cast<char*>(m_chunks[0].at);
-    m_fresh = m_chunks[0].bytes / m_objectSize;
+    StartChunk(0);
   }
 }

@@ -43,6 +43,8 @@ class SRepObjectAllocator {
   // Storage for the next chunk: the first ones hold blockCount blocks, later
   // ones as many blocks as all earlier chunks together (up to a limit).
   void NewChunk();
+  // Hands out chunk index's blocks from its first on.
+  void StartChunk(std::size_t index);
 
   FreeBlock* m_free = nullptr;  // blocks given back
   char* m_next = nullptr;       // the newest chunk's first block never handed out
