@@ -220,22 +220,29 @@ TEST_F(SymhostExport, PdfAndEmfOpen) {
 // The PDF is one page of the drawing's size (its extent with the export's
 // margin, grown as the SVG document is), the drawing at full size: a wide
 // drawing gives a wide page, a tall one a tall page, and the sample sheet
-// one page however large it is.
+// one page however large it is. A drawing wider than a PDF page may be (200
+// inches) is scaled down onto the widest page, and the file says so.
 TEST(SymhostPdf, OnePageOfTheDrawingsSize) {
   if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is missing";
   struct Case {
-    int kind;  // 0: a wide drawing, 1: a tall one, 2: the whole sample sheet
+    int kind;  // 0: a wide drawing, 1: a tall one, 2: the whole sample sheet, 3: 250 inches wide
     const char* size;
+    const char* note;  // what the PDF file's note says, or null for none
   };
   // Eight inches by five with the export's margin, and 150 units on every
   // side: 579 x 363 points.
-  const Case cases[] = {{0, "579 x 363 pts"}, {1, "363 x 579 pts"}, {2, nullptr}};
+  const Case cases[] = {{0, "579 x 363 pts", nullptr},
+                        {1, "363 x 579 pts", nullptr},
+                        {2, nullptr, nullptr},
+                        {3, nullptr, "drawn at 79 %"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     TempDir dir;
     SHostDiagram d;
     if (c.kind == 2) {
       SBuildSampleSheet(d);
+    } else if (c.kind == 3) {
+      d.AddCaption(SSymRect(0, 7200, 250 * 7200, 0), SString(u"Wide"), SSymFont(SString(u"Arial"), 8), 0x22);
     } else {
       const LONG along = 8 * 7200 - 2 * kHostExportMargin, other = 5 * 7200 - 2 * kHostExportMargin;
       d.AddCaption(c.kind == 0 ? SSymRect(0, other, along, 0) : SSymRect(0, along, other, 0), SString(u"Filled"),
@@ -252,6 +259,13 @@ TEST(SymhostPdf, OnePageOfTheDrawingsSize) {
     const std::string info = Output("pdfinfo " + Quoted(pdf) + " 2>&1");
     if (c.size) {
       EXPECT_NE(info.find(c.size), std::string::npos) << info;
+    } else if (c.kind == 3) {
+      double pw = 0, ph = 0;
+      const std::size_t at = info.find("Page size:");
+      ASSERT_NE(at, std::string::npos) << info;
+      ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &pw, &ph), 2) << info;
+      EXPECT_LE(pw, 14400) << "200 inches at most";
+      EXPECT_GT(pw, 14000);
     } else {
       const double w = (extent.x2 - extent.x1 + 300) / 100.0, h = (extent.y1 - extent.y2 + 300) / 100.0;
       double pw = 0, ph = 0;
@@ -261,7 +275,13 @@ TEST(SymhostPdf, OnePageOfTheDrawingsSize) {
       EXPECT_NEAR(pw, w, 0.75) << "to the next pixel";
       EXPECT_NEAR(ph, h, 0.75);
     }
-    for (const SHostExportedFile& f : written) EXPECT_TRUE(f.note.empty()) << f.path << ": " << f.note;
+    for (const SHostExportedFile& f : written) {
+      if (c.note && fs::path(f.path).extension() == ".pdf") {
+        EXPECT_NE(f.note.find(c.note), std::string::npos) << f.note;
+      } else {
+        EXPECT_TRUE(f.note.empty()) << f.path << ": " << f.note;
+      }
+    }
   }
 }
 
