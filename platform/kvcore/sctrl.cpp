@@ -1,6 +1,7 @@
 // The control wrappers' calls that are more than one message.
 #include "kvcore/sctrl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kvcore/sdlg.h"
@@ -28,6 +29,79 @@ int SComboBoxCtrl::GetLBText(int index, SString& text) const {
 
 int SListBoxCtrl::GetText(int index, SString& text) const {
   return EntryText(*this, LB_GETTEXTLEN, LB_GETTEXT, index, text);
+}
+
+RECT SButtonExCtrl::GetDropDownRect() const {
+  RECT rc{};
+  if (!m_hWnd || !::GetClientRect(m_hWnd, &rc)) return RECT{};
+  rc.left = std::max<LONG>(rc.left, rc.right - DropDownWidth);
+  return rc;
+}
+
+SButtonExCtrl::Part SButtonExCtrl::PartAt(LPARAM point) const {
+  RECT rc{};
+  if (!m_hWnd || !::GetClientRect(m_hWnd, &rc)) return None;
+  const POINT p{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+  if (!::PtInRect(&rc, p)) return None;
+  const RECT drop = GetDropDownRect();
+  return ::PtInRect(&drop, p) ? DropDown : Main;
+}
+
+void SButtonExCtrl::PaintDropDown() {
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  const RECT drop = GetDropDownRect();
+  const bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
+  // A separator, then a small triangle pointing down.
+  HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, drop.left, drop.top + 3, nullptr);
+  ::LineTo(dc, drop.left, drop.bottom - 3);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+  const int cx = (drop.left + drop.right) / 2, cy = (drop.top + drop.bottom) / 2;
+  const POINT arrow[] = {{cx - 3, cy - 1}, {cx + 4, cy - 1}, {cx, cy + 3}};
+  const COLORREF ink = ::GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  HBRUSH brush = ::CreateSolidBrush(ink);
+  HPEN edge = ::CreatePen(PS_SOLID, 1, ink);
+  HGDIOBJ oldBrush = ::SelectObject(dc, brush), oldPen = ::SelectObject(dc, edge);
+  ::Polygon(dc, arrow, 3);
+  ::SelectObject(dc, oldBrush);
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(brush);
+  ::DeleteObject(edge);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+BOOL SButtonExCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_PAINT: {
+      const LRESULT r = Default();
+      PaintDropDown();
+      if (result) *result = r;
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+      m_pressed = ::IsWindowEnabled(m_hWnd) ? PartAt(lParam) : None;
+      if (result) *result = 0;
+      return TRUE;
+    case WM_LBUTTONUP: {
+      const Part pressed = m_pressed;
+      m_pressed = None;
+      if (result) *result = 0;
+      if (pressed == None || PartAt(lParam) != pressed) return TRUE;
+      if (pressed == Main) {
+        SendMessage(BM_CLICK);
+        return TRUE;
+      }
+      HWND parent = ::GetParent(m_hWnd);
+      if (!parent) return TRUE;
+      NMHDR header{m_hWnd, UINT_PTR(::GetDlgCtrlID(m_hWnd)), DropDownCode};
+      ::SendMessageW(parent, WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
+      return TRUE;
+    }
+    default: return SButtonCtrl::OnWndMsg(message, wParam, lParam, result);
+  }
 }
 
 void SComboBoxOwnerDraw::DrawItem(DRAWITEMSTRUCT* item) {

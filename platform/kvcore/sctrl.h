@@ -17,6 +17,29 @@ class SButtonCtrl : public SWnd {
   void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
 };
 
+// A push button with a drop-down part: the arrow at its right end. A click
+// on the arrow tells the parent WM_NOTIFY DropDownCode (the parent drops
+// its menu at the button), a click on the rest is the button's own click
+// (BN_CLICKED); a press that ends on the other part, or outside, does
+// nothing.
+class SButtonExCtrl : public SButtonCtrl {
+ public:
+  static constexpr UINT DropDownCode = 0xD8F0;
+  // The width of the drop-down part, in pixels.
+  static constexpr int DropDownWidth = 14;
+  // The drop-down part of the client area (empty without a window).
+  RECT GetDropDownRect() const;
+
+ protected:
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  enum Part { None, Main, DropDown };
+  Part PartAt(LPARAM point) const;
+  void PaintDropDown();
+  Part m_pressed = None;
+};
+
 class SStaticCtrl : public SWnd {};
 
 class SEditCtrl : public SWnd {
