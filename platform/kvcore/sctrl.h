@@ -79,6 +79,22 @@ class SRichEditCtrl : public SEditCtrl {
     return COLORREF(SendMessage(EM_SETBKGNDCOLOR, WPARAM(sysColor), LPARAM(color)));
   }
   void LimitText(long chars = 0) { SendMessage(EM_EXLIMITTEXT, 0, LPARAM(chars)); }
+  // The format of the selection: the fields the answer's mask names are
+  // shared by all its characters.
+  DWORD GetSelectionCharFormat(CHARFORMAT2W& cf) const {
+    cf.cbSize = sizeof(CHARFORMAT2W);
+    return DWORD(SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
+  }
+  // Gives the selection the fields of `cf` that its mask names.
+  BOOL SetSelectionCharFormat(const CHARFORMAT2W& cf) {
+    return BOOL(SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
+  }
+  // Shows an RTF text as its characters, each in its own format; a text
+  // that is not RTF as it stands, in the default format. Paragraph marks
+  // become "\r\n".
+  void SetRtf(const SString& rtf);
+  // The text with its formats as an RTF text (the selection is kept).
+  SString GetRtf() const;
 };
 
 class SComboBoxCtrl : public SWnd {
