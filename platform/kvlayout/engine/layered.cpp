@@ -108,6 +108,7 @@ class Component {
         edges_(edges),
         selfLoops_(selfLoops),
         sp_(options.spacing),
+        keepDrawing_(options.keepDrawing),
         budget_(budget) {}
 
   // False when the component cannot fit the drawing area.
@@ -119,7 +120,7 @@ class Component {
       in_.assign(n_, {});
       out_.assign(n_, {});
       if (Layout(rank_, false) < 0) return false;
-    } else if (FromBands()) {
+    } else if (keepDrawing_ && FromBands()) {
       kept_ = true;
       KeepOrient();
       if (Layout(rank_, false) < 0) return false;
@@ -1050,6 +1051,7 @@ class Component {
   const std::vector<CEdge>& edges_;
   const std::vector<int>& selfLoops_;
   const LSpacing sp_;
+  const bool keepDrawing_;
   Budget& budget_;
 
   std::vector<int> sub_;
