@@ -121,8 +121,8 @@ bool HasStyle(LStyle style) {
   return false;
 }
 
-LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
-  if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
+namespace {
+LStatus LayAt(const LGraph& graph, const LRequest& request, LResult& result) {
   KeepAll(graph, result);
   if (!request.keepNodes) {
     if (const LStatus s = RunStyle(graph, request, result); s != LStatus::Ok) return s;
@@ -132,6 +132,24 @@ LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
     return LStatus::Ok;
   }
   return Pack(graph, request.spacing, result);
+}
+}  // namespace
+
+LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
+  if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
+  LStatus s = LayAt(graph, request, result);
+  // A drawing that does not fit the area at the spacings asked for is tried
+  // again with them shrunk, to half, a quarter and none, before the answer
+  // is TooLarge.
+  for (const double f : {0.5, 0.25, 0.0}) {
+    if (s != LStatus::TooLarge) break;
+    LRequest tighter = request;
+    tighter.spacing = {request.spacing.node * f, request.spacing.layer * f, request.spacing.edgeNode * f,
+                       request.spacing.edgeEdge * f};
+    s = LayAt(graph, tighter, result);
+  }
+  if (s != LStatus::Ok) KeepAll(graph, result);
+  return s;
 }
 
 bool Routes() { return true; }

@@ -1322,7 +1322,14 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
       return LBox{e.x0 + shift[pi].x, e.y0 + shift[pi].y, e.x1 + shift[pi].x, e.y1 + shift[pi].y};
     };
     for (std::size_t pi = 0; pi < shift.size(); ++pi) {
-      const LBox b = moved(pi);
+      // One that passes an edge of the area (a drawing that stood against
+      // it, grown by the edit) comes back inside by what it passes.
+      LBox b = moved(pi);
+      if (b.Width() <= 2 * lim && b.Height() <= 2 * lim) {
+        shift[pi].x += b.x0 < -lim ? -lim - b.x0 : (b.x1 > lim ? lim - b.x1 : 0);
+        shift[pi].y += b.y0 < -lim ? -lim - b.y0 : (b.y1 > lim ? lim - b.y1 : 0);
+        b = moved(pi);
+      }
       bool free = b.x0 >= -lim && b.y0 >= -lim && b.x1 <= lim && b.y1 <= lim;
       for (std::size_t k = 0; free && k < boxes.size(); ++k)
         free = !(b.x0 < boxes[k].x1 && boxes[k].x0 < b.x1 && b.y0 < boxes[k].y1 && boxes[k].y0 < b.y1);

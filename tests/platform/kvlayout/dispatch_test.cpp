@@ -169,4 +169,36 @@ TEST(LayAfresh, OneAddedLinkMovesFewNodesInAFollowUp) {
   }
 }
 
+// Trees a radial or layered peer draws inside the drawing area are drawn
+// inside it too: crowded levels of a snowflake go on as many rings as they
+// need, and a drawing too large at the spacings asked for is made again
+// with them shrunk.
+TEST(LayAfresh, LargeAndDeepTreesFitTheArea) {
+  // Each node below one of the three before it: depth about n / 2.
+  auto deep = [](int n) {
+    LGraph g = kvtest::MakeLayoutGraph(LayoutFamily::Tree, n, 4);
+    kvtest::LayoutRng rng(4);
+    g.edges.clear();
+    for (int i = 1; i < n; ++i) g.edges.push_back({std::max(0, i - 1 - rng.Below(3)), i});
+    return g;
+  };
+  struct Case {
+    const char* name;
+    LStyle style;
+    LGraph graph;
+  } cases[] = {
+      {"snowflake, random tree of 3,000", LStyle::Snowflake, kvtest::MakeLayoutGraph(LayoutFamily::Tree, 3000, 9)},
+      {"snowflake, deep tree of 300", LStyle::Snowflake, deep(300)},
+      {"tree, deep tree of 1,000", LStyle::Tree, deep(1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LRequest request;
+    request.style = c.style;
+    LResult r;
+    ASSERT_EQ(kvl::Lay(c.graph, request, r), LStatus::Ok);
+    EXPECT_EQ(kvtest::PlacedOutsideTheArea(c.graph, r), 0);
+  }
+}
+
 }  // namespace
