@@ -8,6 +8,7 @@
 #include "kvcore/sdc.h"
 #include "kvcore/sstream.h"
 #include "win/image.h"
+#include "win/winfile.h"
 
 KV_IMPLEMENT_CLASSINFO(SGdiObject, SObject);
 
@@ -192,10 +193,7 @@ BOOL SBitmap::SaveBitmap(const SString& path) const {
   KvImage image;
   std::vector<std::uint8_t> bytes;
   if (!KvBitmapToImage(*this, image) || !KvWriteBmp(image, bytes)) return FALSE;
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return FALSE;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return (std::fclose(f) == 0 && ok) ? TRUE : FALSE;
+  return KvReplaceFile(file, bytes.data(), bytes.size()) ? TRUE : FALSE;
 }
 
 // ---- SGdiPen ------------------------------------------------------------------------
