@@ -175,4 +175,93 @@ TEST_F(ViewUndo, ASymbolThatAnUndoOrARedoTakesAwayLeavesTheSelection) {
   EXPECT_EQ(other->GetClipRect(0, 0), was);
 }
 
+// ---- undo gives every rectangle back exactly ------------------------------------------------------
+
+TEST_F(ViewUndo, TheUndoAndRedoOfADragOfAGroupHoldingALinkGiveItsRectangleBack) {
+  // The group holds a link between its members, or a link to a box outside
+  // it; at the undo the group is still selected, or nothing is, or the
+  // other box.
+  struct Case {
+    const char* name;
+    bool linkLeavesTheGroup;
+    int selectedAtUndo;  // 0 the group, 1 nothing, 2 the other box
+  };
+  const Case cases[] = {{"inner link, group selected", false, 0},    {"inner link, nothing selected", false, 1},
+                        {"inner link, other selected", false, 2},    {"outgoing link, group selected", true, 0},
+                        {"outgoing link, nothing selected", true, 1}, {"outgoing link, other selected", true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SSymRectangle* a = PutBox(Area({60, 60}, {140, 120}));
+    SSymRectangle* b = PutBox(Area({220, 60}, {300, 120}));
+    SSymRectangle* other = PutBox(Area({220, 190}, {300, 250}));
+    // The link drawn with the link tool from a to b.
+    const std::size_t count = Symbols().size();
+    m_view->SetTool(&SSymToolLinkSym::__clsinf, 0);
+    Play(DragScript(Centre(a), Centre(b)));
+    EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
+    ASSERT_EQ(Symbols().size(), count + 1) << "the tool drew no link";
+    ISSymbol* link = Symbols().front();
+    ASSERT_FALSE(SComWrap<ISSymLink>(link).IsNull());
+    m_view->SelectSymbol(a->Sym(), 1);
+    m_view->SelectSymbol(link, 0);
+    if (!c.linkLeavesTheGroup) m_view->SelectSymbol(b->Sym(), 0);
+    ASSERT_TRUE(Command(SSymSelectionDispatch::CmdGroup));
+    ASSERT_EQ(Selection().GetCount(), 1);
+    ISSymbol* group = Selection().GetAt(0);
+    ASSERT_FALSE(SComWrap<ISSymGroup>(group).IsNull());
+    const SSymRect was = group->GetClipRect(0, 0);
+    const SessionState before = State();
+    const POINT from = Centre(a);
+    Play(DragScript(from, {from.x + 40, from.y + 30}));
+    const SSymRect moved = group->GetClipRect(0, 0);
+    ASSERT_NE(moved, was);
+    const SessionState after = State();
+    if (c.selectedAtUndo == 1) Selection().Clear(1);
+    if (c.selectedAtUndo == 2) m_view->SelectSymbol(other->Sym(), 1);
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(group->GetClipRect(0, 0), was);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    ASSERT_EQ(Redo(), S_OK);
+    EXPECT_EQ(group->GetClipRect(0, 0), moved);
+    EXPECT_EQ(SessionState::Diff(after, State()), "");
+    // The next case starts on an empty diagram.
+    ASSERT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+    ASSERT_TRUE(Command(SSymSelectionDispatch::CmdDelete));
+  }
+}
+
+TEST_F(ViewUndo, TheUndoAndRedoOfAnAutoLayoutGiveEveryRectangleBack) {
+  // Boxes in a row, linked one to the next, two of them in a group.
+  std::vector<SSymRectangle*> boxes;
+  for (int i = 0; i < 8; ++i) {
+    const int x = 20 + (i % 4) * 95, y = 30 + (i / 4) * 130 + (i % 3) * 7;
+    boxes.push_back(PutBox(Area({x, y}, {x + 50 + i * 3, y + 40 + i})));
+  }
+  for (int i = 0; i + 1 < 8; ++i) {
+    const SSymRect r = boxes[i]->GetClipRect(0, 0), q = boxes[i + 1]->GetClipRect(0, 0);
+    PutLink(boxes[i], boxes[i + 1], SSymListPt({r.GetCenter(), q.GetCenter()}));
+  }
+  m_view->SelectSymbol(boxes[1]->Sym(), 1);
+  m_view->SelectSymbol(boxes[2]->Sym(), 0);
+  ASSERT_TRUE(Command(SSymSelectionDispatch::CmdGroup));
+  ASSERT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+  // Laid out again, a laid-out diagram mostly shifts as a whole: offsets
+  // that differ by a unit or two from one symbol to the next.
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const SessionState before = State();
+    const int steps = Steps();
+    KvQueueDialogAnswer({{}, true, {}});  // the layout dialog's own choice
+    ASSERT_TRUE(Command(SSymSelectionDispatch::CmdAutoLayout));
+    if (run > 0 && Steps() == steps) break;  // nothing left to move
+    ASSERT_EQ(Steps(), steps + 1);
+    const SessionState after = State();
+    ASSERT_NE(SessionState::Diff(before, after), "") << "the layout moved nothing";
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    ASSERT_EQ(Redo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(after, State()), "");
+  }
+}
+
 }  // namespace
