@@ -264,4 +264,42 @@ TEST_F(ViewUndo, TheUndoAndRedoOfAnAutoLayoutGiveEveryRectangleBack) {
   }
 }
 
+// ---- a group comes back from an undo as it was ---------------------------------------------------
+
+TEST_F(ViewUndo, AGroupKeepsItsFormatAndMemberOrderAcrossTheUndoOfItsDeleteOrCut) {
+  PutPair();
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    SComWrap<ISSymBrush>(m_a->Sym())->SetBrush(SSymBrush(SSymColor(0x000000)), 0);
+  }
+  ISSymbol* group = GroupAll();
+  ASSERT_NE(group, nullptr);
+  const std::vector<std::pair<ISSymbol*, const char*>> names = {{m_a->Sym(), "a"}, {m_b->Sym(), "b"}, {m_link->Sym(), "link"}};
+  const std::string order = MemberOrder(group, names);
+  SSymFormatEx format;
+  ASSERT_EQ(group->GetFormat(format), S_OK);
+  const DWORD brush = format.m_brush.GetColor().GetColor();
+  for (const UINT command : {UINT(SSymSelectionDispatch::CmdCut), UINT(SSymSelectionDispatch::CmdDelete)}) {
+    SCOPED_TRACE(command);
+    Play(Click(Centre(m_a)));
+    ASSERT_TRUE(Selection().Contains(group));
+    SessionState before = State();
+    ASSERT_TRUE(Command(command));
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    EXPECT_EQ(MemberOrder(group, names), order);
+    SSymFormatEx again;
+    ASSERT_EQ(group->GetFormat(again), S_OK);
+    EXPECT_EQ(again.m_brush.GetColor().GetColor(), brush);
+    // The undo of an ungroup after that gives the members back in their order.
+    Play(Click(Centre(m_a)));
+    ASSERT_TRUE(Selection().Contains(group));
+    before = State();
+    ASSERT_TRUE(Command(SSymSelectionDispatch::CmdUngroup));
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(before, State()), "");
+    EXPECT_EQ(MemberOrder(group, names), order);
+  }
+}
+
 }  // namespace
