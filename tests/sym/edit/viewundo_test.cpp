@@ -302,4 +302,42 @@ TEST_F(ViewUndo, AGroupKeepsItsFormatAndMemberOrderAcrossTheUndoOfItsDeleteOrCut
   }
 }
 
+// ---- a link on a group that is taken apart ------------------------------------------------------------
+
+TEST_F(ViewUndo, ALinkOnAnUngroupedGroupFollowsTheMemberUnderItsEnd) {
+  m_a = PutBox(Area({60, 60}, {140, 120}));
+  m_b = PutBox(Area({220, 60}, {300, 120}));
+  ISSymbol* group = GroupAll();
+  ASSERT_NE(group, nullptr);
+  SSymRectangle* c = PutBox(Area({220, 190}, {300, 250}));
+  // From a point on the group's edge that lies on the first box.
+  const SSymRect a = m_a->GetClipRect(0, 0), rc = c->GetClipRect(0, 0);
+  const SSymPoint from((a.x1 + a.x2) / 2, std::min(a.y1, a.y2)), to((rc.x1 + rc.x2) / 2, std::max(rc.y1, rc.y2));
+  SSymLinkBase* link = PutLink(SSymBase::FromInterface(group), c, SSymListPt({from, to}));
+  ASSERT_EQ(End(link, 0), group);
+  {
+    // The ends settle on the outlines as a drawn link's do.
+    SCurrentContextChange outside(Session(), nullptr);
+    link->SetAttachPoint(0, from, 0);
+    link->SetAttachPoint(1, to, 0);
+  }
+
+  Play(Click(Centre(m_a)));
+  ASSERT_TRUE(Selection().Contains(group));
+  const SessionState before = State();
+  const int steps = Steps();
+  ASSERT_TRUE(Command(SSymSelectionDispatch::CmdUngroup));
+  EXPECT_EQ(Steps(), steps + 1) << "the ungroup and the link's new end are one step";
+  EXPECT_EQ(End(link, 0), m_a->Sym());
+  EXPECT_EQ(End(link, 1), c->Sym());
+  EXPECT_TRUE(SComWrap<ISSymLinkable>(group)->GetLinks().GetCount() == 0);
+  const SessionState after = State();
+  ASSERT_EQ(Undo(), S_OK);
+  EXPECT_EQ(SessionState::Diff(before, State()), "");
+  EXPECT_EQ(End(link, 0), group);
+  ASSERT_EQ(Redo(), S_OK);
+  EXPECT_EQ(SessionState::Diff(after, State()), "");
+  EXPECT_EQ(End(link, 0), m_a->Sym());
+}
+
 }  // namespace
