@@ -340,4 +340,49 @@ TEST_F(ViewUndo, ALinkOnAnUngroupedGroupFollowsTheMemberUnderItsEnd) {
   EXPECT_EQ(End(link, 0), m_a->Sym());
 }
 
+// ---- a move into another window of the session ------------------------------------------------------
+
+TEST_F(ViewUndo, AShiftDragIntoAnotherWindowOfTheSessionIsOneStep) {
+  m_a = PutBox(Area({60, 60}, {140, 120}));
+  SSymDiagram* second = NewDiagram<SSymDiagram>();
+  auto* other = new SSymViewEdit();
+  ASSERT_TRUE(other->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{400, 0, 780, 300}, SWnd::FromHandle(m_frame), 8));
+  other->SetDiagram(second->Diagram());
+  std::set<SRepObject*> seen;
+  auto there = [&] { return SessionState::Take(second, seen); };
+  auto count = [&] {
+    SComOut<ISRepClassCol> col;
+    second->GetSymbols(&col);
+    return col ? col->GetCount() : -1;
+  };
+  Play(Click(Centre(m_a)));
+  ASSERT_TRUE(Selection().Contains(m_a->Sym()));
+  const SessionState here0 = State(), there0 = there();
+  const int steps = Steps();
+
+  POINT target{100, 100};
+  ClientToScreen(other->GetSafeHwnd(), &target);
+  ScreenToClient(m_view->GetSafeHwnd(), &target);
+  const POINT from = Centre(m_a);
+  Play({Key(0, WM_KEYDOWN, VK_SHIFT), Mouse(1, WM_LBUTTONDOWN, from), Mouse(10, WM_MOUSEMOVE, {from.x + 30, from.y + 30}),
+        Mouse(20, WM_MOUSEMOVE, {target.x - 5, target.y}), Mouse(30, WM_MOUSEMOVE, target),
+        Mouse(40, WM_MOUSEMOVE, {target.x + 2, target.y}), Mouse(50, WM_LBUTTONUP, {target.x + 2, target.y}),
+        Key(60, WM_KEYUP, VK_SHIFT)});
+  EXPECT_TRUE(m_a->IsDeleted());
+  EXPECT_EQ(count(), 1) << "the box was moved into the other diagram";
+  EXPECT_EQ(Steps(), steps + 1);
+  const SessionState here1 = State(), there1 = there();
+  ASSERT_EQ(Undo(), S_OK);
+  EXPECT_FALSE(m_a->IsDeleted());
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(SessionState::Diff(here0, State()), "");
+  EXPECT_EQ(SessionState::Diff(there0, there()), "");
+  ASSERT_EQ(Redo(), S_OK);
+  EXPECT_TRUE(m_a->IsDeleted());
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(SessionState::Diff(here1, State()), "");
+  EXPECT_EQ(SessionState::Diff(there1, there()), "");
+  other->DestroyWindow();
+}
+
 }  // namespace
