@@ -17,6 +17,7 @@
 #include "kvcore/sexceptiondlg.h"
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/composite/symgroup.h"
 #include "sym/edit/symdatasource.h"
 #include "support/paste_merge.h"
 #include "support/view_fixture.h"
@@ -26,6 +27,7 @@
 #include "sym/shapes/symtext.h"
 #include "win/emf.h"
 #include "win/oledlg.h"
+#include "win/winmsgbox.h"
 #include "win/winclip.h"
 
 namespace {
@@ -469,6 +471,59 @@ TEST_F(PasteDiagramTest, APastedLinkJoinsTheCopiesOfItsEndsOrIsNotPasted) {
   }
 }
 
+// A nest of groups far deeper than any owner takes (as an old file may hold
+// it) is refused whole with a message, by a copy of this session's symbols
+// and by the repository's data carried to another window: nothing is made
+// and no step is left (measured, each nest once, down to the limit; see the
+// paste benchmark for the time).
+TEST_F(PasteDiagramTest, ANestDeeperThanTheLimitIsRefusedWithAMessage) {
+  auto* box = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+  box->PutRect(SSymRect(0, 3600, 7200, 0));
+  ISSymbol* top = box->Sym();
+  for (int level = 0; level < 10000; ++level) {
+    auto* g = New<SSymGroup>(m_session, CLSID_SSymGroup);
+    ASSERT_EQ(g->Collection(SymAttr::Symbols)->Insert(SComWrap<ISRepObject, &IID_ISRepObject>(top).Get(), -1), S_OK);
+    top = g->Sym();
+  }
+  m_edit->Add(top);
+  auto* other = NewDiagram<TPrefDiagram>();
+  auto* view = OpenOn<TMergeView>(other->Diagram());
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "carried to another window" : "copied here");
+    KvClearMessageBoxLog();
+    const int steps = m_session->GetUndoCount();
+    SSymRect target(60000, 40000, 90000, 10000);
+    if (stream) {
+      TData d;
+      Carry(d, m_session, {top});
+      TOle ole(d);
+      EXPECT_EQ(view->Paste(ole.data, 0, &target), 0);
+    } else {
+      SComTable<ISSymbol> table;
+      table.Add(top);
+      auto* data = new SSymDataSource(m_view->GetSafeHwnd(), m_session, table, SSymPoint(0, 0), nullptr);
+      SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(data));
+      data->Release();
+      EXPECT_EQ(m_view->PasteSymbols(rep, target, 0), 0);
+    }
+    EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 1u);
+    EXPECT_TRUE(Symbols(other->Diagram()).empty());
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+    ASSERT_EQ(KvMessageBoxLog().size(), 1u);
+    EXPECT_NE(KvMessageBoxLog()[0].text.find(u"nested more than 128 levels deep"), std::u16string::npos);
+  }
+  // The paste shortcut reads the same data.
+  TData d;
+  Carry(d, m_session, {top});
+  ASSERT_EQ(OleSetClipboard(d.object), S_OK);
+  KvClearMessageBoxLog();
+  view->OnPasteShortcut();
+  EXPECT_EQ(KvMessageBoxLog().size(), 1u);
+  EXPECT_TRUE(Symbols(other->Diagram()).empty());
+  OleSetClipboard(nullptr);
+  view->DestroyWindow();
+}
+
 TEST_F(PasteDiagramTest, ABlockWithASymbolThatCannotBeCopiedPastesNothing) {
   std::vector<ISSymbol*> scene = Scene();
   // A symbol of a class the repository cannot make again, carried after
@@ -641,6 +696,31 @@ TEST_F(PasteTest, PasteCommandsAreEnabledByWhatTheClipboardHolds) {
   m_view->OnPasteShortcut();
   EXPECT_EQ(m_session->GetUndoCount(), steps + 2);
   OleSetClipboard(nullptr);
+}
+
+// Repository data that another program (or another process's session) put
+// on the clipboard, damaged: the paste reports the stream that does not
+// load, the paste shortcut says the data could not be read; neither makes
+// anything or leaves a step.
+TEST_F(PasteTest, DamagedRepositoryDataOnTheClipboardIsRefusedAloud) {
+  const char garbage[] = "not a stream of this application";
+  for (std::size_t size : {sizeof garbage, std::size_t(3)}) {
+    SCOPED_TRACE(size);
+    TData d;
+    d.Bytes(SSymViewEdit::RepositoryFormat(), garbage, size);
+    ASSERT_EQ(OleSetClipboard(d.object), S_OK);
+    const int steps = m_session->GetUndoCount();
+    SExceptionDialog::ClearLog();
+    KvClearMessageBoxLog();
+    m_view->OnPaste();
+    EXPECT_EQ(SExceptionDialog::Log().size(), 1u);
+    m_view->OnPasteShortcut();
+    ASSERT_EQ(KvMessageBoxLog().size(), 1u);
+    EXPECT_EQ(KvMessageBoxLog()[0].text.rfind(u"The clipboard's data could not be read", 0), 0u);
+    EXPECT_TRUE(Symbols(m_edit->Diagram()).empty());
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+    OleSetClipboard(nullptr);
+  }
 }
 
 TEST_F(PasteTest, PasteSpecialPastesTheChosenFormatOrNothing) {
