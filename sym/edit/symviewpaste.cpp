@@ -361,7 +361,8 @@ ISSymbol* SSymViewEdit::CreateMetafile(SOleDataObject& data, SSymRect* rect) {
   if (!data.GetMetafileData(picture, CF_ENHMETAFILE) && !data.GetMetafileData(picture, CF_METAFILEPICT))
     return nullptr;
   const SIZE size = picture.GetSizeCoordSD();
-  if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  // A picture larger than the whole drawing area has no place in it.
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > SSymCanvas::SizeX || size.cy > SSymCanvas::SizeY) return nullptr;
   SSymRect r;
   if (rect) {
     r = *rect;

@@ -55,9 +55,10 @@ struct TData {
     object->SetMedium(FORMATETC{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF}, &m);
     return *this;
   }
-  // A packed DIB of w by h pixels at 32 bits, cut to `keep` bytes when given.
+  // A packed DIB of w by h pixels at 32 bits, cut to `keep` bytes when given
+  // (a header that claims what it does not hold needs `keep`).
   TData& Dib(LONG w, LONG h, std::size_t keep = 0) {
-    std::vector<BYTE> dib(40 + std::size_t(w * h * 4), 0x80);
+    std::vector<BYTE> dib(keep ? std::max<std::size_t>(keep, 40) : 40 + std::size_t(w) * std::size_t(h) * 4, 0x80);
     BITMAPINFOHEADER head{};
     head.biSize = 40;
     head.biWidth = w;
@@ -206,6 +207,10 @@ TEST_F(PasteTest, BadDataIsRefusedWithNothingMade) {
       {"a DIB cut short", [](TData& d) { d.Dib(64, 64, 40 + 100); }},
       {"a DIB header cut short", [](TData& d) { d.Dib(8, 8, 20); }},
       {"a DIB of zero width", [](TData& d) { d.Dib(0, 8); }},
+      {"a DIB claiming a million pixels a side", [](TData& d) { d.Dib(1 << 20, 1 << 20, 40 + 64); }},
+      {"a DIB of a negative width", [](TData& d) { d.Dib(-8, 8, 40 + 256); }},
+      {"an enhanced metafile of garbage bytes", [](TData& d) { d.Bytes(CF_ENHMETAFILE, "EMF?garbage", 11); }},
+      {"an enhanced metafile larger than the drawing area", [](TData& d) { d.Emf(2000000000, 2000000000); }},
       {"a metafile picture block too short", [](TData& d) { d.Bytes(CF_METAFILEPICT, "\1\0", 2); }},
       {"a metafile picture naming no metafile",
        [](TData& d) {
