@@ -44,6 +44,7 @@ void Shape(cairo_t* cr, int kind, double x, double y, double w, double h) {
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, w / 2, h / 2);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr);  // a closed outline, as the library's: its dashes run on through the start
     cairo_restore(cr);
   }
 }

@@ -130,4 +130,51 @@ TEST(GradientFill, RadialOnPaperMatchesTheRingsOnScreen) {
   }
 }
 
+// On paper a gradient box stays within its box and within the clip, also
+// where one lies inside the other (a box filling its shape's clip is written
+// as a paint of the clip, which must then reach exactly the clip).
+TEST(GradientFill, OnPaperTheBoxAndTheClipBothBound) {
+  if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is missing";
+  constexpr int kW = 120, kH = 80;
+  struct Case {
+    const char* name;
+    RECT clip, box, painted;  // device pixels; painted: the box within the clip
+  } cases[] = {
+      {"clip within the box", {20, 20, 60, 50}, {10, 10, 110, 70}, {20, 20, 60, 50}},
+      {"box within the clip", {10, 10, 110, 70}, {30, 30, 60, 50}, {30, 30, 60, 50}},
+      {"overlapping", {20, 20, 60, 50}, {40, 10, 110, 70}, {40, 20, 60, 50}},
+  };
+  TempDir dir("gradientclip");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir.path / "clip.pdf").string();
+    HDC pdf = KvCreatePdfDC(path.c_str(), kW * 0.75, kH * 0.75, 96);
+    ASSERT_NE(pdf, nullptr);
+    DOCINFOW di{sizeof(DOCINFOW), u"Clip", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(pdf, &di), 0);
+    ASSERT_GT(StartPage(pdf), 0);
+    IntersectClipRect(pdf, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    TRIVERTEX v[2] = {{static_cast<LONG>(c.box.left), static_cast<LONG>(c.box.top), 0xFF00, 0, 0, 0},
+                      {static_cast<LONG>(c.box.right), static_cast<LONG>(c.box.bottom), 0xFF00, 0, 0, 0}};
+    GRADIENT_RECT r{0, 1};
+    EXPECT_TRUE(GradientFill(pdf, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_GT(EndPage(pdf), 0);
+    EXPECT_GT(EndDoc(pdf), 0);
+    DeleteDC(pdf);
+    KvImage page;
+    ASSERT_TRUE(RenderPdf(path, 96, page));
+    ASSERT_EQ(page.width, kW);
+    for (int y = 1; y < kH; y += 2)
+      for (int x = 1; x < kW; x += 2) {
+        // Pixels on an edge may be anti-aliased: only those clearly inside or outside count.
+        auto near = [](int a, LONG lo, LONG hi) { return std::abs(a - lo) <= 1 || std::abs(a - hi) <= 1; };
+        if (near(x, c.painted.left, c.painted.right) || near(y, c.painted.top, c.painted.bottom)) continue;
+        const bool in = x >= c.painted.left && x < c.painted.right && y >= c.painted.top && y < c.painted.bottom;
+        const std::uint32_t px = page.At(x, y);
+        EXPECT_EQ(in ? 'r' : 'w', ((px >> 16) & 0xFF) > 200 && (px & 0xFF) < 60 ? 'r' : (px & 0xFFFFFF) == 0xFFFFFF ? 'w' : '?')
+            << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
