@@ -2,7 +2,7 @@
 // (rectangles, rounded rectangles and ellipses; solid, hatched and gradient
 // fills; outlines solid, dashed, dotted, dash-dotted and dash-dot-dotted; a
 // centred Arial 7 label each) with the library's three shadows (an offset
-// copy, a raised edge of four copies and a soft ramp of five), on the same
+// copy, a raised edge of four copies and a soft ramp of six), on the same
 // grid, to cairo's SVG surface, its PDF surface (one page the size of the
 // drawing, at 96 pixels per inch like the others) or its image surface
 // written as PNG (by extension). Every copy, fill and outline the library
@@ -44,6 +44,7 @@ void Shape(cairo_t* cr, int kind, double x, double y, double w, double h) {
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, w / 2, h / 2);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr);  // a closed outline, as the library's: its dashes run on through the start
     cairo_restore(cr);
   }
 }
@@ -141,9 +142,9 @@ int main(int argc, char** argv) {
         copy(0, 0, 1, 0x676767);
         copy(-1, -1, 0, 0xA6A6A6);
         break;
-      case 3: {  // soft: from the paper's white to the shadow's grey, a pixel a step
-        static const unsigned ramp[] = {0xFFFFFF, 0xE6E6E6, 0xCDCCCC, 0xB4B3B3, 0x9A9A9A};
-        for (int k = 0; k < 5; ++k) copy(6 - k, 6 - k, 0, ramp[k]);
+      case 3: {  // soft: one copy per pixel of the 6-pixel offset, from the paper's white towards the shadow's grey
+        static const unsigned ramp[] = {0xFFFFFF, 0xE4E3E3, 0xC8C7C7, 0xACAAAA, 0x9E9C9C, 0x8F8E8E};
+        for (int k = 0; k < 6; ++k) copy(6 - k, 6 - k, 0, ramp[k]);
         break;
       }
       default: break;

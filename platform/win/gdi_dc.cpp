@@ -230,7 +230,19 @@ void Dc::ApplyClip() {
     clipTo([&] { st.clip->AddToCairo(cr); });
     return;
   }
-  if (st.clipBase) clipTo([&] { st.clipBase->AddToCairo(cr); });
+  // A base of one rectangle around every shape (the shape's own box, as a
+  // fill clips to it first) cuts nothing from them: the page clips to the
+  // shapes alone.
+  bool baseCuts = st.clipBase.has_value();
+  if (baseCuts && st.clipBase->Complexity() == SIMPLEREGION) {
+    const RECT box = st.clipBase->Box();
+    baseCuts = std::any_of(st.clipShapes.begin(), st.clipShapes.end(), [&box](const ShapeOutline& shape) {
+      return std::any_of(shape->begin(), shape->end(), [&box](const PathPoint& p) {
+        return p.x < box.left || p.x > box.right || p.y < box.top || p.y > box.bottom;
+      });
+    });
+  }
+  if (baseCuts) clipTo([&] { st.clipBase->AddToCairo(cr); });
   for (const ShapeOutline& shape : st.clipShapes) clipTo([&] { AddOutlineToCairo(cr, *shape, 0); });
 }
 

@@ -710,6 +710,40 @@ static void FillDeviceRect(Dc*, cairo_t* cr, const RECT& r) {
   cairo_fill(cr);
 }
 
+// Whether the clip drawn on the DC's page lies within the device box `r`:
+// the clip's region, or when shapes were ANDed into it, its base and the
+// box of every shape's outline (the control points bound the curves).
+static bool PageClipWithin(Dc* dc, const RECT& r) {
+  const DcState& st = dc->st;
+  if (!st.clip) return false;
+  auto inside = [&r](double x1, double y1, double x2, double y2) {
+    return x1 >= r.left && y1 >= r.top && x2 <= r.right && y2 <= r.bottom;
+  };
+  auto within = [&](const Rgn& rgn) {
+    const RECT b = rgn.Box();
+    return inside(b.left, b.top, b.right, b.bottom);
+  };
+  if (st.clipShapes.empty()) return within(*st.clip);
+  if (st.clipBase && within(*st.clipBase)) return true;
+  return std::any_of(st.clipShapes.begin(), st.clipShapes.end(), [&inside](const ShapeOutline& shape) {
+    return !shape->empty() && std::all_of(shape->begin(), shape->end(), [&inside](const PathPoint& p) {
+      return inside(p.x, p.y, p.x, p.y);
+    });
+  });
+}
+
+// Fills the device box `r` with the context's source. On a page whose clip
+// lies within the box (a gradient filling its shape's box under the shape's
+// clip), the box cuts nothing: a paint is the same picture, and the document
+// holds no path and clip of the box.
+static void FillBoxUnderClip(Dc* dc, cairo_t* cr, const RECT& r) {
+  if (!IsRaster(dc) && PageClipWithin(dc, r)) {
+    cairo_paint(cr);
+    return;
+  }
+  FillDeviceRect(dc, cr, r);
+}
+
 }  // namespace kvgdi
 
 using namespace kvgdi;
@@ -1608,7 +1642,7 @@ BOOL KvRadialGradientFill(HDC hdc, const RECT* rc, const KvRadialGradient& g) {
   const double rx = std::abs(bx - ax) / 2, ry = std::abs(by - ay) / 2;
   if (!(rx > 0) || !(ry > 0)) return FALSE;
   const double cx = (ax + bx) / 2, cy = (ay + by) / 2;
-  RenderMode(dc, R2_COPYPEN, [&](Dc*, cairo_t* cr) {
+  RenderMode(dc, R2_COPYPEN, [&](Dc* d, cairo_t* cr) {
     // In a space scaled so that the outer ellipse is the unit circle, the
     // ellipses are cairo's circles between the focus (radius 0) and the centre.
     cairo_pattern_t* pat = cairo_pattern_create_radial(fx / rx, fy / ry, 0, cx / rx, cy / ry, 1);
@@ -1623,8 +1657,7 @@ BOOL KvRadialGradientFill(HDC hdc, const RECT* rc, const KvRadialGradient& g) {
     stop(g.innerAt, g.inner);
     stop(g.outerAt, g.outer);
     cairo_set_source(cr, pat);
-    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
-    cairo_fill(cr);
+    FillBoxUnderClip(d, cr, box);
     cairo_pattern_destroy(pat);
   });
   return TRUE;
@@ -1684,8 +1717,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG
         cairo_pattern_add_color_stop_rgb(pat, 0, col(a, 0), col(a, 1), col(a, 2));
         cairo_pattern_add_color_stop_rgb(pat, 1, col(b, 0), col(b, 1), col(b, 2));
         cairo_set_source(cr, pat);
-        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        cairo_fill(cr);
+        FillBoxUnderClip(d, cr, r);
         cairo_pattern_destroy(pat);
       }
     }

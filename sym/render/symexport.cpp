@@ -234,11 +234,13 @@ HRESULT ExportRaster(const SString& path, const fs::path& target, const SSymExpo
 // `target` on the paper of `cache`, through a work file that takes the
 // target's name once the document is complete.
 // The page is `widthPt` x `heightPt` points (the paper of `cache`, which
-// counts in thousandths of an inch, when not positive).
+// counts in thousandths of an inch, when not positive). A page made to the
+// drawing's own size (`wholePage`) maps the drawing at exactly the print
+// scale, not fitted to the paper's size in whole thousandths of an inch.
 HRESULT PrintPdf(const SString& path, const fs::path& target, const SSymExportDraw& draw, int color,
                  SSymPrintData& settings, const SPrinterCache& cache, const std::vector<SSymRect>& sheets,
                  const SString& header, const SString& footer, SString* error, int* pages, double widthPt = 0,
-                 double heightPt = 0) {
+                 double heightPt = 0, bool wholePage = false) {
   const POINT paper = cache.GetPageSize();  // thousandths of an inch
   if (!(widthPt > 0) || !(heightPt > 0)) {
     widthPt = paper.x * 72.0 / 1000.0;
@@ -254,8 +256,9 @@ HRESULT PrintPdf(const SString& path, const fs::path& target, const SSymExportDr
   bool drawn = true;
   int printed = 0;
   {
+    // A page size of zero is the printable size itself: a fit of exactly 1.
     SSymCanvasPrinter printer(cache, SString::FromUtf8(target.filename().string()), settings,
-                              SSymSize(avail.cx, avail.cy));
+                              wholePage ? SSymSize(0, 0) : SSymSize(avail.cx, avail.cy));
     printer.AttachDC(pdf, true);
     printer.m_bColor = color ? 1 : 0;
     if (printer.Lock()) {
@@ -326,7 +329,7 @@ HRESULT ExportPdfPage(const SString& path, const fs::path& target, const SSymExp
   settings.m_nScale = scale;
   const HRESULT hr =
       PrintPdf(path, target, draw, color, settings, cache, {area}, SString(), SString(), error, nullptr, widthPt,
-               heightPt);
+               heightPt, true);
   if (hr != S_OK || scale == 100) return hr;
   return Fail(error, SSYM_S_SCALEDDOWN,
               SString("The drawing is larger than a PDF page may be (200 inches a side): it is drawn at ") +

@@ -381,6 +381,33 @@ TEST(Export, PdfIsOnePageOfTheDrawingsSize) {
   EXPECT_EQ(inside & 0xFF, 0xC0u);
 }
 
+// The PDF page maps the drawing at exactly the bitmap's 96 dots an inch,
+// whatever its width in whole dots: a length of the drawing comes to the
+// same whole number of dots on the page as in the bitmap (450 units, the
+// soft shadow's offset, are 6 dots: its 6 copies). The page once fitted the
+// drawing to its size in whole thousandths of an inch, a hair below 96 dots
+// an inch for some widths, and drew 5 copies there.
+TEST(Export, PdfPageHasTheBitmapsScaleAtEveryWidth) {
+  TempDir dir;
+  for (LONG wider = 0; wider < 5; ++wider) {  // the page 0 to 4 dots wider
+    for (const char* ext : {".png", ".pdf"}) {
+      SCOPED_TRACE(std::to_string(wider) + ext);
+      SIZE offset{}, inch{};
+      const SSymExportDraw measure = [&](SSymCanvas& canvas) {
+        offset = canvas.VPtoDP(SSymSize(450, 450));
+        inch = canvas.VPtoDP(SSymSize(7200, 7200));
+      };
+      const SSymRect area(kArea.x1, kArea.y1, kArea.x2 + wider * 75, kArea.y2);
+      const std::string name = "scale" + std::to_string(wider) + ext;
+      ASSERT_EQ(SSymExportImage(dir.Name(name.c_str()), measure, area, 1), S_OK);
+      EXPECT_EQ(offset.cx, 6);
+      EXPECT_EQ(offset.cy, 6);
+      EXPECT_EQ(inch.cx, 96);
+      EXPECT_EQ(inch.cy, 96);
+    }
+  }
+}
+
 // JPEG, GIF and TIFF files of the sample, and a name without an extension
 // (a BMP file), each opened by an outside reader at the PNG's size and
 // showing the PNG's picture: GIF and TIFF within the GIF palette's rounding,

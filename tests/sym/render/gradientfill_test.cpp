@@ -29,6 +29,21 @@ char Tone(COLORREF c) {
   return r > 2 * b && r > 150 ? 'r' : b > 2 * r && b > 150 ? 'b' : '-';
 }
 
+// Writes a one-page PDF file of w x h pixels at 96 dots an inch, the page
+// drawn by `draw` on its device context.
+template <class Draw>
+void WritePdfPage(const std::string& path, int w, int h, Draw&& draw) {
+  HDC pdf = KvCreatePdfDC(path.c_str(), w * 0.75, h * 0.75, 96);
+  ASSERT_NE(pdf, nullptr);
+  DOCINFOW di{sizeof(DOCINFOW), u"Page", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(pdf, &di), 0);
+  ASSERT_GT(StartPage(pdf), 0);
+  draw(pdf);
+  EXPECT_GT(EndPage(pdf), 0);
+  EXPECT_GT(EndDoc(pdf), 0);
+  DeleteDC(pdf);
+}
+
 TEST(GradientFill, PainterAndSvgReadTheModeAlike) {
   // c1 red, c2 blue; tones at the left, right, top, bottom, centre, top-left corner.
   struct Case {
@@ -95,19 +110,11 @@ TEST(GradientFill, RadialOnPaperMatchesTheRingsOnScreen) {
     ASSERT_TRUE(painter.DrawBackground(&raster.dc, box));
 
     const std::string path = (dir.path / "radial.pdf").string();
-    HDC pdf = KvCreatePdfDC(path.c_str(), kW * 0.75, kH * 0.75, 96);
-    ASSERT_NE(pdf, nullptr);
-    DOCINFOW di{sizeof(DOCINFOW), u"Radial", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(pdf, &di), 0);
-    ASSERT_GT(StartPage(pdf), 0);
-    {
+    WritePdfPage(path, kW, kH, [&](HDC pdf) {
       SDC dc(pdf);
       EXPECT_TRUE(painter.DrawBackground(&dc, box));
       dc.Detach();
-    }
-    EXPECT_GT(EndPage(pdf), 0);
-    EXPECT_GT(EndDoc(pdf), 0);
-    DeleteDC(pdf);
+    });
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(bytes.find("/ShadingType 3"), std::string::npos);
@@ -127,6 +134,47 @@ TEST(GradientFill, RadialOnPaperMatchesTheRingsOnScreen) {
         worst = std::max(worst, d);
       }
     EXPECT_LE(worst, 16);
+  }
+}
+
+// On paper a gradient box stays within its box and within the clip, also
+// where one lies inside the other (a box filling its shape's clip is written
+// as a paint of the clip, which must then reach exactly the clip).
+TEST(GradientFill, OnPaperTheBoxAndTheClipBothBound) {
+  if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is missing";
+  constexpr int kW = 120, kH = 80;
+  struct Case {
+    const char* name;
+    RECT clip, box, painted;  // device pixels; painted: the box within the clip
+  } cases[] = {
+      {"clip within the box", {20, 20, 60, 50}, {10, 10, 110, 70}, {20, 20, 60, 50}},
+      {"box within the clip", {10, 10, 110, 70}, {30, 30, 60, 50}, {30, 30, 60, 50}},
+      {"overlapping", {20, 20, 60, 50}, {40, 10, 110, 70}, {40, 20, 60, 50}},
+  };
+  TempDir dir("gradientclip");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir.path / "clip.pdf").string();
+    WritePdfPage(path, kW, kH, [&c](HDC pdf) {
+      IntersectClipRect(pdf, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+      TRIVERTEX v[2] = {{static_cast<LONG>(c.box.left), static_cast<LONG>(c.box.top), 0xFF00, 0, 0, 0},
+                        {static_cast<LONG>(c.box.right), static_cast<LONG>(c.box.bottom), 0xFF00, 0, 0, 0}};
+      GRADIENT_RECT r{0, 1};
+      EXPECT_TRUE(GradientFill(pdf, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    });
+    KvImage page;
+    ASSERT_TRUE(RenderPdf(path, 96, page));
+    ASSERT_EQ(page.width, kW);
+    for (int y = 1; y < kH; y += 2)
+      for (int x = 1; x < kW; x += 2) {
+        // Pixels on an edge may be anti-aliased: only those clearly inside or outside count.
+        auto near = [](int a, LONG lo, LONG hi) { return std::abs(a - lo) <= 1 || std::abs(a - hi) <= 1; };
+        if (near(x, c.painted.left, c.painted.right) || near(y, c.painted.top, c.painted.bottom)) continue;
+        const bool in = x >= c.painted.left && x < c.painted.right && y >= c.painted.top && y < c.painted.bottom;
+        const std::uint32_t px = page.At(x, y);
+        EXPECT_EQ(in ? 'r' : 'w', ((px >> 16) & 0xFF) > 200 && (px & 0xFF) < 60 ? 'r' : (px & 0xFFFFFF) == 0xFFFFFF ? 'w' : '?')
+            << x << "," << y;
+      }
   }
 }
 
