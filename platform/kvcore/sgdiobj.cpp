@@ -8,6 +8,7 @@
 #include "kvcore/sdc.h"
 #include "kvcore/sstream.h"
 #include "win/image.h"
+#include "win/image_encode.h"
 
 KV_IMPLEMENT_CLASSINFO(SGdiObject, SObject);
 
@@ -183,6 +184,10 @@ BOOL SBitmap::GetStreamBitmap(SOutputStream& out) const {
   return TRUE;
 }
 
+// The extension (in any case) picks the format: ".png" PNG, ".jpg" and
+// ".jpeg" JPEG, ".gif" GIF, ".tif" and ".tiff" TIFF, anything else (none
+// too) a BMP file. A bitmap too large for its format (KvRasterFits) is not
+// written.
 BOOL SBitmap::SaveBitmap(const SString& path) const {
   if (!m_hObject || path.IsEmpty()) return FALSE;
   SString ext = path.Mid(path.ReverseFind(u'.') + 1);
@@ -190,6 +195,13 @@ BOOL SBitmap::SaveBitmap(const SString& path) const {
   const std::string file = path.ToUtf8();
   if (path.ReverseFind(u'.') >= 0 && ext == "png") return KvSaveBitmapPng(*this, file.c_str());
   KvImage image;
+  if (path.ReverseFind(u'.') >= 0 && (ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "tif" || ext == "tiff")) {
+    if (!KvBitmapToImage(*this, image)) return FALSE;
+    const bool ok = ext == "gif"                   ? KvWriteGifFile(image, file)
+                    : ext == "tif" || ext == "tiff" ? KvWriteTiffFile(image, file)
+                                                    : KvWriteJpegFile(image, file);
+    return ok ? TRUE : FALSE;
+  }
   std::vector<std::uint8_t> bytes;
   if (!KvBitmapToImage(*this, image) || !KvWriteBmp(image, bytes)) return FALSE;
   std::FILE* f = std::fopen(file.c_str(), "wb");
