@@ -12,6 +12,7 @@
 #include <string>
 
 #include "win/gdisink.h"
+#include "win/winfile.h"
 #include "win/winres.h"
 #include "win/winutf8.h"
 
@@ -2111,7 +2112,7 @@ BOOL KvSaveWindowTreePng(HWND hwnd, const char* path) {
     }
     cairo_destroy(cr);
     cairo_surface_mark_dirty(out);
-    ok = cairo_surface_write_to_png(out, path) == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;
+    ok = KvWriteSurfacePng(out, path) ? TRUE : FALSE;
   }
   SelectObject(dc, oldBitmap);
   DeleteObject(bitmap);
