@@ -618,6 +618,67 @@ struct RichEdit : Edit {
       default: return Edit::Handle(h, m, w, l, r);
     }
   }
+
+  // Text in formats of its own is drawn stretch by stretch, each in its
+  // font and colour, wrapped at the field's edge unless the target device
+  // asks for no wrapping; text all in the format it was put in with is
+  // drawn as a plain field draws it.
+  void Paint(HWND h, const Painter& p) override {
+    Sync(h);
+    if (std::all_of(formats.begin(), formats.end(), [this](const Format& f) { return f == base; })) {
+      Edit::Paint(h, p);
+      return;
+    }
+    p.FillColor(p.rc, p.enabled ? background : GetSysColor(COLOR_BTNFACE));
+    p.Frame(p.rc, COLOR_BTNSHADOW);
+    const RECT in{p.rc.left + 3, p.rc.top + 2, p.rc.right - 3, p.rc.bottom - 2};
+    const bool wrap = lineWidth != 1 && Multi(h);
+    const int dpi = std::max(1, GetDeviceCaps(p.dc, LOGPIXELSY));
+    SetBkMode(p.dc, TRANSPARENT);
+    const int saved = SaveDC(p.dc);
+    IntersectClipRect(p.dc, in.left, in.top, in.right, in.bottom);
+    int x = in.left, y = in.top, lineHeight = 0;
+    const std::u16string& t = formatted;
+    std::size_t i = 0;
+    while (i < t.size() && y < in.bottom) {
+      if (t[i] == u'\r' || t[i] == u'\n') {
+        // "\r\n" is one line break.
+        if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
+        ++i;
+        y += std::max(lineHeight, 12);
+        x = in.left;
+        lineHeight = 0;
+        continue;
+      }
+      // The stretch of one format up to the next line break.
+      std::size_t j = i;
+      while (j < t.size() && formats[j] == formats[i] && t[j] != u'\r' && t[j] != u'\n') ++j;
+      const Format& f = formats[i];
+      HFONT font = CreateFontW(-MulDiv(int(f.height), dpi, 1440), 0, 0, 0, (f.effects & CFE_BOLD) ? 700 : 400,
+                               (f.effects & CFE_ITALIC) ? 1 : 0, (f.effects & CFE_UNDERLINE) ? 1 : 0,
+                               (f.effects & CFE_STRIKEOUT) ? 1 : 0, 0, 0, 0, 0, 0, f.face.c_str());
+      HGDIOBJ old = SelectObject(p.dc, font);
+      SetTextColor(p.dc, p.enabled ? f.color : GetSysColor(COLOR_GRAYTEXT));
+      TEXTMETRICW tm{};
+      GetTextMetricsW(p.dc, &tm);
+      lineHeight = std::max<int>(lineHeight, tm.tmHeight);
+      for (std::size_t k = i; k < j; ++k) {
+        SIZE one{};
+        GetTextExtentPoint32W(p.dc, &t[k], 1, &one);
+        if (wrap && x > in.left && x + one.cx > in.right) {
+          y += lineHeight;
+          x = in.left;
+          lineHeight = tm.tmHeight;
+        }
+        if (t[k] != u'\t') TextOutW(p.dc, x, y, &t[k], 1);
+        x += t[k] == u'\t' ? 4 * std::max<int>(1, tm.tmAveCharWidth) : one.cx;
+      }
+      SelectObject(p.dc, old);
+      DeleteObject(font);
+      i = j;
+    }
+    RestoreDC(p.dc, saved);
+  }
 };
 
 // ---- lists of texts (combo, list box) ----
