@@ -50,6 +50,13 @@ class LinkStd : public LinkFixture {
 
  public:
   SSymRectangle* NewBox(const SSymRect& r) { return Box(r); }
+  // New boxes a and b, in the diagram.
+  void NewEndsInTheDiagram() {
+    m_a = NewBox(SSymRect(0, 2000, 2000, 0));
+    m_b = NewBox(SSymRect(20000, 2000, 22000, 0));
+    DiagramOwner()->Add(m_a->Sym());
+    DiagramOwner()->Add(m_b->Sym());
+  }
   SSymRectangle* m_a = nullptr;
   SSymRectangle* m_b = nullptr;
 };
@@ -232,10 +239,7 @@ TEST_F(LinkStd, ALabelledLinkRoutedInAStepIsRedoneAsTheStepLeftIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    m_a = NewBox(SSymRect(0, 2000, 2000, 0));
-    m_b = NewBox(SSymRect(20000, 2000, 22000, 0));
-    DiagramOwner()->Add(m_a->Sym());
-    DiagramOwner()->Add(m_b->Sym());
+    NewEndsInTheDiagram();
     SSymLinkSym* l = Labelled();
     RecordingCanvas canvas;
     if (!k.enteredInTheStep) {
@@ -282,10 +286,7 @@ TEST_F(LinkStd, UndoAndRedoGiveTheLabelsExactlyTheirPlaces) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    m_a = NewBox(SSymRect(0, 2000, 2000, 0));
-    m_b = NewBox(SSymRect(20000, 2000, 22000, 0));
-    DiagramOwner()->Add(m_a->Sym());
-    DiagramOwner()->Add(m_b->Sym());
+    NewEndsInTheDiagram();
     SSymLinkSym* l = Labelled();
     DiagramOwner()->Add(l->Sym());
     RecordingCanvas canvas;

@@ -53,6 +53,15 @@ class TDragView : public SSymViewEdit {
 
 std::vector<SSymPoint> g_drags;
 
+// Selects a and b and makes the lasso the window's tool, which wraps them
+// at once; the lasso, or null.
+SSymToolLasso* LassoAround(SSymViewEdit* view, SSymBase* a, SSymBase* b) {
+  view->GetSelection()->Add(a->Sym(), 1);
+  view->GetSelection()->Add(b->Sym(), 1);
+  view->SetTool(&SSymToolLasso::__clsinf, 0);
+  return dynamic_cast<SSymToolLasso*>(view->GetCurrentTool());
+}
+
 class LassoFixture : public LinkFixtureOf<ToolsFixture> {
  protected:
   void SetUp() override {
@@ -147,10 +156,7 @@ TEST_F(ToolLasso, ChoosingItWrapsWhatIsSelectedAtOnce) {
 // Taking the wrapped symbols out of the selection one by one: the outline
 // shrinks to the rest, and goes with the last one.
 TEST_F(ToolLasso, UnselectingTheLastWrappedSymbolDeletesTheOutline) {
-  m_view->GetSelection()->Add(m_a->Sym(), 1);
-  m_view->GetSelection()->Add(m_b->Sym(), 1);
-  m_view->SetTool(&SSymToolLasso::__clsinf, 0);
-  auto* lasso = dynamic_cast<SSymToolLasso*>(m_view->GetCurrentTool());
+  SSymToolLasso* lasso = LassoAround(m_view, m_a, m_b);
   ASSERT_NE(lasso, nullptr);
   ISSymbol* outline = lasso->GetOutline();
   ASSERT_NE(outline, nullptr);
@@ -423,10 +429,7 @@ class LassoDrag : public LinkFixtureOf<ToolsFixture> {
 };
 
 TEST_F(LassoDrag, TheOutlineDraggedInItsWindowMovesTheWrappedSymbolsInOneStep) {
-  m_view->GetSelection()->Add(m_a->Sym(), 1);
-  m_view->GetSelection()->Add(m_b->Sym(), 1);
-  m_view->SetTool(&SSymToolLasso::__clsinf, 0);
-  auto* lasso = dynamic_cast<SSymToolLasso*>(m_view->GetCurrentTool());
+  SSymToolLasso* lasso = LassoAround(m_view, m_a, m_b);
   ASSERT_NE(lasso, nullptr);
   ISSymbol* outline = lasso->GetOutline();
   ASSERT_NE(outline, nullptr);
