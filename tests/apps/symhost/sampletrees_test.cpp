@@ -45,8 +45,8 @@ TEST(SampleTrees, EveryTreeDrawsItsExpandBoxConnectorsAndVisibleChildren) {
     RecordingCanvas canvas;
     ASSERT_EQ(tree->Draw(canvas), S_OK);
     const SSymRect box = tree->Tree().GetExpandBox();
-    // The strokes centre on the tree symbol's own centre line, 300 beyond
-    // its edge, not on the middle of the inclusive 600-wide box.
+    // The strokes centre on the tree symbol's own centre line, not on the
+    // middle of the box (600 units counted inclusively have no whole middle).
     const SSymPoint c = tree->Tree().GetExpandCentre();
     EXPECT_GE(canvas.IndexOf("Rectangle " + RecordingCanvas::R(box)), 0) << "the expand box";
     EXPECT_GE(canvas.IndexOf("Line " + RecordingCanvas::P(SSymPoint(c.x - 150, c.y)) + " " +

@@ -18,11 +18,13 @@
 #include "support/session_state.h"
 #include "support/swimgroup_fixture.h"
 #include "support/verb_sym.h"
+#include "sym/composite/symgroup.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/layout/symautolayoutdlg.h"
 #include "sym/subobjects/symselsubsym.h"
+#include "win/winmsgbox.h"
 
 namespace {
 
@@ -225,6 +227,29 @@ TEST_F(SelDispatch, CountsAndCutCopyDeleteFollowTheMembersOwnObjects) {
     EXPECT_EQ(m_plain.CountRepObjects(), c.withObjects);
     EXPECT_EQ(Ask(&m_plainTarget, D::CmdDelete).m_bEnabled != FALSE, c.persistent > 0);
   }
+}
+
+// The group command refused past the nesting limit says why, and changes
+// nothing.
+TEST_F(SelDispatch, GroupingPastTheNestingLimitSaysWhy) {
+  ISSymbol* inner = Box(0, 500, 999, 0);
+  for (int level = 0; level < SSymMaxNesting; ++level) {
+    auto* g = New<SSymGroup>(CLSID_SSymGroup);
+    ASSERT_EQ(g->Add(inner), S_OK) << level;
+    inner = g->Sym();
+  }
+  ASSERT_EQ(Diagram()->Add(inner), S_OK);
+  ISSymbol* other = Box(2000, 500, 2999, 0);
+  Select({inner, other});
+  const int steps = Steps();
+  const std::vector<ISSymbol*> before = Order();
+  KvClearMessageBoxLog();
+  EXPECT_TRUE(Command(D::CmdGroup));
+  EXPECT_EQ(Order(), before);
+  EXPECT_EQ(Steps(), steps);
+  ASSERT_EQ(KvMessageBoxLog().size(), 1u);
+  EXPECT_EQ(KvMessageBoxLog()[0].text,
+            u"The symbols cannot be grouped: groups can be nested at most 128 levels deep.");
 }
 
 TEST_F(SelDispatch, CommandsThroughTheWindowReachTheSelectionsOperations) {
