@@ -70,23 +70,18 @@ SPrinterCache* SSymDiagramImpl::GetPageSetup() {
   const SRep_Rect margins = GetMargins();
   const LONG format = GetPgFormat();
   const LONG orientation = GetPgOrientation();
+  // Unset margins and paper take the printer's as they stand, before the
+  // orientation is given to it.
+  const RECT printerMargins = cache.GetMargins();
+  const POINT printerPaper = cache.GetPageSize();
 
-  // The orientation first: turning the printer's paper turns its page size
-  // and margins, and the attributes, which already state them as oriented,
-  // are what the settings keep.
+  // Turning the printer's paper turns its page size and margins; the set
+  // attributes, which already state them as oriented, are given after it
+  // and are what the settings keep.
   if (orientation != -1) cache.SetOrientation(static_cast<short>(orientation));
-  if (!(margins == SRep_Rect_null)) {
-    cache.SetMargins(RECT{margins.x1, margins.y1, margins.x2, margins.y2});
-  } else {
-    const RECT m = cache.GetMargins();
-    SetMargins(SRep_Rect{m.left, m.top, m.right, m.bottom});
-  }
-  if (!(paper == SRep_Point_null)) {
-    cache.SetPageSize(POINT{paper.x, paper.y});
-  } else {
-    const POINT p = cache.GetPageSize();
-    SetPaperSize(SRep_Point{p.x, p.y});
-  }
+  const bool marginsSet = !(margins == SRep_Rect_null), paperSet = !(paper == SRep_Point_null);
+  if (marginsSet) cache.SetMargins(RECT{margins.x1, margins.y1, margins.x2, margins.y2});
+  if (paperSet) cache.SetPageSize(POINT{paper.x, paper.y});
   short value = 0;
   if (format != -1) {
     if (format > 0 && format <= 0x7FFF) cache.SetPaperSize(static_cast<short>(format));
@@ -101,6 +96,9 @@ SPrinterCache* SSymDiagramImpl::GetPageSetup() {
     Set_INT(IdPaperSource, value);
   }
   if (orientation == -1 && cache.GetOrientation(value)) SetPgOrientation(value);
+  if (!marginsSet)
+    SetMargins(SRep_Rect{printerMargins.left, printerMargins.top, printerMargins.right, printerMargins.bottom});
+  if (!paperSet) SetPaperSize(SRep_Point{printerPaper.x, printerPaper.y});
   return m_pPageSetup.get();
 }
 

@@ -17,6 +17,7 @@
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/symbol/symintfview.h"
 #include "win/winuser.h"
+#include "win/winversion.h"
 
 namespace {
 const char16_t kClassName[] = u"SSymView";
@@ -120,7 +121,11 @@ SSymView* SSymView::PostOleInCast(IUnknown* unk) {
 
 BOOL SSymView::PreCreateWindow(CREATESTRUCTW& cs) {
   SWnd::PreCreateWindow(cs);
-  if (cs.style & WS_BORDER) {
+  // Systems from version 4 on draw a sunken client edge in place of the
+  // flat border; older ones keep the border.
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+  if ((cs.style & WS_BORDER) && GetVersionExW(&version) && version.dwMajorVersion >= 4) {
     cs.style &= ~static_cast<LONG>(WS_BORDER);
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
   }

@@ -1,5 +1,6 @@
 #include "sym/dialogs/symdialog.h"
 
+#include "kvcore/sexception.h"
 #include "kvcore/smodulestate.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symview.h"
@@ -165,7 +166,11 @@ bool SSymDialog::WriteBack() {
   // A format left as it was is not written: OK without a change adds no
   // undo step.
   if (m_pSelection && !SameFormat(*m_pFormat, m_work)) {
-    m_lastWrite = m_pSelection->UpdateLayoutFormat(m_pFormat, &m_work, &m_workAllow);
+    try {
+      m_lastWrite = m_pSelection->UpdateLayoutFormat(m_pFormat, &m_work, &m_workAllow);
+    } catch (const SECOMException& e) {
+      m_lastWrite = e.GetResult();  // a selection without a diagram
+    }
     if (FAILED(m_lastWrite))
       return Refused(u"The format cannot be applied: a selected symbol was deleted while this sheet was open.",
                      u"The format cannot be applied to the selected symbols.");

@@ -9,6 +9,7 @@
 #include "kvcore/sexception.h"
 #include "kvcore/sexceptiondlg.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/foundation/symgeom.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/tools/symtool.h"
 
@@ -77,7 +78,11 @@ void SSymViewEdit::ScaleToCurrentPage() {
 void SSymViewEdit::ScaleToAllPages() { ScaleToRect(kAllPages, 1); }
 
 void SSymViewEdit::ScalePageSize(double percent) {
-  SetPaperScale(std::clamp(percent, MinPageScale, MaxPageScale));
+  // The window's own paper (8.5 x 11 inches unless set otherwise), scaled:
+  // at 50 % one page covers twice as much of the diagram.
+  const double scale = std::clamp(percent, MinPageScale, MaxPageScale) / 100.0;
+  const SSymSize paper = m_canvas.GetDefPaperSize();
+  m_canvas.SetPaperSize(SSymSize(SSymTruncate(paper.cx / scale), SSymTruncate(paper.cy / scale)));
   ScaleToUsedPages();
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "kvcore/sexception.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdisppref.h"
@@ -101,7 +102,7 @@ bool Allowed(const SSymAllowOption* allow, int category) {
 HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSymFormat* newFormat,
                                           const SSymAllowOption* allow) {
   if (!oldFormat || !newFormat) return E_POINTER;
-  if (m_diagram.IsNull()) return E_POINTER;
+  if (m_diagram.IsNull()) throw SECOMException("SSymSelection::UpdateLayoutFormat", __FILE__, __LINE__, E_POINTER);
   if (m_order.empty()) {
     // Nothing selected: the sheet edited the diagram's format for new
     // symbols, which its display preferences keep (when they do).
@@ -204,11 +205,12 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
             SSymFonts& mine = w.m_fonts.GetAt(k);
             if (mine.m_label == entry.m_label && mine.m_name == entry.m_name) {
               MergeFont(mine, entry);
+              // Only a member whose entry was updated is told its fonts changed.
+              w.m_flags |= F::FlagFontCategory;
               break;
             }
           }
         }
-        w.m_flags |= F::FlagFontCategory;
       }
       if (!SComWrap<ISSymFont>(s).IsNull()) w.m_fonts = now.m_fonts;
     }

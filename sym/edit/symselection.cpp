@@ -51,6 +51,15 @@ bool HandlesShowIn(SSymCanvas& canvas, const SSymRect& reach, ISSymbol* symbol) 
   return r.GetMaxX() >= reach.GetMinX() && reach.GetMaxX() >= r.GetMinX() && r.GetMaxY() >= reach.GetMinY() &&
          reach.GetMaxY() >= r.GetMinY();
 }
+
+// Whether a member stands for a repository object of its own: a mark for
+// the object of its row (none on an empty row), any other member for its
+// own object, not one found up its owners.
+bool HasOwnObject(ISSymbol* symbol) {
+  if (symbol->GetSymbolType() == SSymSelection::MarkType)
+    if (auto* mark = dynamic_cast<SSymSelSubSym*>(SSymBase::FromInterface(symbol))) return mark->GetObject() != nullptr;
+  return !SComWrap<ISRepObject, &IID_ISRepObject>(symbol).IsNull();
+}
 }  // namespace
 
 int SSymEditableOwners(ISSymbol* symbol, ISSymDiagram* diagram) {
@@ -359,11 +368,13 @@ void SSymSelection::UpdateCounts() const {
   if (m_nCountedAt == m_nChanges) return;
   m_nRepSymbols = m_nRepObjects = 0;
   for (ISSymbol* s : m_order) {
-    if (SSymGetRepObject(s)) {
+    if (HasOwnObject(s)) {
       ++m_nRepSymbols;
       ++m_nRepObjects;
       continue;
     }
+    // A sub-object of a point-list symbol (a link's label) stands for the
+    // link; other sub-objects without an object of their own do not count.
     if (s->IsSubObject()) {
       SComOut<ISSymbol> main;
       if (SUCCEEDED(s->GetMainSymbol(&main)) && main && !SComWrap<ISSymPolyline>(main.Get()).IsNull()) ++m_nRepSymbols;

@@ -1,5 +1,7 @@
 // The properties and OLE verbs of selected symbols, fitting them to their
 // texts or to their natural size, and the object item of an edit menu.
+#include "kvcore/sexception.h"
+#include "kvcore/sexceptiondlg.h"
 #include "kvcore/smenu.h"
 #include "kvcore/swnd.h"
 #include "kvrep/srepsession.h"
@@ -72,7 +74,7 @@ HRESULT SSymSelection::Properties() {
 HRESULT SSymSelection::OleVerb(LONG verb) {
   ISSymbol* first = m_order.empty() ? nullptr : m_order.front();
   SComWrap<ISVerbSource> source(first);
-  if (source.IsNull()) return E_POINTER;
+  if (source.IsNull()) throw SECOMException("SSymSelection::OleVerb", __FILE__, __LINE__, E_POINTER);
   if (Deleted(first)) return CO_E_OBJNOTCONNECTED;
   return RunVerb(source.Get(), verb, first, m_pView);
 }
@@ -80,7 +82,7 @@ HRESULT SSymSelection::OleVerb(LONG verb) {
 HRESULT SSymSelection::OleConvert() {
   ISSymbol* first = m_order.empty() ? nullptr : m_order.front();
   SComWrap<ISSymOle> ole(first);
-  if (ole.IsNull()) return E_POINTER;
+  if (ole.IsNull()) throw SECOMException("SSymSelection::OleConvert", __FILE__, __LINE__, E_POINTER);
   if (Deleted(first)) return CO_E_OBJNOTCONNECTED;
   return ole->Convert() ? S_OK : E_FAIL;
 }
@@ -139,11 +141,25 @@ void SSymSelection::EditOleMenu(SMenu* menu, int index, UINT id, UINT convertId)
 void SSymSelectionDispatch::OnEditProperties() {
   if (m_pSelection) m_pSelection->Properties();
 }
+namespace {
+// A verb or conversion the first member cannot run is reported, and the
+// command ends.
+template <class Run>
+void RunShown(const char* function, Run&& run) {
+  try {
+    run();
+  } catch (const SException& e) {
+    SExceptionDialog::Show(function, __FILE__, __LINE__, e.GetText());
+  }
+}
+}  // namespace
+
 void SSymSelectionDispatch::OnOleVerb(UINT id) {
-  if (m_pSelection && id >= kFirstVerb && id <= kLastVerb) m_pSelection->OleVerb(LONG(id - kFirstVerb));
+  if (m_pSelection && id >= kFirstVerb && id <= kLastVerb)
+    RunShown(__func__, [&] { m_pSelection->OleVerb(LONG(id - kFirstVerb)); });
 }
 void SSymSelectionDispatch::OnOleConvert() {
-  if (m_pSelection) m_pSelection->OleConvert();
+  if (m_pSelection) RunShown(__func__, [&] { m_pSelection->OleConvert(); });
 }
 void SSymSelectionDispatch::OnAdjustText() {
   if (m_pSelection) m_pSelection->AdjustText();

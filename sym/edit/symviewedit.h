@@ -633,9 +633,9 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // (dy 1) or below (dy -1) instead; dx does not count for it.
   virtual void MoveSymbols(int dx, int dy);
 
-  // Whether the pointer tool is the active tool (none here: the tools come
-  // with their subsystem, which answers for the window).
-  virtual bool IsPointerToolActive() { return false; }
+  // Whether the window's current tool serves it and is the pointer tool (or
+  // a tool of its kind, the lasso and the grabber).
+  bool IsPointerToolActive() const;
 
  private:
   void TrimForCopyOrMove(SSymSelection& selection, int operation);

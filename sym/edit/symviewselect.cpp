@@ -14,6 +14,7 @@
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/foundation/symterminators.h"
 #include "sym/subobjects/symselsubsym.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symcoll.h"
@@ -21,6 +22,8 @@
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfplace.h"
+#include "sym/tools/symtool.h"
+#include "sym/tools/symtoollasso.h"
 
 namespace {
 constexpr int kPoolType = SSymSelection::PoolType;
@@ -170,7 +173,11 @@ void SSymViewEdit::UnselectSymbol(ISSymbol* symbol) {
     SComWrap<ISSymGroup> group(sel.GetAt(0));
     if (!group.IsNull() && group->Contains(symbol, 0)) {
       if (SSymCollection* members = group->GetListSym()) members->Remove(symbol);
-      if (group->GetCount() > 0) group->RecomputeClipRect(1);
+      if (group->GetCount() > 0) {
+        group->RecomputeClipRect(1);
+      } else if (auto* lasso = dynamic_cast<SSymToolLasso*>(m_pCurrentTool)) {
+        lasso->DeleteSymbol();  // an outline around nothing goes
+      }
     }
   }
   // The marks of the symbol's sub-objects go with it.
@@ -525,7 +532,18 @@ int SSymViewEdit::CanGroupSelection(const SSymCollection& symbols) {
 }
 
 // ---- the heading band of a pool under the pointer --------------------------------------------------------
+namespace {
+// At unload the outlined pool is let go, with the library still there to
+// release it.
+void TerminateSwimSelection() { SwimHighlight() = SComWrap<ISSymbol>(); }
+const SSymTerminatorInstaller s_swimTerminator(SSymTerminatorSlot::SwimSelection, &TerminateSwimSelection);
+}  // namespace
+
 ISSymbol* SSymViewEdit::GetSwimHighlight() { return SwimHighlight().Get(); }
+
+bool SSymViewEdit::IsPointerToolActive() const {
+  return m_pCurrentTool && m_pCurrentTool->IsActive() && m_pCurrentTool->IsKindOf(&SSymToolPointer::__clsinf);
+}
 
 void SSymViewEdit::DrawSwimSelection(const SSymPoint& point) {
   if (!IsPointerToolActive()) return;

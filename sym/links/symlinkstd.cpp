@@ -467,7 +467,9 @@ HRESULT SSymLinkStd::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
     labelsWere = LabelRects::Of(*this);
     ctx->AddAction(std::make_unique<SRepActionAttr>(Obj(), SymAttr::ClipRect, RectValue(m_rect)));
   }
-  const HRESULT hr = SSymLinkBase::SetListPt(copy, redraw, a, 0);
+  // The labels' rectangles are the step's whole record of them: moves
+  // recorded beside them would take the labels back a second time.
+  const HRESULT hr = SSymLinkBase::SetListPt(copy, redraw, record ? 0 : a, 0);
   if (record && hr == S_OK) ctx->AddAction(std::make_unique<LabelRects>(Sym(), labelsWere));
   // A user-placed end label whose end segment turned is put back in place;
   // the source label first, one label per change.

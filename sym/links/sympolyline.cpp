@@ -264,6 +264,12 @@ HRESULT SSymPolyline::SetListPt(const SSymListPt& pts, int redraw, int a, int b)
   const bool undo = ctx && a && ctx->IsRecording();
   SSymPoint before[TextCount];
   if (undo) RememberLabels(before);
+  struct KeepLabels {
+    bool& flag;
+    const bool was;
+    KeepLabels(bool& f, bool keep) : flag(f), was(f) { flag = was || keep; }
+    ~KeepLabels() { flag = was; }
+  } keep(m_bKeepLabels, IsInUndoContext() != 0);
   const HRESULT hr = SSymPolyBase::SetListPt(pts, redraw, a, b);
   if (undo) RecordLabelMoves(ctx, before);
   return hr;
@@ -292,7 +298,7 @@ void SSymPolyline::RecomputeClipRect(int a, int b) {
   bool any = false;
   ForEachLabel([&](int i, SSymSubText& t) {
     if (!t.IsInitialized()) return;
-    RepositionSymText(i);
+    if (!m_bKeepLabels) RepositionSymText(i);
     SSymRect r = t.GetClipRect(0, 0);
     r.Normalize();
     all = Union(all, r);

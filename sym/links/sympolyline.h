@@ -107,6 +107,9 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
   void RememberLabels(SSymPoint (&centres)[TextCount]);
   void RecordLabelMoves(ISRepContext* ctx, const SSymPoint (&before)[TextCount]);
   void MarkChanged() { MarkModified(); }
+  // Set while an undo or a redo gives the points back: the labels stay
+  // where they stand, their own move records giving them their places.
+  bool m_bKeepLabels = false;
 };
 
 // The line-text sheet of a line, shown modeless: the dialogs subsystem

@@ -679,6 +679,8 @@ int SSymBase::CreateUndoMove(const SSymSize& offset) {
       // The links the move changes are kept as they were, so that the
       // record gives them back exactly.
       if (recording) last->KeepLinks(Sym());
+      // The group the record moves as a whole is not one of its symbols.
+      if (!last->m_group.IsNull() && SRepAreSameObjects(last->m_group.Get(), Sym())) return result;
       SComWrap<ISSymTree> tree(Sym());
       if (tree.IsNull()) {
         // Not added when an owner up the chain already moves with the record.

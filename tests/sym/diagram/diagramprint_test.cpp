@@ -142,6 +142,27 @@ TEST_F(DiagramPrintTest, PageSetupFillsUnsetAttributesAndTakesSetOnes) {
   EXPECT_EQ(set->GetPageSetup()->GetMargins().left, sm.left);  // the attribute wins again
 }
 
+// The paper size is filled before the orientation is given: a landscape
+// diagram without a paper size, over printer settings still upright, takes
+// the upright paper, and the settings are turned after.
+TEST_F(DiagramPrintTest, PageSetupFillsThePaperBeforeItTurnsIt) {
+  TPrefDiagram* d = NewDiagram();
+  d->SetPgOrientation(DMORIENT_LANDSCAPE);
+  SPrinterCache upright;
+  ASSERT_TRUE(upright.SetOrientation(DMORIENT_PORTRAIT));
+  upright.SetPageSize(POINT{8500, 11000});
+  ASSERT_EQ(d->SetPaperSize(SRep_Point_null), S_OK);
+  d->DuplicatePageSetup(upright);
+  ASSERT_EQ(d->GetPaperSize(), SRep_Point_null);
+  SPrinterCache* cache = d->GetPageSetup();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(d->GetPaperSize(), (SRep_Point{8500, 11000}));
+  EXPECT_EQ(cache->GetOrientation(), DMORIENT_LANDSCAPE);
+  EXPECT_EQ(cache->GetPageSize().x, 11000);
+  EXPECT_EQ(cache->GetPageSize().y, 8500);
+  EXPECT_EQ(d->GetPgOrientation(), DMORIENT_LANDSCAPE);
+}
+
 TEST_F(DiagramPrintTest, StandardMarginsGoToAttributesAndPrinterKeepingTheOrientation) {
   const struct {
     LONG orientation;

@@ -323,9 +323,10 @@ TEST_F(ViewTest, BindingGivesTheFrameTheDiagramsSmallIcon) {
 
 // ---- the print scale and texts measured on the window -------------------------------------------
 
-// A scale written to the diagram lays every editing window's pages at it
-// (a scale of 0 or below counting as 100, the window holding it within
-// 2 .. 5000) and shows them again.
+// A scale written to the diagram lays every editing window's pages at it:
+// the window's paper of 8.5 x 11 inches divided by it (a scale of 0 or
+// below counting as 100, the window holding it within 2 .. 5000), and shows
+// them again.
 TEST_F(ViewTest, AScaleChangeRelaysTheWindowsPagesAndRepaints) {
   auto* v = new SSymViewEdit();
   ASSERT_TRUE(v->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, SWnd::FromHandle(m_frame), 7));
@@ -333,7 +334,8 @@ TEST_F(ViewTest, AScaleChangeRelaysTheWindowsPagesAndRepaints) {
   v->OnActivate(1);  // an editing window repaints once its frame activates it
   v->SetState(v->GetState() | SSymView::StateAllowErase);
   Box(SSymRect(0, 7200, 7200, 0));
-  const SIZE page = m_diagram2->GetPageSetup()->GetAvailablePageSizeInPoints(500, 500);
+  const SSymSize page = v->GetCanvas().GetDefPaperSize();
+  ASSERT_EQ(page, SSymSize(61200, 79200));
   const struct {
     LONG scale;
     double percent;

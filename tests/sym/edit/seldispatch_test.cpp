@@ -23,6 +23,7 @@
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/layout/symautolayoutdlg.h"
+#include "sym/subobjects/symselsubsym.h"
 #include "win/winmsgbox.h"
 
 namespace {
@@ -154,6 +155,79 @@ class SelDispatch : public LinkFixture {
   D m_plainTarget{&m_plain};
   std::set<SRepObject*> m_seen;
 };
+
+// A part of another symbol without a repository object of its own.
+class TLoosePart : public TSym {
+ public:
+  TLoosePart(ISRepSession* s, ISSymbol* main) : TSym(s), m_main(main) {}
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    if (iid == IID_ISRepObject) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    return TSym::QueryInterface(iid, ppv);
+  }
+  BOOL IsSubObject() override { return 1; }
+  HRESULT GetMainSymbol(ISSymbol** out) override {
+    *out = m_main;
+    m_main->AddRef();
+    return S_OK;
+  }
+  ISSymbol* m_main;  // not counted
+};
+
+// Only members with objects of their own count: a row's mark counts for its
+// row's object, an empty row's mark not at all; a part without an object
+// counts only as the part of a point-list symbol (a link's label).
+TEST_F(SelDispatch, CountsAndCutCopyDeleteFollowTheMembersOwnObjects) {
+  SSymRectangle* a = PutBox(SSymRect(0, 1000, 1000, 0));
+  SSymRectangle* b = PutBox(SSymRect(5000, 1000, 6000, 0));
+  ISSymbol* box = a->Sym();
+  ISSymbol* link = PutLink(a, b, SSymListPt{{1000, 500}, {5000, 500}})->Sym();
+  std::vector<SComWrap<ISSymbol>> kept;
+  auto mark = [&](ISRepObject* object) {
+    SSymSelSubSymData data;
+    data.m_rect = SSymRect(0, 1000, 1000, 0);
+    auto* m = new SSymSelSubSym(object, box, data);
+    kept.emplace_back(m->Sym());
+    return m->Sym();
+  };
+  auto part = [&](ISSymbol* main) { return Make<TLoosePart>(main)->Sym(); };
+  ISRepObject* row = Make<TSym>()->Obj();
+
+  // Marks, through the window: the persistent count (delete) and the
+  // window's count (cut, copy).
+  const struct {
+    bool firstHasRow;
+    int window, persistent;
+  } marks[] = {{true, 1, 1}, {false, 0, 0}};
+  for (const auto& c : marks) {
+    SCOPED_TRACE(c.firstHasRow);
+    Select({mark(c.firstHasRow ? row : nullptr), mark(nullptr)});
+    ASSERT_EQ(Selection().GetCount(), 2);
+    EXPECT_EQ(m_view->UpdateSelectionCount(Selection()), c.window);
+    EXPECT_EQ(Selection().CountRepSymbols(), c.persistent);
+    for (UINT id : {D::CmdCut, D::CmdCopy, D::CmdDelete}) EXPECT_EQ(Ask(id).m_bEnabled != FALSE, c.window > 0) << id;
+  }
+  Selection().Clear(0);
+
+  // Parts without objects, in a selection without a window.
+  const struct {
+    std::vector<ISSymbol*> members;
+    int persistent, withObjects;
+  } parts[] = {{{box, part(box)}, 1, 1},
+               {{box, part(box), part(link)}, 2, 1},
+               {{part(link)}, 1, 0},
+               {{part(box)}, 0, 0}};
+  for (const auto& c : parts) {
+    SCOPED_TRACE(c.members.size());
+    m_plain.Clear(0);
+    for (ISSymbol* s : c.members) m_plain.Add(s, 0);
+    EXPECT_EQ(m_plain.CountRepSymbols(), c.persistent);
+    EXPECT_EQ(m_plain.CountRepObjects(), c.withObjects);
+    EXPECT_EQ(Ask(&m_plainTarget, D::CmdDelete).m_bEnabled != FALSE, c.persistent > 0);
+  }
+}
 
 // The group command refused past the nesting limit says why, and changes
 // nothing.

@@ -4,6 +4,7 @@
 // is refused before anything is written.
 #include <set>
 
+#include "kvcore/sexception.h"
 #include "kvrep/srepvariant.h"
 #include "support/link_fixture.h"
 #include "support/picture_bytes.h"
@@ -131,7 +132,18 @@ TEST_F(SelectFormat, RefusesMissingFormatsAndLeavesAnEmptySelection) {
   EXPECT_EQ(m_selection.UpdateLayoutFormat(nullptr, &m_old, nullptr), E_POINTER);
   EXPECT_EQ(m_selection.UpdateLayoutFormat(&m_old, nullptr, nullptr), E_POINTER);
   SSymSelection none;
-  EXPECT_EQ(none.UpdateLayoutFormat(&m_old, &m_old, nullptr), E_POINTER);  // no diagram
+  // No diagram: thrown as a missing reference, with or without members.
+  for (bool members : {false, true}) {
+    SCOPED_TRACE(members);
+    if (members) none.Add(m_a->Sym(), 0);
+    try {
+      none.UpdateLayoutFormat(&m_old, &m_old, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const SECOMException& e) {
+      EXPECT_EQ(e.GetResult(), E_POINTER);
+    }
+  }
+  none.Clear(0);
   none.SetDiagram(Diagram());
   EXPECT_EQ(none.UpdateLayoutFormat(&m_old, &m_old, nullptr), S_FALSE);
 }

@@ -4,6 +4,8 @@
 // member), and the format painter.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <vector>
 
 #include "kvcore/sdlg.h"
@@ -46,6 +48,7 @@ class TFontsBox : public SSymRectangle {
     return hr;
   }
   HRESULT SetFormat(const SSymFormatEx& format) override {
+    m_lastFlags = format.m_flags;
     if (format.m_flags & SSymFormatEx::FlagFontCategory) {
       m_entries.clear();
       for (int i = 0; i < format.m_fonts.GetCount(); ++i)
@@ -54,6 +57,7 @@ class TFontsBox : public SSymRectangle {
     return SSymRectangle::SetFormat(format);
   }
   std::vector<SSymFonts> m_entries;
+  DWORD m_lastFlags = 0;  // of the last format set
 };
 
 SSymFonts Entry(const char16_t* name, LONG size, LONG style, DWORD color) {
@@ -98,7 +102,8 @@ class SelFormatApply : public SelectionFixture {
 // 0 or less sets 8; the style bits replace the entry's unless the new word
 // says keep (0x20 underline, 0x40 strike-out; a word of 0 keeps bold and
 // italic); a colour 0xFF000000 and family, pitch or angle -1 keep theirs; an
-// entry of other names touches nothing.
+// entry of other names touches nothing, and the members are not told of a
+// font change (flag 0x4000) then.
 TEST_F(SelFormatApply, FontEntriesMergeFieldByField) {
   constexpr LONG kBold = 2, kItalic = 4, kUnderline = 8, kStrike = 16;
   const struct {
@@ -142,6 +147,9 @@ TEST_F(SelFormatApply, FontEntriesMergeFieldByField) {
       EXPECT_EQ(box->m_entries[0].m_color.GetColor(), c.wantColor);
     }
     EXPECT_EQ(a->m_entries[0].m_font.m_family, 2);
+    const bool matched = std::u16string_view(c.entry) == u"Name";
+    for (TFontsBox* box : {a, b})
+      EXPECT_EQ((box->m_lastFlags & SSymFormatEx::FlagFontCategory) != 0, matched);
   }
 }
 

@@ -44,6 +44,7 @@ struct TMoveRecord {
   int group = 0;
   bool hasGroup = false;
   int symbols = 0;
+  std::vector<ISSymbol*> kept;  // the symbols, in the record's order
 };
 
 class TStepWatch : public ISNotificationSink {
@@ -61,8 +62,11 @@ class TStepWatch : public ISNotificationSink {
     auto* ctx = reinterpret_cast<ISRepContext*>(num);
     steps.emplace_back();
     for (int i = 0; i < ctx->GetActionCount(); ++i)
-      if (auto* move = dynamic_cast<SSymActionMove*>(ctx->GetAction(i)))
-        steps.back().push_back(TMoveRecord{move->m_bGroup, !move->m_group.IsNull(), move->GetCount()});
+      if (auto* move = dynamic_cast<SSymActionMove*>(ctx->GetAction(i))) {
+        TMoveRecord r{move->m_bGroup, !move->m_group.IsNull(), move->GetCount(), {}};
+        for (int k = 0; k < move->GetCount(); ++k) r.kept.push_back(move->GetAt(k));
+        steps.back().push_back(r);
+      }
     return S_OK;
   }
   std::vector<std::vector<TMoveRecord>> steps;
@@ -308,8 +312,11 @@ TEST_F(SelMove, OneMoveRecordsAsItsSelectionAsks) {
   TSym* box = AddTo<TSym>(m_d, SSymRect(0, 3600, 4800, 0));
   TComp* comp = AddTo<TComp>(m_d, SSymRect(20000, 20000, 40000, 0));
   comp->m_symType = 79;
-  for (int i = 0; i < 2; ++i)
-    comp->Add(Make<TSym>(SSymRect(21000 + 6000 * i, 9000, 25000 + 6000 * i, 5000))->Sym());
+  std::vector<ISSymbol*> members;
+  for (int i = 0; i < 2; ++i) {
+    members.push_back(Make<TSym>(SSymRect(21000 + 6000 * i, 9000, 25000 + 6000 * i, 5000))->Sym());
+    comp->Add(members.back());
+  }
   TComp* group = AddTo<TComp>(m_d, SSymRect(50000, 20000, 70000, 0));
   group->Add(Make<TSym>(SSymRect(51000, 9000, 55000, 5000))->Sym());
   struct Case {
@@ -331,18 +338,20 @@ TEST_F(SelMove, OneMoveRecordsAsItsSelectionAsks) {
       if (!r.hasGroup) continue;
       ++groups;
       EXPECT_EQ(r.group, 1);
-      EXPECT_GE(r.symbols, 2) << "the composite's members";
+      EXPECT_EQ(r.kept, members) << "the composite's members, without the composite";
     }
     EXPECT_EQ(groups, c.groupRecord ? 1 : 0);
     EXPECT_EQ(Sel().GetCount(), 1);
   }
-  // The composite's undo takes it and its members back.
+  // The composite's undo and redo take it back and forth once each.
   const SSymRect moved = R(comp->Sym());
   Sel().Clear(0);
   Sel().Add(comp->Sym(), 0);
   Sel().MoveBy(SSymSize(0, 900), 1, 1);
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_EQ(R(comp->Sym()), moved);
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  EXPECT_EQ(R(comp->Sym()).y1, moved.y1 + 900);
 }
 
 TEST_F(SelMove, SeveralSymbolsRerouteEachOrthogonalLinkWithASelectedEndOnce) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kvcore/sexception.h"
+#include "kvcore/sexceptiondlg.h"
 #include "kvcore/smenu.h"
 #include "support/selection_fixture.h"
 #include "support/verb_sym.h"
@@ -211,13 +213,29 @@ TEST_F(SelProps, VerbsRunOnTheFirstMemberAndConvertOnItsOleItem) {
   EXPECT_TRUE(other->calls.empty());
   m_dispatch.OnOleConvert();
   EXPECT_EQ(ole->converted, 1);
-  // A first member without verbs or OLE item: refused, nothing run.
-  Select({plain, ole});
-  EXPECT_EQ(m_selection.OleVerb(0), E_POINTER);
-  EXPECT_EQ(m_selection.OleConvert(), E_POINTER);
-  m_selection.Clear(0);
-  EXPECT_EQ(m_selection.OleVerb(0), E_POINTER);
-  EXPECT_EQ(m_selection.OleConvert(), E_POINTER);
+  // A first member without verbs or OLE item, or none at all: thrown as a
+  // missing interface, nothing run; the commands report it and go on.
+  auto thrown = [](auto&& call) {
+    try {
+      call();
+    } catch (const SECOMException& e) {
+      return e.GetResult();
+    }
+    return S_OK;
+  };
+  for (bool empty : {false, true}) {
+    SCOPED_TRACE(empty);
+    if (empty) m_selection.Clear(0);
+    else Select({plain, ole});
+    EXPECT_EQ(thrown([&] { m_selection.OleVerb(0); }), E_POINTER);
+    EXPECT_EQ(thrown([&] { m_selection.OleConvert(); }), E_POINTER);
+    SExceptionDialog::ClearLog();
+    SExceptionDialog::SetQuiet(true);
+    m_dispatch.OnOleVerb(2151);
+    m_dispatch.OnOleConvert();
+    SExceptionDialog::SetQuiet(false);
+    EXPECT_EQ(SExceptionDialog::Log().size(), 2u);
+  }
   EXPECT_EQ(ole->verbsRun.size(), 3u);
   EXPECT_EQ(ole->converted, 1);
 }

@@ -21,6 +21,7 @@
 #include "sym/tools/symtool.h"
 #include "win/winoledata.h"
 #include "win/wingdi.h"
+#include "win/winversion.h"
 
 namespace {
 
@@ -182,6 +183,34 @@ TEST_F(ViewEdit, CreatedWithToolTipDropTargetAndPointerToolAndDestroyedWithout) 
   EXPECT_FALSE(tool->IsActive());
   EXPECT_EQ(v->GetDiagramPtr(), nullptr);
   v->Release();
+}
+
+// A bordered window keeps its border on systems before version 4 and takes
+// a client edge in its place from version 4 on; scroll bars always.
+TEST_F(ViewEdit, TheBorderBecomesAClientEdgeFromSystemVersion4) {
+  const struct {
+    DWORD platform, major, minor;
+    bool edge;
+  } cases[] = {{VER_PLATFORM_WIN32_NT, 3, 51, false},
+               {VER_PLATFORM_WIN32_WINDOWS, 4, 0, true},
+               {VER_PLATFORM_WIN32_NT, 10, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.major);
+    KvSetVersion(c.platform, c.major, c.minor);
+    SSymViewEdit* v = new SSymViewEdit();
+    const bool made = v->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 400, 300},
+                                  SWnd::FromHandle(m_frame), 7);
+    KvResetVersion();
+    ASSERT_TRUE(made);
+    EXPECT_EQ((v->GetStyle() & WS_BORDER) != 0, !c.edge);
+    EXPECT_EQ((v->GetExStyle() & WS_EX_CLIENTEDGE) != 0, c.edge);
+    EXPECT_EQ(v->GetStyle() & (WS_HSCROLL | WS_VSCROLL), static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL));
+    v->DestroyWindow();
+  }
+  // Without a border there is nothing to replace.
+  SSymViewEdit* plain = Open();
+  EXPECT_FALSE(plain->GetExStyle() & WS_EX_CLIENTEDGE);
+  plain->DestroyWindow();
 }
 
 TEST_F(ViewEdit, AWindowOwnsTheSelectionItIsGiven) {
@@ -429,6 +458,25 @@ TEST_F(ViewEdit, FittingSymbolsAnEmptyDiagramAndTheSelection) {
   EXPECT_EQ(v->GetCanvas().GetViewCenter(), SSymPoint(11000, 1000));
   v->OnViewAllPages();
   EXPECT_LT(v->GetScale(), 100.0);
+  v->DestroyWindow();
+}
+
+// The page scale divides the window's paper of 8.5 x 11 inches, whatever
+// the printer's printable page, and the window then fits the used pages.
+TEST_F(ViewEdit, PageScaleDividesTheWindowsPaper) {
+  SSymViewEdit* v = Open();
+  Box(SSymRect(0, 1000, 1000, 0));
+  const struct {
+    double percent;
+    SSymSize paper;
+  } cases[] = {{100, {61200, 79200}}, {50, {122400, 158400}}, {200, {30600, 39600}},
+               {1, {3060000, 3960000}}, {3, {2040000, 2640000}}, {9000, {1224, 1584}}};
+  for (const auto& c : cases) {
+    v->SetScale(300);
+    v->ScalePageSize(c.percent);
+    EXPECT_EQ(v->GetCanvas().GetPaperSize(), c.paper) << c.percent;
+    EXPECT_NE(v->GetScale(), 300.0) << c.percent;  // fitted to the used pages
+  }
   v->DestroyWindow();
 }
 

@@ -15,8 +15,11 @@
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/foundation/symterminators.h"
 #include "sym/subobjects/symselsubsym.h"
 #include "sym/symbol/symcoll.h"
+#include "sym/tools/symtool.h"
+#include "sym/tools/symtoolshape.h"
 
 namespace {
 
@@ -398,16 +401,26 @@ TEST_F(ViewSelect, TheHelperSwapsTheSelectionAndPutsItBack) {
   EXPECT_EQ(sel.GetCount(), 2);
 }
 
-// A window whose pointer tool is active.
-class TPointerView : public SSymViewEdit {
- public:
-  bool IsPointerToolActive() override { return m_pointer; }
-  bool m_pointer = true;
-};
-
+// The band is outlined only while the pointer tool serves the window; the
+// outlined pool is let go when the pointer leaves every band, and at unload.
 TEST_F(ViewSelect, ThePoolUnderThePointerHasItsHeadingOutlined) {
-  TPointerView& view = *NewView<TPointerView>();
-  view.DrawSwimSelection(SSymPoint(-600, 15000));
+  SSymViewEdit& view = *NewView<SSymViewEdit>();
+  const SSymPoint onBand(-600, 15000);
+  // No tool yet: nothing.
+  ASSERT_EQ(view.GetCurrentTool(), nullptr);
+  EXPECT_FALSE(view.IsPointerToolActive());
+  view.DrawSwimSelection(onBand);
+  EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), nullptr);
+  // A creation tool: nothing either.
+  view.SetTool(&SSymToolRectangle::__clsinf, 0);
+  ASSERT_NE(view.GetCurrentTool(), nullptr);
+  EXPECT_FALSE(view.IsPointerToolActive());
+  view.DrawSwimSelection(onBand);
+  EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), nullptr);
+
+  view.SetTool(&SSymToolPointer::__clsinf, 0);
+  EXPECT_TRUE(view.IsPointerToolActive());
+  view.DrawSwimSelection(onBand);
   EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), S("pool"));
   view.DrawSwimSelection(SSymPoint(-700, 16000));  // the same pool: nothing new
   EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), S("pool"));
@@ -415,14 +428,17 @@ TEST_F(ViewSelect, ThePoolUnderThePointerHasItsHeadingOutlined) {
   view.DrawSwimSelection(SSymPoint(-5000, 15000));  // off every band: repainted and let go
   EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), nullptr);
   EXPECT_EQ(view.GetInvalidations().size(), 1u);
-  // Without the pointer tool, or without swimlanes, nothing is outlined.
-  view.m_pointer = false;
-  view.DrawSwimSelection(SSymPoint(-600, 15000));
+
+  // The unload's terminator lets the outlined pool go.
+  view.DrawSwimSelection(onBand);
+  ASSERT_EQ(SSymViewEdit::GetSwimHighlight(), S("pool"));
+  SSymRunTerminator(SSymTerminatorSlot::SwimSelection);
   EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), nullptr);
-  view.m_pointer = true;
+
+  // Without swimlanes in the preferences nothing is outlined.
   m_d->m_swimlanes = 0;
   static_cast<TDispPref*>(m_d->GetDispPrefPtr())->m_swimlanes = 0;
-  view.DrawSwimSelection(SSymPoint(-600, 15000));
+  view.DrawSwimSelection(onBand);
   EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "kvcore/sexceptiondlg.h"
 #include "kvcore/sstream.h"
@@ -49,6 +50,13 @@ class LinkStd : public LinkFixture {
 
  public:
   SSymRectangle* NewBox(const SSymRect& r) { return Box(r); }
+  // New boxes a and b, in the diagram.
+  void NewEndsInTheDiagram() {
+    m_a = NewBox(SSymRect(0, 2000, 2000, 0));
+    m_b = NewBox(SSymRect(20000, 2000, 22000, 0));
+    DiagramOwner()->Add(m_a->Sym());
+    DiagramOwner()->Add(m_b->Sym());
+  }
   SSymRectangle* m_a = nullptr;
   SSymRectangle* m_b = nullptr;
 };
@@ -231,10 +239,7 @@ TEST_F(LinkStd, ALabelledLinkRoutedInAStepIsRedoneAsTheStepLeftIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    m_a = NewBox(SSymRect(0, 2000, 2000, 0));
-    m_b = NewBox(SSymRect(20000, 2000, 22000, 0));
-    DiagramOwner()->Add(m_a->Sym());
-    DiagramOwner()->Add(m_b->Sym());
+    NewEndsInTheDiagram();
     SSymLinkSym* l = Labelled();
     RecordingCanvas canvas;
     if (!k.enteredInTheStep) {
@@ -260,6 +265,48 @@ TEST_F(LinkStd, ALabelledLinkRoutedInAStepIsRedoneAsTheStepLeftIt) {
     ASSERT_EQ(m_session->Undo(), S_OK);
     if (!k.enteredInTheStep) DiagramOwner()->Remove(l->Sym());
     for (SSymBase* s : {static_cast<SSymBase*>(m_a), static_cast<SSymBase*>(m_b)}) DiagramOwner()->Remove(s->Sym());
+  }
+}
+
+// An undo gives each label back exactly the rectangle it had, and a redo
+// the one the step left, whatever road the step took: new points whose
+// label moves are recorded, or an end symbol moved with the link following.
+TEST_F(LinkStd, UndoAndRedoGiveTheLabelsExactlyTheirPlaces) {
+  struct Case {
+    const char* what;
+    std::function<void(SSymLinkSym*)> step;
+  };
+  const Case cases[] = {
+      {"new points, label moves recorded",
+       [](SSymLinkSym* l) {
+         ASSERT_EQ(l->SetListPt(SSymListPt{{1000, 1000}, {1000, 9000}, {21000, 9000}, {21000, 1000}}, 0, 1, 0),
+                   S_OK);
+       }},
+      {"an end symbol moved", [this](SSymLinkSym*) { ASSERT_EQ(m_a->Sym()->MoveBy(SSymSize(0, 7000), 1), S_OK); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    NewEndsInTheDiagram();
+    SSymLinkSym* l = Labelled();
+    DiagramOwner()->Add(l->Sym());
+    RecordingCanvas canvas;
+    l->DrawSymbol(canvas);  // the labels take their drawn size
+    auto labels = [l] { return std::vector<SSymRect>{l->GetLabel(0)->GetClipRect(0, 0), l->GetLabel(1)->GetClipRect(0, 0)}; };
+    const std::vector<SSymRect> before = labels();
+    {
+      SRepCreateContext step(Session());
+      k.step(l);
+    }
+    const std::vector<SSymRect> after = labels();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(labels(), before) << "undo";
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    EXPECT_EQ(labels(), after) << "redo";
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(labels(), before) << "undo again";
+    for (SSymBase* s : {static_cast<SSymBase*>(l), static_cast<SSymBase*>(m_a), static_cast<SSymBase*>(m_b)})
+      DiagramOwner()->Remove(s->Sym());
   }
 }
 

@@ -4,6 +4,8 @@
 // line.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sym/links/sympolyline.h"
 #include "support/lines_fixture.h"
 #include "support/recording_canvas.h"
@@ -171,6 +173,38 @@ TEST_F(Polyline, MovingTheLineMovesTheLabelsAndUndoesThem) {
   EXPECT_EQ(At(p->GetSubSymbol(1)), s0);
   ASSERT_EQ(m_session->Redo(), S_OK);
   EXPECT_EQ(p->ListPoints()[1], SSymPoint(10000, 9000));
+}
+
+// A label may stand where no layout would put it: the undo of new points gives them back their own rectangles (it
+// does not lay them out again), and the redo the ones the step left.
+TEST_F(Polyline, UndoOfNewPointsGivesTheLabelsTheirOwnPlaces) {
+  SSymPolyline* p = Make();
+  p->SetCtrText(SString(u"centre label"));
+  p->SetSrcText(SString(u"s"));
+  RecordingCanvas canvas;
+  p->DrawSymbol(canvas);
+  {
+    // The centre label stands off its laid-out place (as an older file may
+    // have left it).
+    SCurrentContextChange outside(Session(), nullptr);
+    SSymRect r = p->GetLabel(0)->GetClipRect(0, 0);
+    r.OffsetRect(0, 700);
+    p->GetLabel(0)->SetRect(r);
+  }
+  auto labels = [p] { return std::vector<SSymRect>{p->GetLabel(0)->GetClipRect(0, 0), p->GetLabel(1)->GetClipRect(0, 0)}; };
+  const std::vector<SSymRect> before = labels();
+  {
+    SRepCreateContext step(Session());
+    SComWrap<ISSymPolyline> line(p->Sym());
+    line->SetListPt(Pts({{0, 3000}, {10000, 9000}}), 0, 1);
+  }
+  const std::vector<SSymRect> after = labels();
+  ASSERT_NE(after, before);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(labels(), before);
+  EXPECT_EQ(p->ListPoints()[1], SSymPoint(10000, 0));
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  EXPECT_EQ(labels(), after);
 }
 
 TEST_F(Polyline, CopiesCarryTheirOwnLabels) {

@@ -53,6 +53,15 @@ class TDragView : public SSymViewEdit {
 
 std::vector<SSymPoint> g_drags;
 
+// Selects a and b and makes the lasso the window's tool, which wraps them
+// at once; the lasso, or null.
+SSymToolLasso* LassoAround(SSymViewEdit* view, SSymBase* a, SSymBase* b) {
+  view->GetSelection()->Add(a->Sym(), 1);
+  view->GetSelection()->Add(b->Sym(), 1);
+  view->SetTool(&SSymToolLasso::__clsinf, 0);
+  return dynamic_cast<SSymToolLasso*>(view->GetCurrentTool());
+}
+
 class LassoFixture : public LinkFixtureOf<ToolsFixture> {
  protected:
   void SetUp() override {
@@ -142,6 +151,28 @@ TEST_F(ToolLasso, ChoosingItWrapsWhatIsSelectedAtOnce) {
   EXPECT_FALSE(SymFixture::m_session->IsModified());
   EXPECT_EQ(m_view->GetState(), state);
   EXPECT_FALSE(lasso.IsActive());
+}
+
+// Taking the wrapped symbols out of the selection one by one: the outline
+// shrinks to the rest, and goes with the last one.
+TEST_F(ToolLasso, UnselectingTheLastWrappedSymbolDeletesTheOutline) {
+  SSymToolLasso* lasso = LassoAround(m_view, m_a, m_b);
+  ASSERT_NE(lasso, nullptr);
+  ISSymbol* outline = lasso->GetOutline();
+  ASSERT_NE(outline, nullptr);
+  m_view->UnselectSymbol(m_a->Sym());
+  EXPECT_EQ(lasso->GetOutline(), outline);
+  EXPECT_EQ(Members(outline), std::vector<ISSymbol*>{m_b->Sym()});
+  SSymRect around = outline->GetClipRect(0, 0);
+  around.Normalize();
+  EXPECT_EQ(around, SSymRect(6000, 3000, 9000, 0));
+  m_view->UnselectSymbol(m_b->Sym());
+  EXPECT_EQ(lasso->GetOutline(), nullptr);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(DiagramCount(), 3);
+  EXPECT_FALSE(m_a->IsDeleted());
+  EXPECT_FALSE(m_b->IsDeleted());
+  m_view->SetTool(nullptr, 0);
 }
 
 TEST_F(ToolLasso, ARubberBandThatSelectsSomethingBecomesAnOutline) {
@@ -398,10 +429,7 @@ class LassoDrag : public LinkFixtureOf<ToolsFixture> {
 };
 
 TEST_F(LassoDrag, TheOutlineDraggedInItsWindowMovesTheWrappedSymbolsInOneStep) {
-  m_view->GetSelection()->Add(m_a->Sym(), 1);
-  m_view->GetSelection()->Add(m_b->Sym(), 1);
-  m_view->SetTool(&SSymToolLasso::__clsinf, 0);
-  auto* lasso = dynamic_cast<SSymToolLasso*>(m_view->GetCurrentTool());
+  SSymToolLasso* lasso = LassoAround(m_view, m_a, m_b);
   ASSERT_NE(lasso, nullptr);
   ISSymbol* outline = lasso->GetOutline();
   ASSERT_NE(outline, nullptr);

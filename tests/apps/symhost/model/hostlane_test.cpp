@@ -14,6 +14,7 @@
 #include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/modelsheet.h"
 #include "apps/symhost/hostexport.h"
+#include "apps/symhost/sessionsheet.h"
 #include "support/temp_files.h"
 #include "sym/render/symexport.h"
 #include "sym/composite/symswimpool.h"
@@ -21,6 +22,9 @@
 #include "support/recording_canvas.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimgroup.h"
+#include "sym/diagram/symdisppref.h"
+#include "sym/edit/symviewedit.h"
+#include "sym/tools/symtoolshape.h"
 #include "win/winreg.h"
 
 namespace {
@@ -211,6 +215,47 @@ TEST(HostModelSheetLanes, ThePictureHoldsAPoolOfThreeLanes) {
   const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* word : {"Sales", "Billing", "Shipping", "Parcel", "billed in"})
     EXPECT_NE(svg.find(word), std::string::npos) << word;
+  KvRegReset();
+}
+
+// In an editing session over the model picture, the pointer over the
+// pool's heading band outlines it; past the band the outline goes; under a
+// creation tool nothing is outlined.
+TEST(HostModelSheetLanes, ThePointerOverThePoolsHeadingOutlinesItsBand) {
+  KvRegReset();
+  kvtest::TempDir dir("poolband");
+  SHostDiagram sheet;
+  SSymSwimLane* pool = SheetPool(SBuildModelSheet(sheet));
+  ASSERT_NE(nullptr, pool);
+  {
+    SHostEditSession session(sheet, dir.path.string());
+    std::string error;
+    ASSERT_TRUE(session.Open(error)) << error;
+    SSymViewEdit& view = session.View();
+    ASSERT_TRUE(view.IsPointerToolActive());
+    SSymDispPref* pref = view.GetDispPrefPtr();
+    ASSERT_NE(pref, nullptr);
+    const SSymRect r = Normal(pool->Sym());
+    const SSymPoint centre = r.GetCenter();
+    // The band reaches 1200 beyond the pool's heading side; the space past
+    // it (the pool stands 3600 below the rest) is off every band.
+    const bool vertical = pref->GetSwimlaneVert() != 0;
+    const SSymPoint onBand = vertical ? SSymPoint(centre.x, r.y1 + 600) : SSymPoint(r.x1 - 600, centre.y);
+    const SSymPoint offBand = vertical ? SSymPoint(centre.x, r.y1 + 2400) : SSymPoint(r.x1 - 2400, centre.y);
+    auto hover = [&view](const SSymPoint& at) {
+      POINT p = view.GetCanvas().VPtoDP(at);
+      ::ClientToScreen(view.GetSafeHwnd(), &p);
+      return SHostPlayInput({KvMouseItem(::GetTickCount() + 1000, WM_MOUSEMOVE, p.x, p.y)});
+    };
+    ASSERT_TRUE(hover(onBand));
+    EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), pool->Sym());
+    ASSERT_TRUE(hover(offBand));
+    EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), nullptr);
+    view.SetTool(&SSymToolRectangle::__clsinf, 0);
+    ASSERT_TRUE(hover(onBand));
+    EXPECT_EQ(SSymViewEdit::GetSwimHighlight(), nullptr);
+    view.SetTool(nullptr, 0);
+  }
   KvRegReset();
 }
 
