@@ -153,19 +153,26 @@ TEST(LayAfresh, OneAddedLinkMovesFewNodesInAFollowUp) {
     const LRequest request = RequestOf(c);
     LResult first;
     ASSERT_EQ(kvl::Lay(base, request, first), LStatus::Ok);
-    LGraph g = kvtest::PlacedGraph(base, first);
+    const LGraph g = kvtest::PlacedGraph(base, first);
     const std::vector<std::uint64_t> keys = Keys(g);
     const kvl::LRunMark mark = kvl::MarkRun(g, request, keys, first.centres);
-    g.edges.push_back({17, 230});
-    LRequest again = request;
-    again.incremental = kvl::FollowsRun(mark, g, again, keys);
-    ASSERT_TRUE(again.incremental);
-    LResult second;
-    ASSERT_EQ(kvl::Lay(g, again, second), LStatus::Ok);
-    std::size_t moved = 0;
-    for (std::size_t i = 0; i < g.nodes.size(); ++i)
-      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
-    EXPECT_LE(moved, g.nodes.size() / 10);
+    // For the tree styles also links from near the root to deep in the
+    // tree: a tree grown afresh would hang the far end's subtree there.
+    std::vector<kvl::LEdge> links{{17, 230}};
+    if (tree) links.insert(links.end(), {{0, 150}, {1, 260}});
+    for (const kvl::LEdge& added : links) {
+      LGraph h = g;
+      h.edges.push_back(added);
+      LRequest again = request;
+      again.incremental = kvl::FollowsRun(mark, h, again, keys);
+      ASSERT_TRUE(again.incremental);
+      LResult second;
+      ASSERT_EQ(kvl::Lay(h, again, second), LStatus::Ok);
+      std::size_t moved = 0;
+      for (std::size_t i = 0; i < h.nodes.size(); ++i)
+        moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+      EXPECT_LE(moved, h.nodes.size() / 10) << added.from << " to " << added.to;
+    }
   }
 }
 
