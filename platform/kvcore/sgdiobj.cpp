@@ -9,6 +9,7 @@
 #include "kvcore/sstream.h"
 #include "win/image.h"
 #include "win/image_encode.h"
+#include "win/winfile.h"
 
 KV_IMPLEMENT_CLASSINFO(SGdiObject, SObject);
 
@@ -197,17 +198,19 @@ BOOL SBitmap::SaveBitmap(const SString& path) const {
   KvImage image;
   if (path.ReverseFind(u'.') >= 0 && (ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "tif" || ext == "tiff")) {
     if (!KvBitmapToImage(*this, image)) return FALSE;
-    const bool ok = ext == "gif"                   ? KvWriteGifFile(image, file)
-                    : ext == "tif" || ext == "tiff" ? KvWriteTiffFile(image, file)
-                                                    : KvWriteJpegFile(image, file);
+    // The encoders write a file of their own: it goes to a work file beside
+    // the target, which takes the target's name only once it is whole.
+    const std::string work = KvWorkFileBeside(file);
+    bool ok = ext == "gif"                   ? KvWriteGifFile(image, work)
+              : ext == "tif" || ext == "tiff" ? KvWriteTiffFile(image, work)
+                                              : KvWriteJpegFile(image, work);
+    ok = ok && std::rename(work.c_str(), file.c_str()) == 0;
+    if (!ok) std::remove(work.c_str());
     return ok ? TRUE : FALSE;
   }
   std::vector<std::uint8_t> bytes;
   if (!KvBitmapToImage(*this, image) || !KvWriteBmp(image, bytes)) return FALSE;
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return FALSE;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return (std::fclose(f) == 0 && ok) ? TRUE : FALSE;
+  return KvReplaceFile(file, bytes.data(), bytes.size()) ? TRUE : FALSE;
 }
 
 // ---- SGdiPen ------------------------------------------------------------------------

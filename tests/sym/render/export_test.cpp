@@ -100,14 +100,6 @@ pid_t EndedProcess() {
   return pid;
 }
 
-// Every file under a folder with its content.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    m[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? ReadFile(e.path()) : std::string("<folder>");
-  return m;
-}
-
 // A drawing of a 4 x 4 picture of one colour and `boxes` rectangles.
 SSymExportDraw PictureAndBoxes(DWORD color, int boxes) {
   return [color, boxes](SSymCanvas& c) {
@@ -456,27 +448,19 @@ TEST(Export, MultiPagePrintWithCornerMarks) {
 TEST(Export, FailedSvgDocumentLeavesEarlierDocumentAndPictures) {
   TempDir dir;
   ASSERT_EQ(SSymExportImage(dir.Name("model.svg"), PictureAndBoxes(0x00FF0000, 1), kArea, 1), S_OK);
-  const auto before = Snapshot(dir.path);
+  const auto before = FolderSnapshot(dir.path);
   ASSERT_EQ(before.count("model_svg_Files/svg_bitmap1.png"), 1u);
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
-    const rlimit limit{16384, 16384};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  EXPECT_TRUE(WithFileSizeLimit(16384, [&] {
     SString error;
     const HRESULT hr = SSymExportImage(dir.Name("model.svg"), PictureAndBoxes(0x000000FF, 400), kArea, 1, &error);
-    ::_exit(hr == SSYM_E_WRITEFAULT && error.ToUtf8().find("model.svg") != std::string::npos ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the export did not fail with a write fault naming the document";
-  EXPECT_EQ(Snapshot(dir.path), before);
+    return hr == SSYM_E_WRITEFAULT && error.ToUtf8().find("model.svg") != std::string::npos;
+  })) << "the export did not fail with a write fault naming the document";
+  EXPECT_EQ(FolderSnapshot(dir.path), before);
 
   // Without the limit the same export replaces both together.
   ASSERT_EQ(SSymExportImage(dir.Name("model.svg"), PictureAndBoxes(0x000000FF, 400), kArea, 1), S_OK);
-  const auto after = Snapshot(dir.path);
+  const auto after = FolderSnapshot(dir.path);
   EXPECT_NE(after.at("model_svg_Files/svg_bitmap1.png"), before.at("model_svg_Files/svg_bitmap1.png"));
   EXPECT_EQ(after.size(), before.size());
   // A document without pictures takes the earlier pictures away.
@@ -513,7 +497,7 @@ TEST(Export, PublishingIsAllOrNothing) {
   for (const char* n : {"a.txt", "b.txt", "c.txt"}) std::ofstream(dir.path / "stage" / n) << "new " << n;
   std::ofstream(dir.path / "a.txt") << "old a";
   std::ofstream(dir.path / "c.txt") << "old c";
-  const auto before = Snapshot(dir.path);
+  const auto before = FolderSnapshot(dir.path);
   std::vector<SSymStagedFile> files;
   for (const char* n : {"a.txt", "b.txt", "c.txt"}) files.push_back({dir.path / "stage" / n, dir.path / n});
   files.push_back({dir.path / "stage" / "missing.txt", dir.path / "d.txt"});  // fails last
@@ -521,7 +505,7 @@ TEST(Export, PublishingIsAllOrNothing) {
   EXPECT_EQ(SSymPublishTogether(files, &error), SSYM_E_WRITEFAULT);
   EXPECT_NE(error.find("d.txt"), std::string::npos) << error;
   EXPECT_NE(error.find("nothing was written"), std::string::npos) << error;
-  EXPECT_EQ(Snapshot(dir.path), before);
+  EXPECT_EQ(FolderSnapshot(dir.path), before);
   // A name taken by a folder is refused before anything moves, and the
   // message says the folder is as it was.
   fs::create_directory(dir.path / "d.txt");
@@ -530,7 +514,7 @@ TEST(Export, PublishingIsAllOrNothing) {
   EXPECT_NE(error.find("taken by a folder"), std::string::npos) << error;
   EXPECT_NE(error.find("the folder is as it was"), std::string::npos) << error;
   fs::remove(dir.path / "d.txt");
-  EXPECT_EQ(Snapshot(dir.path), before);
+  EXPECT_EQ(FolderSnapshot(dir.path), before);
 
   files.pop_back();
   files.erase(files.begin() + 2);
@@ -540,4 +524,29 @@ TEST(Export, PublishingIsAllOrNothing) {
   EXPECT_EQ(ReadFile(dir.path / "b.txt"), "new b.txt");
   EXPECT_FALSE(fs::exists(dir.path / "c.txt"));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"a.txt", "b.txt", "stage"}));
+}
+
+// An export onto a full disk (a file-size limit far below the file: the
+// small picture is buffered whole, so the write fails only when the buffer
+// goes out at the close) answers a write fault in every format and leaves
+// the earlier file byte for byte, with no work file beside it.
+TEST(Export, EveryFormatOntoAFullDiskKeepsTheEarlierFile) {
+  const auto oneBox = [](SSymCanvas& c) { c.Rectangle(SSymRect(0, 1440, 1440, 0)); };
+  for (const char* name : {"a.emf", "a.svg", "a.png", "a.bmp", "a.dib", "a.jpg", "a.gif", "a.tif", "a.pdf"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const SString path = dir.Name(name);
+    auto run = [&](const SSymExportDraw& draw, SString* error) {
+      return std::string(name) == "a.pdf"
+                 ? SSymExportPdf(path, draw, kArea, 1, SSymPrintData(), SString(), SString(), error)
+                 : SSymExportImage(path, draw, kArea, 1, error);
+    };
+    ASSERT_EQ(run(PictureAndBoxes(0x00FF0000, 3), nullptr), S_OK);
+    const auto before = FolderSnapshot(dir.path);
+    EXPECT_TRUE(WithFileSizeLimit(64, [&] {
+      SString error;
+      return run(oneBox, &error) == SSYM_E_WRITEFAULT && error.ToUtf8().find(name) != std::string::npos;
+    })) << "the export did not answer a write fault naming the file";
+    EXPECT_EQ(FolderSnapshot(dir.path), before);
+  }
 }
