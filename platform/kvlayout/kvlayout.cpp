@@ -40,6 +40,14 @@
 // at once; the caches of the diagrams least recently asked about go once more
 // than a few are kept.
 //
+// A diagram's cache also keeps, per style, the mark of the last layout the
+// engine wrote in that style (where it put each symbol). A layout run is
+// taken for the follow-up of an edit, and may keep what stands, only when
+// the symbols still stand where that layout put them, all but the few a
+// person moved or added since; any other run (a diagram never laid out by
+// the engine, laid out in another style or placement, or rearranged since)
+// lays the diagram out afresh.
+//
 // Crossings: each crossing is given to the later link of the set (the one
 // drawn over the other), weighted by its distance from the start of that
 // link along its path; a link's crossings come in that order.

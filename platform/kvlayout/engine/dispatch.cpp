@@ -86,9 +86,9 @@ LStatus RunStyle(const LGraph& graph, const LRequest& request, LResult& result) 
       return LayoutLayered(graph, options, result);
     }
     case LStyle::Tree:
-      return LayoutTree(graph, {request.spacing, request.orientation}, result);
+      return LayoutTree(graph, {request.spacing, request.orientation, request.incremental}, result);
     case LStyle::Snowflake:
-      return LayoutSnowflake(graph, request.spacing, result);
+      return LayoutSnowflake(graph, request.spacing, result, request.incremental);
     case LStyle::Circular: {
       LCircularOptions options;
       options.spacing = request.spacing;

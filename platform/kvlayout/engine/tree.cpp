@@ -242,7 +242,7 @@ LStatus Finish(const LGraph& graph, const LForest& f, const LSpacing& spacing, L
 
 }  // namespace
 
-LForest SpanningForest(const LGraph& graph) {
+LForest SpanningForest(const LGraph& graph, const std::vector<int>* treeLink) {
   const std::size_t n = graph.nodes.size();
   LForest f;
   f.parent.assign(n, -1);
@@ -276,7 +276,7 @@ LForest SpanningForest(const LGraph& graph) {
     seen[std::size_t(root)] = 1;
     f.order.push_back(root);
     auto reach = [&](int v, int k, int w) {
-      if (seen[std::size_t(w)]) return;
+      if (seen[std::size_t(w)] || (treeLink && (*treeLink)[std::size_t(w)] != k)) return;
       seen[std::size_t(w)] = 1;
       f.parent[std::size_t(w)] = v;
       f.parentEdge[std::size_t(w)] = k;
@@ -297,9 +297,62 @@ LForest SpanningForest(const LGraph& graph) {
   };
   for (int pass = 0; pass < 2; ++pass)
     for (std::size_t i = 0; i < n; ++i)
-      if (!seen[i] && Moves(graph, int(i)) && (pass == 1 || !entered[i])) grow(int(i));
+      if (!seen[i] && Moves(graph, int(i)) && (pass == 1 || !entered[i]) && (!treeLink || (*treeLink)[i] < 0))
+        grow(int(i));
+  // Tree links that do not reach every node from the roots span nothing.
+  if (treeLink)
+    for (std::size_t i = 0; i < n; ++i)
+      if (!seen[i] && Moves(graph, int(i))) return SpanningForest(graph);
   return f;
 }
+
+namespace {
+// The tree links of a drawing this style made, as it stands: each node's
+// lowest-numbered link to a node that stands before it along the
+// placement (-1 for none), so that a link added since, numbered after the
+// others, changes no node's parent.
+std::vector<int> DrawnTreeLinks(const LGraph& graph, const std::vector<double>& along) {
+  std::vector<int> link(graph.nodes.size(), -1);
+  for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+    const LEdge& e = graph.edges[k];
+    if (!TreeCandidate(graph, e)) continue;
+    const std::size_t a = std::size_t(e.from), b = std::size_t(e.to);
+    if (along[a] < along[b] - 0.5 && link[b] < 0) link[b] = int(k);
+    if (along[b] < along[a] - 0.5 && link[a] < 0) link[a] = int(k);
+  }
+  return link;
+}
+
+// How far each node stands along a layered tree's placement.
+std::vector<double> AlongPlacement(const LGraph& graph, LOrientation o) {
+  std::vector<double> along(graph.nodes.size());
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+    const LPoint c = graph.nodes[i].box.Centre();
+    switch (o) {
+      case LOrientation::TopToBottom: along[i] = -c.y; break;
+      case LOrientation::BottomToTop: along[i] = c.y; break;
+      case LOrientation::LeftToRight: along[i] = c.x; break;
+      case LOrientation::RightToLeft: along[i] = -c.x; break;
+    }
+  }
+  return along;
+}
+
+// How far each node stands from its tree's root (the root the graph gives,
+// as a fresh run roots it), as a snowflake stands in rings round it.
+std::vector<double> FromTheRoot(const LGraph& graph) {
+  const LForest f = SpanningForest(graph);
+  std::vector<double> out(graph.nodes.size(), 0);
+  std::vector<int> root(graph.nodes.size(), -1);
+  for (const int v : f.order) {
+    const int p = f.parent[std::size_t(v)];
+    root[std::size_t(v)] = p < 0 ? v : root[std::size_t(p)];
+    const LPoint c = graph.nodes[std::size_t(v)].box.Centre(), r = graph.nodes[std::size_t(root[std::size_t(v)])].box.Centre();
+    out[std::size_t(v)] = std::hypot(c.x - r.x, c.y - r.y);
+  }
+  return out;
+}
+}  // namespace
 
 namespace {
 // A tidy placement in abstract terms: breadth along a level, depth from
@@ -494,7 +547,9 @@ class Hang {
 LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
   if (Validate(graph) != LStatus::Ok || !SpacingOk(options.spacing)) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
-  const LForest f = SpanningForest(graph);
+  const std::vector<int> drawn =
+      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, options.orientation)) : std::vector<int>();
+  const LForest f = SpanningForest(graph, options.keepTree ? &drawn : nullptr);
   const bool across = options.orientation == LOrientation::LeftToRight || options.orientation == LOrientation::RightToLeft;
   std::vector<double> breadth(n), extent(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -556,10 +611,11 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   return Finish(graph, f, options.spacing, r, result);
 }
 
-LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result) {
+LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree) {
   if (Validate(graph) != LStatus::Ok || !SpacingOk(spacing)) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
-  const LForest f = SpanningForest(graph);
+  const std::vector<int> drawn = keepTree ? DrawnTreeLinks(graph, FromTheRoot(graph)) : std::vector<int>();
+  const LForest f = SpanningForest(graph, keepTree ? &drawn : nullptr);
   const Children ch(f, n);
   const double pi = std::numbers::pi;
   auto child = [&](std::size_t v, int k) { return std::size_t(f.order[std::size_t(ch.first[v] + k)]); };

@@ -35,12 +35,19 @@ struct LForest {
   std::vector<int> parentEdge;  // per node: the edge joining it to its parent, or -1
   std::vector<int> depth;       // per node: 0 for a root
 };
-LForest SpanningForest(const LGraph& graph);
+// With `treeLink` (per node: the link that joins it to its parent, -1 for
+// a root), the forest of those links, grown the same way; the forest above
+// when they do not reach every node from the roots.
+LForest SpanningForest(const LGraph& graph, const std::vector<int>* treeLink = nullptr);
 
 struct LTreeOptions {
   LSpacing spacing;
   // Where the roots go: the tree grows away from that side.
   LOrientation orientation = LOrientation::TopToBottom;
+  // The run follows an edit of a drawing this style made: each node keeps
+  // the parent it stands under (its lowest-numbered link to a node before
+  // it along the placement), so that a link added since changes no tree.
+  bool keepTree = false;
 };
 
 // The tidy tree: levels `spacing.layer` apart, neighbours in a level at
@@ -54,6 +61,9 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
 // least `spacing.node` apart; tree links straight, from border to border.
 // Links of a wide wedge may cut a little inside their parent's ring and so
 // cross a neighbour's link. Errors as LayoutTree.
-LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result);
+// With `keepTree` (a follow-up of a drawing this style made), each node
+// keeps the parent it stands outside of (its lowest-numbered link to a
+// node nearer the root).
+LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree = false);
 
 }  // namespace kvl

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kvlayout/engine/dispatch.h"
+#include "kvlayout/engine/organic.h"
 #include "support/layout_graphs.h"
 
 namespace {
@@ -153,19 +154,26 @@ TEST(LayAfresh, OneAddedLinkMovesFewNodesInAFollowUp) {
     const LRequest request = RequestOf(c);
     LResult first;
     ASSERT_EQ(kvl::Lay(base, request, first), LStatus::Ok);
-    LGraph g = kvtest::PlacedGraph(base, first);
+    const LGraph g = kvtest::PlacedGraph(base, first);
     const std::vector<std::uint64_t> keys = Keys(g);
     const kvl::LRunMark mark = kvl::MarkRun(g, request, keys, first.centres);
-    g.edges.push_back({17, 230});
-    LRequest again = request;
-    again.incremental = kvl::FollowsRun(mark, g, again, keys);
-    ASSERT_TRUE(again.incremental);
-    LResult second;
-    ASSERT_EQ(kvl::Lay(g, again, second), LStatus::Ok);
-    std::size_t moved = 0;
-    for (std::size_t i = 0; i < g.nodes.size(); ++i)
-      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
-    EXPECT_LE(moved, g.nodes.size() / 10);
+    // For the tree styles also links from near the root to deep in the
+    // tree: a tree grown afresh would hang the far end's subtree there.
+    std::vector<kvl::LEdge> links{{17, 230}};
+    if (tree) links.insert(links.end(), {{0, 150}, {1, 260}});
+    for (const kvl::LEdge& added : links) {
+      LGraph h = g;
+      h.edges.push_back(added);
+      LRequest again = request;
+      again.incremental = kvl::FollowsRun(mark, h, again, keys);
+      ASSERT_TRUE(again.incremental);
+      LResult second;
+      ASSERT_EQ(kvl::Lay(h, again, second), LStatus::Ok);
+      std::size_t moved = 0;
+      for (std::size_t i = 0; i < h.nodes.size(); ++i)
+        moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+      EXPECT_LE(moved, h.nodes.size() / 10) << added.from << " to " << added.to;
+    }
   }
 }
 
@@ -198,6 +206,49 @@ TEST(LayAfresh, LargeAndDeepTreesFitTheArea) {
     LResult r;
     ASSERT_EQ(kvl::Lay(c.graph, request, r), LStatus::Ok);
     EXPECT_EQ(kvtest::PlacedOutsideTheArea(c.graph, r), 0);
+  }
+}
+
+// Odd graphs get a drawing inside the area from every style, or a clear
+// refusal with the result left as the nodes stand: no graph, one node,
+// self-links only, every node on one spot, nodes at the area's edge.
+TEST(LayAfresh, OddGraphsGetADrawingInsideTheArea) {
+  auto boxes = [](int n, double x, double y) {
+    LGraph g;
+    for (int i = 0; i < n; ++i) g.nodes.push_back(kvtest::LayoutBox(x, y, 7200, 3600));
+    return g;
+  };
+  LGraph selfLinks = boxes(5, 0, 0);
+  for (int i = 0; i < 5; ++i) selfLinks.edges.push_back({i, i});
+  LGraph onOneSpot = kvtest::MakeLayoutGraph(LayoutFamily::Dag, 60, 2);
+  for (kvl::LNode& n : onOneSpot.nodes) n.box = {100, 100, 100 + n.box.Width(), 100 + n.box.Height()};
+  LGraph atTheEdge = kvtest::MakeLayoutGraph(LayoutFamily::DataModel, 60, 2);
+  for (std::size_t i = 0; i < atTheEdge.nodes.size(); ++i)
+    atTheEdge.nodes[i].box = {kvl::kLimit - 7200, -kvl::kLimit + double(i) * 10, kvl::kLimit, -kvl::kLimit + 3600 + double(i) * 10};
+  struct Case {
+    const char* name;
+    LGraph graph;
+  } cases[] = {{"no graph", LGraph{}},     {"one node", boxes(1, 5000, 5000)}, {"self-links only", selfLinks},
+               {"one spot", onOneSpot},    {"at the area's edge", atTheEdge}};
+  for (const StyleCase& style : kStyles)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(style.name) + ", " + c.name);
+      LResult r;
+      ASSERT_EQ(kvl::Lay(c.graph, RequestOf(style), r), LStatus::Ok);
+      ASSERT_EQ(r.centres.size(), c.graph.nodes.size());
+      EXPECT_EQ(kvtest::PlacedOutsideTheArea(c.graph, r), 0);
+      EXPECT_EQ(kvl::CountOverlaps(r.centres, kvtest::LayoutSizes(c.graph), 0.5), 0);
+    }
+  // A refusal leaves every node where it stands.
+  for (const kvtest::BadLayoutCase& bad : kvtest::BadLayoutGraphs()) {
+    SCOPED_TRACE(bad.what);
+    LResult r;
+    EXPECT_EQ(kvl::Lay(bad.graph, RequestOf(kStyles[1]), r), bad.want);
+    if (bad.want != LStatus::TooLarge) continue;
+    ASSERT_EQ(r.centres.size(), bad.graph.nodes.size());
+    for (std::size_t i = 0; i < bad.graph.nodes.size(); ++i) {
+      EXPECT_EQ(r.centres[i], bad.graph.nodes[i].box.Centre());
+    }
   }
 }
 
