@@ -27,7 +27,7 @@
 #include "sym/symbol/symsolid.h"
 #include "sym/tools/symtool.h"
 #include "sym/tools/symtoolstd.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtracker.h"
 #include "sym/tools/symtrackerpoly.h"
 
@@ -48,8 +48,6 @@ constexpr LONG VertexDeadZone = 75;
 // Line styles from this one up insert a point on a slanted segment at the
 // height of the segment's start.
 constexpr LONG StyleFirstPerpendicular = 8;
-
-const SSymToolViewSite& Site() { return SSymGetToolViewSite(); }
 
 bool Answers(IUnknown* unknown, REFIID iid) {
   if (!unknown) return false;
@@ -142,15 +140,15 @@ bool IsPlaced(ISSymbol* symbol) {
 
 // What a drop works with.
 struct DropArgs {
-  SSymViewEdit* view;
+  ISSymToolHost* view;
   SSymView* window;
   ISRepSession* session;
   ISSymbol* symbol;
   SSymPoint pressed;
 };
 
-SSymPoint SnapTo(SSymViewEdit* view, const SSymPoint& point) {
-  return view && Site().snapToGrid ? Site().snapToGrid(view, point) : point;
+SSymPoint SnapTo(ISSymToolHost* view, const SSymPoint& point) {
+  return view ? view->SnapToGrid(point) : point;
 }
 
 // The rectangle of a resize held to the smallest size: 150 units, or the
@@ -189,7 +187,7 @@ void MarkResized(ISSymbol* symbol) {
 void DropResizeOutline(const DropArgs& d, const SSymRect& tracked) {
   SComWrap<ISSymGroup> group(d.symbol);
   const SSymCollection* members = group.IsNull() ? nullptr : group->GetListSym();
-  if (!members || !d.view || !d.window || !Site().canGroup || !Site().canGroup(d.view, *members)) return;
+  if (!members || !d.view || !d.window || !d.view->CanGroupSelection(*members)) return;
   if (SSymToolStd::RefusesChanges(d.session)) return;
   SSymRect before = d.symbol->GetClipRect(0, 0);
   before.Normalize();
@@ -228,7 +226,7 @@ void DropResize(const DropArgs& d, const SSymRect& tracked) {
 // symbols selected before stay selected.
 void DropBand(const DropArgs& d, SSymRect frame, bool add) {
   ISSymDiagram* diagram = d.window ? d.window->GetDiagramPtr() : nullptr;
-  ISSymSelection* selection = d.view && Site().selection ? Site().selection(d.view) : nullptr;
+  ISSymSelection* selection = d.view ? d.view->GetHostSelection() : nullptr;
   if (!diagram || !selection) return;
   frame.Normalize();
   // The symbols selected before and kept draw no handles at all.
@@ -318,12 +316,12 @@ void DropVertex(const DropArgs& d, SSymTrackerPoly& tracker, const SSymPoint& fi
 
 int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
   m_pTracker.reset();
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   SSymView* window = GetDiagramView();
   if (!view || !window) return 0;
   switch (m_nCaptureMode) {
     case CaptureResize: {
-      if (!m_pDragSym || !Site().createTrackerSize) break;
+      if (!m_pDragSym) break;
       int handle = -1;
       m_pDragSym->IsPtInSym(window->GetCanvas(), point, &handle, nullptr);
       // Only a handle resizes.
@@ -334,7 +332,7 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
         if (FAILED(m_pDragSym->GetMainSymbol(&owner)) || !Answers(owner.Get(), IID_ISSymPolyline)) break;
       }
       m_nSubPart = handle;
-      m_pTracker.reset(Site().createTrackerSize(view, m_pDragSym, point, handle));
+      m_pTracker.reset(view->CreateTrackerSize(m_pDragSym, point, handle));
       break;
     }
     case CaptureBand: {
@@ -347,7 +345,7 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
     }
     case CaptureVertex: {
       SComWrap<ISSymPolyline> line(m_pDragSym);
-      if (line.IsNull() || !Site().createTrackerPoly) break;
+      if (line.IsNull()) break;
       int index = -1;
       m_pDragSym->IsPtInSym(window->GetCanvas(), point, &index, nullptr);
       SSymListPt points;
@@ -373,7 +371,7 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
           // The closing segment of an outline ends at the first point.
           const SSymPoint a = points[i - 1], b = points[i % n];
           SSymPoint inserted = InsertedPoint(a, b, point, line->GetLineStyle());
-          if (Site().snapToGrid) inserted = Site().snapToGrid(view, inserted);
+          inserted = view->SnapToGrid(inserted);
           SRepCreateContext step(GetSession(), 1, 1, 0);
           points.Insert(i, inserted);
           index = i;
@@ -383,7 +381,7 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
         }
       }
       m_nSubPart = index;
-      m_pTracker.reset(Site().createTrackerPoly(view, line, index, point, control));
+      m_pTracker.reset(view->CreateTrackerPoly(line, index, point, control));
       break;
     }
     default:
@@ -395,8 +393,8 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
 int SSymToolPointer::CaptureOver(SMouseFlags flags, const SSymPoint& point) {
   if (!m_pTracker) return 1;
   SSymPoint p = point;
-  if ((m_nCaptureMode == CaptureResize || m_nCaptureMode == CaptureVertex) && Site().snapToGrid && GetView())
-    p = Site().snapToGrid(GetView(), p);
+  if ((m_nCaptureMode == CaptureResize || m_nCaptureMode == CaptureVertex) && GetView())
+    p = GetView()->SnapToGrid(p);
   m_pTracker->TrackTo(p, flags);
   return 1;
 }
@@ -427,7 +425,7 @@ void SSymToolPointer::CaptureDrop(SMouseFlags flags, const SSymPoint& point) {
     }
   } end{this};
   if (!m_pTracker) return;
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   const bool snaps = m_nCaptureMode == CaptureResize || m_nCaptureMode == CaptureVertex;
   SSymPoint p = point;
   if (snaps) p = SnapTo(view, p);
