@@ -13,11 +13,13 @@
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symview.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symcoll.h"
+#include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintflink.h"
@@ -32,10 +34,6 @@
 #include "sym/tools/symtrackerpoly.h"
 
 namespace {
-
-constexpr LONG AttrManuallyResized = 0x020100B9;
-constexpr LONG AttrAutoAdjustToText = 0x02010009;
-constexpr LONG AttrRoutingState = 0x02010030;
 
 // The smallest inclusive size a resize leaves, and the smallest while the
 // diagram snaps to its grid.
@@ -96,11 +94,11 @@ LONG GetLong(ISRepObject* object, LONG id) {
 // end, 4 the middle).
 LONG RoutingState(LONG former, unsigned long diff) {
   const unsigned long parts = static_cast<unsigned long>(former) | diff;
-  if (parts & 4) return 4;
-  if ((parts & 3) == 3) return 3;
-  if (parts & 2) return 2;
-  if (parts & 1) return 1;
-  return 0;
+  if (parts & 4) return SymRouting::UserRoute;
+  if ((parts & 3) == 3) return SymRouting::BothEnds;
+  if (parts & 2) return SymRouting::DestEnd;
+  if (parts & 1) return SymRouting::SourceEnd;
+  return SymRouting::Automatic;
 }
 
 // The point inserted on the segment from a to b for a press at p.
@@ -175,9 +173,9 @@ void Transform(ISSymbol* symbol, const SSymRect& to, int redraw = 1) {
 
 void MarkResized(ISSymbol* symbol) {
   ISRepObject* object = SSymGetRepObject(symbol);
-  if (HasAttribute(object, AttrManuallyResized)) object->SetAttribute(AttrManuallyResized, SRepVariant::Bool(true));
-  if (HasAttribute(object, AttrAutoAdjustToText) && !ShouldManageTempResize())
-    object->SetAttribute(AttrAutoAdjustToText, SRepVariant::Bool(false));
+  if (HasAttribute(object, SymAttr::IsManuallyResized)) object->SetAttribute(SymAttr::IsManuallyResized, SRepVariant::Bool(true));
+  if (HasAttribute(object, SymAttr::IsAutoAdjusted) && !ShouldManageTempResize())
+    object->SetAttribute(SymAttr::IsAutoAdjusted, SRepVariant::Bool(false));
 }
 
 // The outline of a lasso or grabber sized to `tracked`: its members as one
@@ -294,7 +292,7 @@ void DropVertex(const DropArgs& d, SSymTrackerPoly& tracker, const SSymPoint& fi
   SSymListPt former;
   if (FAILED(line->GetListPt(former)) || SamePoints(points, former)) return;
   ISRepObject* object = SSymGetRepObject(d.symbol);
-  LONG state = GetLong(object, AttrRoutingState);
+  LONG state = GetLong(object, SymAttr::ARState);
   if (state < 1 || state > 4) state = 0;
   SSymDispPref* prefs = d.window ? d.window->GetDispPrefPtr() : nullptr;
   const bool manual = !prefs || !prefs->SupportsAutorouting() || !prefs->GetAutoRouting() || state == 4;
@@ -306,7 +304,7 @@ void DropVertex(const DropArgs& d, SSymTrackerPoly& tracker, const SSymPoint& fi
     if (source && target) points.FormatLink(0, 0, source->GetClipRect(0, 0), target->GetClipRect(0, 0));
   }
   state = RoutingState(state, points.GetDiff(former));
-  if (HasAttribute(object, AttrRoutingState)) object->SetAttribute(AttrRoutingState, SRepVariant::Long(state));
+  if (HasAttribute(object, SymAttr::ARState)) object->SetAttribute(SymAttr::ARState, SRepVariant::Long(state));
   line->SetListPt(points, 1, 0);
 }
 
@@ -375,8 +373,8 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
           SRepCreateContext step(GetSession(), 1, 1, 0);
           points.Insert(i, inserted);
           index = i;
-          if (ISRepObject* object = SSymGetRepObject(m_pDragSym); HasAttribute(object, AttrRoutingState))
-            object->SetAttribute(AttrRoutingState, SRepVariant::Long(4));
+          if (ISRepObject* object = SSymGetRepObject(m_pDragSym); HasAttribute(object, SymAttr::ARState))
+            object->SetAttribute(SymAttr::ARState, SRepVariant::Long(SymRouting::UserRoute));
           line->SetListPt(points, 1, 0);
         }
       }
