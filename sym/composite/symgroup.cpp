@@ -14,6 +14,7 @@
 #include "sym/foundation/sympropmap.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symactionrects.h"
+#include "sym/symbol/symcopylinks.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -186,6 +187,10 @@ HRESULT SSymGroup::Duplicate(ISRepObject** out, BOOL withChildren) {
       return hr;
     }
   }
+  // Each member copied, with its copy: the copied links join the copies of
+  // their ends once every member is in.
+  SSymCopyMap copied;
+  std::vector<SComWrap<ISSymbol>> held;  // the faces the map names
   for (std::size_t i = nest.size(); i-- > 0;) {
     auto* copy = dynamic_cast<SSymGroup*>(SRepObject::FromInterface(copies[i]));
     if (!copy) continue;
@@ -199,6 +204,12 @@ HRESULT SSymGroup::Duplicate(ISRepObject** out, BOOL withChildren) {
         drop();
         return hr;
       }
+      SComWrap<ISSymbol> from(static_cast<ISRepObject*>(k)), to(kc);
+      if (!from.IsNull() && !to.IsNull()) {
+        copied.emplace(from.Get(), to.Get());
+        held.push_back(from);
+        held.push_back(to);
+      }
       copy->Collection(id)->Insert(kc, -1);
       kc->Release();
     }
@@ -210,6 +221,9 @@ HRESULT SSymGroup::Duplicate(ISRepObject** out, BOOL withChildren) {
       if (!symbol.IsNull() && !copy->m_children.Contains(symbol)) copy->m_children.Add(symbol);
     }
   }
+  // A link whose end lies outside the group is not copied with it.
+  for (ISSymbol* orphan : SSymJoinCopiedLinks(copied))
+    if (RepObjWrap o(orphan); !o.IsNull() && !o->IsDeleted()) o->Delete();
   *out = copies[0];
   copies[0] = nullptr;
   drop();

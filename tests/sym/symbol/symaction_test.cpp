@@ -84,7 +84,7 @@ TEST_F(SymAction, ProtectRecordKeepsItsOwnSetAndSelection) {
   SUnsortedComBag<ISSymbol> set;
   set.Add(a->Sym());
   SSymActionProtect protect(set, 1, &selection);  // made by the unprotect command
-  EXPECT_EQ(Msg(protect), "Unprotecting a list of symbols");
+  EXPECT_EQ(Msg(protect), "Protecting a list of symbols");  // the flag set
   SRepObjectBag objects;
   protect.CollectObjects(objects);
   ASSERT_EQ(objects.GetCount(), 1);
@@ -93,7 +93,7 @@ TEST_F(SymAction, ProtectRecordKeepsItsOwnSetAndSelection) {
   ASSERT_EQ(protect.Execute(), S_OK);
   EXPECT_TRUE(a->IsProtected());
   EXPECT_EQ(selection.GetCount(), 0);
-  EXPECT_EQ(Msg(protect), "Protecting a list of symbols");
+  EXPECT_EQ(Msg(protect), "Unprotecting a list of symbols");  // the flag clear
   ASSERT_EQ(protect.Execute(), S_OK);
   EXPECT_FALSE(a->IsProtected());
   ASSERT_EQ(selection.GetCount(), 1);
