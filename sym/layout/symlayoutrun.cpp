@@ -13,8 +13,10 @@
 #include "kvcore/sexception.h"
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symlayoutdump.h"
+#include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintfhost.h"
 
@@ -32,10 +34,6 @@ std::unordered_set<ISSymbol*> TopLevelSymbols(ISSymDiagram* diagram) {
   SymForEachDiagramSymbol(diagram, [&out](ISSymbol* s) { out.insert(s); });
   return out;
 }
-
-// The diagram's flags, and the one that asks for an automatic layout.
-constexpr LONG kDiagramFlags = 0x02010038;
-constexpr LONG kPendingLayout = 2;
 
 // Areas and shifts stay within a few times the drawing area: enough for
 // every placement, and far from what a LONG holds.
@@ -269,9 +267,9 @@ int SSymAutoLayoutRun::Execute() {
   SRepCreateOrReuseContext step(object.Get(), 1, 1, 0);
   // A layout that was pending on the diagram is this one.
   SRepVariant flags;
-  if (!object.IsNull() && object->GetAttribute(kDiagramFlags, &flags) == S_OK && !flags.IsEmpty() &&
-      (flags.GetLONG() & kPendingLayout) != 0)
-    object->SetAttribute(kDiagramFlags, SRepVariant::Long(flags.GetLONG() & ~kPendingLayout));
+  if (!object.IsNull() && object->GetAttribute(SymAttr::DiagramFlags, &flags) == S_OK && !flags.IsEmpty() &&
+      (flags.GetLONG() & SymDiagramFlag::AutoLayout) != 0)
+    object->SetAttribute(SymAttr::DiagramFlags, SRepVariant::Long(flags.GetLONG() & ~SymDiagramFlag::AutoLayout));
   try {
     return Place(dump);
   } catch (...) {
