@@ -2,7 +2,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "kvlayout/bridge/lsymbols.h"
+#include "plugins/kvlayout/bridge/lsymbols.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symlistpt.h"
 #include "kvrep/srepintf.h"
