@@ -298,16 +298,40 @@ void FitAfterMembership(SSymGroup* g) {
 }
 }  // namespace
 
+namespace {
+bool IsLink(ISSymbol* symbol) {
+  SComOut<ISSymLink> link;
+  return symbol->QueryInterface(IID_ISSymLink, link.Void()) == S_OK && link;
+}
+}  // namespace
+
+int SSymGroup::ChildPlace(bool link, int pos) {
+  // Links come first, drawn beneath the other members, the one joined last
+  // first; the other members follow in the order of Symbols. A member that
+  // comes back in the middle of Symbols (an undo or a redo puts it back
+  // where it was) takes its place again beside the nearest member of its
+  // kind that follows it there.
+  SRepCollection* symbols = FindCollection(SymAttr::Symbols);
+  const int count = symbols ? static_cast<int>(symbols->Items().size()) : 0;
+  for (int i = std::max(pos, -1) + 1; i < count; ++i) {
+    SComOut<ISSymbol> next;
+    if (symbols->GetAt(i)->QueryInterface(IID_ISSymbol, next.Void()) != S_OK || !next || IsLink(next.Get()) != link)
+      continue;
+    const int at = m_children.IndexOf(next.Get());
+    if (at >= 0) return link ? at + 1 : at;
+  }
+  return link ? 0 : m_children.GetCount();
+}
+
 void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   if (id == SymAttr::Symbols && !InLockoutContext()) {
     SComOut<ISSymbol> symbol = AsSymbol(other);
     if (symbol && !m_children.Contains(symbol.Get())) {
-      // Links first: they are drawn beneath the other members.
-      SComOut<ISSymLink> link;
-      if (symbol->QueryInterface(IID_ISSymLink, link.Void()) == S_OK && link)
-        m_children.Insert(0, symbol.Get());
-      else
+      const int at = ChildPlace(IsLink(symbol.Get()), pos);
+      if (at >= m_children.GetCount())
         m_children.Add(symbol.Get());
+      else
+        m_children.Insert(at, symbol.Get());
       FitAfterMembership(this);
     }
   }

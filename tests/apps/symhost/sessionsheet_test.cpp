@@ -114,7 +114,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Right click on an entity: Select Connected Symbols, from its context menu",
       u"Print the selection: a relation and its two entities (session-print.pdf)",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 2, 1, 1, 1, 0, 0},
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 1, 1, 1, 1, 0, 0},
             redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);

@@ -16,6 +16,7 @@
 
 #include "kvcore/sdataobject.h"
 #include "support/link_fixture.h"
+#include "support/mouse_script.h"
 #include "support/session_state.h"
 #include "support/tools_fixture.h"
 #include "sym/edit/symdatasource.h"
@@ -26,21 +27,6 @@
 #include "win/winoledata.h"
 
 namespace {
-
-KvInputItem Move(DWORD dt, POINT at) { return KvMouseItem(dt, WM_MOUSEMOVE, at.x, at.y); }
-KvInputItem Mouse(DWORD dt, UINT message, POINT at) { return KvMouseItem(dt, message, at.x, at.y); }
-KvInputItem Key(DWORD dt, UINT message, UINT key) { return KvKeyItem(dt, message, key); }
-
-// A press at `from`, moves in four steps to `to` and the release there.
-std::vector<KvInputItem> DragScript(POINT from, POINT to, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
-  std::vector<KvInputItem> s{Mouse(0, down, from)};
-  for (int i = 1; i <= 4; ++i)
-    s.push_back(Move(DWORD(10 * i), {from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}));
-  s.push_back(Mouse(50, up, to));
-  return s;
-}
-
-std::vector<KvInputItem> Click(POINT at) { return {Mouse(0, WM_LBUTTONDOWN, at), Mouse(5, WM_LBUTTONUP, at)}; }
 
 // A window whose timer runs an action: something that happens while a
 // drag's loop dispatches messages.
