@@ -44,10 +44,16 @@ install(TARGETS ${KV_INSTALLED_LIBRARIES}
 # (line bridges, automatic layout): installed beside them, exported to no one.
 set_target_properties(kvlayout16 PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS kvlayout16 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# Only the public interface: a private header (name ending in _p.h) serves
+# the files of its own folder, and the layout engine's folder serves the
+# run-time module alone, so neither is installed.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/ DESTINATION ${KV_INSTALL_INCLUDEDIR}
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "*_p.h" EXCLUDE
+  PATTERN "kvlayout" EXCLUDE)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/sym/ DESTINATION ${KV_INSTALL_INCLUDEDIR}/sym
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "*_p.h" EXCLUDE)
 install(EXPORT kvsymTargets NAMESPACE kvsym:: DESTINATION ${KV_INSTALL_CMAKEDIR})
 
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/install/kvsymConfig.cmake.in

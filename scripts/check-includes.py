@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Checks the includes of platform/, sym/ and apps/ against the table of
-allowed edges between folders (cmake/include-edges.txt).
+"""Checks the includes of platform/, sym/, apps/ and plugins/ against the
+table of allowed edges between folders (cmake/include-edges.txt).
 
 Fails on:
   - an include from one folder into another that the table does not allow;
   - a cycle among the folders of sym/ (whatever the table says);
-  - platform/win including platform/kvcore, or any platform layer but
-    platform/kvlayout including sym/ (whatever the table says);
+  - platform/win including platform/kvcore, or any platform layer including
+    sym/ (whatever the table says);
   - a table edge that goes up the layer order without a reason, or an edge
     among sym/ folders in the table that closes a cycle;
   - a cairo or pango header included by a header of sym/, directly or
@@ -24,7 +24,7 @@ import os
 import re
 import sys
 
-SCANNED = ("platform", "sym", "apps")
+SCANNED = ("platform", "sym", "apps", "plugins")
 SOURCE_EXT = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CALL_RE = re.compile(r"\b((?:cairo|pango)_[A-Za-z0-9_]*)\s*\(")
@@ -101,7 +101,7 @@ def resolve_file(root, platform_layers, including, name):
     parts = name.split("/")
     if parts[0] in platform_layers and len(parts) > 1:
         candidate = os.path.join(root, "platform", name)
-    elif parts[0] in ("sym", "apps", "tests"):
+    elif parts[0] in ("sym", "apps", "plugins", "tests"):
         candidate = os.path.join(root, name)
     else:
         candidate = os.path.join(os.path.dirname(including), name)
@@ -113,7 +113,7 @@ def resolve(root, platform_layers, including, name):
     parts = name.split("/")
     if parts[0] in platform_layers and len(parts) > 1:
         return "platform/" + parts[0]
-    if parts[0] in ("sym", "apps") and len(parts) > 2:
+    if parts[0] in ("sym", "apps", "plugins") and len(parts) > 2:
         return parts[0] + "/" + parts[1]
     beside = os.path.join(os.path.dirname(including), name)
     if os.path.exists(beside):
@@ -260,7 +260,7 @@ def main():
             errors.append(f"{where}: {a} -> {b} is not an allowed edge ({table.path})")
         if a == "platform/win" and b == "platform/kvcore":
             errors.append(f"{where}: the Windows layer includes the core library")
-        if a.startswith("platform/") and a != "platform/kvlayout" and b.startswith("sym/"):
+        if a.startswith("platform/") and b.startswith("sym/"):
             errors.append(f"{where}: the platform layer {a} includes the library ({b})")
 
     # Every folder with sources is a layer of the table (the build takes the

@@ -16,6 +16,8 @@ bash scripts/setup.sh
 jobs=$(nproc)
 # The includes against the table of allowed edges between folders, before any build.
 python3 scripts/check-includes.py
+# Attribute ids only as their generated SymAttr:: names, never as numbers.
+python3 scripts/check-attr-ids.py
 cmake --preset ci -DKV_WERROR=ON >/dev/null
 # One build for everything, the header check included, so no core waits for
 # the last objects of one target list before the next starts.

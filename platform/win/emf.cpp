@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "win/emfstore.h"
+#include "win/emfstore_p.h"
 #include "win/gdisink.h"
 #include "win/winfile.h"
 

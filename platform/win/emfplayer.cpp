@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "win/emfstore.h"
+#include "win/emfstore_p.h"
 #include "win/image.h"
 
 namespace emf {

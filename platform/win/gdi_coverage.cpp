@@ -22,7 +22,7 @@
 #include <cstring>
 #include <vector>
 
-#include "win/gdi_internal.h"
+#include "win/gdi_internal_p.h"
 
 namespace kvgdi {
 

@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "win/gdi_internal.h"
+#include "win/gdi_internal_p.h"
 #include "win/winutf8.h"
 
 namespace kvgdi {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win/gdi_internal.h"
+#include "win/gdi_internal_p.h"
 #include "win/imageicon.h"
 
 using namespace kvgdi;

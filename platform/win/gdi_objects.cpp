@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "win/gdi_internal.h"
+#include "win/gdi_internal_p.h"
 #include "win/winfile.h"
 
 namespace kvgdi {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "win/gdi_internal.h"
+#include "win/gdi_internal_p.h"
 
 namespace kvgdi {
 

@@ -22,7 +22,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "win/gdi_internal.h"
+#include "win/gdi_internal_p.h"
 #include "win/winutf8.h"
 
 namespace kvgdi {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <utility>
 
-#include "win/emfstore.h"
+#include "win/emfstore_p.h"
 #include "win/gdisink.h"
 #include "win/image.h"
 #include "win/imageicon.h"

@@ -15,13 +15,13 @@
 #include "kvrep/srepmodel.h"
 #include "kvrep/srepobject.h"
 #include "sym/composite/symcompimpl.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/symbol/symclone.h"
 #include "sym/symbol/symintfhost.h"
 
 namespace {
 
 using RepObj = SComWrap<ISRepObject, &IID_ISRepObject>;
-constexpr LONG kManuallyResized = 0x020100B9;
 
 // The model object a symbol shows (counted wrapper), or empty.
 RepObj ModelOf(IUnknown* symbol) {
@@ -156,7 +156,7 @@ HRESULT SSymCompImpl::CopyChildrenSym(ISSymbol* source, ISSymbol* destination, i
   const SSymSize d(Clamp(static_cast<long long>(to.x) - from.x), Clamp(static_cast<long long>(to.y) - from.y));
   {
     SRepVariant manual;
-    if (srcObj->GetAttribute(kManuallyResized, &manual) == S_OK) dstObj->SetAttribute(kManuallyResized, manual);
+    if (srcObj->GetAttribute(SymAttr::IsManuallyResized, &manual) == S_OK) dstObj->SetAttribute(SymAttr::IsManuallyResized, manual);
   }
   SComOut<ISSymDiagram> diagram;
   if (destination->GetDiagram(&diagram) != S_OK || !diagram) source->GetDiagram(&diagram);

@@ -20,6 +20,7 @@
 #include "kvrep/srepmodel.h"
 #include "sym/composite/symcompimpl.h"
 #include "sym/composite/symcompupdate.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symdate.h"
 #include "sym/symbol/symclone.h"
 #include "sym/symbol/symintfhost.h"
@@ -34,7 +35,6 @@ using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
 // Member ids of the repository used here.
 constexpr LONG kShownBy = 0x04800087;    // the symbols that show a model object
 constexpr LONG kShortcuts = 0x0480019F;  // the shortcuts of a model object
-constexpr LONG kMdat = 0x01000012;       // ModificationDate
 constexpr LONG kLinkFirst = 0x0200001A;  // a link object's first end
 constexpr LONG kLinkSecond = 0x02000019; // a link object's second end (its presence marks a link object)
 constexpr LONG kDefaultSubObjColl = 0x02000023;
@@ -149,7 +149,7 @@ void StampNow(ISRepObject* object, std::int64_t now) {
   if (!object) return;
   SRepVariant date;
   date.SetDATE(now);
-  object->SetAttribute(kMdat, date);
+  object->SetAttribute(SymAttr::MDAT, date);
 }
 
 // True when the symbol is `self` or holds it at any depth (adding it to

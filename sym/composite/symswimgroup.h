@@ -19,6 +19,7 @@
 #pragma once
 
 #include "kvcore/scomds.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassreg.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfplace.h"
@@ -66,7 +67,7 @@ class SSymSwimGroup : public SRepFaces<SSymSwimGroup, SSymSolidText, ISSymOwner,
   // The notification masks the group is advised with on its model object.
   static constexpr DWORD AdviseNameMask = 0x2100000B;
   static constexpr DWORD AdviseParentMask = 0x22002511;
-  static constexpr LONG IdDisplayName = 0x0100000B;
+  static constexpr LONG IdDisplayName = SymAttr::DispName;
   static constexpr LONG IdParentChange = 0x02002511;
 
   explicit SSymSwimGroup(ISRepSession* session);

@@ -11,6 +11,7 @@
 #include "sym/composite/symcompimpl.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimgroup.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/render/symcanv.h"
 #include "sym/render/symcanvview.h"
@@ -24,9 +25,6 @@ bool g_bInSwimGroupUpdate = false;
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
-constexpr LONG kIdSwimHeight = 0x0201003E;
-constexpr LONG kIdDispPrefSave = 0x02010022;
-constexpr LONG kIdName = 0x01000002;
 constexpr int kMaxDepth = 64;
 
 SComWrap<ISSymDiagram> DiagramOf(ISSymbol* symbol) {
@@ -123,7 +121,7 @@ LONG SSymSwimHeadingHeight(ISSymDiagram* diagram) {
   RepObjWrap obj(diagram);
   if (obj.IsNull()) return SSymSwimLane::DefaultHeadingHeight;
   SRepVariant v;
-  if (obj->GetAttribute(kIdSwimHeight, &v) != S_OK) return SSymSwimLane::DefaultHeadingHeight;
+  if (obj->GetAttribute(SymAttr::SwimHeight, &v) != S_OK) return SSymSwimLane::DefaultHeadingHeight;
   const LONG h = v.GetLONG();
   return h > 0 ? h : SSymSwimLane::DefaultHeadingHeight;
 }
@@ -485,7 +483,7 @@ void SSymSwimLane::ReadOrientation() {
   m_bVertical = 1;
   RepObjWrap obj(diagram);
   SRepVariant v;
-  if (!obj.IsNull() && obj->GetAttribute(kIdDispPrefSave, &v) == S_OK) {
+  if (!obj.IsNull() && obj->GetAttribute(SymAttr::DispPrefSave, &v) == S_OK) {
     const SString text = v.GetAsText();
     if (text.Find(u"SwimlaneVert=No") >= 0) m_bVertical = 0;
   }
@@ -521,7 +519,7 @@ void SSymSwimLane::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());
   RepObjWrap diagramObj(diagram);
   SRepVariant name;
-  if (diagramObj.IsNull() || diagramObj->GetAttribute(kIdName, &name) != S_OK || name.GetAsText().IsEmpty()) return;
+  if (diagramObj.IsNull() || diagramObj->GetAttribute(SymAttr::Name, &name) != S_OK || name.GetAsText().IsEmpty()) return;
   ArrangeRecorded(this, OpenContext(), 1);
 }
 

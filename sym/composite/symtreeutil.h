@@ -8,6 +8,7 @@
 
 #include "kvrep/srepextras.h"
 #include "kvrep/srepmodel.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintfowner.h"
@@ -21,7 +22,7 @@ using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
 // Member ids of the repository.
 inline constexpr LONG kShownBy = 0x04800087;    // the symbols that show a model object
 inline constexpr LONG kShortcuts = 0x0480019F;  // the shortcuts of a model object
-inline constexpr LONG kMdat = 0x01000012;       // ModificationDate
+inline constexpr LONG kMdat = SymAttr::MDAT;       // ModificationDate
 inline constexpr LONG kReverseBit = 0x00800000;
 
 // The fixed distances of the layout, in graphic units.

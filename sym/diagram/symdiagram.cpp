@@ -25,6 +25,7 @@
 #include "sym/diagram/symsessionguards.h"
 #include "sym/diagram/symview.h"
 #include "sym/foundation/sdsym.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/foundation/symstrings.h"
 #include "sym/symbol/symbase.h"
@@ -44,7 +45,6 @@ std::atomic<long> g_liveDiagrams{0};
 int g_diagramCounter = 0;  // names of unnamed diagrams; never reset
 constexpr int kPoolAlignTolerance = 30;
 // A pool's grouping: 0 groups its lanes as the user chose, 1 by their parent objects.
-constexpr LONG kIdGroupType = 0x020100BD;
 const SString kNoValue(u"<There is no value here>");
 
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -254,14 +254,14 @@ HRESULT SSymDiagramMem::GetAttributeDefault(LONG id, SRepVariant* value) {
 HRESULT SSymDiagramMem::HasAttribute(LONG id) {
   if (id == -1) return S_FALSE;
   if (FindMember(id)) return S_OK;
-  static constexpr LONG kStandard[] = {0x01000001, 0x01000002, 0x01000004, 0x01000006, 0x0100000a, 0x0100000b,
-                                       0x0100000c, 0x01000010, 0x01000011, 0x01000012, 0x01000013, 0x01000014,
+  static constexpr LONG kStandard[] = {0x01000001, SymAttr::Name, SymAttr::Code, 0x01000006, 0x0100000a, SymAttr::DispName,
+                                       0x0100000c, SymAttr::CDAT, 0x01000011, SymAttr::MDAT, 0x01000013, 0x01000014,
                                        0x01000019, 0x0100001b, 0x0100003f, 0x0100004d, 0x01000063, 0x01000064,
                                        0x01000067, 0x01000070, 0x01000080, 0x010000f7, 0x02000028, 0x040001ab,
                                        0x04000341, 0x04000342};
   for (LONG s : kStandard)
     if (s == id) return S_OK;
-  if ((id >= 0x02010022 && id <= 0x02010028) || (id >= 0x02010038 && id <= 0x0201003e)) return S_OK;
+  if ((id >= SymAttr::DispPrefSave && id <= SymAttr::PaperSource) || (id >= SymAttr::DiagramFlags && id <= SymAttr::SwimHeight)) return S_OK;
   return HasDynamicMember(id) ? S_OK : S_FALSE;
 }
 
@@ -585,7 +585,7 @@ HRESULT SSymDiagramImpl::AddSwimGroup(ISSymbol* group) {
   SComWrap<ISSymbol> pool;
   for (ISSymbol* p : LivePools()) {
     SRepVariant grouping;
-    const bool byParents = SComWrap<ISRepObject, &IID_ISRepObject>(p)->GetAttribute(kIdGroupType, &grouping) == S_OK &&
+    const bool byParents = SComWrap<ISRepObject, &IID_ISRepObject>(p)->GetAttribute(SymAttr::Group, &grouping) == S_OK &&
                            !grouping.IsEmpty() && grouping.GetLONG() != 0;
     if (!byParents && p->GetClipRect(0, 0).Intersects(area)) {
       pool = p;

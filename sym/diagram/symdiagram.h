@@ -27,6 +27,7 @@
 #include "kvrep/srepobjectface.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symrectindex.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symupdatebatch.h"
 
@@ -44,28 +45,28 @@ class SSymDiagramMem : public SRepObjectBaseImpl {
  public:
   // Member ids.
   enum : LONG {
-    IdName = 0x01000002,
-    IdCode = 0x01000004,
-    IdDispName = 0x0100000B,
-    IdDesc = 0x04000001,
-    IdNote = 0x04000002,
-    IdHasNote = 0x04000004,
-    IdComment = 0x02000001,
-    IdDispPrefSave = 0x02010022,
-    IdPaperSize = 0x02010023,
-    IdMargins = 0x02010024,
-    IdScale = 0x02010025,
-    IdPgSize = 0x02010026,
-    IdPgOrientation = 0x02010027,
-    IdPaperSource = 0x02010028,
-    IdFlags = 0x02010038,
-    IdContent = 0x02010039,
-    IdFoot = 0x0201003A,
-    IdHead = 0x0201003B,
-    IdNmbr = 0x0201003C,
-    IdPgFormat = 0x0201003D,
-    IdSwimHeight = 0x0201003E,
-    IdSymbols = 0x02010015,
+    IdName = SymAttr::Name,
+    IdCode = SymAttr::Code,
+    IdDispName = SymAttr::DispName,
+    IdDesc = SymAttr::Desc,
+    IdNote = SymAttr::Note,
+    IdHasNote = SymAttr::HasNote,
+    IdComment = SymAttr::Comment,
+    IdDispPrefSave = SymAttr::DispPrefSave,
+    IdPaperSize = SymAttr::PaperSize,
+    IdMargins = SymAttr::Margins,
+    IdScale = SymAttr::Scale,
+    IdPgSize = SymAttr::PgSize,
+    IdPgOrientation = SymAttr::PgOrientation,
+    IdPaperSource = SymAttr::PaperSource,
+    IdFlags = SymAttr::DiagramFlags,
+    IdContent = SymAttr::DiagramContent,
+    IdFoot = SymAttr::Foot,
+    IdHead = SymAttr::Head,
+    IdNmbr = SymAttr::Nmbr,
+    IdPgFormat = SymAttr::PgFormat,
+    IdSwimHeight = SymAttr::SwimHeight,
+    IdSymbols = SymAttr::Symbols,
   };
 
   explicit SSymDiagramMem(ISRepSession* session = nullptr);

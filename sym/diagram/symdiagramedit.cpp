@@ -5,6 +5,7 @@
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdiagram.h"
 #include "sym/diagram/symobjcontent.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfsymbol.h"
@@ -15,7 +16,6 @@ using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
 // The symbol's content text (what it shows of its model object).
 constexpr LONG kIdContentText = 0x020100BB;
 // Composite contents are shown under the show key of the Symbols collection.
-constexpr LONG kIdSymbols = 0x02010015;
 
 // The content text of a symbol; empty when it keeps none.
 SString ContentOf(ISRepObject* symbol) {
@@ -28,7 +28,7 @@ SString ContentOf(ISRepObject* symbol) {
 SString ShowKeyOf(SSymDispPref& prefs, ISRepObject* object) {
   CLSID clsid = GUID_NULL;
   if (FAILED(object->GetCLSID(&clsid))) return SString();
-  return prefs.ConstructShowRegKey(clsid, kIdSymbols);
+  return prefs.ConstructShowRegKey(clsid, SymAttr::Symbols);
 }
 
 // The show flag in force for a key: the symbol's content text over the

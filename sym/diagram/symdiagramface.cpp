@@ -5,6 +5,7 @@
 #include "kvcore/swinapp.h"
 #include "kvrep/srepregistry.h"
 #include "sym/diagram/symdiagram.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/symbol/symintfsymbol.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr LONG kShortcutsCol = 0x0480019F;
 constexpr LONG kRepCol311 = 0x04800311;
 constexpr LONG kRepCol312 = 0x04800312;
 // The creation stamp the repository keeps on every object.
-constexpr LONG kCreationDate = 0x01000010;
 constexpr LONG kCreationUser = 0x01000011;
 
 // The stored value of a member read by `read`, `empty` when it is not set.
@@ -135,7 +135,7 @@ LONG SSymDiagram::OnCloseInViewer() {
 }
 
 std::int64_t SSymDiagram::GetCreationDate() {
-  return StoredOr(*this, kCreationDate, std::int64_t{0}, [](auto& v) { return v.GetDATE(); });
+  return StoredOr(*this, SymAttr::CDAT, std::int64_t{0}, [](auto& v) { return v.GetDATE(); });
 }
 
 SString SSymDiagram::GetCreationUser() { return StoredMember<SSymDesc::T_STR>::Get(*this, kCreationUser); }

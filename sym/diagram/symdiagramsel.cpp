@@ -9,13 +9,13 @@
 #include "sym/composite/symcompupdate.h"
 #include "sym/diagram/symdiagram.h"
 #include "sym/diagram/symview.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symlistpt.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfselection.h"
 
 namespace {
-constexpr LONG kSymbols = 0x02010015;
 constexpr int kTypePool = 12;
 constexpr int kTypeSwimGroup = 17;
 // Nesting is shallow; a deeper descent is a loop in the Symbols collections.
@@ -28,8 +28,8 @@ constexpr std::size_t kAhead = 8;
 std::vector<SComWrap<ISSymbol>> SymbolsOf(IUnknown* owner) {
   std::vector<SComWrap<ISSymbol>> out;
   SComWrap<ISRepObject, &IID_ISRepObject> obj(owner);
-  if (obj.IsNull() || obj->HasCollection(kSymbols) != S_OK) return out;
-  for (SRepIter<ISSymbol> it(obj, kSymbols); !it.IsDone(); ++it)
+  if (obj.IsNull() || obj->HasCollection(SymAttr::Symbols) != S_OK) return out;
+  for (SRepIter<ISSymbol> it(obj, SymAttr::Symbols); !it.IsDone(); ++it)
     if (it.Get()) out.push_back(it.Current());
   return out;
 }

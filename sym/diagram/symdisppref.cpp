@@ -12,6 +12,7 @@
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdiagram.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/symbol/symintfsymbol.h"
 
@@ -22,8 +23,6 @@ struct ISSymCompViewFace : IUnknown {
 };
 const SString kWhite(u"255, 255, 255");
 const SString kBlanks(u" \t\r\n");
-constexpr LONG kDisplayPreferences = 0x02010022;
-constexpr LONG kName = 0x01000002;
 
 const char16_t* const kShortcutKeys[9] = {u"Shortcut IntIcon",     u"Shortcut IntLoct",       u"Shortcut ExtIcon",
                                           u"Shortcut ExtLoct",     u"Shortcut IntFullPath",   u"Shortcut IntLastPackage",
@@ -161,7 +160,7 @@ void SSymDispPref::InitBuffers() {
 HRESULT SSymDispPref::Load() {
   if (!m_pDiagram) return E_POINTER;
   SRepVariant v;
-  const HRESULT hr = m_pDiagram->GetAttribute(kDisplayPreferences, &v);
+  const HRESULT hr = m_pDiagram->GetAttribute(SymAttr::DispPrefSave, &v);
   if (FAILED(hr)) return hr;
   const SString text = v.IsEmpty() ? SString() : Trimmed(v.GetTEXT());
   if (text.IsEmpty()) return Save();
@@ -187,7 +186,7 @@ SString SSymDispPref::GetOptsText() const {
 
 HRESULT SSymDispPref::Save() {
   if (!m_pDiagram) return S_OK;
-  const HRESULT hr = m_pDiagram->SetAttribute(kDisplayPreferences, SRepVariant::Text(GetOptsText()));
+  const HRESULT hr = m_pDiagram->SetAttribute(SymAttr::DispPrefSave, SRepVariant::Text(GetOptsText()));
   return FAILED(hr) ? hr : S_OK;
 }
 
@@ -319,7 +318,7 @@ int SSymDispPref::IsPreview() const {
   SComWrap<ISSymDiagram> d(m_pDiagram);
   if (d.IsNull()) return 0;
   SRepVariant v;
-  if (m_pDiagram->GetAttribute(kName, &v) != S_OK || v.IsEmpty()) return 0;
+  if (m_pDiagram->GetAttribute(SymAttr::Name, &v) != S_OK || v.IsEmpty()) return 0;
   const SString& name = v.GetSTRING();
   return !name.IsEmpty() && name == u"tmp";
 }

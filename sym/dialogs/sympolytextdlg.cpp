@@ -8,6 +8,7 @@
 #include "kvrep/srepsession.h"
 #include "kvrep/sreptypelib.h"
 #include "sym/foundation/sdsym.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symstrings.h"
 #include "sym/links/sympolyline.h"
 #include "sym/symbol/symaction.h"
@@ -16,8 +17,6 @@
 
 namespace {
 // The line attributes whose names caption the source and destination pages.
-constexpr LONG kSrcTextId = 0x02001418;
-constexpr LONG kDstTextId = 0x02001419;
 constexpr UINT kSrcTextLabel = 1114;
 constexpr UINT kDstTextLabel = 1115;
 
@@ -82,8 +81,8 @@ SSymPolyTextDlg::SSymPolyTextDlg(SSymLineTextHelper* helper, ISSymbol* line)
     if (m_pHelper) m_pages[i].SetText(m_pHelper->GetText(i));
     AddPage(&m_pages[i]);
   }
-  m_pages[SourcePage].SetCaption(AttrName(m_pObject, kSrcTextId, kSrcTextLabel, u"Source Text"));
-  m_pages[DestinationPage].SetCaption(AttrName(m_pObject, kDstTextId, kDstTextLabel, u"Destination Text"));
+  m_pages[SourcePage].SetCaption(AttrName(m_pObject, SymAttr::SrcText, kSrcTextLabel, u"Source Text"));
+  m_pages[DestinationPage].SetCaption(AttrName(m_pObject, SymAttr::DstText, kDstTextLabel, u"Destination Text"));
 }
 
 SSymPolyTextDlg::~SSymPolyTextDlg() {

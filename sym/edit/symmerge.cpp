@@ -8,6 +8,7 @@
 #include "kvrep/srepsession.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintflink.h"
@@ -394,12 +395,11 @@ void SSymMerge::AttachToLane(ISSymbol* symbol, const std::vector<RepObjWrap>& po
   // The innermost lane that holds the centre: the pools' Symbols hold their
   // lanes and swim groups, a group its lanes, and a lane comes after the
   // groups that hold it.
-  constexpr LONG kSymbols = 0x02010015;
   SComWrap<ISSymbol> lane;
   std::vector<RepObjWrap> holders = pools;
   for (std::size_t i = 0; i < holders.size() && i < 4096; ++i) {
-    if (holders[i]->IsCollectionEmpty(kSymbols) == S_OK) continue;
-    SRepObjIterator members(holders[i].Get(), kSymbols);
+    if (holders[i]->IsCollectionEmpty(SymAttr::Symbols) == S_OK) continue;
+    SRepObjIterator members(holders[i].Get(), SymAttr::Symbols);
     while (ISRepObject* m = members.Next()) {
       SComWrap<ISSymbol> s(m);
       if (s.IsNull()) continue;

@@ -217,7 +217,7 @@ class SSymSelection : public SObject, public ISSymSelection {
   // them when the diagram shows them; no bridges without a diagram).
   static void DrawSymbols(SSymCanvas& canvas, ISSymDiagram* diagram, const SComTable<ISSymbol>& symbols);
 
-  // ---- applying a format (sym/edit/symselectformat.cpp) ----
+  // ---- applying a format (sym/edit/symselformatapply.cpp) ----
   // Gives every selected symbol the parts of `newFormat` that differ from
   // `oldFormat` (the values the format sheet opened with), that the allow
   // options let change and that the symbol has, as one undoable step. A

@@ -10,6 +10,7 @@
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symedgerouter.h"
+#include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symbase.h"
 
 HRESULT SSymSelection::Hide() {
@@ -48,7 +49,7 @@ HRESULT SSymSelection::RerouteLinks() {
     if (SRepIsSessionReadOnly(session.Get())) return SREP_E_READONLY;
   }
   SSymEdgeRouter& router = SSymEdgeRouter::Instance();
-  const SRepVariant automatic = SRepVariant::Long(0);
+  const SRepVariant automatic = SRepVariant::Long(SymRouting::Automatic);
   for (ISSymbol* s : m_order) {
     if (s->GetSymbolType() == MarkType) continue;
     ISRepObject* o = SSymGetRepObject(s);

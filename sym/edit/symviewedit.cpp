@@ -15,6 +15,7 @@
 #include "sym/diagram/symmovesite.h"
 #include "sym/subobjects/symselsubsym.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/tools/symtool.h"
 #include "win/wininput.h"
@@ -107,9 +108,6 @@ constexpr int kTipReshow = 200;
 // The mouse messages the tooltip is shown (WM_MOUSEMOVE .. WM_MBUTTONDBLCLK).
 constexpr UINT kFirstMouseMessage = 0x200;
 constexpr UINT kLastMouseMessage = 0x209;
-// The diagram's put-off work: fitting symbols to their texts, a layout.
-constexpr LONG kFlagAdjustText = 1;
-constexpr LONG kFlagAutoLayout = 2;
 }  // namespace
 
 // ---- construction ---------------------------------------------------------------------------------
@@ -269,19 +267,19 @@ void SSymViewEdit::SetDiagram(ISSymDiagram* diagram) {
 
 void SSymViewEdit::WorkOffDiagramFlags(ISSymDiagram* diagram) {
   const LONG flags = diagram->GetFlags();
-  if (!(flags & (kFlagAdjustText | kFlagAutoLayout))) return;
+  if (!(flags & (SymDiagramFlag::AdjustText | SymDiagramFlag::AutoLayout))) return;
   HCURSOR before = ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  if (flags & kFlagAdjustText) {
+  if (flags & SymDiagramFlag::AdjustText) {
     for (ISSymbol* s : DiagramSymbols(diagram)) {
       SComWrap<ISSymAdjust> adjust(s);
       if (!adjust.IsNull()) adjust->AdjustText(m_canvas, 0, 0);
     }
   }
-  if (flags & kFlagAutoLayout) {
+  if (flags & SymDiagramFlag::AutoLayout) {
     SRepCreateContext step(static_cast<ISRepObject*>(diagram), 1, 1, 1);
     diagram->AutoLayout();
   }
-  diagram->SetFlags(flags & ~(kFlagAdjustText | kFlagAutoLayout));
+  diagram->SetFlags(flags & ~(SymDiagramFlag::AdjustText | SymDiagramFlag::AutoLayout));
   ::SetCursor(before);
 }
 

@@ -29,6 +29,7 @@
 #include "sym/edit/symselection.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/foundation/symgeom.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtracker.h"
 #include "sym/tools/symtrackerpoly.h"
 
@@ -43,7 +44,7 @@ extern int g_nExportInColor;
 // release has been handed to it; the tool flip waits meanwhile.
 extern int g_bRBtnDblClk;
 
-class SSymViewEdit : public SSymView, private ISDropTarget {
+class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget {
   KV_DECLARE_CLASSINFO()
   KV_DECLARE_MESSAGE_MAP()
 
@@ -140,7 +141,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // To the nearest grid point (halves upward) while snapping is on with a
   // grid above 0; unchanged otherwise (no diagram, a deleted one, none of
   // its preferences).
-  virtual SSymPoint SnapToGrid(const SSymPoint& point);
+  SSymPoint SnapToGrid(const SSymPoint& point) override;
   // The lower-left corner to the nearest grid point, the whole rectangle
   // moved with it, then the far corner rounded the same way: width and
   // height become multiples of the grid.
@@ -149,9 +150,9 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   bool IsSnapGridVisible(LONG size) const;
 
   // ---- zoom
-  virtual double GetScale();
+  double GetScale() override;
   // Held within 2 .. 5000; a request without a number changes nothing.
-  virtual void SetScale(double percent);
+  void SetScale(double percent) override;
   // Fits the diagram's symbols, or shows them at actual size about their
   // centre when they fit so; actual size about the origin for an empty
   // diagram. SECOMException E_POINTER without a diagram.
@@ -255,7 +256,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   virtual ISRepObject* GetFolder() { return nullptr; }
   virtual ISRepObject* GetTargetFolder() { return GetFolder(); }
   // The diagram's session (counted) into *out; nothing without a diagram.
-  virtual void GetSession(ISRepSession** out);
+  void GetSession(ISRepSession** out) override;
   virtual BOOL ShouldConfirmSymbolDeletion(ISRepObject* object) { return object != nullptr; }
   // Whether a model object may have diagrams of its own: 0 for null and for
   // an object of NoDiagramClass (or a class derived from it), else 1.
@@ -263,7 +264,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Sets the command's enabled state and answers it.
   virtual int EnableSelectionCmd(SCmdUI* ui, int enable);
   // The diagram's attaching of a new symbol; null without a diagram.
-  virtual ISSymbol* AttachSymbol(ISSymbol* symbol, int setDefaults);
+  ISSymbol* AttachSymbol(ISSymbol* symbol, int setDefaults) override;
   virtual SString GetDispName() { return SString(); }
   virtual int CanShowCompositeViews() { return 1; }
   virtual int UpdateCollection() { return 1; }
@@ -286,10 +287,10 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   SWnd* GetRoutingWndPtr() const;
   SSymView* GetCompView() const { return m_pCompView; }
   void SetCompView(SSymView* view) { m_pCompView = view; }
-  int IsLongClick() const { return m_bLongClick; }
-  void SetLongClick(int on) { m_bLongClick = on; }
+  int IsLongClick() const override { return m_bLongClick; }
+  void SetLongClick(int on) override { m_bLongClick = on; }
   const SSymPoint& GetCurrentPoint() const { return m_currentPoint; }
-  void SetCurrentPoint(const SSymPoint& point) { m_currentPoint = point; }
+  void SetCurrentPoint(const SSymPoint& point) override { m_currentPoint = point; }
   // The class of the default tool made when the window is created.
   void SetDefaultToolClass(const SClassInfo* info) { m_pToolClass = info; }
   SSymToolBase* GetDefaultTool() const { return m_pDefaultTool; }
@@ -334,8 +335,9 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // keep-proportions and keep-centre settings; the point-list tracker of a
   // vertex or segment of a line.
   virtual SSymTrackerMover* CreateTrackerMove(const SSymPoint& point, const SSymRect& rect);
-  virtual SSymTrackerSizer* CreateTrackerSize(ISSymbol* symbol, const SSymPoint& point, int handle);
-  virtual SSymTrackerPoly* CreateTrackerPoly(ISSymPolyline* symbol, int vertex, const SSymPoint& point, int control);
+  SSymTrackerSizer* CreateTrackerSize(ISSymbol* symbol, const SSymPoint& point, int handle) override;
+  SSymTrackerPoly* CreateTrackerPoly(ISSymPolyline* symbol, int vertex, const SSymPoint& point,
+                                     int control) override;
   // The window's own mover for data dragged over it (GetMoveTracker), made
   // as CreateTrackerMove makes one; DeleteMoveTracker hides and deletes it
   // (a tracker lent by a tool is left to the tool).
@@ -380,7 +382,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // The symbol's tooltip text in the host's status bar (empty clears it);
   // null takes the symbol under the pointer. Nothing while the pointer is
   // outside the window or without a shell view.
-  virtual void ShowStatusBarText(ISSymbol* symbol);
+  void ShowStatusBarText(ISSymbol* symbol) override;
   // Whether the left button went down in this window and is not released.
   int IsLButtonDown() const { return m_bLButtonDown; }
   // The symbol the tooltip is on (not counted); null when it is off.
@@ -392,6 +394,17 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   static SComTable<ISSymbol> DiagramSymbols(ISSymDiagram* diagram);
   // Whether the window is registered as a drop target.
   bool IsDropTargetRegistered() const { return m_dropTarget.IsRegistered() != 0; }
+
+  // ---- the rest of what the tools ask of the window (ISSymToolHost;
+  // sym/edit/symviewtools.cpp)
+  SSymView* GetHostView() override { return this; }
+  ISSymSelection* GetHostSelection() override;
+  void Unselect(ISSymbol* symbol, int draw) override;
+  void SelectAll() override { OnSelectAll(); }
+  void CloseCompView() override;
+  void FlipTools() override { OnToolFlip(); }
+  void DeleteSelection() override;
+  void ShowAll() override { OnViewGlobal(); }
 
   // ---- a move with the mouse
   // The tracker of the mouse move in progress (not owned); null while
@@ -406,7 +419,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Drags the selection out of the window from the point (diagram units);
   // answers what the selection's drag answers, or 0 when the window went
   // during the drag. The window object outlives the drag.
-  int DragSelection(const SSymPoint& start);
+  int DragSelection(const SSymPoint& start) override;
   // Whether a drag is shown over the window (its outline on the surface).
   bool IsDropActive() const { return m_bDropActive != 0; }
 
@@ -563,12 +576,12 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Toggles the symbol's selection; `exclusive` first empties the selection.
   // Nothing for a null, protected or hidden symbol, nor when the symbol is
   // the one selected symbol already.
-  virtual void SelectSymbol(ISSymbol* symbol, int exclusive);
+  void SelectSymbol(ISSymbol* symbol, int exclusive) override;
   // Takes the symbol out of the selection, or out of the one selected group,
   // and takes away the sub-object marks of the symbol.
   void UnselectSymbol(ISSymbol* symbol);
   // Empties the selection, its handles erased.
-  void ClearSelection();
+  void ClearSelection() override;
   // 1 when the symbol is selected or lies in a selected group.
   int SelectionContains(ISSymbol* symbol) override;
   // 1 when the symbol or one of its owners is in the selection.
@@ -576,10 +589,10 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   // Whether the symbol may join the selection: not null, protected or
   // hidden; no mixing of sub-object marks with symbols; every composite it
   // lies in editable (sub-objects and ports excepted).
-  virtual int CanSelect(ISSymbol* symbol);
+  int CanSelect(ISSymbol* symbol) override;
   // Adds every top-level symbol of the kind, and, for other kinds than the
   // pool, those of that kind inside the pools; one notification in all.
-  virtual void SelectTypeOf(int kind);
+  void SelectTypeOf(int kind) override;
   // Selects every top-level symbol of the diagram, and with Shift down also
   // what lies inside them (the symbols in a pool's lanes, a composite's
   // children within it, a tree's descendants); one notification in all,
@@ -609,7 +622,7 @@ class SSymViewEdit : public SSymView, private ISDropTarget {
   virtual void UpdateDeleteSelection(SSymCollection& symbols);
   // Non-zero when the symbols may be grouped: top-level symbols, or adjacent
   // lanes of one pool that groups its lanes by the user's choice; more than one.
-  virtual int CanGroupSelection(const SSymCollection& symbols);
+  int CanGroupSelection(const SSymCollection& symbols) override;
   // Outlines the heading band of the pool under the point while the pointer
   // tool is active and the preferences offer swimlanes, or takes it away.
   void DrawSwimSelection(const SSymPoint& point);

@@ -120,7 +120,7 @@ SString SynonymName(ISSymClone* synonym) {
   SComOut<ISRepObject> model;
   if (!shown.IsNull() && shown->GetModelObject(&model) == S_OK && model) {
     SRepVariant v;
-    if (model->GetAttribute(0x100000B, &v) == S_OK || model->GetAttribute(0x1000002, &v) == S_OK)
+    if (model->GetAttribute(SymAttr::DispName, &v) == S_OK || model->GetAttribute(SymAttr::Name, &v) == S_OK)
       name = v.GetSTRING();
   }
   if (name.IsEmpty()) {

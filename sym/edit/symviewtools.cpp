@@ -22,7 +22,6 @@
 #include "sym/tools/symtoolshape.h"
 #include "sym/tools/symtoolstd.h"
 #include "sym/tools/symtoolutil.h"
-#include "sym/tools/symtoolview.h"
 #include "sym/tools/symtrackerpoly.h"
 #include "win/wininput.h"
 #include "win/winuser.h"
@@ -225,60 +224,18 @@ void SSymViewEdit::DeleteMoveTracker() {
   m_pMyMoveTracker.reset();
 }
 
-// ---- the site the tools reach the window through -----------------------------------------------
+// ---- what the tools ask of the window -----------------------------------------------------------
 
-namespace {
-struct ToolViewSiteInstaller {
-  ToolViewSiteInstaller() {
-    SSymToolViewSite site;
-    site.view = [](SSymViewEdit* v) -> SSymView* { return v; };
-    site.clearSelection = [](SSymViewEdit* v) { v->ClearSelection(); };
-    site.selectSymbol = [](SSymViewEdit* v, ISSymbol* symbol, int exclusive) { v->SelectSymbol(symbol, exclusive); };
-    site.selectionContains = [](SSymViewEdit* v, ISSymbol* symbol) { return v->SelectionContains(symbol); };
-    // What the pointer tool's clicks, hover and cursors ask.
-    site.selection = [](SSymViewEdit* v) -> ISSymSelection* { return v->GetSelection(); };
-    site.unselect = [](SSymViewEdit* v, ISSymbol* symbol, int draw) { v->GetSelection()->Remove(symbol, draw); };
-    site.selectAll = [](SSymViewEdit* v) { v->OnSelectAll(); };
-    site.canSelect = [](SSymViewEdit* v, ISSymbol* symbol) { return v->CanSelect(symbol); };
-    site.scale = [](SSymViewEdit* v) { return v->GetScale(); };
-    site.closeCompView = [](SSymViewEdit* v) {
-      SSymView* comp = v->GetCompView();
-      if (!comp) return;
-      v->SetCompView(nullptr);
-      comp->SetDiagram(nullptr);
-      if (comp->GetSafeHwnd()) comp->DestroyWindow();
-    };
-    site.showStatusText = [](SSymViewEdit* v, ISSymbol* symbol) { v->ShowStatusBarText(symbol); };
-    site.isEditArmed = [](SSymViewEdit* v) { return v->IsLongClick(); };
-    site.setEditArmed = [](SSymViewEdit* v, int armed) { v->SetLongClick(armed); };
-    site.setEditPoint = [](SSymViewEdit* v, const SSymPoint& point) { v->SetCurrentPoint(point); };
-    site.dragSelection = [](SSymViewEdit* v, const SSymPoint& p) { return v->DragSelection(p); };
-    site.flipTools = [](SSymViewEdit* v) { v->OnToolFlip(); };
+ISSymSelection* SSymViewEdit::GetHostSelection() { return GetSelection(); }
 
-    // What its captures ask.
-    site.snapToGrid = [](SSymViewEdit* v, const SSymPoint& p) { return v->SnapToGrid(p); };
-    site.createTrackerSize = [](SSymViewEdit* v, ISSymbol* symbol, const SSymPoint& p, int handle) {
-      return v->CreateTrackerSize(symbol, p, handle);
-    };
-    site.createTrackerPoly = [](SSymViewEdit* v, ISSymPolyline* symbol, int vertex, const SSymPoint& p, int control) {
-      return v->CreateTrackerPoly(symbol, vertex, p, control);
-    };
+void SSymViewEdit::Unselect(ISSymbol* symbol, int draw) { GetSelection()->Remove(symbol, draw); }
 
-    // What the creation tools ask.
-    site.getSession = [](SSymViewEdit* v, ISRepSession** out) { v->GetSession(out); };
-    site.selectTypeOf = [](SSymViewEdit* v, int type) { v->SelectTypeOf(type); };
-    site.attachSymbol = [](SSymViewEdit* v, ISSymbol* symbol, int setDefaults) {
-      return v->AttachSymbol(symbol, setDefaults);
-    };
+void SSymViewEdit::CloseCompView() {
+  SSymView* comp = GetCompView();
+  if (!comp) return;
+  SetCompView(nullptr);
+  comp->SetDiagram(nullptr);
+  if (comp->GetSafeHwnd()) comp->DestroyWindow();
+}
 
-    // What the zoom, delete, lasso and grabber tools ask.
-    site.setScale = [](SSymViewEdit* v, double percent) { v->SetScale(percent); };
-    site.deleteSelection = [](SSymViewEdit* v) { v->GetSelection()->Delete(1); };
-    site.canGroup = [](SSymViewEdit* v, const SSymCollection& symbols) { return v->CanGroupSelection(symbols); };
-    site.showAll = [](SSymViewEdit* v) { v->OnViewGlobal(); };
-
-    SSymSetToolViewSite(site);
-  }
-  ~ToolViewSiteInstaller() { SSymSetToolViewSite(SSymToolViewSite{}); }
-} g_toolViewSiteInstaller;
-}  // namespace
+void SSymViewEdit::DeleteSelection() { GetSelection()->Delete(1); }

@@ -238,10 +238,17 @@ class SSymAutoLayout : public SObject {
   // name of the diagram's class (nothing without a diagram) and the sub key.
   SString GetRegistryKey() const;
 
-  // The spacings of the own run (diagram units).
+  // The spacings of the own run (diagram units), published to its graph
+  // when it starts: the first between rows and levels and below the symbols
+  // that stay in a partial run, the second between chains side by side, the
+  // third between the nodes of a row and between packed structures. A
+  // subclass may set its own.
   static constexpr LONG kFirstSpacing = 5000;
   static constexpr LONG kSecondSpacing = 2000;
   static constexpr LONG kThirdSpacing = 2500;
+  LONG GetFirstSpacing() const { return m_nFirstSpacing; }
+  LONG GetSecondSpacing() const { return m_nSecondSpacing; }
+  LONG GetThirdSpacing() const { return m_nThirdSpacing; }
 
  protected:
   SComTable<ISSymbol> m_scope{50, 50};

@@ -7,29 +7,19 @@
 #include "kvrep/srepobject.h"
 #include "sym/symbol/symintfhost.h"
 
-LONG SSymAutoLayoutSpacing::s_nVert = 5000;
-LONG SSymAutoLayoutSpacing::s_nLink = 2000;
-LONG SSymAutoLayoutSpacing::s_nHorz = 2500;
-
 namespace {
 
 unsigned long g_nextId = 0;
 
-// Classification re-examines neighbours recursively; on large graphs that
-// could go deep or long. Past these bounds a node keeps the style its degree
-// gives it, which only makes its placement plainer.
-constexpr int kMaxClassifyDepth = 200;
-int g_classifyDepth = 0;
-long g_classifyBudget = 1000000;
-
+// One level of the classification's recursion, counted in the run.
 struct DepthGuard {
-  DepthGuard() { ++g_classifyDepth; }
-  ~DepthGuard() { --g_classifyDepth; }
-  bool Deep() const { return g_classifyDepth > kMaxClassifyDepth; }
+  explicit DepthGuard(SSymAutoLayoutRunState& run) : run(run) { ++run.m_nClassifyDepth; }
+  ~DepthGuard() { --run.m_nClassifyDepth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  bool Deep() const { return run.m_nClassifyDepth > SSymAutoLayoutRunState::kMaxClassifyDepth; }
+  SSymAutoLayoutRunState& run;
 };
-
-// The chain walk's own nesting counter: a walk deeper than 100 gives up.
-int g_chainDepth = 0;
 
 bool IsLinkish(int style) { return style == GraphStyleLink || style == GraphStyleLinkedGraph; }
 bool IsResolved(int style) {
@@ -156,7 +146,13 @@ void SSymAutoLayoutNode::GetSuccessors(SSymAutoLayoutNodeSet& out, bool recursiv
 
 // ---- classification ---------------------------------------------------------------------------------------
 
-void SSymAutoLayoutNode::BeginClassification(long nodes) { g_classifyBudget = 64 * nodes + 10000; }
+SSymAutoLayoutRunState& SSymAutoLayoutNode::Run() {
+  if (!m_pRun) {
+    m_pOwnRun = std::make_unique<SSymAutoLayoutRunState>();
+    m_pRun = m_pOwnRun.get();
+  }
+  return *m_pRun;
+}
 
 void SSymAutoLayoutNode::ResetGraphStyle() {
   // Iterative: the reset spreads through every non-graph neighbour.
@@ -184,13 +180,13 @@ void SSymAutoLayoutNode::RecomputeGraphStyle() {
 
 void SSymAutoLayoutNode::ComputeGraphStyle() {
   if (m_nGraphStyle != GraphStyleUnset) return;
-  DepthGuard depth;
+  DepthGuard depth(Run());
   const int degree = GetDegree();
   if (degree == 0) {
     m_nGraphStyle = GraphStyleIsolated;
     return;
   }
-  const bool explore = !depth.Deep() && --g_classifyBudget > 0;
+  const bool explore = !depth.Deep() && --depth.run.m_nClassifyBudget > 0;
   if (degree == 1) {
     m_nGraphStyle = GraphStyleEnd;
   } else {
@@ -243,10 +239,13 @@ void SSymAutoLayoutNode::ComputeGraphStyle() {
 
 SSymAutoLayoutNode* SSymAutoLayoutNode::GetEndOfLinkNode(SSymAutoLayoutNode* node, SSymAutoLayoutNode* stop) {
   struct Nest {
-    Nest() { ++g_chainDepth; }
-    ~Nest() { g_chainDepth = 0; }
-  } nest;
-  if (g_chainDepth > 100) return nullptr;
+    explicit Nest(int& depth) : depth(depth) { ++depth; }
+    ~Nest() { depth = 0; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+    int& depth;
+  } nest(Run().m_nChainDepth);
+  if (nest.depth > SSymAutoLayoutRunState::kMaxChainDepth) return nullptr;
   if (!node || !stop) return nullptr;
   if (node->GetDegree() != 2 && node->m_nGraphStyle != GraphStyleLinkedGraph) return nullptr;
   if (node == stop) return stop;
@@ -324,8 +323,9 @@ int SSymAutoLayoutNode::CountGraphMembers(SSymAutoLayoutNodeSet& members) {
 
 void SSymAutoLayoutNode::ChangeGraphStyleGraphToHier() {
   if (m_nGraphStyle != GraphStyleGraph || m_nVertDir != 0) return;
-  if (g_classifyDepth > kMaxClassifyDepth || --g_classifyBudget <= 0) return;
-  DepthGuard depth;
+  SSymAutoLayoutRunState& run = Run();
+  if (run.m_nClassifyDepth > SSymAutoLayoutRunState::kMaxClassifyDepth || --run.m_nClassifyBudget <= 0) return;
+  DepthGuard depth(run);
   SSymAutoLayoutNodeSet members;
   const int count = CountGraphMembers(members);
   if (members.GetCount() < 2) {
@@ -418,6 +418,11 @@ void SSymAutoLayoutNode::AssignStruct(SSymAutoLayoutStruct* isolated, SSymAutoLa
 
 SSymAutoLayoutStruct::SSymAutoLayoutStruct(SSymAutoLayoutSynonyms* synonyms) : m_pSynonyms(synonyms) {}
 
+const SSymAutoLayoutRunState& SSymAutoLayoutStruct::Run() const {
+  static const SSymAutoLayoutRunState defaults;
+  return m_pRun ? *m_pRun : defaults;
+}
+
 void SSymAutoLayoutStruct::AddCreatedSymbol(ISSymbol* symbol) {
   if (!symbol || !m_pSynonyms) return;
   for (int i = 0; i < m_pSynonyms->m_created.GetCount(); ++i)
@@ -427,7 +432,7 @@ void SSymAutoLayoutStruct::AddCreatedSymbol(ISSymbol* symbol) {
 
 int SSymAutoLayoutStruct::DetectGraphType() {
   if (m_pending.IsEmpty()) return 0;
-  SSymAutoLayoutNode::BeginClassification(m_pending.GetCount());
+  if (m_pRun) m_pRun->BeginClassification(m_pending.GetCount());
   for (SSymAutoLayoutNode* n : m_pending) {
     n->ResetGraphStyle();
     n->m_graphNeighbours.clear();
@@ -497,6 +502,7 @@ std::vector<SSymAutoLayoutNode*> SSymAutoLayoutStruct::CollectPart(SSymAutoLayou
 SSymAutoLayoutStruct* SSymAutoLayoutStruct::SplitOff(const std::vector<SSymAutoLayoutNode*>& part,
                                                       std::vector<SSymAutoLayoutStruct*>& added) {
   auto* split = new SSymAutoLayoutStruct(m_pSynonyms);
+  split->m_pRun = m_pRun;
   added.push_back(split);
   for (SSymAutoLayoutNode* n : part) {
     m_pending.Remove(n);

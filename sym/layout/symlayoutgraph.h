@@ -18,6 +18,7 @@
 #include "kvcore/scomds.h"
 #include "kvcore/sobject.h"
 #include "sym/foundation/symgeom.h"
+#include "sym/layout/symautolayout.h"
 #include "sym/layout/symlayoutmove.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfsymbol.h"
@@ -27,15 +28,34 @@ class SSymAutoLayoutLink;
 class SSymAutoLayoutStruct;
 struct ISRepContext;
 
-// The spacings of the current run, in diagram units: the vertical spacing V
-// (between rows and levels; also the gap between a laid-out part and the rest
-// of the diagram), the link spacing L (between chains side by side) and the
-// horizontal spacing H (between the nodes of a row; also the gap between
-// packed structures).
-struct SSymAutoLayoutSpacing {
-  static LONG s_nVert;
-  static LONG s_nLink;
-  static LONG s_nHorz;
+// What one run keeps for its graph while it lasts; the run owns it and its
+// nodes and structures point to it (m_pRun), so that runs never share state.
+//   - The spacings the run publishes from its layout object, in diagram
+//     units: the vertical spacing (between rows and levels; also the gap
+//     between a laid-out part and the rest of the diagram), the link spacing
+//     (between chains side by side) and the horizontal spacing (between the
+//     nodes of a row; also the gap between packed structures).
+//   - The bounds of the graph's recursive walks: classification re-examines
+//     neighbours recursively, which on large graphs could go deep or long;
+//     past the depth or the budget a node keeps the style its degree gives
+//     it, which only makes its placement plainer. A chain walk deeper than
+//     100 gives up.
+struct SSymAutoLayoutRunState {
+  static constexpr LONG kVert = SSymAutoLayout::kFirstSpacing;
+  static constexpr LONG kLink = SSymAutoLayout::kSecondSpacing;
+  static constexpr LONG kHorz = SSymAutoLayout::kThirdSpacing;
+  static constexpr int kMaxClassifyDepth = 200;
+  static constexpr int kMaxChainDepth = 100;
+
+  LONG m_nVert = kVert;
+  LONG m_nLink = kLink;
+  LONG m_nHorz = kHorz;
+  int m_nClassifyDepth = 0;
+  long m_nClassifyBudget = 1000000;
+  int m_nChainDepth = 0;
+
+  // Bounds the work of the next classification of about `nodes` nodes.
+  void BeginClassification(long nodes) { m_nClassifyBudget = 64 * nodes + 10000; }
 };
 
 // The drawing area: no layout puts a symbol's centre or a structure's edge
@@ -170,8 +190,6 @@ class SSymAutoLayoutNode : public SSymAutoLayoutSymbol {
   int GetDegree() const { return m_adjacent.GetCount(); }
 
   // ---- classification
-  // Bounds the work of the next classification of about `nodes` nodes.
-  static void BeginClassification(long nodes);
   void ComputeGraphStyle();
   void ResetGraphStyle();
   void RecomputeGraphStyle();
@@ -194,8 +212,10 @@ class SSymAutoLayoutNode : public SSymAutoLayoutSymbol {
 
   // ---- placement
   int GetHierLevelNodes(int level, std::vector<SSymAutoLayoutNode*>& table, SSymAutoLayoutNode* exclude);
+  // `seen`: the nodes the build has reached, with their levels.
   int BuildOrientedLevels(SSymAutoLayoutNode* from, int level, int reversed,
-                          std::map<int, std::vector<SSymAutoLayoutNode*>>& levels);
+                          std::map<int, std::vector<SSymAutoLayoutNode*>>& levels,
+                          std::map<SSymAutoLayoutNode*, int>& seen);
   void MoveSym(LONG dx, LONG dy, SSymAutoLayoutNodeSet& visited);
   void MoveHorz(LONG dx, SSymAutoLayoutNodeSet& visited);
 
@@ -234,9 +254,14 @@ class SSymAutoLayoutNode : public SSymAutoLayoutSymbol {
   int m_nVertDir = 0;
   int m_nHorzDir = 0;
   int m_bHierDone = 0;
+  // The run the node belongs to (set by the run that makes it).
+  SSymAutoLayoutRunState* m_pRun = nullptr;
 
  private:
   int CountGraphMembers(SSymAutoLayoutNodeSet& members);
+  // The run's state; a node outside any run keeps a state of its own.
+  SSymAutoLayoutRunState& Run();
+  std::unique_ptr<SSymAutoLayoutRunState> m_pOwnRun;
 };
 
 // A record of a link end moved onto a synonym, to put it back when the
@@ -321,8 +346,16 @@ class SSymAutoLayoutStruct : public SObject {
   int m_bPlacedInPack = 0;
   SSymAutoLayoutNode* m_pForcedNext = nullptr;
   SSymAutoLayoutSynonyms* m_pSynonyms = nullptr;
+  // The run the structure belongs to (set by the run that makes it); a
+  // structure outside any run uses the default spacings.
+  SSymAutoLayoutRunState* m_pRun = nullptr;
+  const SSymAutoLayoutRunState& Run() const;
 
  private:
+  // The run's spacings: horizontal, vertical and link.
+  LONG H() const { return Run().m_nHorz; }
+  LONG V() const { return Run().m_nVert; }
+  LONG L() const { return Run().m_nLink; }
   std::vector<SSymAutoLayoutNode*> CollectPart(SSymAutoLayoutNode* start, SSymAutoLayoutNodeSet& seen);
   SSymAutoLayoutStruct* SplitOff(const std::vector<SSymAutoLayoutNode*>& part,
                                  std::vector<SSymAutoLayoutStruct*>& added);

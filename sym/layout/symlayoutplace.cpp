@@ -14,18 +14,11 @@
 namespace {
 using Levels = std::map<int, std::vector<SSymAutoLayoutNode*>>;
 
-LONG H() { return SSymAutoLayoutSpacing::s_nHorz; }
-LONG V() { return SSymAutoLayoutSpacing::s_nVert; }
-LONG L() { return SSymAutoLayoutSpacing::s_nLink; }
-
 LONG Centre(LONG a, LONG b) { return static_cast<LONG>((static_cast<long long>(a) + b) / 2); }
 
 // An oriented tree deeper than this is laid out freely instead: its levels
 // would be built by a walk as deep as the tree.
 constexpr int kMaxOrientedDepth = 2000;
-
-// The nodes an oriented build has reached, with their levels.
-std::map<SSymAutoLayoutNode*, int>* g_orientedSeen = nullptr;
 
 // The ordering key of start nodes, computed once per structure: the styles do
 // not change while a structure is placed.
@@ -378,22 +371,21 @@ int SSymAutoLayoutStruct::PerformOrientedHierarchyLayout(SSymAutoLayoutNode* nod
   if (!node || node->m_bPlaced) return 0;
   Levels levels;
   std::map<SSymAutoLayoutNode*, int> seen;
-  g_orientedSeen = &seen;
   auto build = [&](int reversed) {
     levels.clear();
     seen.clear();
     levels[50].push_back(node);
     seen[node] = 50;
-    return node->BuildOrientedLevels(nullptr, 50, reversed, levels);
+    return node->BuildOrientedLevels(nullptr, 50, reversed, levels, seen);
   };
   const bool built = build(0) || build(1);
-  g_orientedSeen = nullptr;
   if (!built) return 0;
   FixOrientedHierarchy(levels, 0);
   return 1;
 }
 
-int SSymAutoLayoutNode::BuildOrientedLevels(SSymAutoLayoutNode* from, int level, int reversed, Levels& levels) {
+int SSymAutoLayoutNode::BuildOrientedLevels(SSymAutoLayoutNode* from, int level, int reversed, Levels& levels,
+                                            std::map<SSymAutoLayoutNode*, int>& seen) {
   if (m_nGraphStyle > GraphStyleHierarchy) return 0;
   if (level < 50 - kMaxOrientedDepth || level > 50 + kMaxOrientedDepth) return 0;
   SSymAutoLayoutNode* parent = nullptr;
@@ -412,18 +404,18 @@ int SSymAutoLayoutNode::BuildOrientedLevels(SSymAutoLayoutNode* from, int level,
   }
   auto claim = [&](SSymAutoLayoutNode* n, int at) {
     // A node reached again must stand where it stood.
-    if (auto it = g_orientedSeen->find(n); it != g_orientedSeen->end()) return it->second == at ? 0 : -1;
-    (*g_orientedSeen)[n] = at;
+    if (auto it = seen.find(n); it != seen.end()) return it->second == at ? 0 : -1;
+    seen[n] = at;
     levels[at].push_back(n);
     return 1;
   };
   for (SSymAutoLayoutNode* c : children) {
     const int claimed = claim(c, level - 1);
-    if (claimed < 0 || (claimed > 0 && !c->BuildOrientedLevels(this, level - 1, reversed, levels))) return 0;
+    if (claimed < 0 || (claimed > 0 && !c->BuildOrientedLevels(this, level - 1, reversed, levels, seen))) return 0;
   }
   if (parent && parent != from) {
     const int claimed = claim(parent, level + 1);
-    if (claimed < 0 || (claimed > 0 && !parent->BuildOrientedLevels(this, level + 1, reversed, levels))) return 0;
+    if (claimed < 0 || (claimed > 0 && !parent->BuildOrientedLevels(this, level + 1, reversed, levels, seen))) return 0;
   }
   return 1;
 }

@@ -13,8 +13,10 @@
 #include "kvcore/sexception.h"
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symlayoutdump.h"
+#include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintfhost.h"
 
@@ -32,10 +34,6 @@ std::unordered_set<ISSymbol*> TopLevelSymbols(ISSymDiagram* diagram) {
   SymForEachDiagramSymbol(diagram, [&out](ISSymbol* s) { out.insert(s); });
   return out;
 }
-
-// The diagram's flags, and the one that asks for an automatic layout.
-constexpr LONG kDiagramFlags = 0x02010038;
-constexpr LONG kPendingLayout = 2;
 
 // Areas and shifts stay within a few times the drawing area: enough for
 // every placement, and far from what a LONG holds.
@@ -66,6 +64,7 @@ SSymAutoLayoutNode* SSymAutoLayoutRun::NewNode(ISSymbol* symbol) {
   std::unique_ptr<SSymAutoLayoutNode> node(m_layout.CreateALNode(symbol));
   if (!node) throw SException(SString(u"The layout could not make the node of a symbol"), __func__, __FILE__, __LINE__);
   SSymAutoLayoutNode* raw = node.get();
+  raw->m_pRun = &m_state;
   m_map[symbol] = std::move(node);
   m_nodes.push_back(raw);
   return raw;
@@ -83,6 +82,7 @@ SSymAutoLayoutStruct* SSymAutoLayoutRun::NewStruct() {
   std::unique_ptr<SSymAutoLayoutStruct> made(m_layout.CreateStruct(m_synonyms.m_created));
   if (!made) throw SException(SString(u"The layout could not make a structure"), __func__, __FILE__, __LINE__);
   made->m_pSynonyms = &m_synonyms;
+  made->m_pRun = &m_state;
   m_owned.push_back(std::move(made));
   return m_owned.back().get();
 }
@@ -152,7 +152,7 @@ int SSymAutoLayoutRun::CreateNodes() {
   // synonym that stays where the symbol stood.
   if (m_synonyms.m_bAllowed && m_layout.GetSubset().GetCount() < m_layout.GetScope().GetCount())
     for (SSymAutoLayoutNode* node : std::vector<SSymAutoLayoutNode*>(m_nodes)) CloneLeavingEnds(node);
-  SSymAutoLayoutNode::BeginClassification(static_cast<long>(m_nodes.size()));
+  m_state.BeginClassification(static_cast<long>(m_nodes.size()));
   for (SSymAutoLayoutNode* n : m_nodes) n->ComputeGraphStyle();
   for (SSymAutoLayoutNode* n : m_nodes) n->ComputeAdjGraphNodes();
   return 1;
@@ -250,9 +250,11 @@ void SSymAutoLayoutRun::LayOutStructures() {
 int SSymAutoLayoutRun::Execute() {
   ISSymDiagram* diagram = m_layout.GetDiagram();
   if (!diagram) return 0;
-  SSymAutoLayoutSpacing::s_nVert = kFirstSpacing;
-  SSymAutoLayoutSpacing::s_nLink = kSecondSpacing;
-  SSymAutoLayoutSpacing::s_nHorz = kThirdSpacing;
+  // The layout object's spacings, which a subclass may have set, are the
+  // graph's for the length of the run.
+  m_state.m_nVert = m_layout.GetFirstSpacing();
+  m_state.m_nLink = m_layout.GetSecondSpacing();
+  m_state.m_nHorz = m_layout.GetThirdSpacing();
   const SSymAutoLayoutParam::SOptions& options = m_layout.GetOptions();
   // Whether synonyms may be made is decided once, before any is made: the
   // same decision makes them and keeps them.
@@ -269,9 +271,9 @@ int SSymAutoLayoutRun::Execute() {
   SRepCreateOrReuseContext step(object.Get(), 1, 1, 0);
   // A layout that was pending on the diagram is this one.
   SRepVariant flags;
-  if (!object.IsNull() && object->GetAttribute(kDiagramFlags, &flags) == S_OK && !flags.IsEmpty() &&
-      (flags.GetLONG() & kPendingLayout) != 0)
-    object->SetAttribute(kDiagramFlags, SRepVariant::Long(flags.GetLONG() & ~kPendingLayout));
+  if (!object.IsNull() && object->GetAttribute(SymAttr::DiagramFlags, &flags) == S_OK && !flags.IsEmpty() &&
+      (flags.GetLONG() & SymDiagramFlag::AutoLayout) != 0)
+    object->SetAttribute(SymAttr::DiagramFlags, SRepVariant::Long(flags.GetLONG() & ~SymDiagramFlag::AutoLayout));
   try {
     return Place(dump);
   } catch (...) {
@@ -321,7 +323,7 @@ int SSymAutoLayoutRun::Place(SSymAutoLayoutDumpFile& dump) {
   long long dy = Half(height) - top;
   if (dx * dx < 5) dx = 0;
   if (dy * dy < 5) dy = 0;
-  if (staying) dy += stayBottom - Half(height) - kFirstSpacing;
+  if (staying) dy += stayBottom - Half(height) - m_state.m_nVert;
   int result = 1;
   int index = 0;
   for (SSymAutoLayoutStruct* s : m_structs) {
@@ -358,7 +360,8 @@ SSymAutoLayoutStruct* SSymAutoLayoutPacking::FindLargestFittingStruct(std::vecto
 
 void SSymAutoLayoutPacking::PackStructures(std::vector<SSymAutoLayoutStruct*>& structs, int depth, LONG x1, LONG y1,
                                            LONG x2, LONG y2) {
-  const LONG gap = SSymAutoLayoutSpacing::s_nHorz;
+  // The run's horizontal spacing (the structures share their run).
+  const LONG gap = structs.empty() ? SSymAutoLayoutRunState::kHorz : structs.front()->Run().m_nHorz;
   const auto fit = FitArea;
   // At depth 0 a further area takes what the first left: a loop, not a
   // recursion, however many areas it takes.

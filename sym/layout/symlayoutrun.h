@@ -14,10 +14,6 @@ class SSymAutoLayoutDumpFile;
 
 class SSymAutoLayoutRun {
  public:
-  // The spacings every run publishes for its graph.
-  static constexpr LONG kFirstSpacing = 5000;
-  static constexpr LONG kSecondSpacing = 2000;
-  static constexpr LONG kThirdSpacing = 2500;
   // Below this nesting the split of complex structures goes deeper.
   static constexpr int kMaxNesting = 31;
 
@@ -46,6 +42,9 @@ class SSymAutoLayoutRun {
   const std::vector<SSymAutoLayoutStruct*>& GetStructures() const { return m_structs; }
   const SSymAutoLayoutSynonyms& GetSynonyms() const { return m_synonyms; }
   SSymRect GetResultRect() const { return m_result; }
+  // What the run keeps for its graph: the spacings it publishes from the
+  // layout object when it executes, and the bounds of the graph's walks.
+  const SSymAutoLayoutRunState& GetState() const { return m_state; }
 
  private:
   // The one place that makes the graph's objects.
@@ -62,6 +61,7 @@ class SSymAutoLayoutRun {
   std::vector<std::unique_ptr<SSymAutoLayoutStruct>> m_owned;
   std::vector<SSymAutoLayoutStruct*> m_structs;
   SSymAutoLayoutSynonyms m_synonyms;
+  SSymAutoLayoutRunState m_state;
   SSymRect m_result;
   int m_nNesting = 0;
 };

@@ -11,6 +11,7 @@
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/foundation/symstrings.h"
 #include "sym/links/symlinkutil.h"
@@ -24,11 +25,7 @@ bool g_bCheckLinkEndsOnDraw = true;
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
-constexpr LONG kColSrc = 0x0201000E;
-constexpr LONG kColDst = 0x0201000F;
-constexpr LONG kAttrSrc = 0x02010040;
-constexpr LONG kAttrDst = 0x02010041;
-LONG ColOf(int end) { return end == 0 ? kColSrc : kColDst; }
+LONG ColOf(int end) { return end == 0 ? SymAttr::LinkSrc : SymAttr::LinkDst; }
 
 // Set while a recomputed route is written: a recomputation started meanwhile
 // (by the write itself) returns at once. Restored by a scope, also when the
@@ -107,9 +104,9 @@ SSymLinkBase::SSymLinkBase(ISSymLinkable* src, ISSymLinkable* dst, const SSymLis
     : SRepFaces(pts, session, clsid) {
   SetSymArrow(arrowMask, arrow, 0);
   RepObjWrap s(src);
-  if (AddSymCollection(s.Get(), kColSrc)) {
+  if (AddSymCollection(s.Get(), SymAttr::LinkSrc)) {
     RepObjWrap d(dst);
-    AddSymCollection(d.Get(), kColDst);
+    AddSymCollection(d.Get(), SymAttr::LinkDst);
   }
 }
 
@@ -128,7 +125,7 @@ void SSymLinkBase::DefineEndCollections() {
   // them with it.
   SRepRegistry* reg = GetRegistry();
   if (!reg) return;
-  for (LONG id : {kColSrc, kColDst})
+  for (LONG id : {SymAttr::LinkSrc, SymAttr::LinkDst})
     if (!reg->GetClassColDef(id)) reg->GetClassDef()->AddCollection(id, SRepCol_Ordered, CLSID_SSymBase);
 }
 
@@ -204,8 +201,8 @@ void SSymLinkBase::DetachSymbol(int end) {
 }
 
 void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
-  if ((id == kColSrc || id == kColDst) && !InLockoutContext()) {
-    const int end = id == kColSrc ? 0 : 1;
+  if ((id == SymAttr::LinkSrc || id == SymAttr::LinkDst) && !InLockoutContext()) {
+    const int end = id == SymAttr::LinkSrc ? 0 : 1;
     SComWrap<ISSymLinkable> linkable(other);
     if (pos != 0) {
       if (SRepCollection* col = FindCollection(id); col && col->GetCount() > 1) {
@@ -258,8 +255,8 @@ void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
 
 void SSymLinkBase::OnCollectionRemove(LONG id, ISRepObject* other) {
   if (!InLockoutContext()) {
-    if (id == kColSrc) DetachSymbol(0);
-    else if (id == kColDst) DetachSymbol(1);
+    if (id == SymAttr::LinkSrc) DetachSymbol(0);
+    else if (id == SymAttr::LinkDst) DetachSymbol(1);
   }
   SSymPolyBase::OnCollectionRemove(id, other);
 }
@@ -368,8 +365,8 @@ HRESULT SSymLinkBase::InverseLink() {
     RepObjWrap ao(a), bo(b);
     // Both collections are emptied first, so that neither symbol is briefly
     // attached at both ends.
-    AddSymCollection(nullptr, kColSrc);
-    AddSymCollection(nullptr, kColDst);
+    AddSymCollection(nullptr, SymAttr::LinkSrc);
+    AddSymCollection(nullptr, SymAttr::LinkDst);
     SetSrc(bo.Get());
     SetDst(ao.Get());
   }
@@ -407,7 +404,7 @@ int SSymLinkBase::IsSelfLink(ISSymbol* a, ISSymbol* b, int* container) {
 
 // ---- repository ----------------------------------------------------------------------------------------------
 HRESULT SSymLinkBase::CanSetAttribute(LONG id, const SRepVariant& value, SString* message) {
-  if ((id == kAttrSrc || id == kAttrDst) && !Answers(value.GetIOBJECT(), IID_ISSymLinkable)) {
+  if ((id == SymAttr::Src || id == SymAttr::Dst) && !Answers(value.GetIOBJECT(), IID_ISSymLinkable)) {
     if (message) *message = SSymLoadString(1415);
     return E_FAIL;
   }
@@ -415,7 +412,7 @@ HRESULT SSymLinkBase::CanSetAttribute(LONG id, const SRepVariant& value, SString
 }
 
 HRESULT SSymLinkBase::SetAttribute(LONG id, const SRepVariant& value) {
-  if (id == kAttrSrc || id == kAttrDst) {
+  if (id == SymAttr::Src || id == SymAttr::Dst) {
     const HRESULT hr = CanSetAttribute(id, value, nullptr);
     if (FAILED(hr)) return hr;
   }
@@ -423,7 +420,7 @@ HRESULT SSymLinkBase::SetAttribute(LONG id, const SRepVariant& value) {
 }
 
 HRESULT SSymLinkBase::HasAttribute(LONG id) {
-  if (id == kAttrSrc || id == kAttrDst) return S_OK;
+  if (id == SymAttr::Src || id == SymAttr::Dst) return S_OK;
   return SSymPolyBase::HasAttribute(id);
 }
 

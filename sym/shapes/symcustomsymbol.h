@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kvcore/sstring.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symformat.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "win/windef.h"
@@ -21,7 +22,7 @@ class SSymCustomSymbolHelper {
  public:
   // Attributes of the host's model objects that the helper reads and writes.
   static constexpr LONG AttrCustomSymbolText = 0x020100BC;
-  static constexpr LONG AttrModified = 0x01000012;  // MDAT
+  static constexpr LONG AttrModified = SymAttr::MDAT;  // MDAT
 
   SSymCustomSymbolHelper() = delete;
 

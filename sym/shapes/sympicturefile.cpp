@@ -11,6 +11,7 @@
 #include "kvcore/stempfile.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/shapes/sympicturecontent.h"
 #include "sym/shapes/symshapemap.h"
@@ -127,8 +128,8 @@ DWORD SSymPictureFileMem::GetAttributeType(LONG id) {
 }
 
 HRESULT SSymPictureFileMem::HasAttribute(LONG id) {
-  static constexpr LONG kOwn[] = {0x01000001, 0x01000002, 0x01000006, 0x0100000A, 0x0100000C, 0x01000010, 0x01000011,
-                                  0x01000012, 0x01000013, 0x01000014, 0x01000019, 0x0100001B, 0x0100003F, 0x0100004D,
+  static constexpr LONG kOwn[] = {0x01000001, SymAttr::Name, 0x01000006, 0x0100000A, 0x0100000C, SymAttr::CDAT, 0x01000011,
+                                  SymAttr::MDAT, 0x01000013, 0x01000014, 0x01000019, 0x0100001B, 0x0100003F, 0x0100004D,
                                   0x01000063, 0x01000064, 0x01000067, 0x01000070, 0x01000080, 0x010000F7, 0x02000028,
                                   0x040001AB, 0x04000341, 0x04000342, A::PictureID, A::PictureType, A::Path,
                                   A::Content};

@@ -16,18 +16,19 @@
 #include "kvrep/srepobjectface.h"
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepvariant.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 
 inline constexpr IID IID_ISSymPictureFile = MakeGUID("{155E2173-0445-11D1-83D9-444553540000}");
 
 namespace SymPictureFileAttr {
 inline constexpr LONG ObjectId = 0x01000001;
-inline constexpr LONG Name = 0x01000002;
-inline constexpr LONG PictureID = 0x02010036;
-inline constexpr LONG PictureType = 0x02010042;
-inline constexpr LONG Path = 0x02010043;
-inline constexpr LONG Content = 0x02010044;
-inline constexpr LONG Model = 0x01800081;
+inline constexpr LONG Name = SymAttr::Name;
+inline constexpr LONG PictureID = SymAttr::PictureID;
+inline constexpr LONG PictureType = SymAttr::PictureType;
+inline constexpr LONG Path = SymAttr::Path;
+inline constexpr LONG Content = SymAttr::PictureContent;
+inline constexpr LONG Model = SymAttr::PictureModel;
 inline constexpr LONG ModelUpdate = 0x0100000A;
 }  // namespace SymPictureFileAttr
 

@@ -10,6 +10,7 @@
 #include "kvcore/sstream.h"
 #include "kvrep/srepaction.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symgeom.h"
 #include "sym/foundation/symhitfaces.h"
 #include "sym/foundation/sympropmap.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr LONG kBackgroundPictureID = 0x02010052;
 constexpr LONG kHitInflate = 75;
 
 // The pictures read from old blobs that wait for their session's fix-up,
@@ -212,7 +212,7 @@ bool SSymBitmap::SetBackgroundPicture(SPictureInfo* picture) {
       SRepVariant previous;
       previous.SetOID(SRepOID_(ctx->IsRecording() ? (current ? current->GetID() : GUID_NULL)
                                                   : (picture ? picture->GetID() : GUID_NULL)));
-      ctx->AddAction(std::make_unique<SRepActionAttr>(Obj(), kBackgroundPictureID, previous));
+      ctx->AddAction(std::make_unique<SRepActionAttr>(Obj(), SymAttr::BackgroundPictureID, previous));
       if (InLockoutContext()) return false;
     }
   }

@@ -1,5 +1,6 @@
 #include "sym/shapes/sympredefined.h"
 
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/render/symcanv.h"
 #include "sym/render/symcanvview.h"
@@ -12,15 +13,15 @@ SSymShape* SSymPredefined::Shape() {
 
 HRESULT SSymPredefined::HasAttribute(LONG id) {
   switch (static_cast<DWORD>(id)) {
-    case 0x020100b4:  // SymbolType
-    case 0x01000009:  // Text
-    case 0x02010006:  // FontColor
-    case 0x02010007:  // TextStyle
-    case 0x0201001f:  // FontName
-    case 0x02010056:  // BackgroundPictureFile
-    case 0x02010057:  // CustomPictureFile
-    case 0x02010058:  // CustomShapeType
-    case 0x020100b5:  // Transparent
+    case SymAttr::SymbolType:  // SymbolType
+    case SymAttr::Text:  // Text
+    case SymAttr::FontColor:  // FontColor
+    case SymAttr::TextStyle:  // TextStyle
+    case SymAttr::FontName:  // FontName
+    case SymAttr::BackgroundPictureFile:  // BackgroundPictureFile
+    case SymAttr::CustomPictureFile:  // CustomPictureFile
+    case SymAttr::CustomShapeType:  // CustomShapeType
+    case SymAttr::Transparent:  // Transparent
       return S_OK;
     default:
       return SSymBase::HasAttribute(id);

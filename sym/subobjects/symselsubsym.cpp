@@ -7,6 +7,7 @@
 #include "kvcore/sexception.h"
 #include "kvrep/srepobject.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/render/symclip.h"
 #include "sym/subobjects/symsubgrid.h"
 #include "sym/symbol/symintfeditor.h"
@@ -25,7 +26,6 @@ bool IsNameAttribute(LONG id) {
 }
 
 // The description of a model object.
-constexpr LONG kDescription = 0x2000001;
 
 // The family of extended attributes: ids with all of these bits, other than
 // the family id itself, are collections the model object does not check.
@@ -318,8 +318,8 @@ HRESULT SSymSelSubSym::RemoveFromSelection(SSymCanvas& canvas) {
 HRESULT SSymSelSubSym::GetTooltip(SString& text) {
   if (!m_pObject) return 0;
   text = FullNameOf(m_pObject);
-  if (m_pObject->HasAttribute(kDescription) == S_OK) {
-    SString description = AttributeText(m_pObject, kDescription);
+  if (m_pObject->HasAttribute(SymAttr::Comment) == S_OK) {
+    SString description = AttributeText(m_pObject, SymAttr::Comment);
     description.Trim(SString(u" \t\r\n"));
     if (!description.IsEmpty()) {
       const std::vector<SString> lines = SSplitLines(description);

@@ -2,6 +2,7 @@
 
 #include "kvrep/srepextras.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/render/symcanv.h"
 #include "sym/render/symdeftcanv.h"
 #include "sym/subobjects/symsubs.h"
@@ -10,8 +11,6 @@
 #include "sym/symbol/symintfview.h"
 
 namespace {
-constexpr LONG kName = 0x01000002;
-constexpr LONG kCode = 0x01000004;
 
 // The model object and session of an external shortcut's other model.
 SString ExternalModelName(ISRepShortcut* shortcut) {
@@ -25,7 +24,7 @@ SString ExternalModelName(ISRepShortcut* shortcut) {
   external->GetSession(&session);
   const bool names = session && (session->GetOptions() & SSymSessionShowsNames) != 0;
   SRepVariant value;
-  if (model->GetAttribute(names ? kName : kCode, &value) != S_OK) return SString();
+  if (model->GetAttribute(names ? SymAttr::Name : SymAttr::Code, &value) != S_OK) return SString();
   return value.GetAsText();
 }
 }  // namespace

@@ -14,15 +14,16 @@
 
 #include "kvcore/stable.h"
 #include "kvrep/srepgrid.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symvalues.h"
 
 class SSymSubGrid;
 
 // Attribute ids the grid treats apart.
 namespace SSymSubGridAttr {
-inline constexpr LONG Name = 0x1000002;
-inline constexpr LONG Code = 0x1000004;
-inline constexpr LONG DisplayName = 0x100000B;
+inline constexpr LONG Name = SymAttr::Name;
+inline constexpr LONG Code = SymAttr::Code;
+inline constexpr LONG DisplayName = SymAttr::DispName;
 // Never made a column.
 inline constexpr LONG Hidden = 0x1000067;
 // Shown between "<<" and ">>".

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kvrep/srepextras.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/render/symcanv.h"
 #include "sym/subobjects/symsubtext.h"
 #include "sym/symbol/symintfeditor.h"
@@ -21,8 +22,6 @@ constexpr LONG kEdgeTolerance = 20;
 // Separator ends are pulled in to a linkable owner from at most this far out.
 constexpr LONG kPullReach = 3000;
 
-constexpr LONG kName = 0x01000002;
-constexpr LONG kDisplayName = 0x0100000B;
 constexpr LONG kStereotype = 0x02000005;
 constexpr LONG kExtendedFamily = 0x040E0000;
 
@@ -621,7 +620,7 @@ HRESULT SSymSubGroup::EditInPlace(SSymView* view, const SSymPoint& pt, int atPoi
     ISRepObject* object = nullptr;
     if (!IsAttrText(m->GetSymbolType()) || !AttrOf(m, object, id)) continue;
     ids.Add(id);
-    if (id == kName || id == kDisplayName) namePos = i;
+    if (id == SymAttr::Name || id == SymAttr::DispName) namePos = i;
     if (IsReadOnly(object, id)) continue;
     editable = true;
     if (namePos >= 0 || id == kStereotype) continue;

@@ -8,6 +8,7 @@
 #include "kvrep/srepextras.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/render/symcanv.h"
 #include "sym/render/symdeftcanv.h"
 #include "sym/subobjects/symsubboundtext.h"
@@ -18,9 +19,6 @@
 
 namespace {
 constexpr DWORD kAllChanges = 0x07000000;
-constexpr LONG kName = 0x01000002;
-constexpr LONG kCode = 0x01000004;
-constexpr LONG kDisplayName = 0x0100000B;
 // A label smaller than this (width plus height) counts as just made.
 constexpr LONG kSmallLabel = 36;
 
@@ -95,7 +93,7 @@ void SSymSubObjTextMulti::AdviseToObject() {
 BOOL SSymSubObjTextMulti::CanRename() {
   if (!m_pObject) return 0;
   for (int i = 0; i < m_lstDispid.GetCount(); ++i)
-    if (m_lstDispid[i].m_dispid == kDisplayName) return IsWritable(m_pObject, kDisplayName) ? 1 : 0;
+    if (m_lstDispid[i].m_dispid == SymAttr::DispName) return IsWritable(m_pObject, SymAttr::DispName) ? 1 : 0;
   return 0;
 }
 
@@ -115,7 +113,7 @@ SString SSymSubObjTextMulti::Piece(int index) const {
   } else if (id - DispidOrdering == 0 || id - DispidOrdering == 1) {
     if (text.EqualsNoCase(SString(u"Unordered")) || text.Left(10).EqualsNoCase(SString(u"Non ordonn")))
       text = SString();
-  } else if (id == kName || id == kDisplayName || id == kCode) {
+  } else if (id == SymAttr::Name || id == SymAttr::DispName || id == SymAttr::Code) {
     if (ISSymbol* owner = GetParentSymbol()) {
       SComWrap<ISSymClone> clone(owner);
       if (!clone.IsNull()) clone->CloneText(text);
@@ -255,8 +253,8 @@ HRESULT SSymSubObjTextMulti::EditInPlace(SSymView* view, const SSymPoint& pt, in
   int start = -1;
   int namePosition = -1;
   for (std::size_t e = 0; e < editable.size(); ++e)
-    if (editable[e].id == kName || editable[e].id == kDisplayName ||
-        m_lstDispid[editable[e].record].m_dispid == kName || m_lstDispid[editable[e].record].m_dispid == kDisplayName)
+    if (editable[e].id == SymAttr::Name || editable[e].id == SymAttr::DispName ||
+        m_lstDispid[editable[e].record].m_dispid == SymAttr::Name || m_lstDispid[editable[e].record].m_dispid == SymAttr::DispName)
       namePosition = static_cast<int>(e);
   if (flag == 0 && namePosition >= 0) {
     start = namePosition;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "kvrep/srepintf.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/subobjects/symsubtext.h"
 
 class SRepAttrEditor;
@@ -26,8 +27,8 @@ class SStringMap;
 
 class SSymSubObjText : public SSymSubText, public ISRepObjSink {
  public:
-  static constexpr LONG DispidName = 0x01000002;
-  static constexpr LONG DispidDisplayName = 0x0100000B;
+  static constexpr LONG DispidName = SymAttr::Name;
+  static constexpr LONG DispidDisplayName = SymAttr::DispName;
   // Extended attributes are advised and compared as one family.
   static constexpr LONG ExtendedFamily = 0x040E0000;
   // A shortcut's target moved under another parent (the reverse side) or

@@ -5,6 +5,7 @@
 
 #include "kvrep/srepobject.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symstream.h"
 #include "sym/render/symcanv.h"
 #include "sym/symbol/symaction.h"
@@ -17,9 +18,6 @@ namespace {
 bool IsNormalised(const SSymRect& r) { return r.x1 <= r.x2 && r.y2 <= r.y1; }
 
 // Line-label width attributes of a line.
-constexpr LONG kCtrTxtWidth = 0x0200046B;
-constexpr LONG kSrcTxtWidth = 0x0200046C;
-constexpr LONG kDstTxtWidth = 0x0200046D;
 
 // A transform of a line label that changes its width by less than this
 // leaves it as it is (the label was only nudged).
@@ -111,9 +109,9 @@ HRESULT SSymSubs::_GetOwner(void**, const GUID&) { return E_FAIL; }
 
 LONG SSymSubs::LabelWidthId(int position) {
   switch (position) {
-    case 0: return kCtrTxtWidth;
-    case 1: return kSrcTxtWidth;
-    case 2: return kDstTxtWidth;
+    case 0: return SymAttr::CtrTxtWidth;
+    case 1: return SymAttr::SrcTxtWidth;
+    case 2: return SymAttr::DstTxtWidth;
     default: return 0;
   }
 }

@@ -6,6 +6,7 @@
 #include "kvcore/spicture.h"
 #include "kvcore/srtfdocument.h"
 #include "kvrep/srepobject.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/render/symcanv.h"
 #include "sym/subobjects/symsubgroup.h"
 #include "sym/symbol/symintfdisppref.h"
@@ -28,9 +29,6 @@ constexpr LONG kRichPictureGap = 1200;
 constexpr LONG kIconMinimum = 974;    // an icon shown alone needs this much room each way
 constexpr LONG kTopGap = 200;
 
-constexpr LONG kCtrText = 0x02001417;
-constexpr LONG kSrcText = 0x02001418;
-constexpr LONG kDstText = 0x02001419;
 
 // Resizes r about its centre to inclusive sizes w and h; each side moves by
 // half the difference, truncated, the odd unit going to the trailing side
@@ -361,7 +359,7 @@ HRESULT SSymSubText::EditInPlace(SSymView* view, const SSymPoint&, int) {
   if (ISSymbol* parent = GetParentSymbol(); parent && m_index >= 0 && m_index < 3) {
     SComWrap<ISSymLink> link(parent);
     SComWrap<ISRepObject, &IID_ISRepObject> object(parent);
-    static constexpr LONG ids[3] = {kCtrText, kSrcText, kDstText};
+    static constexpr LONG ids[3] = {SymAttr::CtrText, SymAttr::SrcText, SymAttr::DstText};
     if (!link.IsNull() && !object.IsNull() && object->IsAttrReadOnly(ids[m_index], nullptr) == S_OK) return 1;
   }
   ISSymInPlaceEditor* editor = SSymCreateInPlaceEditor();

@@ -3,15 +3,13 @@
 #include "kvcore/sstringmap.h"
 #include "kvrep/srepextras.h"
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/subobjects/symsubboundtext.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintfowner.h"
 
 namespace {
-constexpr LONG kName = 0x01000002;
-constexpr LONG kCode = 0x01000004;
-constexpr LONG kDisplayName = 0x0100000B;
 // Text style bits: wrap into lines, truncate.
 constexpr LONG kStyleWrap = 0x1000;
 constexpr LONG kStyleTruncate = 0x2000;
@@ -67,9 +65,9 @@ int SSymSubSymTitle::UpdateText(SString& text, SSymRect& rect) const {
 }
 
 LONG SSymSubSymTitle::GetDispidToEdit(ISRepObject* object, LONG id) {
-  if (id != kName && id != kCode && id != kDisplayName) return SSymSubObjText::GetDispidToEdit(object, id);
+  if (id != SymAttr::Name && id != SymAttr::Code && id != SymAttr::DispName) return SSymSubObjText::GetDispidToEdit(object, id);
   if (!object) return 0;
   SComOut<ISRepSession> session;
   if (FAILED(object->GetSession(&session)) || !session) return SSymSubObjText::GetDispidToEdit(object, id);
-  return (session->GetOptions() & SSymSessionShowsNames) ? kName : kCode;
+  return (session->GetOptions() & SSymSessionShowsNames) ? SymAttr::Name : SymAttr::Code;
 }

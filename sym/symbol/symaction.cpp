@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvrep/srepobject.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symupdatebatch.h"
 
@@ -524,7 +525,7 @@ bool SSymPointsAccess::Same(const Value& a, const Value& b) { return SameList(a,
 SSymRectAccess::Value SSymRectAccess::Get(Face* f) {
   RepObjWrap o(f);
   SRepVariant v;
-  if (!o.IsNull() && o->GetAttribute(0x02010001, &v) == S_OK && v.GetType() == SRepVT_RECT)
+  if (!o.IsNull() && o->GetAttribute(SymAttr::ClipRect, &v) == S_OK && v.GetType() == SRepVT_RECT)
     return Normalized(SSymBase::RectOf(v));
   return Normalized(f->GetClipRect(0, 0));
 }

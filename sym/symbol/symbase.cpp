@@ -11,6 +11,7 @@
 #include "kvrep/srepalloc.h"
 #include "kvrep/srepextras.h"
 #include "kvrep/sreppermprofile.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassreg.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/foundation/symdate.h"
@@ -182,47 +183,47 @@ HRESULT SSymBase::GetAttributeDefault(LONG id, SRepVariant* value) {
       *value = RectValue(kDefault);
       return S_OK;
     }
-    case 0x01000010:
-    case 0x01000012: value->SetDATE(0); return S_OK;
-    case 0x01000009:
-    case 0x02001417:
-    case 0x02001418:
-    case 0x02001419:
+    case SymAttr::CDAT:
+    case SymAttr::MDAT: value->SetDATE(0); return S_OK;
+    case SymAttr::Text:
+    case SymAttr::CtrText:
+    case SymAttr::SrcText:
+    case SymAttr::DstText:
     case 0x0201001E:
-    case 0x0201001F:
-    case 0x02010056:
-    case 0x02010057: value->SetTEXT(SString()); return S_OK;
+    case SymAttr::FontName:
+    case SymAttr::BackgroundPictureFile:
+    case SymAttr::CustomPictureFile: value->SetTEXT(SString()); return S_OK;
     case 0x0100000A: value->ReleaseData(); return E_NOTIMPL;
-    case 0x0200141A: value->SetLONG(1000); return S_OK;
-    case 0x02010002:
-    case 0x020100B6:
-    case 0x020100B7:
-    case 0x020100B8:
-    case 0x020100B9: value->SetBOOL(false); return S_OK;
-    case 0x02010003: value->SetPLst(SRep_PtList{}); return S_OK;
-    case 0x02010004:
-    case 0x02010006: value->SetLONG(0); return S_OK;
-    case 0x02010007: value->SetLONG(0x211); return S_OK;
-    case 0x02010008: value->SetLONG(0); return E_NOTIMPL;
-    case 0x02010009: value->SetBOOL(true); return S_OK;
-    case 0x0201000A: value->SetBINARY({}); return E_NOTIMPL;
-    case 0x02010012: value->SetFLAGS(0); return S_OK;
-    case 0x02010018: value->SetSHORT(0); return S_OK;
-    case 0x02010019:
-    case 0x0201001C:
-    case 0x0201001D: value->SetLONG(-1); return S_OK;
-    case 0x0201001A: value->SetSHORT(1); return S_OK;
-    case 0x0201001B: value->SetSHORT(0); return S_OK;
-    case 0x02010020: value->SetLONG(1); return S_OK;
-    case 0x02010021:
-    case 0x02010030:
-    case 0x02010050:
-    case 0x02010051:
-    case 0x020100B4: value->SetLONG(0); return S_OK;
-    case 0x02010052:
-    case 0x02010053: value->SetOID(SRepOID_()); return S_OK;
-    case 0x020100B2: value->SetLONG(0x767676); return S_OK;
-    case 0x020100B3: value->SetLONG(12); return S_OK;
+    case SymAttr::Distance: value->SetLONG(1000); return S_OK;
+    case SymAttr::HasAShadow:
+    case SymAttr::KeepAspect:
+    case SymAttr::KeepCenter:
+    case SymAttr::KeepSize:
+    case SymAttr::IsManuallyResized: value->SetBOOL(false); return S_OK;
+    case SymAttr::ListPt: value->SetPLst(SRep_PtList{}); return S_OK;
+    case SymAttr::LineStyle:
+    case SymAttr::FontColor: value->SetLONG(0); return S_OK;
+    case SymAttr::TextStyle: value->SetLONG(0x211); return S_OK;
+    case SymAttr::Arrows: value->SetLONG(0); return E_NOTIMPL;
+    case SymAttr::IsAutoAdjusted: value->SetBOOL(true); return S_OK;
+    case SymAttr::BlobData: value->SetBINARY({}); return E_NOTIMPL;
+    case SymAttr::Flags: value->SetFLAGS(0); return S_OK;
+    case SymAttr::ShadowStyle: value->SetSHORT(0); return S_OK;
+    case SymAttr::LineColor:
+    case SymAttr::FillColor:
+    case SymAttr::ShadowColor: value->SetLONG(-1); return S_OK;
+    case SymAttr::DashStyle: value->SetSHORT(1); return S_OK;
+    case SymAttr::LineWidth: value->SetSHORT(0); return S_OK;
+    case SymAttr::BrushStyle: value->SetLONG(1); return S_OK;
+    case SymAttr::GradientFillMode:
+    case SymAttr::ARState:
+    case SymAttr::CustomPictureType:
+    case SymAttr::CustomTextMode:
+    case SymAttr::SymbolType: value->SetLONG(0); return S_OK;
+    case SymAttr::BackgroundPictureID:
+    case SymAttr::CustomPictureID: value->SetOID(SRepOID_()); return S_OK;
+    case SymAttr::GradientEndColor: value->SetLONG(0x767676); return S_OK;
+    case SymAttr::PictureFillMode: value->SetLONG(12); return S_OK;
     case -1: return DISP_E_MEMBERNOTFOUND;
     default: return SRepObjectMem::GetAttributeDefault(id, value);
   }
@@ -236,13 +237,13 @@ HRESULT SSymBase::HasAttribute(LONG id) {
   };
   bool yes = false;
   switch (id) {
-    case 0x01000002:
-    case 0x01000004:
+    case SymAttr::Name:
+    case SymAttr::Code:
     case 0x0100000A:
-    case 0x0100000B:
+    case SymAttr::DispName:
     case 0x0100000C:
-    case 0x01000010:
-    case 0x01000012:
+    case SymAttr::CDAT:
+    case SymAttr::MDAT:
     case 0x01000019:
     case 0x0100001B:
     case 0x0100003F:
@@ -257,29 +258,29 @@ HRESULT SSymBase::HasAttribute(LONG id) {
     case SymAttr::Width:
     case SymAttr::Pos:
     case SymAttr::Size: yes = !has(IID_ISSymPolyline); break;
-    case 0x02010002:
-    case 0x02010018:
-    case 0x0201001D: yes = has(IID_ISSymShadow); break;
-    case 0x02010006:
-    case 0x0201001F: yes = has(IID_ISSymFont); break;
-    case 0x02010009:
-    case 0x020100B6:
-    case 0x020100B7:
-    case 0x020100B8: yes = has(IID_ISSymAdjust); break;
-    case 0x02010019:
-    case 0x0201001A:
-    case 0x0201001B: yes = has(IID_ISSymPen); break;
-    case 0x0201001C:
-    case 0x02010020:
-    case 0x02010021:
-    case 0x020100B2:
-    case 0x020100B3: yes = has(IID_ISSymBrush); break;
+    case SymAttr::HasAShadow:
+    case SymAttr::ShadowStyle:
+    case SymAttr::ShadowColor: yes = has(IID_ISSymShadow); break;
+    case SymAttr::FontColor:
+    case SymAttr::FontName: yes = has(IID_ISSymFont); break;
+    case SymAttr::IsAutoAdjusted:
+    case SymAttr::KeepAspect:
+    case SymAttr::KeepCenter:
+    case SymAttr::KeepSize: yes = has(IID_ISSymAdjust); break;
+    case SymAttr::LineColor:
+    case SymAttr::DashStyle:
+    case SymAttr::LineWidth: yes = has(IID_ISSymPen); break;
+    case SymAttr::FillColor:
+    case SymAttr::BrushStyle:
+    case SymAttr::GradientFillMode:
+    case SymAttr::GradientEndColor:
+    case SymAttr::PictureFillMode: yes = has(IID_ISSymBrush); break;
     case 0x0201001E: yes = has(IID_ISSymFonts); break;
-    case 0x02010050:
-    case 0x02010051:
-    case 0x02010052:
-    case 0x02010053: yes = has(IID_ISSymCustomShape); break;
-    case 0x020100B9: yes = has(IID_ISSymGroup) || has(IID_ISSymAdjust); break;
+    case SymAttr::CustomPictureType:
+    case SymAttr::CustomTextMode:
+    case SymAttr::BackgroundPictureID:
+    case SymAttr::CustomPictureID: yes = has(IID_ISSymCustomShape); break;
+    case SymAttr::IsManuallyResized: yes = has(IID_ISSymGroup) || has(IID_ISSymAdjust); break;
     default: yes = false;
   }
   return yes ? S_OK : S_FALSE;

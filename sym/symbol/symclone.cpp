@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kvrep/srepsession.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/symbol/symbase.h"
 
 namespace {
@@ -141,13 +142,13 @@ int SSymCloneSymbolHelper::GetNames(ISRepObject* object, ISRepObject* named, SSt
 }
 
 int SSymCloneSymbolHelper::GetDispName(ISRepObject* object, ISRepObject* named, SString* out) {
-  return GetNames(object, named, out, 0x100000B, 0x1000002);
+  return GetNames(object, named, out, SymAttr::DispName, SymAttr::Name);
 }
 int SSymCloneSymbolHelper::GetName(ISRepObject* object, ISRepObject* named, SString* out) {
-  return GetNames(object, named, out, 0x1000002, 0x100000B);
+  return GetNames(object, named, out, SymAttr::Name, SymAttr::DispName);
 }
 int SSymCloneSymbolHelper::GetCode(ISRepObject* object, ISRepObject* named, SString* out) {
-  return GetNames(object, named, out, 0x1000004, 0x100000B);
+  return GetNames(object, named, out, SymAttr::Code, SymAttr::DispName);
 }
 
 void SSymCloneSymbolHelper::AddClone(ISRepObject* object, ISRepObject* clone) {

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "kvrep/srepiter.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/symbol/symintfsymbol.h"
 
 class SSymReverseIterator : public SRepIter<ISSymbol, &IID_ISSymbol> {
  public:
   // The member id of an owner's Symbols collection.
-  static constexpr LONG SymbolsId = 0x02010015;
+  static constexpr LONG SymbolsId = SymAttr::Symbols;
 
   SSymReverseIterator() = default;
   explicit SSymReverseIterator(ISRepObject* owner) : SRepIter(owner, SymbolsId, true) {}

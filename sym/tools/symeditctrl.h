@@ -23,6 +23,7 @@
 #include "kvcore/sctrl.h"
 #include "kvcore/sgdiobj.h"
 #include "kvrep/srepautocompl.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symgeom.h"
 #include "sym/foundation/symvalues.h"
 
@@ -36,7 +37,7 @@ struct ISRepObject;
 class SSymEditInPlaceAttrCtrl {
  public:
   // The Name attribute: written through the attribute editor's renaming.
-  static constexpr LONG NameAttr = 0x01000002;
+  static constexpr LONG NameAttr = SymAttr::Name;
   // The text of the dialog that reports an exception of the commit.
   static constexpr const char* CommitExceptionText = "Exception in Edit In Place commit%s";
 

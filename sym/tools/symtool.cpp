@@ -1,6 +1,5 @@
 // The tool base, the view state guard, the shared capture answers and the
-// pointer tool's class record; the site through which tools reach the
-// editing window.
+// pointer tool's class record.
 #include "sym/tools/symtool.h"
 
 #include <utility>
@@ -9,7 +8,7 @@
 #include "kvcore/stoolbar.h"
 #include "sym/diagram/symview.h"
 #include "sym/symbol/symintfowner.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "win/wininput.h"
 #include "win/winres.h"
 #include "win/winuser.h"
@@ -17,14 +16,7 @@
 KV_IMPLEMENT_CLASSINFO(SSymToolBase, SObject);
 KV_IMPLEMENT_DYNCREATE(SSymToolPointer, SSymToolBase);
 
-// ---- the site -------------------------------------------------------------------------------------
-
 namespace {
-SSymToolViewSite& Site() {
-  static SSymToolViewSite site;
-  return site;
-}
-
 int g_bRestoreTool = 0;
 
 HCURSOR LoadToolCursor(LPCWSTR name, SModuleState* module) {
@@ -32,11 +24,6 @@ HCURSOR LoadToolCursor(LPCWSTR name, SModuleState* module) {
   return LoadCursorW(module ? module->GetResourceHandle() : nullptr, name);
 }
 }  // namespace
-
-SSymToolViewSite SSymSetToolViewSite(const SSymToolViewSite& site) { return std::exchange(Site(), site); }
-const SSymToolViewSite& SSymGetToolViewSite() { return Site(); }
-
-SSymView* SSymToolDiagramView(SSymViewEdit* view) { return view && Site().view ? Site().view(view) : nullptr; }
 
 // ---- the tool base --------------------------------------------------------------------------------
 
@@ -51,7 +38,7 @@ SSymToolBase::~SSymToolBase() = default;
 void SSymToolBase::SetRestoreTool(int restore) { g_bRestoreTool = restore; }
 int SSymToolBase::IsRestoreTool() { return g_bRestoreTool; }
 
-void SSymToolBase::Activate(SSymViewEdit* view) {
+void SSymToolBase::Activate(ISSymToolHost* view) {
   if (!view || SToolBar::IsButtonDblClicked()) return;
   m_pView = view;
   SComWrap<ISRepSession, &IID_ISRepSession> session;
@@ -83,15 +70,15 @@ int SSymToolBase::SetCursor(const SSymPoint&, SMouseFlags, HCURSOR* cursor) {
 }
 
 void SSymToolBase::ClearSelection() {
-  if (m_pView && Site().clearSelection) Site().clearSelection(m_pView);
+  if (m_pView) m_pView->ClearSelection();
 }
 
 void SSymToolBase::SelectSymbol(ISSymbol* symbol, int exclusive) {
-  if (m_pView && Site().selectSymbol) Site().selectSymbol(m_pView, symbol, exclusive);
+  if (m_pView) m_pView->SelectSymbol(symbol, exclusive);
 }
 
 int SSymToolBase::SelectionContains(ISSymbol* symbol) const {
-  return m_pView && Site().selectionContains ? Site().selectionContains(m_pView, symbol) : 0;
+  return m_pView ? m_pView->SelectionContains(symbol) : 0;
 }
 
 SSymView* SSymToolBase::GetDiagramView() const { return SSymToolDiagramView(m_pView); }
@@ -106,7 +93,7 @@ DWORD SSymToolCapture::CaptureQueryContinue(UINT message, SMouseFlags, const SSy
 
 // ---- the view state guard ------------------------------------------------------------------------
 
-int SSymToolViewState::Bind(SSymViewEdit* view) {
+int SSymToolViewState::Bind(ISSymToolHost* view) {
   Release();
   SSymView* v = SSymToolDiagramView(view);
   if (!v) {

@@ -26,7 +26,7 @@ struct ISSymbol;
 struct ISRepObject;
 class SModuleState;
 class SSymView;
-class SSymViewEdit;
+class ISSymToolHost;
 class SSymTrackerBase;
 
 class SSymToolBase : public SObject {
@@ -48,7 +48,7 @@ class SSymToolBase : public SObject {
   // Starts serving the window: remembers it, takes its diagram's session
   // and has the window ask for the cursor again. Nothing for no window or
   // while the toolbar reports a double-click (the tool is already serving).
-  virtual void Activate(SSymViewEdit* view);
+  virtual void Activate(ISSymToolHost* view);
   // Stops serving the window and lets the session go; harmless when the
   // tool serves none.
   virtual void Disactivate();
@@ -72,9 +72,9 @@ class SSymToolBase : public SObject {
   virtual void MouseRBtnUp(const SSymPoint&, SMouseFlags) {}
   virtual void MouseRBtnDblClk(const SSymPoint&, SMouseFlags) {}
   // Whether the command of the tool may be enabled for the window.
-  virtual int CanBeEnabled(SSymViewEdit*) { return 1; }
+  virtual int CanBeEnabled(ISSymToolHost*) { return 1; }
 
-  SSymViewEdit* GetView() const { return m_pView; }
+  ISSymToolHost* GetView() const { return m_pView; }
   bool IsActive() const { return m_pView != nullptr; }
   ISRepSession* GetSession() const { return m_session; }
   HCURSOR GetCursor() const { return m_hCursor; }
@@ -104,7 +104,7 @@ class SSymToolBase : public SObject {
   SSymPoint m_pressPoint;
 
  private:
-  SSymViewEdit* m_pView = nullptr;
+  ISSymToolHost* m_pView = nullptr;
   SComWrap<ISRepSession, &IID_ISRepSession> m_session;
   int m_nSymbolType = DefaultSymbolType;
   HCURSOR m_hCursor = nullptr;
@@ -137,15 +137,15 @@ class SSymToolViewState {
 
   // Gives the bit back to the window held before, then clears it on `view`:
   // 1 when it was clear already, 0 when it was set. No window: 0.
-  int Bind(SSymViewEdit* view);
+  int Bind(ISSymToolHost* view);
   // Writes the saved bit back into the window held and forgets it.
   void Release();
-  SSymViewEdit* GetView() const { return m_pView; }
+  ISSymToolHost* GetView() const { return m_pView; }
 
   static constexpr int Flag = 0x10;
 
  private:
-  SSymViewEdit* m_pView = nullptr;
+  ISSymToolHost* m_pView = nullptr;
   int m_bSaved = 1;
 };
 
@@ -163,7 +163,7 @@ class SSymToolPointer : public SSymToolBase, public SSymToolCapture {
   enum CaptureMode { CaptureNone = 0, CaptureResize = 1, CaptureBand = 2, CaptureVertex = 3 };
 
   // ---- clicks, hover and cursors
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   using SSymToolBase::SetCursor;
   int SetCursor(const SSymPoint& point, SMouseFlags flags, HCURSOR* cursor) override;
   void MouseMove(const SSymPoint& point, SMouseFlags flags) override;

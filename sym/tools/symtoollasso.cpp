@@ -15,18 +15,16 @@
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symcoll.h"
 #include "sym/symbol/symintfselection.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 
 KV_IMPLEMENT_DYNCREATE(SSymToolLasso, SSymToolPointer);
 KV_IMPLEMENT_DYNCREATE(SSymToolGrabber, SSymToolPointer);
 
 namespace {
 
-const SSymToolViewSite& Site() { return SSymGetToolViewSite(); }
+ISSymSelection* SelectionOf(ISSymToolHost* view) { return view ? view->GetHostSelection() : nullptr; }
 
-ISSymSelection* SelectionOf(SSymViewEdit* view) { return view && Site().selection ? Site().selection(view) : nullptr; }
-
-void ClearOf(SSymViewEdit* view) {
+void ClearOf(ISSymToolHost* view) {
   if (ISSymSelection* selection = SelectionOf(view)) selection->Clear(1);
 }
 
@@ -60,7 +58,7 @@ SComWrap<ISSymbol> NewOutline(SSymView* window, ISRepSession* session, Take take
 
 // Makes `made` the tool's outline in place of the former one and selects
 // it, the window's repaint on collection changes suspended meanwhile.
-void KeepAndSelect(SSymViewEdit* view, SComWrap<ISSymbol>& outline, const SComWrap<ISSymbol>& made) {
+void KeepAndSelect(ISSymToolHost* view, SComWrap<ISSymbol>& outline, const SComWrap<ISSymbol>& made) {
   SSymToolViewState suspended;
   suspended.Bind(view);
   outline = made;
@@ -70,7 +68,7 @@ void KeepAndSelect(SSymViewEdit* view, SComWrap<ISSymbol>& outline, const SComWr
 // Deletes the tool's outline: the composite lets go of its members, which
 // stay as they are. A temporary object's deletion is no change of the
 // document: the session's modified flag is put back.
-void DeleteOutline(SSymViewEdit* view, SComWrap<ISSymbol>& outline) {
+void DeleteOutline(ISSymToolHost* view, SComWrap<ISSymbol>& outline) {
   if (outline.IsNull()) return;
   SSymToolViewState suspended;
   suspended.Bind(view);
@@ -91,7 +89,7 @@ bool IsOutline(ISSymbol* hit, ISSymbol* outline) {
   return hit == outline || SRepAreSameObjects(hit, outline);
 }
 
-int ToolCursor(SSymViewEdit* view, HCURSOR own, HCURSOR* cursor) {
+int ToolCursor(ISSymToolHost* view, HCURSOR own, HCURSOR* cursor) {
   if (!view) return 0;
   if (cursor) *cursor = own;
   return 1;
@@ -107,7 +105,7 @@ SSymToolLasso::SSymToolLasso(SModuleState* module) { SSymToolBase::SetCursor(Cur
 
 SSymToolLasso::~SSymToolLasso() { m_outline.Reset(); }
 
-void SSymToolLasso::Activate(SSymViewEdit* view) {
+void SSymToolLasso::Activate(ISSymToolHost* view) {
   if (!view || SToolBar::IsButtonDblClicked()) return;
   m_nCaptureMode = CaptureNone;
   SSymToolBase::Activate(view);
@@ -130,7 +128,7 @@ int SSymToolLasso::SetCursor(const SSymPoint&, SMouseFlags, HCURSOR* cursor) {
 }
 
 void SSymToolLasso::CreateSymbol() {
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   SSymView* window = GetDiagramView();
   ISSymSelection* selection = SelectionOf(view);
   if (!window || !selection) return;
@@ -145,7 +143,7 @@ void SSymToolLasso::CreateSymbol() {
 }
 
 void SSymToolLasso::DeleteSymbol() {
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   SSymView* window = GetDiagramView();
   if (!window) return;
   SSymView::LockCanvas lock(window);
@@ -154,14 +152,14 @@ void SSymToolLasso::DeleteSymbol() {
 }
 
 void SSymToolLasso::MouseLBtnDown(const SSymPoint& point, SMouseFlags) {
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   SSymView* window = GetDiagramView();
   if (!window) return;
   int part = -1;
   ISSymbol* hit = window->HitTest(point, 1, &part);
   if (IsOutline(hit, m_outline)) {
     if (part < 0) {
-      if (Site().dragSelection) Site().dragSelection(view, point);
+      view->DragSelection(point);
       return;
     }
     m_pDragSym = m_outline;
@@ -177,7 +175,7 @@ void SSymToolLasso::MouseLBtnDown(const SSymPoint& point, SMouseFlags) {
 void SSymToolLasso::MouseRBtnDown(const SSymPoint&, SMouseFlags) {}
 
 void SSymToolLasso::MouseRBtnUp(const SSymPoint&, SMouseFlags) {
-  if (GetView() && Site().flipTools) Site().flipTools(GetView());
+  if (GetView()) GetView()->FlipTools();
 }
 
 void SSymToolLasso::CaptureDrop(SMouseFlags flags, const SSymPoint& point) {
@@ -194,10 +192,10 @@ SSymToolGrabber::SSymToolGrabber(SModuleState* module) { SSymToolBase::SetCursor
 
 SSymToolGrabber::~SSymToolGrabber() { m_outline.Reset(); }
 
-void SSymToolGrabber::Activate(SSymViewEdit* view) {
+void SSymToolGrabber::Activate(ISSymToolHost* view) {
   if (!view) return;
   if (SToolBar::IsButtonDblClicked()) {
-    if (Site().showAll) Site().showAll(view);
+    view->ShowAll();
     return;
   }
   m_nCaptureMode = CaptureNone;
@@ -212,7 +210,7 @@ void SSymToolGrabber::Activate(SSymViewEdit* view) {
 }
 
 void SSymToolGrabber::Disactivate() {
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   if (view) ClearOf(view);
   DeleteOutline(view, m_outline);
   SSymToolBase::Disactivate();
@@ -223,7 +221,7 @@ int SSymToolGrabber::SetCursor(const SSymPoint&, SMouseFlags, HCURSOR* cursor) {
 }
 
 void SSymToolGrabber::MouseLBtnDown(const SSymPoint& point, SMouseFlags) {
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   SSymView* window = GetDiagramView();
   if (!window) return;
   int part = -1;
@@ -235,11 +233,11 @@ void SSymToolGrabber::MouseLBtnDown(const SSymPoint& point, SMouseFlags) {
     m_pDragSym = nullptr;
     return;
   }
-  if (Site().dragSelection) Site().dragSelection(view, point);
+  view->DragSelection(point);
 }
 
 void SSymToolGrabber::MouseRBtnDown(const SSymPoint&, SMouseFlags) {}
 
 void SSymToolGrabber::MouseRBtnUp(const SSymPoint&, SMouseFlags) {
-  if (GetView() && Site().flipTools) Site().flipTools(GetView());
+  if (GetView()) GetView()->FlipTools();
 }

@@ -27,7 +27,7 @@ class SSymToolLasso : public SSymToolPointer {
   ~SSymToolLasso() override;
 
   // Wraps what is selected already. A toolbar double-click does nothing.
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   // Deletes the outline (the selection emptied) and stops serving.
   void Disactivate() override;
   using SSymToolPointer::SetCursor;
@@ -70,7 +70,7 @@ class SSymToolGrabber : public SSymToolPointer {
   // Wraps every symbol the user could select (neither protected nor hidden)
   // and selects the outline. A toolbar double-click zooms the window to
   // show all symbols instead.
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   // Empties the selection, deletes the outline and stops serving.
   void Disactivate() override;
   using SSymToolPointer::SetCursor;

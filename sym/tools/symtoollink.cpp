@@ -9,7 +9,7 @@
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfsymbol.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtrackerpoly.h"
 #include "win/winuser.h"
 
@@ -141,9 +141,8 @@ ISRepObject* SSymToolLinkSym::OnCreateLink(ISSymLinkable* source, ISSymLinkable*
   Face<ISSymPolyline>(object, function)->SetListPt(points, 0, 0);
   AttachLinkEnds(object, source, dest, points, function);
   SComWrap<ISSymbol> symbol = Face<ISSymbol>(object, function);
-  SSymViewEdit* view = GetView();
-  const SSymToolViewSite& site = SSymGetToolViewSite();
-  if (view && site.attachSymbol && site.attachSymbol(view, symbol, 1)) return object.Detach();
+  ISSymToolHost* view = GetView();
+  if (view && view->AttachSymbol(symbol, 1)) return object.Detach();
   object->Delete();
   return nullptr;
 }

@@ -26,7 +26,7 @@
 #include "sym/symbol/symintfselection.h"
 #include "sym/symbol/symintfsymbol.h"
 #include "sym/tools/symtool.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtracker.h"
 #include "win/wininput.h"
 #include "win/winuser.h"
@@ -61,8 +61,6 @@ constexpr UINT kPoolBorderV = 132;
 ISSymbol* g_pPressed = nullptr;
 // The pointer tool's reading of "EditInPlace".
 int g_nEditInPlace = 0;
-
-const SSymToolViewSite& Site() { return SSymGetToolViewSite(); }
 
 template <class I>
 bool Answers(IUnknown* unknown) {
@@ -152,13 +150,13 @@ bool SymbolTakesClick(ISSymbol* symbol, const SSymPoint& point, bool twice) {
   return !tree.IsNull() && tree->DoAction(point) == 1;
 }
 
-ISSymSelection* SelectionOf(SSymViewEdit* view) {
-  return view && Site().selection ? Site().selection(view) : nullptr;
+ISSymSelection* SelectionOf(ISSymToolHost* view) {
+  return view ? view->GetHostSelection() : nullptr;
 }
 
 // The pressed symbol while it is still one of the selected symbols (then
 // alive: the selection holds it), else null.
-ISSymbol* PressedSelected(SSymViewEdit* view) {
+ISSymbol* PressedSelected(ISSymToolHost* view) {
   ISSymSelection* sel = SelectionOf(view);
   return g_pPressed && sel && sel->Contains(g_pPressed) ? g_pPressed : nullptr;
 }
@@ -218,9 +216,9 @@ SSymToolPointer::~SSymToolPointer() = default;
 
 void SSymToolPointer::ForgetEditInPlaceSetting() { g_nEditInPlace = 0; }
 
-void SSymToolPointer::Activate(SSymViewEdit* view) {
+void SSymToolPointer::Activate(ISSymToolHost* view) {
   if (view && SToolBar::IsButtonDblClicked()) {
-    if (Site().selectAll) Site().selectAll(view);
+    view->SelectAll();
     return;
   }
   m_nCaptureMode = CaptureNone;
@@ -288,7 +286,7 @@ int SSymToolPointer::SetCursor(const SSymPoint& point, SMouseFlags, HCURSOR* cur
 // ---- hover ----------------------------------------------------------------------------------------
 
 void SSymToolPointer::MouseMove(const SSymPoint&, SMouseFlags flags) {
-  if (flags.Has(SMouseFlags::Right) && GetView() && Site().showStatusText) Site().showStatusText(GetView(), nullptr);
+  if (flags.Has(SMouseFlags::Right) && GetView()) GetView()->ShowStatusBarText(nullptr);
 }
 
 // ---- the left button -----------------------------------------------------------------------------
@@ -309,7 +307,7 @@ void SSymToolPointer::SelectRun(SSymView* view, const SSymPoint& point) {
   ISSymbol* owner = last->GetOwnerSymbol();
   for (int i = sel->GetCount() - 1; i >= 0; --i) {
     ISSymbol* s = sel->GetAt(i);
-    if (s != lastSym.Get() && Site().unselect) Site().unselect(GetView(), s, 1);
+    if (s != lastSym.Get()) GetView()->Unselect(s, 1);
   }
   SSymRect edge = last->GetClipRect(0, 0);
   edge.Normalize();
@@ -332,9 +330,9 @@ void SSymToolPointer::SelectRun(SSymView* view, const SSymPoint& point) {
 }
 
 void SSymToolPointer::MouseLBtnDown(const SSymPoint& point, SMouseFlags flags) {
-  SSymViewEdit* edit = GetView();
+  ISSymToolHost* edit = GetView();
   SSymView* view = GetDiagramView();
-  if (view && Site().closeCompView) Site().closeCompView(edit);
+  if (view) edit->CloseCompView();
   m_pressPoint = point;
   if (!view) return;
   const bool shift = flags.Has(SMouseFlags::Shift), ctrl = flags.Has(SMouseFlags::Control);
@@ -379,7 +377,7 @@ void SSymToolPointer::MouseLBtnDown(const SSymPoint& point, SMouseFlags flags) {
     part = -1;
     hit = view->HitTest(point, 1, &part);
   }
-  if (Site().showStatusText) Site().showStatusText(edit, hit && !hit->IsHidden() ? hit : nullptr);
+  edit->ShowStatusBarText(hit && !hit->IsHidden() ? hit : nullptr);
 
   if (!hit || hit->IsProtected() || hit->IsHidden()) {
     if (!shift && !ctrl) ClearSelection();
@@ -393,7 +391,7 @@ void SSymToolPointer::MouseLBtnDown(const SSymPoint& point, SMouseFlags flags) {
   SComWrap<ISSymbol> newMark;
   SComWrap<ISSymbol> pool;  // a pool drag candidate
   if (hit->IsSubObject()) {
-    if (Site().canSelect && Site().canSelect(edit, hit)) SelectSymbol(hit, shift || ctrl ? 0 : 1);
+    if (edit->CanSelect(hit)) SelectSymbol(hit, shift || ctrl ? 0 : 1);
   } else {
     SComWrap<ISSymbol> firstSelected(sel && sel->GetCount() > 0 ? sel->GetAt(0) : nullptr);
     SSymSelSubSym* selectedMark = AsMark(firstSelected.Get());
@@ -402,7 +400,7 @@ void SSymToolPointer::MouseLBtnDown(const SSymPoint& point, SMouseFlags flags) {
       if (selectedMark) ClearSelection();
       return;
     }
-    if (selectedMark && Site().scale && Site().scale(edit) > kSubObjectZoom) {
+    if (selectedMark && edit->GetScale() > kSubObjectZoom) {
       SSymSelSubSymData data;
       ISRepObject* object = SubObjectAt(view, hit, point, data);
       if (object && selectedMark->GetOwnerSymbol() == hit && SameObject(object, selectedMark->GetObject())) {
@@ -448,13 +446,13 @@ void SSymToolPointer::MouseLBtnDown(const SSymPoint& point, SMouseFlags flags) {
     }
     return;
   }
-  if (Site().dragSelection && Site().dragSelection(edit, point)) {
+  if (edit->DragSelection(point)) {
     if (ISSymSelection* after = SelectionOf(edit)) after->Clear(1);
   }
 }
 
 void SSymToolPointer::MouseLBtnUp(const SSymPoint& point, SMouseFlags flags) {
-  SSymViewEdit* edit = GetView();
+  ISSymToolHost* edit = GetView();
   SSymView* view = GetDiagramView();
   if (!view) return;
   if (!flags.Has(SMouseFlags::Shift)) {
@@ -465,9 +463,9 @@ void SSymToolPointer::MouseLBtnUp(const SSymPoint& point, SMouseFlags flags) {
       ISSymSelection* sel = SelectionOf(edit);
       for (int i = sel ? sel->GetCount() - 1 : -1; i >= 0; --i) {
         ISSymbol* s = sel->GetAt(i);
-        if (s != pressed && Site().unselect) Site().unselect(edit, s, 1);
+        if (s != pressed) edit->Unselect(s, 1);
       }
-    } else if (h && Site().scale && Site().scale(edit) > kSubObjectZoom &&
+    } else if (h && edit->GetScale() > kSubObjectZoom &&
                ((h == g_pPressed && !IsMark(h)) || (pressedMark && pressedMark->GetOwnerSymbol() == h))) {
       SComWrap<ISSymbol> owner(h);  // the selection may hold the last reference
       SComWrap<ISSymbol> mark = NewMarkAt(view, owner.Get(), point);
@@ -479,21 +477,21 @@ void SSymToolPointer::MouseLBtnUp(const SSymPoint& point, SMouseFlags flags) {
     }
   }
   // The two-release state of in-place editing.
-  if (Site().setEditPoint) Site().setEditPoint(edit, point);
+  edit->SetCurrentPoint(point);
   ISSymSelection* sel = SelectionOf(edit);
   const HWND hwnd = view->GetSafeHwnd();
   if (sel && sel->GetCount() == 1 && !flags.Has(SMouseFlags::Control)) {
     ISSymbol* only = sel->GetAt(0);
     if (only == m_pEditCandidate) {
-      if (Site().isEditArmed && Site().isEditArmed(edit)) {
+      if (edit->IsLongClick()) {
         if (hwnd) ::SetTimer(hwnd, kEditTimer, kEditDelay, nullptr);
-      } else if (Site().setEditArmed) {
-        Site().setEditArmed(edit, 1);
+      } else {
+        edit->SetLongClick(1);
       }
     } else {
       m_pEditCandidate = only;
       if (hwnd) ::KillTimer(hwnd, kEditTimer);
-      if (Site().setEditArmed) Site().setEditArmed(edit, 1);
+      edit->SetLongClick(1);
     }
     return;
   }
@@ -502,13 +500,13 @@ void SSymToolPointer::MouseLBtnUp(const SSymPoint& point, SMouseFlags flags) {
 
 void SSymToolPointer::Disarm() {
   m_pEditCandidate = nullptr;
-  SSymViewEdit* edit = GetView();
+  ISSymToolHost* edit = GetView();
   if (SSymView* view = GetDiagramView(); view && view->GetSafeHwnd()) ::KillTimer(view->GetSafeHwnd(), kEditTimer);
-  if (edit && Site().setEditArmed) Site().setEditArmed(edit, 0);
+  if (edit) edit->SetLongClick(0);
 }
 
 void SSymToolPointer::MouseLBtnDblClk(const SSymPoint& point, SMouseFlags) {
-  SSymViewEdit* edit = GetView();
+  ISSymToolHost* edit = GetView();
   SSymView* view = GetDiagramView();
   if (!view) return;
   ISSymbol* h = view->HitTest(point, 0, nullptr);
@@ -552,17 +550,17 @@ void SSymToolPointer::EditProperties(ISRepObject* object) {
 
 void SSymToolPointer::MouseRBtnDown(const SSymPoint& point, SMouseFlags flags) {
   SSymToolBase::MouseRBtnDown(point, flags);
-  SSymViewEdit* edit = GetView();
+  ISSymToolHost* edit = GetView();
   SSymView* view = GetDiagramView();
   if (!view || flags.Has(SMouseFlags::Control)) return;
   ISSymbol* h = view->HitTest(point, 0, nullptr);
-  if (Site().showStatusText) Site().showStatusText(edit, h && !h->IsHidden() ? h : nullptr);
-  if (h && SelectionContains(h) && !h->IsProtected() && !h->IsHidden() && Site().dragSelection)
-    Site().dragSelection(edit, point);
+  edit->ShowStatusBarText(h && !h->IsHidden() ? h : nullptr);
+  if (h && SelectionContains(h) && !h->IsProtected() && !h->IsHidden())
+    edit->DragSelection(point);
 }
 
 void SSymToolPointer::MouseRBtnUp(const SSymPoint& point, SMouseFlags flags) {
-  SSymViewEdit* edit = GetView();
+  ISSymToolHost* edit = GetView();
   SSymView* view = GetDiagramView();
   ISSymSelection* sel = SelectionOf(edit);
   if (!view || !sel) return;
@@ -593,5 +591,5 @@ void SSymToolPointer::MouseRBtnUp(const SSymPoint& point, SMouseFlags flags) {
 }
 
 void SSymToolPointer::MouseRBtnDblClk(const SSymPoint&, SMouseFlags flags) {
-  if (flags.Has(SMouseFlags::Control) && GetView() && Site().flipTools) Site().flipTools(GetView());
+  if (flags.Has(SMouseFlags::Control) && GetView()) GetView()->FlipTools();
 }

@@ -13,11 +13,13 @@
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symview.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symcoll.h"
+#include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintflink.h"
@@ -27,15 +29,11 @@
 #include "sym/symbol/symsolid.h"
 #include "sym/tools/symtool.h"
 #include "sym/tools/symtoolstd.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtracker.h"
 #include "sym/tools/symtrackerpoly.h"
 
 namespace {
-
-constexpr LONG AttrManuallyResized = 0x020100B9;
-constexpr LONG AttrAutoAdjustToText = 0x02010009;
-constexpr LONG AttrRoutingState = 0x02010030;
 
 // The smallest inclusive size a resize leaves, and the smallest while the
 // diagram snaps to its grid.
@@ -48,8 +46,6 @@ constexpr LONG VertexDeadZone = 75;
 // Line styles from this one up insert a point on a slanted segment at the
 // height of the segment's start.
 constexpr LONG StyleFirstPerpendicular = 8;
-
-const SSymToolViewSite& Site() { return SSymGetToolViewSite(); }
 
 bool Answers(IUnknown* unknown, REFIID iid) {
   if (!unknown) return false;
@@ -98,11 +94,11 @@ LONG GetLong(ISRepObject* object, LONG id) {
 // end, 4 the middle).
 LONG RoutingState(LONG former, unsigned long diff) {
   const unsigned long parts = static_cast<unsigned long>(former) | diff;
-  if (parts & 4) return 4;
-  if ((parts & 3) == 3) return 3;
-  if (parts & 2) return 2;
-  if (parts & 1) return 1;
-  return 0;
+  if (parts & 4) return SymRouting::UserRoute;
+  if ((parts & 3) == 3) return SymRouting::BothEnds;
+  if (parts & 2) return SymRouting::DestEnd;
+  if (parts & 1) return SymRouting::SourceEnd;
+  return SymRouting::Automatic;
 }
 
 // The point inserted on the segment from a to b for a press at p.
@@ -142,15 +138,15 @@ bool IsPlaced(ISSymbol* symbol) {
 
 // What a drop works with.
 struct DropArgs {
-  SSymViewEdit* view;
+  ISSymToolHost* view;
   SSymView* window;
   ISRepSession* session;
   ISSymbol* symbol;
   SSymPoint pressed;
 };
 
-SSymPoint SnapTo(SSymViewEdit* view, const SSymPoint& point) {
-  return view && Site().snapToGrid ? Site().snapToGrid(view, point) : point;
+SSymPoint SnapTo(ISSymToolHost* view, const SSymPoint& point) {
+  return view ? view->SnapToGrid(point) : point;
 }
 
 // The rectangle of a resize held to the smallest size: 150 units, or the
@@ -177,9 +173,9 @@ void Transform(ISSymbol* symbol, const SSymRect& to, int redraw = 1) {
 
 void MarkResized(ISSymbol* symbol) {
   ISRepObject* object = SSymGetRepObject(symbol);
-  if (HasAttribute(object, AttrManuallyResized)) object->SetAttribute(AttrManuallyResized, SRepVariant::Bool(true));
-  if (HasAttribute(object, AttrAutoAdjustToText) && !ShouldManageTempResize())
-    object->SetAttribute(AttrAutoAdjustToText, SRepVariant::Bool(false));
+  if (HasAttribute(object, SymAttr::IsManuallyResized)) object->SetAttribute(SymAttr::IsManuallyResized, SRepVariant::Bool(true));
+  if (HasAttribute(object, SymAttr::IsAutoAdjusted) && !ShouldManageTempResize())
+    object->SetAttribute(SymAttr::IsAutoAdjusted, SRepVariant::Bool(false));
 }
 
 // The outline of a lasso or grabber sized to `tracked`: its members as one
@@ -189,7 +185,7 @@ void MarkResized(ISSymbol* symbol) {
 void DropResizeOutline(const DropArgs& d, const SSymRect& tracked) {
   SComWrap<ISSymGroup> group(d.symbol);
   const SSymCollection* members = group.IsNull() ? nullptr : group->GetListSym();
-  if (!members || !d.view || !d.window || !Site().canGroup || !Site().canGroup(d.view, *members)) return;
+  if (!members || !d.view || !d.window || !d.view->CanGroupSelection(*members)) return;
   if (SSymToolStd::RefusesChanges(d.session)) return;
   SSymRect before = d.symbol->GetClipRect(0, 0);
   before.Normalize();
@@ -228,7 +224,7 @@ void DropResize(const DropArgs& d, const SSymRect& tracked) {
 // symbols selected before stay selected.
 void DropBand(const DropArgs& d, SSymRect frame, bool add) {
   ISSymDiagram* diagram = d.window ? d.window->GetDiagramPtr() : nullptr;
-  ISSymSelection* selection = d.view && Site().selection ? Site().selection(d.view) : nullptr;
+  ISSymSelection* selection = d.view ? d.view->GetHostSelection() : nullptr;
   if (!diagram || !selection) return;
   frame.Normalize();
   // The symbols selected before and kept draw no handles at all.
@@ -296,7 +292,7 @@ void DropVertex(const DropArgs& d, SSymTrackerPoly& tracker, const SSymPoint& fi
   SSymListPt former;
   if (FAILED(line->GetListPt(former)) || SamePoints(points, former)) return;
   ISRepObject* object = SSymGetRepObject(d.symbol);
-  LONG state = GetLong(object, AttrRoutingState);
+  LONG state = GetLong(object, SymAttr::ARState);
   if (state < 1 || state > 4) state = 0;
   SSymDispPref* prefs = d.window ? d.window->GetDispPrefPtr() : nullptr;
   const bool manual = !prefs || !prefs->SupportsAutorouting() || !prefs->GetAutoRouting() || state == 4;
@@ -308,7 +304,7 @@ void DropVertex(const DropArgs& d, SSymTrackerPoly& tracker, const SSymPoint& fi
     if (source && target) points.FormatLink(0, 0, source->GetClipRect(0, 0), target->GetClipRect(0, 0));
   }
   state = RoutingState(state, points.GetDiff(former));
-  if (HasAttribute(object, AttrRoutingState)) object->SetAttribute(AttrRoutingState, SRepVariant::Long(state));
+  if (HasAttribute(object, SymAttr::ARState)) object->SetAttribute(SymAttr::ARState, SRepVariant::Long(state));
   line->SetListPt(points, 1, 0);
 }
 
@@ -318,12 +314,12 @@ void DropVertex(const DropArgs& d, SSymTrackerPoly& tracker, const SSymPoint& fi
 
 int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
   m_pTracker.reset();
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   SSymView* window = GetDiagramView();
   if (!view || !window) return 0;
   switch (m_nCaptureMode) {
     case CaptureResize: {
-      if (!m_pDragSym || !Site().createTrackerSize) break;
+      if (!m_pDragSym) break;
       int handle = -1;
       m_pDragSym->IsPtInSym(window->GetCanvas(), point, &handle, nullptr);
       // Only a handle resizes.
@@ -334,7 +330,7 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
         if (FAILED(m_pDragSym->GetMainSymbol(&owner)) || !Answers(owner.Get(), IID_ISSymPolyline)) break;
       }
       m_nSubPart = handle;
-      m_pTracker.reset(Site().createTrackerSize(view, m_pDragSym, point, handle));
+      m_pTracker.reset(view->CreateTrackerSize(m_pDragSym, point, handle));
       break;
     }
     case CaptureBand: {
@@ -347,7 +343,7 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
     }
     case CaptureVertex: {
       SComWrap<ISSymPolyline> line(m_pDragSym);
-      if (line.IsNull() || !Site().createTrackerPoly) break;
+      if (line.IsNull()) break;
       int index = -1;
       m_pDragSym->IsPtInSym(window->GetCanvas(), point, &index, nullptr);
       SSymListPt points;
@@ -373,17 +369,17 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
           // The closing segment of an outline ends at the first point.
           const SSymPoint a = points[i - 1], b = points[i % n];
           SSymPoint inserted = InsertedPoint(a, b, point, line->GetLineStyle());
-          if (Site().snapToGrid) inserted = Site().snapToGrid(view, inserted);
+          inserted = view->SnapToGrid(inserted);
           SRepCreateContext step(GetSession(), 1, 1, 0);
           points.Insert(i, inserted);
           index = i;
-          if (ISRepObject* object = SSymGetRepObject(m_pDragSym); HasAttribute(object, AttrRoutingState))
-            object->SetAttribute(AttrRoutingState, SRepVariant::Long(4));
+          if (ISRepObject* object = SSymGetRepObject(m_pDragSym); HasAttribute(object, SymAttr::ARState))
+            object->SetAttribute(SymAttr::ARState, SRepVariant::Long(SymRouting::UserRoute));
           line->SetListPt(points, 1, 0);
         }
       }
       m_nSubPart = index;
-      m_pTracker.reset(Site().createTrackerPoly(view, line, index, point, control));
+      m_pTracker.reset(view->CreateTrackerPoly(line, index, point, control));
       break;
     }
     default:
@@ -395,8 +391,8 @@ int SSymToolPointer::CaptureStart(SMouseFlags flags, const SSymPoint& point) {
 int SSymToolPointer::CaptureOver(SMouseFlags flags, const SSymPoint& point) {
   if (!m_pTracker) return 1;
   SSymPoint p = point;
-  if ((m_nCaptureMode == CaptureResize || m_nCaptureMode == CaptureVertex) && Site().snapToGrid && GetView())
-    p = Site().snapToGrid(GetView(), p);
+  if ((m_nCaptureMode == CaptureResize || m_nCaptureMode == CaptureVertex) && GetView())
+    p = GetView()->SnapToGrid(p);
   m_pTracker->TrackTo(p, flags);
   return 1;
 }
@@ -427,7 +423,7 @@ void SSymToolPointer::CaptureDrop(SMouseFlags flags, const SSymPoint& point) {
     }
   } end{this};
   if (!m_pTracker) return;
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   const bool snaps = m_nCaptureMode == CaptureResize || m_nCaptureMode == CaptureVertex;
   SSymPoint p = point;
   if (snaps) p = SnapTo(view, p);

@@ -10,7 +10,7 @@
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfsymbol.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtrackerpoly.h"
 #include "win/winuser.h"
 
@@ -132,9 +132,8 @@ ISSymbol* SSymToolPolyline::OnCreateSymbol(SMouseFlags flags, const SSymRect& re
     if (object.IsNull()) return nullptr;
     LineOf(object, function)->SetListPt(points, 1, 0);
     SComWrap<ISSymbol> symbol(object);
-    SSymViewEdit* view = GetView();
-    const SSymToolViewSite& site = SSymGetToolViewSite();
-    if (symbol.IsNull() || !view || !site.attachSymbol || !site.attachSymbol(view, symbol, 1)) return nullptr;
+    ISSymToolHost* view = GetView();
+    if (symbol.IsNull() || !view || !view->AttachSymbol(symbol, 1)) return nullptr;
     return symbol.Get();
   }
   // With Control: a link between the linkable symbols at both ends.

@@ -16,7 +16,7 @@
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symintfplace.h"
 #include "sym/symbol/symintfsymbol.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 
 // An abstract class: its record has no creation function.
 KV_IMPLEMENT_CLASSINFO(SSymToolStd, SSymToolBase);
@@ -26,8 +26,6 @@ namespace {
 // The composite's model-object attribute whose value 2 turns into 1 when a
 // child is drawn into it.
 constexpr LONG AttrChildState = 0x02001494;
-
-const SSymToolViewSite& Site() { return SSymGetToolViewSite(); }
 
 // The owner of a symbol as a symbol (counted), or null.
 SComWrap<ISSymbol> OwnerSymbol(ISSymbol* symbol) {
@@ -56,20 +54,20 @@ int SSymToolStd::RefusesChanges(ISRepSession* session) {
   return session && (session->IsReadOnly() || session->IsBusy()) ? 1 : 0;
 }
 
-void SSymToolStd::Activate(SSymViewEdit* view) {
+void SSymToolStd::Activate(ISSymToolHost* view) {
   if (SToolBar::IsButtonDblClicked()) return;
   SSymToolBase::Activate(view);
 }
 
 void SSymToolStd::MouseRBtnUp(const SSymPoint&, SMouseFlags) {
-  if (GetView() && Site().flipTools) Site().flipTools(GetView());
+  if (GetView()) GetView()->FlipTools();
 }
 
-int SSymToolStd::CanBeEnabled(SSymViewEdit* view) {
+int SSymToolStd::CanBeEnabled(ISSymToolHost* view) {
   SComWrap<ISRepSession, &IID_ISRepSession> session(GetSession());
-  if (session.IsNull() && view && Site().getSession) {
+  if (session.IsNull() && view) {
     SComOut<ISRepSession> asked;
-    Site().getSession(view, &asked);
+    view->GetSession(&asked);
     session = SComWrap<ISRepSession, &IID_ISRepSession>(asked.Get());
   }
   return RefusesChanges(session) ? 0 : 1;

@@ -13,11 +13,11 @@ class SSymToolStd : public SSymToolBase {
 
  public:
   // Nothing while the toolbar reports a double-click of the tool's button.
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   // The right button's release flips to the pointer tool and back.
   void MouseRBtnUp(const SSymPoint& point, SMouseFlags flags) override;
   // 0 while the session of the tool (or of the window) refuses changes.
-  int CanBeEnabled(SSymViewEdit* view) override;
+  int CanBeEnabled(ISSymToolHost* view) override;
   // The stereotype the tool gives what it creates; none by default.
   virtual SString GetStereotype() { return SString(); }
 

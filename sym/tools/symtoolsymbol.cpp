@@ -8,7 +8,7 @@
 #include "sym/diagram/symview.h"
 #include "sym/symbol/symintfselection.h"
 #include "sym/symbol/symintfsymbol.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtracker.h"
 #include "win/wininput.h"
 #include "win/winuser.h"
@@ -16,7 +16,6 @@
 KV_IMPLEMENT_CLASSINFO(SSymToolSymbol, SSymToolStd);
 
 namespace {
-const SSymToolViewSite& Site() { return SSymGetToolViewSite(); }
 }  // namespace
 
 SSymToolSymbol::SSymToolSymbol() : SSymToolStd(LoadCursorW(nullptr, IDC_CROSS)) {}
@@ -29,15 +28,15 @@ SSymToolSymbol::~SSymToolSymbol() = default;
 
 // ---- activation and the press ------------------------------------------------------------------
 
-void SSymToolSymbol::Activate(SSymViewEdit* view) {
+void SSymToolSymbol::Activate(ISSymToolHost* view) {
   const bool typed = GetSymbolType() != DefaultSymbolType;
   if (SToolBar::IsButtonDblClicked()) {
-    if (typed && view && Site().selectTypeOf) Site().selectTypeOf(view, GetSymbolType());
+    if (typed && view) view->SelectTypeOf(GetSymbolType());
     return;
   }
   if (!IsRestoreTool()) {
     const bool keep = typed && (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (!keep && view && Site().clearSelection) Site().clearSelection(view);
+    if (!keep && view) view->ClearSelection();
   }
   SSymToolStd::Activate(view);
 }
@@ -76,7 +75,7 @@ void SSymToolSymbol::CaptureDrop(SMouseFlags flags, const SSymPoint& point) {
     SSymToolSymbol* tool;
     ~Finally() { tool->m_pTracker.reset(); }
   } finally{this};
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   if (!view || !m_pTracker) return;
   // The last position first (a rectangle held square under Shift is taken
   // as the rubber band shows it), then the feedback goes.
@@ -89,9 +88,9 @@ void SSymToolSymbol::CaptureDrop(SMouseFlags flags, const SSymPoint& point) {
     // empties the selection, so the symbol is added after it.)
     SSymView* window = GetDiagramView();
     ISSymbol* hit = window ? window->HitTest(point, 0, nullptr) : nullptr;
-    if (Site().flipTools) Site().flipTools(view);
-    if (hit && Site().selection)
-      if (ISSymSelection* selection = Site().selection(view)) selection->Add(hit, 1);
+    view->FlipTools();
+    if (hit)
+      if (ISSymSelection* selection = view->GetHostSelection()) selection->Add(hit, 1);
     return;
   }
   const SSymPoint a = Snap(m_pressPoint), b = Snap(tracked);
@@ -142,9 +141,9 @@ int SSymToolSymbol::AttachSymbol(ISRepObject* object, const SSymRect& rect) {
   if (symbol.IsNull())
     throw SECOMException("int SSymToolSymbol::AttachSymbol(ISRepObject*, const SSymRect&)", "sym/tools/symtoolsymbol",
                          __LINE__, E_NOINTERFACE);
-  SSymViewEdit* view = GetView();
-  if (!view || !Site().attachSymbol) return 0;
-  return Site().attachSymbol(view, symbol, 1) ? 1 : 0;
+  ISSymToolHost* view = GetView();
+  if (!view) return 0;
+  return view->AttachSymbol(symbol, 1) ? 1 : 0;
 }
 
 SComWrap<ISRepObject, &IID_ISRepObject> SSymToolSymbol::NewObject(REFCLSID clsid) {
@@ -158,8 +157,8 @@ SComWrap<ISRepObject, &IID_ISRepObject> SSymToolSymbol::NewObject(REFCLSID clsid
 // ---- helpers -----------------------------------------------------------------------------------
 
 SSymPoint SSymToolSymbol::Snap(const SSymPoint& point) const {
-  SSymViewEdit* view = GetView();
-  return view && Site().snapToGrid ? Site().snapToGrid(view, point) : point;
+  ISSymToolHost* view = GetView();
+  return view ? view->SnapToGrid(point) : point;
 }
 
 int SSymToolSymbol::IsPlainClick() const {

@@ -28,7 +28,7 @@ class SSymToolSymbol : public SSymToolStd, public SSymToolCapture {
   // On a toolbar double-click selects every symbol of the tool's type and
   // stays inactive; otherwise clears the selection (kept with Shift or when
   // the tool is brought back) and activates.
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   // Notes the press point and runs the window's capture, waiting for a drag.
   void MouseLBtnDown(const SSymPoint& point, SMouseFlags flags) override;
 

@@ -19,7 +19,7 @@
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfselection.h"
 #include "sym/symbol/symintfsymbol.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtracker.h"
 
 // An abstract class: its record has no creation function.
@@ -36,8 +36,6 @@ constexpr unsigned int kCursorZoomOut = 112;
 constexpr unsigned int kCursorZoomIn = 113;
 constexpr unsigned int kCursorProperties = 118;
 constexpr unsigned int kCursorDelete = 119;
-
-const SSymToolViewSite& Site() { return SSymGetToolViewSite(); }
 
 // The distance between two coordinates, held to the range of a coordinate.
 LONG Distance(LONG from, LONG to) {
@@ -117,10 +115,10 @@ void SSymToolZoomBase::DropZoom(const SSymPoint& point, const Zoom& zoom) {
   window->ScaleTo(window->GetCanvas().GetZoom() * zoom.clickFactor, point);
 }
 
-void SSymToolZoomBase::ActivateOrStep(SSymViewEdit* view, double factor) {
+void SSymToolZoomBase::ActivateOrStep(ISSymToolHost* view, double factor) {
   if (!view) return;
   if (SToolBar::IsButtonDblClicked()) {
-    if (Site().scale && Site().setScale) Site().setScale(view, Site().scale(view) * factor);
+    view->SetScale(view->GetScale() * factor);
     return;
   }
   SSymToolStd::Activate(view);
@@ -128,7 +126,7 @@ void SSymToolZoomBase::ActivateOrStep(SSymViewEdit* view, double factor) {
 
 SSymToolZoomIn::SSymToolZoomIn() : SSymToolZoomBase(kCursorZoomIn, SSymGetModuleState()) {}
 
-void SSymToolZoomIn::Activate(SSymViewEdit* view) { ActivateOrStep(view, ButtonStep); }
+void SSymToolZoomIn::Activate(ISSymToolHost* view) { ActivateOrStep(view, ButtonStep); }
 
 void SSymToolZoomIn::CaptureDrop(SMouseFlags, const SSymPoint& point) {
   DropZoom(point, Zoom{ClickZoomIn, false, [](SSymView* window, const SSymRect& r) { window->ScaleToRect(r, 1); }});
@@ -136,7 +134,7 @@ void SSymToolZoomIn::CaptureDrop(SMouseFlags, const SSymPoint& point) {
 
 SSymToolZoomOut::SSymToolZoomOut() : SSymToolZoomBase(kCursorZoomOut, SSymGetModuleState()) {}
 
-void SSymToolZoomOut::Activate(SSymViewEdit* view) { ActivateOrStep(view, 1.0 / ButtonStep); }
+void SSymToolZoomOut::Activate(ISSymToolHost* view) { ActivateOrStep(view, 1.0 / ButtonStep); }
 
 void SSymToolZoomOut::CaptureDrop(SMouseFlags, const SSymPoint& point) {
   // What the window shows now goes into the dragged rectangle: the zoom
@@ -169,17 +167,17 @@ void SSymToolProperties::MouseLBtnDown(const SSymPoint& point, SMouseFlags) {
 SSymToolDelete::SSymToolDelete() : SSymToolStd(kCursorDelete, SSymGetModuleState()) {}
 
 void SSymToolDelete::DeleteSelection(const char* where) {
-  SSymViewEdit* view = GetView();
-  if (!view || !Site().deleteSelection || RefusesChanges(GetSession())) return;
+  ISSymToolHost* view = GetView();
+  if (!view || RefusesChanges(GetSession())) return;
   try {
-    Site().deleteSelection(view);
+    view->DeleteSelection();
   } catch (...) {
     VectoredExceptionReporter::Report(where, "sym/tools/symtoolutil", __LINE__,
                                       [](const SString& text) { return text; });
   }
 }
 
-void SSymToolDelete::Activate(SSymViewEdit* view) {
+void SSymToolDelete::Activate(ISSymToolHost* view) {
   if (!view) return;
   if (SToolBar::IsButtonDblClicked()) {
     // The selection of the window the tool serves; a tool that serves none
@@ -191,11 +189,11 @@ void SSymToolDelete::Activate(SSymViewEdit* view) {
 }
 
 void SSymToolDelete::MouseLBtnDown(const SSymPoint& point, SMouseFlags) {
-  SSymViewEdit* view = GetView();
+  ISSymToolHost* view = GetView();
   SSymView* window = GetDiagramView();
   if (!view || !window) return;
   m_pressPoint = point;
-  ISSymSelection* selection = Site().selection ? Site().selection(view) : nullptr;
+  ISSymSelection* selection = view->GetHostSelection();
   if (!selection || RefusesChanges(GetSession())) return;
   SComWrap<ISSymbol> hit(window->HitTest(point, 0, nullptr));
   if (hit.IsNull() || hit->IsProtected() || hit->IsHidden()) return;

@@ -59,7 +59,7 @@ class SSymToolZoomBase : public SSymToolStd, public SSymToolCapture {
   void DropZoom(const SSymPoint& point, const Zoom& zoom);
   // Activation, or on a toolbar double-click a zoom step by `factor` at
   // once, the tool staying inactive.
-  void ActivateOrStep(SSymViewEdit* view, double factor);
+  void ActivateOrStep(ISSymToolHost* view, double factor);
 
  private:
   std::unique_ptr<SSymTrackerBase> m_pTracker;
@@ -72,7 +72,7 @@ class SSymToolZoomIn : public SSymToolZoomBase {
 
  public:
   SSymToolZoomIn();
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   void CaptureDrop(SMouseFlags flags, const SSymPoint& point) override;
 };
 
@@ -84,7 +84,7 @@ class SSymToolZoomOut : public SSymToolZoomBase {
 
  public:
   SSymToolZoomOut();
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   void CaptureDrop(SMouseFlags flags, const SSymPoint& point) override;
 };
 
@@ -110,7 +110,7 @@ class SSymToolDelete : public SSymToolStd {
 
  public:
   SSymToolDelete();
-  void Activate(SSymViewEdit* view) override;
+  void Activate(ISSymToolHost* view) override;
   void MouseLBtnDown(const SSymPoint& point, SMouseFlags flags) override;
 
  private:

@@ -15,7 +15,7 @@
 #include "sym/symbol/symintfdrag.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/symbol/symintfsymbol.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 #include "win/winuser.h"
 
 KV_IMPLEMENT_CLASSINFO(SSymTrackerBase, SObject);
@@ -84,7 +84,7 @@ namespace {
 // clip rectangle and the height of the insertion line. False unless every
 // dragged symbol is a mark, the symbol under the point shows a model object
 // and that object takes the class of one of the marks' objects.
-bool FindInsertionLine(SSymViewEdit* target, ISSymDataSrc* data, SSymCanvas& canvas, const SSymPoint& point,
+bool FindInsertionLine(ISSymToolHost* target, ISSymDataSrc* data, SSymCanvas& canvas, const SSymPoint& point,
                        SSymRect& rect, LONG& y) {
   const int n = data->GetSymbolCount();
   if (n <= 0) return false;

@@ -20,7 +20,7 @@
 #include "sym/symbol/symintfcapture.h"
 
 class SSymCanvas;
-class SSymViewEdit;
+class ISSymToolHost;
 struct ISSymDataSrc;
 
 class SSymTrackerBase : public SObject {
@@ -107,8 +107,8 @@ class SSymTrackerMover : public SSymTrackerRect {
   // it is over; the editing window sets both.
   void SetDragData(ISSymDataSrc* data) { m_pDragData = data; }
   ISSymDataSrc* GetDragData() const { return m_pDragData; }
-  void SetTargetView(SSymViewEdit* view) { m_pTargetView = view; }
-  SSymViewEdit* GetTargetView() const { return m_pTargetView; }
+  void SetTargetView(ISSymToolHost* view) { m_pTargetView = view; }
+  ISSymToolHost* GetTargetView() const { return m_pTargetView; }
 
   // The offset of an insertion line's ends from the target's edges, the
   // spread of its three strokes and the half height of its end ticks.
@@ -124,7 +124,7 @@ class SSymTrackerMover : public SSymTrackerRect {
   SSymSize m_size;
   SSymSize m_offset;
   ISSymDataSrc* m_pDragData = nullptr;
-  SSymViewEdit* m_pTargetView = nullptr;
+  ISSymToolHost* m_pTargetView = nullptr;
 };
 
 // Sizes a rectangle by one of its handles. Shift keeps the first

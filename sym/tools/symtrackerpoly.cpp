@@ -12,7 +12,7 @@
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfplace.h"
 #include "sym/symbol/symintfsymbol.h"
-#include "sym/tools/symtoolview.h"
+#include "sym/tools/symtoolhost.h"
 
 KV_IMPLEMENT_CLASSINFO(SSymTrackerPolyline, SSymTrackerStd);
 KV_IMPLEMENT_CLASSINFO(SSymTrackerPoly, SSymTrackerStd);
@@ -176,7 +176,7 @@ int SSymTrackerPoly::IsEndPoint() {
   return m_nIndex == 0 || m_nIndex == n - 1 ? 1 : 0;
 }
 
-ISSymbol* SSymTrackerPoly::GetFinalSym(SSymViewEdit* view, const SSymPoint& point) {
+ISSymbol* SSymTrackerPoly::GetFinalSym(ISSymToolHost* view, const SSymPoint& point) {
   SSymView* v = SSymToolDiagramView(view);
   if (!v) return nullptr;
   ISSymbol* hit = v->HitTest(point, 0, nullptr);

@@ -64,7 +64,7 @@ class SSymTrackerPoly : public SSymTrackerStd {
   // The symbol a dragged link end would land on at `point` in the window:
   // the lane under the point rather than its pool. Not counted; null
   // without a window.
-  virtual ISSymbol* GetFinalSym(SSymViewEdit* view, const SSymPoint& point);
+  virtual ISSymbol* GetFinalSym(ISSymToolHost* view, const SSymPoint& point);
   // The symbol's points with the band written back.
   const SSymListPt& GetFinalListPt();
 

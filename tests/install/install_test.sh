@@ -28,6 +28,9 @@ test -f "$libdir/pkgconfig/kvsym.pc"
 # The layout engine, which the library loads from its own folder.
 test -f "$libdir/libkvlayout16.so"
 if find "$prefix/include" -name '*.cpp' | grep -q .; then echo "sources were installed as headers"; exit 1; fi
+# Only the public interface: no private header, none of the layout engine's.
+if find "$prefix/include" -name '*_p.h' | grep -q .; then echo "private headers were installed"; exit 1; fi
+if [ -e "$prefix/include/kvsym/kvlayout" ]; then echo "the layout engine's headers were installed"; exit 1; fi
 
 echo "== find_package"
 cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \

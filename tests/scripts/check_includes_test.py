@@ -23,7 +23,7 @@ class IncludeCheck(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.pristine = tempfile.mkdtemp(prefix="kv-includes-")
-        for top in ("platform", "sym", "apps"):
+        for top in ("platform", "sym", "apps", "plugins"):
             shutil.copytree(os.path.join(SOURCE, top), os.path.join(cls.pristine, top))
         os.makedirs(os.path.join(cls.pristine, "cmake"))
         shutil.copy(os.path.join(SOURCE, "cmake", "include-edges.txt"), os.path.join(cls.pristine, "cmake"))
@@ -73,6 +73,9 @@ class IncludeCheck(unittest.TestCase):
             ("a platform layer includes the library",
              {"platform/kvrep/srepobject.h": '#include "sym/foundation/symgeom.h"'},
              "platform/kvrep -> sym/foundation : planted", "the platform layer platform/kvrep includes the library"),
+            ("the layout engine's algorithms include the library",
+             {"platform/kvlayout/engine/lgraph.cpp": '#include "sym/symbol/symintfsymbol.h"'},
+             "platform/kvlayout -> sym/symbol : planted", "the platform layer platform/kvlayout includes the library"),
             ("an include that names no folder", {"sym/render/symclip.cpp": '#include "nowhere/thing.h"'}, "",
              '"nowhere/thing.h" names no folder of the tree'),
             ("a library header includes cairo", {"sym/render/symclip.h": "#include <cairo.h>"}, "",
@@ -98,7 +101,7 @@ class IncludeCheck(unittest.TestCase):
     def test_allowed_plants_pass(self):
         cases = [
             ("the layout engine plug-in builds on the library's interface headers",
-             {"platform/kvlayout/layoutengine.cpp": '#include "sym/symbol/symintfsymbol.h"'}),
+             {"plugins/kvlayout/layoutengine.cpp": '#include "sym/symbol/symintfsymbol.h"'}),
             ("cairo and pango named in comments and texts only",
              {"sym/render/symclip.cpp": '// cairo_paint(cr) is not called here\nstatic const char* kNote = "pango_layout_new()";'}),
             ("a source file of the library may include cairo (but call nothing)",

@@ -98,6 +98,32 @@ TEST_F(LayoutRun, APartialRunGoesOneSpacingBelowTheSymbolsThatStay) {
   EXPECT_NEAR(moved->GetClipRect(0, 0).GetMaxY(), -5600 - 5000, 1) << "below the lowest that stays";
 }
 
+// A layout object with spacings of its own, as a subclass sets them.
+class TSpacedLayout : public SSymAutoLayout {
+ public:
+  TSpacedLayout(SSymAutoLayoutParam& param, LONG first, LONG second, LONG third) : SSymAutoLayout(param) {
+    m_nFirstSpacing = first;
+    m_nSecondSpacing = second;
+    m_nThirdSpacing = third;
+  }
+};
+
+TEST_F(LayoutRun, TheRunPublishesTheLayoutObjectsOwnSpacings) {
+  TSym* stays = Put(SSymRect(0, 10000, 4800, 6400));
+  TSym* moved = Put(SSymRect(90000, 90000, 94800, 86400));
+  SComTable<ISSymbol> subset;
+  subset.Add(moved->Sym());
+  SSymAutoLayoutParam param(Diagram(), &subset);
+  TSpacedLayout layout(param, 9000, 3000, 4000);
+  SSymAutoLayoutRun run(layout);
+  EXPECT_EQ(run.Execute(), 1);
+  EXPECT_EQ(run.GetState().m_nVert, 9000);
+  EXPECT_EQ(run.GetState().m_nLink, 3000);
+  EXPECT_EQ(run.GetState().m_nHorz, 4000);
+  EXPECT_EQ(stays->GetClipRect(0, 0), SSymRect(0, 10000, 4800, 6400));
+  EXPECT_NEAR(moved->GetClipRect(0, 0).GetMaxY(), 6400 - 9000, 1) << "the layout object's first spacing below";
+}
+
 TEST_F(LayoutRun, LinkedGroupsAreStructuresPackedApart) {
   std::vector<TSym*> s;
   for (int i = 0; i < 9; ++i) s.push_back(Put(SSymRect(i * 100, 999, i * 100 + 999, 0)));  // all on each other

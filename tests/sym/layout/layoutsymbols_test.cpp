@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "kvlayout/bridge/lsymbols.h"
+#include "plugins/kvlayout/bridge/lsymbols.h"
 #include "support/comp_fixture.h"
 #include "support/link_fixture.h"
 

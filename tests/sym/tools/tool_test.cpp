@@ -7,11 +7,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kvcore/stoolbar.h"
 #include "support/tools_fixture.h"
+#include "sym/edit/symviewedit.h"
 #include "sym/tools/symtool.h"
+#include "sym/tools/symtoolhost.h"
 #include "sym/tools/symtoollasso.h"
 #include "sym/tools/symtoollink.h"
 #include "sym/tools/symtoolpoly.h"
@@ -30,7 +33,7 @@ class TTool : public SSymToolBase {
  public:
   ~TTool() override { g_deleted.insert(this); }
   void SetToolData(unsigned long p) override { params.push_back(p); }
-  void Activate(SSymViewEdit* v) override {
+  void Activate(ISSymToolHost* v) override {
     ++activations;
     restoreSeen = IsRestoreTool();
     SSymToolBase::Activate(v);
@@ -158,6 +161,11 @@ TEST_F(ToolSwitch, FlipTogglesWithThePointerExceptAfterARightDoubleClick) {
   m_view->OnToolFlip();
   EXPECT_EQ(Current(m_view), a);
 }
+
+// The window is handed to its tools as their host; a window that leaves out
+// one of the host's functions does not build.
+static_assert(std::is_abstract_v<ISSymToolHost>);
+static_assert(std::is_convertible_v<SSymViewEdit*, ISSymToolHost*>);
 
 TEST_F(ToolSwitch, TheBaseToolServesTheWindowAndNotesTheRightPress) {
   m_view->SetTool(&TToolA::__clsinf, 0);

@@ -19,12 +19,14 @@
 #include "sym/edit/symselection.h"
 #include "sym/symbol/symbase.h"
 #include "sym/tools/symtoollasso.h"
-#include "sym/tools/symtoolview.h"
 #include "win/wininput.h"
 
 namespace {
 
 const SMouseFlags kNone(0);
+
+// The selection's drags out of the window: noted, not run.
+std::vector<SSymPoint> g_drags;
 
 // An editing window whose mouse capture plays one drag straight through the
 // tool's callbacks: the start at the first point, a move to the second and
@@ -46,12 +48,18 @@ class TDragView : public SSymViewEdit {
     return ISSymViewCapture::Drop;
   }
   std::optional<std::pair<SSymPoint, SSymPoint>> drag;
+  int DragSelection(const SSymPoint& point) override {
+    g_drags.push_back(point);
+    return 0;
+  }
+  int CanGroupSelection(const SSymCollection& symbols) override {
+    return refuseGroup ? 0 : SSymViewEdit::CanGroupSelection(symbols);
+  }
   std::function<void()> during;  // run between the move and the drop
   int captures = 0;
   std::vector<int> waits;
+  bool refuseGroup = false;  // the window refuses to handle symbols as one group
 };
-
-std::vector<SSymPoint> g_drags;
 
 // Selects a and b and makes the lasso the window's tool, which wraps them
 // at once; the lasso, or null.
@@ -68,20 +76,12 @@ class LassoFixture : public LinkFixtureOf<ToolsFixture> {
     LinkFixtureOf<ToolsFixture>::SetUp();
     SToolBar::ClearButtonDblClick();
     g_drags.clear();
-    // The selection's drag out of the window is noted, not run.
-    SSymToolViewSite site = SSymGetToolViewSite();
-    site.dragSelection = [](SSymViewEdit*, const SSymPoint& p) {
-      g_drags.push_back(p);
-      return 0;
-    };
-    m_site = SSymSetToolViewSite(site);
     m_view = OpenEdit<TDragView>();
     m_a = PutBox(SSymRect(0, 3000, 3000, 0));
     m_b = PutBox(SSymRect(6000, 3000, 9000, 0));
     m_c = PutBox(SSymRect(0, 9000, 3000, 6000));
   }
   void TearDown() override {
-    SSymSetToolViewSite(m_site);
     SToolBar::ClearButtonDblClick();
     SymFixture::m_session->SetReadOnly(FALSE);
     LinkFixtureOf<ToolsFixture>::TearDown();
@@ -115,7 +115,6 @@ class LassoFixture : public LinkFixtureOf<ToolsFixture> {
     return SSymPoint(r.GetMaxX(), r.GetMinY());
   }
 
-  SSymToolViewSite m_site;
   TDragView* m_view = nullptr;
   SSymRectangle *m_a = nullptr, *m_b = nullptr, *m_c = nullptr;
 };
@@ -353,9 +352,7 @@ TEST_F(LassoFixture, AResizeIsRefusedWhenTheGroupOrTheSessionIsRefusedOrTheSymbo
                      {"the wrapped symbols deleted during the drag", false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SSymToolViewSite site = SSymGetToolViewSite();
-    if (c.refuseGroup) site.canGroup = [](SSymViewEdit*, const SSymCollection&) { return 0; };
-    const SSymToolViewSite before = SSymSetToolViewSite(site);
+    m_view->refuseGroup = c.refuseGroup;
     SSymToolGrabber grabber;
     grabber.Activate(m_view);
     ASSERT_NE(grabber.GetOutline(), nullptr);
@@ -373,7 +370,7 @@ TEST_F(LassoFixture, AResizeIsRefusedWhenTheGroupOrTheSessionIsRefusedOrTheSymbo
       ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
       EXPECT_FALSE(m_a->IsDeleted());
     }
-    SSymSetToolViewSite(before);
+    m_view->refuseGroup = false;
   }
 }
 

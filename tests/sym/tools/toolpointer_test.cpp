@@ -18,15 +18,23 @@
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfhost.h"
 #include "sym/tools/symtool.h"
-#include "sym/tools/symtoolview.h"
 #include "win/wininput.h"
 
 namespace {
 
-// A window that notes the captures, editing starts and context menus asked
-// of it instead of running them.
+// The selection's drags out of the window, and what they answer: noted,
+// not run.
+int g_drags = 0;
+int g_dragMoves = 0;
+
+// A window that notes the captures, editing starts, drags and context menus
+// asked of it instead of running them.
 class TRecView : public SSymViewEdit {
  public:
+  int DragSelection(const SSymPoint&) override {
+    ++g_drags;
+    return g_dragMoves;
+  }
   struct Capture {
     int mode;
     int wait;
@@ -115,15 +123,8 @@ class PointerTool : public ToolsFixture {
   void SetUp() override {
     ToolsFixture::SetUp();
     SSymToolPointer::ForgetEditInPlaceSetting();
-    m_saved = SSymGetToolViewSite();
-    SSymToolViewSite site = m_saved;
-    site.dragSelection = [](SSymViewEdit*, const SSymPoint&) {
-      ++s_drags;
-      return s_dragMoves;
-    };
-    SSymSetToolViewSite(site);
-    s_drags = 0;
-    s_dragMoves = 0;
+    g_drags = 0;
+    g_dragMoves = 0;
     m_view = new TRecView();
     EXPECT_TRUE(m_view->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, SWnd::FromHandle(m_frame), 7));
     m_view->SetDiagram(m_diagram->Diagram());
@@ -132,7 +133,6 @@ class PointerTool : public ToolsFixture {
     ASSERT_NE(m_tool, nullptr);
   }
   void TearDown() override {
-    SSymSetToolViewSite(m_saved);
     SSymToolPointer::ForgetEditInPlaceSetting();
     ToolsFixture::TearDown();
   }
@@ -166,14 +166,9 @@ class PointerTool : public ToolsFixture {
     user.WriteProfile(SString(u"EditInPlace"), SString(value));
   }
 
-  static int s_drags;
-  static int s_dragMoves;
-  SSymToolViewSite m_saved;
   TRecView* m_view = nullptr;
   SSymToolPointer* m_tool = nullptr;
 };
-int PointerTool::s_drags = 0;
-int PointerTool::s_dragMoves = 0;
 
 TEST_F(PointerTool, HandleCursorsFollowTheAdjustBits) {
   TSym* box = Box(RECT{100, 60, 300, 220});
@@ -249,17 +244,17 @@ TEST_F(PointerTool, AnUnselectedSymbolOffersHandlesOnlyFromTwentyEightPixels) {
   for (const Case& c : cases) {
     m_view->GetSelection()->Clear(0);
     m_view->captures.clear();
-    s_drags = 0;
+    g_drags = 0;
     TSym* box = Box(c.rect);
     m_tool->MouseLBtnDown(box->GetClipRect(0, 0).GetPoint(4), SMouseFlags(SMouseFlags::Left));
     EXPECT_EQ(Selected(), std::vector<ISSymbol*>{box->Sym()});
     if (c.resizes) {
       ASSERT_EQ(m_view->captures.size(), 1u);
       EXPECT_EQ(m_view->captures[0].mode, SSymToolPointer::CaptureResize);
-      EXPECT_EQ(s_drags, 0);
+      EXPECT_EQ(g_drags, 0);
     } else {
       EXPECT_TRUE(m_view->captures.empty());
-      EXPECT_EQ(s_drags, 1);  // the selection is dragged instead
+      EXPECT_EQ(g_drags, 1);  // the selection is dragged instead
     }
     box->Show(0);
   }
@@ -278,10 +273,10 @@ TEST_F(PointerTool, SeveralSelectedDragTheSelectionFromAHandle) {
   TSym* b = Box(RECT{200, 40, 300, 140});
   m_view->GetSelection()->Add(a->Sym(), 0);
   m_view->GetSelection()->Add(b->Sym(), 0);
-  s_dragMoves = 1;
+  g_dragMoves = 1;
   m_tool->MouseLBtnDown(a->GetClipRect(0, 0).GetPoint(4), SMouseFlags(SMouseFlags::Left));
   EXPECT_TRUE(m_view->captures.empty());
-  EXPECT_EQ(s_drags, 1);
+  EXPECT_EQ(g_drags, 1);
   // A drop that moved the symbols leaves nothing selected.
   EXPECT_TRUE(Selected().empty());
 }
@@ -402,12 +397,12 @@ TEST_F(PointerTool, ARightPressOnTheSelectionDragsItAndControlRightDoubleClickFl
   TSym* b = Box(RECT{150, 40, 210, 100});
   m_view->GetSelection()->Add(a->Sym(), 0);
   m_tool->MouseRBtnDown(b->GetClipRect(0, 0).GetCenter(), SMouseFlags(SMouseFlags::Right));
-  EXPECT_EQ(s_drags, 0);
+  EXPECT_EQ(g_drags, 0);
   EXPECT_EQ(m_tool->GetPressPoint(), b->GetClipRect(0, 0).GetCenter());
   m_tool->MouseRBtnDown(a->GetClipRect(0, 0).GetCenter(), SMouseFlags(SMouseFlags::Right));
-  EXPECT_EQ(s_drags, 1);
+  EXPECT_EQ(g_drags, 1);
   m_tool->MouseRBtnDown(a->GetClipRect(0, 0).GetCenter(), SMouseFlags(SMouseFlags::Right | SMouseFlags::Control));
-  EXPECT_EQ(s_drags, 1);
+  EXPECT_EQ(g_drags, 1);
 
   m_view->SetTool(SSymViewEdit::GetToolRecord(SSymViewEdit::CmdToolFirst), 0);
   m_view->SetTool(nullptr, 0);

@@ -1,4 +1,5 @@
 // Internal: the metafile handle table shared by the recorder and the player.
+// A private header (the _p suffix): left out of the install.
 #pragma once
 
 #include <cstdint>

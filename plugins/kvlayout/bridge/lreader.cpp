@@ -2,10 +2,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "kvlayout/bridge/lsymbols.h"
+#include "plugins/kvlayout/bridge/lsymbols.h"
+#include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symlistpt.h"
 #include "kvrep/srepintf.h"
 #include "sym/layout/symlayoutmove.h"
+#include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintflink.h"
 
@@ -13,7 +15,6 @@ namespace kvl {
 
 namespace {
 // The attribute that tells what a person did to a link's route.
-constexpr LONG kRoutingState = 0x02010030;
 // Composites nest shallowly; the bound keeps a corrupt owner chain finite.
 constexpr int kMaxNesting = 64;
 constexpr double kMaxSpacing = 100000;
@@ -29,10 +30,10 @@ bool IsLink(ISSymDiagram* diagram, ISSymbol* s) { return diagram->IsLink(s) || !
 LRouteKeep KeepOf(ISSymbol* link) {
   SComWrap<ISRepObject, &IID_ISRepObject> obj(link);
   SRepVariant value;
-  if (obj.IsNull() || FAILED(obj->GetAttribute(kRoutingState, &value))) return LRouteKeep::Nothing;
+  if (obj.IsNull() || FAILED(obj->GetAttribute(SymAttr::ARState, &value))) return LRouteKeep::Nothing;
   const LONG state = value.GetLONG();
-  if (state == 4) return LRouteKeep::Route;
-  return state >= 1 && state <= 3 ? LRouteKeep::Ends : LRouteKeep::Nothing;
+  if (state == SymRouting::UserRoute) return LRouteKeep::Route;
+  return state >= SymRouting::SourceEnd && state <= SymRouting::BothEnds ? LRouteKeep::Ends : LRouteKeep::Nothing;
 }
 
 class Reader {

@@ -1,5 +1,6 @@
 // Inside the GDI layer: the handle table, the objects behind the handles and
-// the device-context state. Not for use outside platform/win/gdi_*.cpp.
+// the device-context state. Not for use outside platform/win/gdi_*.cpp: a
+// private header (the _p suffix), left out of the install.
 #pragma once
 
 #include <cairo.h>

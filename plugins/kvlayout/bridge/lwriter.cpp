@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "kvlayout/bridge/lsymbols.h"
+#include "plugins/kvlayout/bridge/lsymbols.h"
 #include "sym/foundation/symlistpt.h"
 #include "sym/layout/symlayoutmove.h"
 #include "sym/symbol/symintfformat.h"

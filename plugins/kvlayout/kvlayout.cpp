@@ -59,7 +59,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kvlayout/bridge/lsymbols.h"
+#include "plugins/kvlayout/bridge/lsymbols.h"
 #include "kvlayout/engine/routecache.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/symbol/symintfformat.h"
