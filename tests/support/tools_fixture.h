@@ -12,6 +12,7 @@
 
 #include "kvcore/sdlg.h"
 #include "kvcore/sexceptiondlg.h"
+#include "support/edit_input.h"
 #include "support/view_fixture.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/tools/symtracker.h"
@@ -107,20 +108,7 @@ class ToolsFixture : public ViewFixture {
   // would, and lets time pass after it so that the next press is no double
   // click.
   static void PlayDispatched(SSymView* v, std::vector<KvInputItem> items) {
-    const DWORD now = GetTickCount() + 1;
-    for (KvInputItem& i : items) {
-      i.time += now;
-      if (i.message >= WM_MOUSEFIRST && i.message <= WM_MOUSELAST) i.pt = Screen(v, i.pt);
-    }
-    ASSERT_TRUE(KvPlayInput(items));
-    MSG m{};
-    while (KvPendingInput() > 0 && GetMessageW(&m, nullptr, 0, 0) > 0) {
-      if (m.message == WM_CANCELMODE) break;
-      DispatchMessageW(&m);
-    }
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    KvClearInput();
-    KvAdvanceClock(1000);
+    ASSERT_TRUE(PlayInWindow(v, std::move(items)));
   }
   // Presses the left button at `from`, plays the script (milliseconds after
   // the press, client points) and runs the tool's capture.

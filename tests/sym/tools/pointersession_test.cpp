@@ -31,17 +31,6 @@ KvInputItem Move(DWORD dt, POINT at) { return KvMouseItem(dt, WM_MOUSEMOVE, at.x
 KvInputItem Mouse(DWORD dt, UINT message, POINT at) { return KvMouseItem(dt, message, at.x, at.y); }
 KvInputItem Key(DWORD dt, UINT message, UINT key) { return KvKeyItem(dt, message, key); }
 
-// A press at `from`, moves in four steps to `to` and the release there.
-std::vector<KvInputItem> DragScript(POINT from, POINT to, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
-  std::vector<KvInputItem> s{Mouse(0, down, from)};
-  for (int i = 1; i <= 4; ++i)
-    s.push_back(Move(DWORD(10 * i), {from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}));
-  s.push_back(Mouse(50, up, to));
-  return s;
-}
-
-std::vector<KvInputItem> Click(POINT at) { return {Mouse(0, WM_LBUTTONDOWN, at), Mouse(5, WM_LBUTTONUP, at)}; }
-
 // A window whose timer runs an action: something that happens while a
 // drag's loop dispatches messages.
 class TTimerWindow {
@@ -145,13 +134,13 @@ class PointerSession : public LinkFixtureOf<ToolsFixture> {
 };
 
 TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
-  Step("click", false, [&] { Play(Click(Centre(m_a))); });
+  Step("click", false, [&] { Play(ClickScript(Centre(m_a))); });
   EXPECT_TRUE(Selected(m_a));
   EXPECT_EQ(m_view->GetSelection()->GetCount(), 1);
 
   Step("shift-click", false, [&] {
     std::vector<KvInputItem> s{Key(0, WM_KEYDOWN, VK_SHIFT)};
-    for (KvInputItem i : Click(Centre(m_c))) s.push_back(KvMouseItem(i.time + 1, i.message, i.pt.x, i.pt.y));
+    for (KvInputItem i : ClickScript(Centre(m_c))) s.push_back(KvMouseItem(i.time + 1, i.message, i.pt.x, i.pt.y));
     s.push_back(Key(10, WM_KEYUP, VK_SHIFT));
     Play(s);
   });
@@ -179,7 +168,7 @@ TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
   EXPECT_TRUE(Selected(m_b));
 
   // A resize of the lower box by its lower-right handle.
-  Play(Click(Centre(m_c)));
+  Play(ClickScript(Centre(m_c)));
   const SSymRect c0 = m_c->GetClipRect(0, 0);
   SSymRect c = c0;
   const POINT corner = Client(c.GetPoint(4));
@@ -196,7 +185,7 @@ TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
   }
   m_diagram->Add(line->Sym());
   Repainted();
-  Play(Click({80, 240}));
+  Play(ClickScript({80, 240}));
   ASSERT_TRUE(Selected(line));
   const SSymPoint vertex = line->ListPt[1];
   Step("vertex", true, [&] { Play(DragScript({120, 200}, {130, 170})); });
@@ -204,7 +193,7 @@ TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
   EXPECT_EQ(line->ListPt[0], Logical(m_view, {40, 280}));
 
   // The link's end moved from the upper right box to the lower box.
-  Play(Click(Client(m_link->GetClipRect(0, 0).GetCenter())));
+  Play(ClickScript(Client(m_link->GetClipRect(0, 0).GetCenter())));
   ASSERT_TRUE(Selected(m_link));
   const POINT end = Client(Last(m_link));
   Step("re-attach", true, [&] { Play(DragScript(end, Centre(m_c))); });
@@ -218,7 +207,7 @@ TEST_F(PointerSession, ADragMoveGoesByTheSnappedOffset) {
   ASSERT_NE(prefs, nullptr);
   prefs->m_bSnapGrid = 1;
   prefs->m_nGridSize = 500;
-  Play(Click(Centre(m_a)));
+  Play(ClickScript(Centre(m_a)));
   const SSymRect a0 = m_a->GetClipRect(0, 0);
   const POINT from = Centre(m_a), to{from.x + 33, from.y + 47};
   Step("snapped move", true, [&] { Play(DragScript(from, to)); });
@@ -229,10 +218,10 @@ TEST_F(PointerSession, ADragMoveGoesByTheSnappedOffset) {
 }
 
 TEST_F(PointerSession, AClickOnTheSelectionDragsNothingAndReachesTheRelease) {
-  Play(Click(Centre(m_a)));
+  Play(ClickScript(Centre(m_a)));
   const SSymRect a0 = m_a->GetClipRect(0, 0);
   // A second click, and a wobble inside the drag rectangle, move nothing.
-  Step("click again", false, [&] { Play(Click(Centre(m_a))); });
+  Step("click again", false, [&] { Play(ClickScript(Centre(m_a))); });
   const POINT c = Centre(m_a);
   Step("wobble", false, [&] {
     Play({Mouse(0, WM_LBUTTONDOWN, c), Move(10, {c.x + 2, c.y - 2}), Mouse(20, WM_LBUTTONUP, {c.x + 2, c.y - 2})});
@@ -273,7 +262,7 @@ TEST_F(PointerSession, ADragMoveThatEndsBadlyLeavesTheDiagramOrOneStepAndNoOutli
   TTimerWindow timer;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Play(Click(c));
+    Play(ClickScript(c));
     ASSERT_TRUE(Selected(m_a));
     const SSymRect a0 = m_a->GetClipRect(0, 0);
     const SessionState before = State();
@@ -304,7 +293,7 @@ TEST_F(PointerSession, ADragMoveThatEndsBadlyLeavesTheDiagramOrOneStepAndNoOutli
 }
 
 TEST_F(PointerSession, AWindowDestroyedDuringTheDragEndsItWithTheDiagramAsBefore) {
-  Play(Click({100, 90}));
+  Play(ClickScript({100, 90}));
   ASSERT_TRUE(Selected(m_a));
   const SessionState before = State();
   const int steps = Steps();
