@@ -86,8 +86,7 @@ void Export(benchmark::State& state, const char* name) {
     ResetPeak();
     SString error;
     const SString path(file.string());
-    const HRESULT hr = file.extension() == ".pdf" ? SBenchExportPdf(path, draw, d.Extent(), &error)
-                                                  : SSymExportImage(path, draw, d.Extent(), 1, &error);
+    const HRESULT hr = SSymExportImage(path, draw, d.Extent(), 1, &error);
     peak = std::max(peak, StatusMB("VmHWM:"));
     if (hr != S_OK) {
       state.SkipWithError(("export failed: " + error.ToUtf8()).c_str());

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "apps/symhost/hostsymbols.h"
-#include "kvcore/sprintercache.h"
 #include "kvrep/srepsession.h"
 #include "sym/render/symexport.h"
 
@@ -65,19 +64,3 @@ struct SBenchScene {
   SBenchScene& operator=(const SBenchScene&) = delete;
 };
 
-// Prints `draw` over `extent` to the PDF file `path` on one page the size of
-// the drawing, without margins, frame, header or footer, at 96 dots per inch
-// (the resolution of the PNG export): the same picture as the other formats.
-inline HRESULT SBenchExportPdf(const SString& path, const SSymExportDraw& draw, const SSymRect& extent,
-                               SString* error) {
-  SPrinterCache printer;
-  SSymRect area = extent;
-  area.Normalize();
-  // Diagram points are 1/7200 inch, the page is in 1/1000 inch.
-  printer.SetPageSize(POINT{(area.x2 - area.x1 + 1) * 10 / 72 + 1, (area.y1 - area.y2 + 1) * 10 / 72 + 1});
-  printer.SetMargins(RECT{0, 0, 0, 0});
-  printer.SetPrintQuality(96);
-  SSymPrintData data;
-  data.m_bFrame = 0;
-  return SSymExportPdf(path, draw, extent, 1, data, printer, SString(), SString(), error);
-}

@@ -25,9 +25,20 @@ void Stability(benchmark::State& state, kvl::LStyle style) {
     return;
   }
   for (std::size_t i = 0; i < g.nodes.size(); ++i) g.nodes[i].box = kvtest::PlacedBox(g, first, i);
+  // The second run follows the first as the plug-in tells: from the mark of
+  // the first result, the nodes named by their places.
+  std::vector<std::uint64_t> keys(g.nodes.size());
+  std::vector<kvl::LPoint> standing;
+  for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+    keys[i] = i;
+    standing.push_back(g.nodes[i].box.Centre());
+  }
+  const kvl::LRunMark mark = kvl::MarkRun(g, request, keys, standing);
   kvtest::LayoutRng rng(99);
   const int a = rng.Below(int(g.nodes.size())), b = rng.Below(int(g.nodes.size()));
   g.edges.push_back({std::min(a, b), std::max(a, b) == std::min(a, b) ? (a + 1) % int(g.nodes.size()) : std::max(a, b)});
+  request.incremental = kvl::FollowsRun(mark, g, request, keys);
+  state.counters["incremental"] = request.incremental ? 1 : 0;
   kvl::LResult second;
   for (auto _ : state) {
     kvl::LResult out;

@@ -2,7 +2,8 @@
 // document out and draws it. Laying out is what costs (every line is
 // measured glyph by glyph, the ranges by bisection), so each input takes
 // one way through it, picked by its last byte, and the rest is the text:
-// 0 the reader alone (plain text, both ways), 1 extents at a few widths,
+// 0 the reader alone (plain text, both ways; the runs written out again
+// and read back), 1 extents at a few widths,
 // 2 formatted ranges rendered into a raster context, 3 the canvas's RTF
 // text drawn on a bitmap and measured, 4 the same recorded as a metafile.
 // A crash, an over-read or undefined behaviour is a failure, as is a layout
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "kvcore/spicture.h"
 #include "kvcore/srtfdocument.h"
@@ -39,6 +41,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (way == 0) {
     (void)doc.RtfToText();
     (void)SRtfDocument::RtfToText(rtf);
+    // The runs cover the text in order, and written out again they read
+    // back as the same characters in the same effects, sizes and colours.
+    const std::vector<SRtfDocument::Run>& runs = doc.GetRuns();
+    int at = 0;
+    for (const SRtfDocument::Run& r : runs) {
+      Check(r.start == at && r.length > 0);
+      at += r.length;
+    }
+    Check(runs.empty() || at == length);
+    // A line feed of its own (\'0a) is written as a paragraph mark.
+    if (runs.empty() || doc.GetText().Find(u'\n') >= 0) return 0;
+    const SRtfDocument back(SRtfDocument::MakeRtf(doc.GetText(), runs));
+    Check(back.GetText() == doc.GetText());
+    std::size_t j = 0;
+    for (const SRtfDocument::Run& r : runs)
+      for (int i = r.start; i < r.start + r.length; ++i) {
+        while (j < back.GetRuns().size() && back.GetRuns()[j].start + back.GetRuns()[j].length <= i) ++j;
+        Check(j < back.GetRuns().size());
+        const SRtfDocument::CharFormat& a = r.format;
+        const SRtfDocument::CharFormat& b = back.GetRuns()[j].format;
+        Check(a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.strike == b.strike &&
+              a.halfPoints == b.halfPoints && a.color == b.color);
+      }
     return 0;
   }
   if (way == 1) {

@@ -6,8 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libpango1.0-dev libpng-dev libpugixml-dev
+  libjpeg62-turbo-dev libgif-dev libtiff-dev
   fontconfig fonts-liberation2
-  libxml2-utils librsvg2-bin poppler-utils emf2svg w3c-sgml-lib graphviz time valgrind
+  libxml2-utils librsvg2-bin poppler-utils libgdk-pixbuf2.0-bin emf2svg w3c-sgml-lib graphviz time valgrind
   python3
 )
 missing=()

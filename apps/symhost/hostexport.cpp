@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
-#include "apps/symhost/hostpages.h"
 #include "apps/symhost/samplediagram.h"
-#include "sym/render/symdeftcanv.h"
 #include "sym/render/symexport.h"
 
 namespace fs = std::filesystem;
@@ -18,8 +17,6 @@ namespace {
 
 // The margin around the symbols in the exported pictures (a quarter inch).
 constexpr LONG kMargin = kHostExportMargin;
-// The resolution of the screen the bitmap is drawn for (pixels per inch).
-constexpr int kScreenDpi = 96;
 
 // A failure before anything moved into place: the message says so.
 HRESULT Fail(std::string& error, HRESULT hr, std::string message) {
@@ -72,62 +69,7 @@ void DropOldSvgPictures(std::vector<SSymStagedFile>& files) {
   }
 }
 
-// The smallest text a printed page may carry, in points.
-constexpr LONG kSmallestPrintedPoints = 6;
-
-// A canvas that draws nothing and notes the smallest font it is given.
-class FontMeter : public SSymDeftCanvas {
- public:
-  void SetFont(const SSymFont& font) override {
-    SSymDeftCanvas::SetFont(font);
-    m_smallest = m_smallest == 0 ? font.GetSize() : std::min(m_smallest, font.GetSize());
-  }
-  LONG Smallest() const { return m_smallest; }  // points; 0 when no font was set
-
- private:
-  LONG m_smallest = 0;
-};
-
 }  // namespace
-
-SHostPdfLayout SHostPlanPdf(const SHostDiagram& diagram) {
-  SSymRect used = diagram.GetExtent(kMargin);
-  const SSymExportDraw draw = [&diagram](SSymCanvas& canvas) { diagram.Draw(canvas); };
-  used.Normalize();
-  FontMeter meter;
-  draw(meter);
-  const LONG smallest = meter.Smallest();
-  const long long least = smallest > 0 ? (kSmallestPrintedPoints * 100 + smallest - 1) / smallest : 1;
-  const std::vector<SSymRect> boxes = SHostBoxesOf(diagram.Symbols());
-  SHostPdfLayout best;
-  SHostPagePlacement placed;
-  bool any = false;
-  for (const short orientation : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
-    SPrinterCache printer;
-    printer.SetOrientation(orientation);
-    const SIZE avail = printer.GetAvailablePageSizeInPoints(0, 0);
-    for (int scale = 100; scale >= 1; --scale) {
-      if ((kScreenDpi * 100) % scale != 0) continue;
-      if (scale < 100 && scale < least) break;  // full size stands even for the smallest texts
-      // The page extent as the PDF export computes it.
-      const SSymSize page(static_cast<LONG>(std::max<long long>(1, avail.cx * 100LL / scale)),
-                          static_cast<LONG>(std::max<long long>(1, avail.cy * 100LL / scale)));
-      const SHostPagePlacement p = SHostPlaceOnPages(page, used, boxes);
-      const bool better = !any || p.Pages() < placed.Pages() || (p.Pages() == placed.Pages() && p.Cuts() < placed.Cuts()) ||
-                          (p.Pages() == placed.Pages() && p.Cuts() == placed.Cuts() && scale > best.scale);
-      if (better) {
-        any = true;
-        placed = p;
-        best.orientation = orientation;
-        best.scale = scale;
-      }
-    }
-  }
-  best.area = SSymRect(used.x1 - placed.x.room, used.y1 + placed.y.room, used.x2, used.y2);
-  best.across = placed.across;
-  best.down = placed.down;
-  return best;
-}
 
 HRESULT SHostExportDiagram(const SHostDiagram& diagram, const std::string& folder, const std::string& base,
                            std::vector<SHostExportedFile>& written, std::string& error) {
@@ -157,23 +99,13 @@ HRESULT SHostExportDiagram(const SHostDiagram& diagram, const std::string& folde
   const SSymRect extent = diagram.GetExtent(kMargin);
   const SSymExportDraw draw = [&diagram](SSymCanvas& canvas) { diagram.Draw(canvas); };
   const char* const kinds[] = {".svg", ".png", ".emf", ".pdf"};
+  std::map<std::string, std::string> notes;  // by extension: a PDF page scaled down
   for (const char* ext : kinds) {
     const SString path = SString::FromUtf8((stage.Path() / (base + ext)).string());
     SString message;
-    HRESULT hr;
-    if (std::string(ext) == ".pdf") {
-      const SHostPdfLayout layout = SHostPlanPdf(diagram);
-      SSymPrintData print;
-      print.m_bFrame = 0;
-      print.m_nScale = layout.scale;
-      SPrinterCache printer;
-      printer.SetOrientation(layout.orientation);
-      printer.SetPrintQuality(static_cast<short>(kScreenDpi * 100 / layout.scale));
-      hr = SSymExportPdf(path, draw, layout.area, 1, print, printer, SString(), SString(), &message);
-    } else {
-      hr = SSymExportImage(path, draw, extent, 1, &message);
-    }
-    if (hr != S_OK) {
+    const HRESULT hr = SSymExportImage(path, draw, extent, 1, &message);
+    if (hr == SSYM_S_SCALEDDOWN) notes[ext] = message.ToUtf8();
+    if (FAILED(hr)) {
       const std::string target = (out / (base + ext)).string();
       return Fail(error, FAILED(hr) ? hr : E_FAIL,
                   "The " + std::string(ext + 1) + " file could not be written: " + target + ": " +
@@ -195,7 +127,11 @@ HRESULT SHostExportDiagram(const SHostDiagram& diagram, const std::string& folde
     return SSYM_E_WRITEFAULT;
   }
   for (const SSymStagedFile& f : files)
-    if (!f.staged.empty()) written.push_back({f.target.string(), SizeOf(f.target)});
+    if (!f.staged.empty()) {
+      const auto note = notes.find(f.target.extension().string());
+      written.push_back({f.target.string(), SizeOf(f.target), false,
+                         note == notes.end() ? std::string() : note->second});
+    }
   return S_OK;
 }
 
@@ -249,7 +185,8 @@ HRESULT SHostStage::Publish(const std::vector<SHostExportedFile>& staged, std::v
     if (files[i].staged.empty())
       removed.push_back(files[i].target.string());
     else
-      published.push_back({files[i].target.string(), SizeOf(files[i].target), earlier[i]});
+      published.push_back({files[i].target.string(), SizeOf(files[i].target), earlier[i],
+                           i < staged.size() ? staged[i].note : std::string()});
   }
   return S_OK;
 }

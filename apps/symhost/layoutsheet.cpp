@@ -202,6 +202,38 @@ PanelModel DataModel(SHostDiagram& diagram, int tables) {
   return m;
 }
 
+// Styles whose panel starts from the model's symbols in tidy rows rather
+// than from the hand-made model: their panel then shows what the style
+// makes of any arrangement, not an arrangement it was given.
+bool StartsFromAGrid(LONG style) {
+  return style == SSymAutoLayoutStyle::Organic || style == SSymAutoLayoutStyle::Orthogonal ||
+         style == SSymAutoLayoutStyle::Hierarchic;
+}
+
+// The symbols in rows of equal cells (as large as the largest symbol and a
+// gap), in their order, the first at the upper left of where they stand.
+void Tidy(const std::vector<ISSymbol*>& nodes) {
+  if (nodes.empty()) return;
+  constexpr LONG kGap = 3000;
+  LONG w = 0, h = 0;
+  for (ISSymbol* s : nodes) {
+    SSymRect r = s->GetClipRect(1, 0);
+    r.Normalize();
+    w = std::max<LONG>(w, r.x2 - r.x1);
+    h = std::max<LONG>(h, r.y1 - r.y2);
+  }
+  const SSymRect all = Extent(nodes);
+  std::size_t columns = 1;
+  while (columns * columns < nodes.size()) ++columns;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    SSymRect r = nodes[i]->GetClipRect(1, 0);
+    r.Normalize();
+    const LONG x = all.x1 + static_cast<LONG>(i % columns) * (w + kGap);
+    const LONG y = all.y1 - static_cast<LONG>(i / columns) * (h + kGap);
+    nodes[i]->MoveBy(SSymSize(x - r.x1, y - r.y1), 0);
+  }
+}
+
 // One run through the model diagram's AutoLayout: the whole diagram for the
 // Basic style (its first run, before any other model is on the sheet), else
 // the model's symbols alone, as a user's selection run with only those
@@ -353,6 +385,7 @@ std::vector<SHostLayoutPanel> SBuildLayoutSheet(SHostDiagram& diagram) {
     // symbols then move so that a second run puts the drawing in its place
     // on the grid (the engine centres a drawing where its symbols were).
     // The Basic panel is the first and stays where its run put it.
+    if (!plan.dataModel && StartsFromAGrid(plan.style)) Tidy(m.nodes);
     const SSymPoint aimed = Anchor(plan.style, m.nodes);
     panel.laidOut = Run(model, plan.style, plan.placement, m, panel.milliseconds);
     if (panel.laidOut && plan.style != Style::Basic) {

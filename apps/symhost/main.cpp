@@ -140,6 +140,7 @@ class Run {
       const bool folder = std::filesystem::is_directory(f.path, ec);
       std::printf("symhost: wrote %s%s (%ju bytes%s%s)\n", f.path.c_str(), folder ? "/" : "", f.size,
                   folder ? ", the pictures its SVG links" : "", f.replaced ? ", replacing the earlier one" : "");
+      if (!f.note.empty()) std::printf("symhost:   %s\n", f.note.c_str());
     }
     for (const std::string& r : m_removed)
       std::printf("symhost: removed %s/ (its SVG document links no pictures now)\n", r.c_str());

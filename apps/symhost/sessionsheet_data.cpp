@@ -137,16 +137,17 @@ bool PasteGroup(SHostEditSession& session) {
          std::count(after.begin(), after.end(), selection->GetAt(0)) == 1;
 }
 
-// The pasted group, still selected, pressed on at its centre and pulled
-// with the mouse into the second window, Shift held once it moves: a
-// move. The copy lands in the second window on the place where the first
-// shows it, and leaves the first window.
+// The pasted group (the last group: the undo and redo of the paste left
+// it unselected) pressed on at its centre and pulled with the mouse into
+// the second window, Shift held once it moves: a move. The copy lands in
+// the second window on the place where the first shows it, and leaves the
+// first window.
 bool DragToSecondWindow(SHostEditSession& session, SecondWindow& second) {
   SSymViewEdit& view = session.View();
-  SSymSelection* selection = view.GetSelection();
-  if (selection->GetCount() != 1 || selection->GetAt(0)->GetSymbolType() != SSymGroup::TypeCode) return false;
-  ISSymbol* dragged = selection->GetAt(0);
-  const std::size_t groupsBefore = Groups(view.GetDiagramPtr()).size();
+  const std::vector<ISSymbol*> groups = Groups(view.GetDiagramPtr());
+  if (groups.size() < 2) return false;
+  ISSymbol* dragged = groups.back();
+  const std::size_t groupsBefore = groups.size();
   if (!second.Open()) return false;
   SSymRect rect = dragged->GetClipRect(0, 0);
   rect.Normalize();

@@ -1,9 +1,8 @@
 // Whole-process export for the export comparison: builds N text boxes (the
 // host's box symbol with shadows, fills, hatches, gradients and a label) on
 // a square grid and writes them to an SVG, PNG or PDF file (by its
-// extension). A PDF is printed on one page the size of the drawing, without
-// margins, frame, header or footer, at 96 dots per inch (the resolution of
-// the PNG): the same picture as the other formats.
+// extension, through the library's export: a PDF is one page the size of
+// the drawing at 96 dots per inch, the same picture as the other formats).
 // With --plain the boxes have one-pixel solid outlines and solid fills only.
 //   kvexport [--plain] <boxes> <file>
 #include <cstdio>
@@ -27,8 +26,6 @@ int main(int argc, char** argv) {
   }
   const int n = std::atoi(argv[1]);
   if (n <= 0) return 2;
-  const std::string file = argv[2];
-  const bool pdf = file.size() > 4 && file.compare(file.size() - 4, 4, ".pdf") == 0;
   auto* session = new SRepSession();
   session->AddRef();
   SString error;
@@ -38,11 +35,7 @@ int main(int argc, char** argv) {
     const SSymExportDraw draw = [&scene](SSymCanvas& canvas) {
       for (SHostBox* b : scene.boxes) b->Draw(canvas);
     };
-    if (pdf) {
-      hr = SBenchExportPdf(SString(argv[2]), draw, scene.extent, &error);
-    } else {
-      hr = SSymExportImage(SString(argv[2]), draw, scene.extent, 1, &error);
-    }
+    hr = SSymExportImage(SString(argv[2]), draw, scene.extent, 1, &error);
   }
   session->Release();
   if (hr != S_OK) {

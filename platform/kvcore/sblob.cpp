@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kvcore/sstream.h"
+#include "win/winfile.h"
 
 SBlob::SBlob(const void* data, std::size_t size) { SetData(data, size); }
 
@@ -39,12 +40,5 @@ bool SBlob::ReadFromFile(const SString& path) {
 }
 
 bool SBlob::WriteToFile(const SString& path) const {
-  try {
-    SOutputFile out(path, 1);
-    out.Write(m_bytes.data(), m_bytes.size());
-    out.Close();
-    return true;
-  } catch (const SException&) {
-    return false;
-  }
+  return KvReplaceFile(KvNativePath(path), m_bytes.data(), m_bytes.size());
 }

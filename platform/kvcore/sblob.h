@@ -30,7 +30,7 @@ class SBlob {
 
   // Replaces the bytes with a whole file; false (blob unchanged) when it cannot be read.
   bool ReadFromFile(const SString& path);
-  // Writes the bytes to a file; false when it cannot be written.
+  // Writes the bytes to a file (through a work file beside it); false, the earlier file kept, on failure.
   bool WriteToFile(const SString& path) const;
 
  private:

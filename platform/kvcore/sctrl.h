@@ -17,6 +17,29 @@ class SButtonCtrl : public SWnd {
   void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
 };
 
+// A push button with a drop-down part: the arrow at its right end. A click
+// on the arrow tells the parent WM_NOTIFY DropDownCode (the parent drops
+// its menu at the button), a click on the rest is the button's own click
+// (BN_CLICKED); a press that ends on the other part, or outside, does
+// nothing.
+class SButtonExCtrl : public SButtonCtrl {
+ public:
+  static constexpr UINT DropDownCode = 0xD8F0;
+  // The width of the drop-down part, in pixels.
+  static constexpr int DropDownWidth = 14;
+  // The drop-down part of the client area (empty without a window).
+  RECT GetDropDownRect() const;
+
+ protected:
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  enum Part { None, Main, DropDown };
+  Part PartAt(LPARAM point) const;
+  void PaintDropDown();
+  Part m_pressed = None;
+};
+
 class SStaticCtrl : public SWnd {};
 
 class SEditCtrl : public SWnd {
@@ -56,6 +79,22 @@ class SRichEditCtrl : public SEditCtrl {
     return COLORREF(SendMessage(EM_SETBKGNDCOLOR, WPARAM(sysColor), LPARAM(color)));
   }
   void LimitText(long chars = 0) { SendMessage(EM_EXLIMITTEXT, 0, LPARAM(chars)); }
+  // The format of the selection: the fields the answer's mask names are
+  // shared by all its characters.
+  DWORD GetSelectionCharFormat(CHARFORMAT2W& cf) const {
+    cf.cbSize = sizeof(CHARFORMAT2W);
+    return DWORD(SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
+  }
+  // Gives the selection the fields of `cf` that its mask names.
+  BOOL SetSelectionCharFormat(const CHARFORMAT2W& cf) {
+    return BOOL(SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
+  }
+  // Shows an RTF text as its characters, each in its own format; a text
+  // that is not RTF as it stands, in the default format. Paragraph marks
+  // become "\r\n".
+  void SetRtf(const SString& rtf);
+  // The text with its formats as an RTF text (the selection is kept).
+  SString GetRtf() const;
 };
 
 class SComboBoxCtrl : public SWnd {

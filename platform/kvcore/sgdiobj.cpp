@@ -8,6 +8,8 @@
 #include "kvcore/sdc.h"
 #include "kvcore/sstream.h"
 #include "win/image.h"
+#include "win/image_encode.h"
+#include "win/winfile.h"
 
 KV_IMPLEMENT_CLASSINFO(SGdiObject, SObject);
 
@@ -183,6 +185,10 @@ BOOL SBitmap::GetStreamBitmap(SOutputStream& out) const {
   return TRUE;
 }
 
+// The extension (in any case) picks the format: ".png" PNG, ".jpg" and
+// ".jpeg" JPEG, ".gif" GIF, ".tif" and ".tiff" TIFF, anything else (none
+// too) a BMP file. A bitmap too large for its format (KvRasterFits) is not
+// written.
 BOOL SBitmap::SaveBitmap(const SString& path) const {
   if (!m_hObject || path.IsEmpty()) return FALSE;
   SString ext = path.Mid(path.ReverseFind(u'.') + 1);
@@ -190,12 +196,21 @@ BOOL SBitmap::SaveBitmap(const SString& path) const {
   const std::string file = path.ToUtf8();
   if (path.ReverseFind(u'.') >= 0 && ext == "png") return KvSaveBitmapPng(*this, file.c_str());
   KvImage image;
+  if (path.ReverseFind(u'.') >= 0 && (ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "tif" || ext == "tiff")) {
+    if (!KvBitmapToImage(*this, image)) return FALSE;
+    // The encoders write a file of their own: it goes to a work file beside
+    // the target, which takes the target's name only once it is whole.
+    const std::string work = KvWorkFileBeside(file);
+    bool ok = ext == "gif"                   ? KvWriteGifFile(image, work)
+              : ext == "tif" || ext == "tiff" ? KvWriteTiffFile(image, work)
+                                              : KvWriteJpegFile(image, work);
+    ok = ok && std::rename(work.c_str(), file.c_str()) == 0;
+    if (!ok) std::remove(work.c_str());
+    return ok ? TRUE : FALSE;
+  }
   std::vector<std::uint8_t> bytes;
   if (!KvBitmapToImage(*this, image) || !KvWriteBmp(image, bytes)) return FALSE;
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return FALSE;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return (std::fclose(f) == 0 && ok) ? TRUE : FALSE;
+  return KvReplaceFile(file, bytes.data(), bytes.size()) ? TRUE : FALSE;
 }
 
 // ---- SGdiPen ------------------------------------------------------------------------

@@ -159,7 +159,7 @@ class SBitmap : public SGdiObject {
   BOOL GetStreamBitmap(SOutputStream& out) const;
   // Writes the bitmap to a file whose extension picks the format: ".png"
   // gives PNG, anything else a BMP file. FALSE without a bitmap or when the
-  // file cannot be written.
+  // file cannot be written; the earlier file is then unchanged.
   BOOL SaveBitmap(const SString& path) const;
   BOOL GetBitmap(BITMAP* bm) const { return bm && GetObject(sizeof(BITMAP), bm) != 0; }
   SIZE GetSize() const;

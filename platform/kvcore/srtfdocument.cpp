@@ -49,8 +49,19 @@ struct GroupState {
   int table = 0;
 };
 
+// Where a stretch of text in one format starts, and that format.
+struct RunStart {
+  std::size_t at;
+  GroupState format;
+};
+bool SameFormat(const GroupState& a, const GroupState& b) {
+  return a.font == b.font && a.fs == b.fs && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+         a.strike == b.strike && a.color == b.color;
+}
+
 struct Parsed {
   std::u16string text;
+  std::vector<RunStart> runs;
   bool haveFormat = false;
   GroupState format;
   std::map<int, std::u16string> fonts;
@@ -100,6 +111,7 @@ class Reader {
         out_.haveFormat = true;
         out_.format = st;
       }
+      if (out_.runs.empty() || !SameFormat(out_.runs.back().format, st)) out_.runs.push_back({out_.text.size(), st});
       out_.text += c;
     };
 
@@ -295,6 +307,7 @@ bool SRtfDocument::IsRtf(const SString& text) {
 void SRtfDocument::SetRtf(const SString& rtf) {
   m_rtf = rtf;
   m_format = CharFormat();
+  m_runs.clear();
   if (!IsRtf(rtf)) {
     // Plain text: keep its line breaks as paragraph marks.
     std::u16string t;
@@ -309,19 +322,122 @@ void SRtfDocument::SetRtf(const SString& rtf) {
   Parsed p = Reader(rtf.view()).Run();
   // The last paragraph mark of a document closes its last paragraph.
   if (!p.text.empty() && p.text.back() == u'\r') p.text.pop_back();
+  // A font the table does not name is the document's default font, and
+  // without one "Arial"; \cf0 and \cfN past the table are the automatic
+  // colour.
+  auto formatOf = [&p](const GroupState& g) {
+    CharFormat f;
+    const int font = g.font >= 0 ? g.font : p.defaultFont;
+    auto it = p.fonts.find(font);
+    if (it == p.fonts.end() || it->second.empty()) it = p.fonts.find(p.defaultFont);
+    f.face = it != p.fonts.end() && !it->second.empty() ? SString(it->second) : SString("Arial");
+    f.halfPoints = g.fs;
+    f.bold = g.bold;
+    f.italic = g.italic;
+    f.underline = g.underline;
+    f.strike = g.strike;
+    if (g.color > 0 && static_cast<std::size_t>(g.color) < p.colors.size())
+      f.color = p.colors[static_cast<std::size_t>(g.color)];
+    return f;
+  };
+  m_format = formatOf(p.format);
+  const std::size_t n = p.text.size();
+  for (std::size_t i = 0; i < p.runs.size() && p.runs[i].at < n; ++i) {
+    const std::size_t end = i + 1 < p.runs.size() ? std::min(p.runs[i + 1].at, n) : n;
+    m_runs.push_back({static_cast<int>(p.runs[i].at), static_cast<int>(end - p.runs[i].at), formatOf(p.runs[i].format)});
+  }
   m_text = SString(std::move(p.text));
-  const int font = p.format.font >= 0 ? p.format.font : p.defaultFont;
-  auto it = p.fonts.find(font);
-  if (it != p.fonts.end() && !it->second.empty()) m_format.face = SString(it->second);
-  else m_format.face = SString("Arial");
-  m_format.halfPoints = p.format.fs;
-  m_format.bold = p.format.bold;
-  m_format.italic = p.format.italic;
-  m_format.underline = p.format.underline;
-  m_format.strike = p.format.strike;
-  // \cf0 and \cfN past the table are the automatic colour.
-  if (p.format.color > 0 && static_cast<std::size_t>(p.format.color) < p.colors.size())
-    m_format.color = p.colors[static_cast<std::size_t>(p.format.color)];
+}
+
+namespace {
+void PutEscaped(std::u16string& out, char16_t c) {
+  if (c == u'\\' || c == u'{' || c == u'}') {
+    out += u'\\';
+    out += c;
+  } else if (c == u'\t') {
+    out += u"\\tab ";
+  } else if (c >= 0x20 && c < 0x80) {
+    out += c;
+  } else {
+    out += u"\\u" + SString::FromInt(static_cast<short>(c)).str() + u"?";
+  }
+}
+}  // namespace
+
+SString SRtfDocument::MakeRtf(const SString& text, const std::vector<Run>& runs) {
+  // The fonts and colours the runs use, each once, in order of first use.
+  std::vector<std::u16string> faces;
+  std::vector<COLORREF> colors;
+  auto faceIndex = [&faces](const SString& face) {
+    std::u16string f;
+    for (char16_t c : face.str())
+      if (c != u';' && c != u'{' && c != u'}' && c != u'\\') f += c;
+    if (f.empty()) f = u"Arial";
+    const auto it = std::find(faces.begin(), faces.end(), f);
+    if (it != faces.end()) return static_cast<int>(it - faces.begin());
+    faces.push_back(f);
+    return static_cast<int>(faces.size() - 1);
+  };
+  auto colorIndex = [&colors](COLORREF c) {
+    if (c == 0) return 0;  // the automatic colour
+    const auto it = std::find(colors.begin(), colors.end(), c);
+    if (it != colors.end()) return static_cast<int>(it - colors.begin()) + 1;
+    colors.push_back(c);
+    return static_cast<int>(colors.size());
+  };
+  const std::u16string& t = text.str();
+  const int n = static_cast<int>(t.size());
+  std::u16string body;
+  body.reserve(t.size() + runs.size() * 24);
+  int at = 0;
+  const CharFormat plain;
+  auto put = [&](int from, int to, const CharFormat& f) {
+    if (from >= to) return;
+    body += u"{\\f" + SString::FromInt(faceIndex(f.face)).str() + u"\\fs" +
+            SString::FromInt(std::clamp(f.halfPoints, 1, 3276)).str();
+    if (f.bold) body += u"\\b";
+    if (f.italic) body += u"\\i";
+    if (f.underline) body += u"\\ul";
+    if (f.strike) body += u"\\strike";
+    const int cf = colorIndex(f.color);
+    if (cf) body += u"\\cf" + SString::FromInt(cf).str();
+    body += u' ';
+    for (int i = from; i < to; ++i) {
+      const char16_t c = t[static_cast<std::size_t>(i)];
+      if (c == u'\r' || c == u'\n') {
+        // "\r\n", "\r" and "\n" are each one paragraph mark.
+        if (c == u'\r' || i == 0 || t[static_cast<std::size_t>(i) - 1] != u'\r') body += u"\\par ";
+        continue;
+      }
+      PutEscaped(body, c);
+    }
+    body += u'}';
+  };
+  const CharFormat* last = runs.empty() ? &plain : &runs.front().format;
+  for (const Run& r : runs) {
+    const int from = std::clamp(r.start, 0, n), to = std::clamp(r.start + std::max(r.length, 0), 0, n);
+    if (from < at) continue;  // runs out of order or overlapping: the text is written once
+    put(at, from, *last);
+    put(from, to, r.format);
+    last = &r.format;
+    at = std::max(at, to);
+  }
+  put(at, n, *last);
+  std::u16string out = u"{\\rtf1\\ansi\\deff0{\\fonttbl";
+  if (faces.empty()) faces.push_back(u"Arial");
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    out += u"{\\f" + SString::FromInt(static_cast<long long>(i)).str() + u" " + faces[i] + u";}";
+  out += u"}{\\colortbl;";
+  for (COLORREF c : colors)
+    out += u"\\red" + SString::FromInt(GetRValue(c)).str() + u"\\green" + SString::FromInt(GetGValue(c)).str() +
+           u"\\blue" + SString::FromInt(GetBValue(c)).str() + u";";
+  out += u"}";
+  out += body;
+  // The reader takes the last paragraph mark for the end of the last
+  // paragraph: a text that ends with a mark gets one more.
+  if (n > 0 && (t.back() == u'\r' || t.back() == u'\n')) out += u"\\par ";
+  out += u"}";
+  return SString(std::move(out));
 }
 
 SString SRtfDocument::RtfToText() const {

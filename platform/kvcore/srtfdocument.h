@@ -11,6 +11,8 @@
 // far, never a failure.
 #pragma once
 
+#include <vector>
+
 #include "kvcore/sstring.h"
 #include "win/wingdi.h"
 
@@ -27,6 +29,12 @@ class SRtfDocument {
     COLORREF color = 0;  // the colour table's entry of \cfN
   };
 
+  // A stretch of the text (GetText's positions) in one format.
+  struct Run {
+    int start = 0;
+    int length = 0;
+    CharFormat format;
+  };
   explicit SRtfDocument(HWND parent = nullptr) : m_parent(parent) {}
   explicit SRtfDocument(const SString& rtf, HWND parent = nullptr) : m_parent(parent) { SetRtf(rtf); }
 
@@ -44,6 +52,15 @@ class SRtfDocument {
   const SString& GetText() const { return m_text; }
   int GetTextLength() const { return m_text.GetLength(); }
   const CharFormat& GetCharFormat() const { return m_format; }
+  // The formats of the text, in order and covering it (none for a text that
+  // is not RTF, or without text).
+  const std::vector<Run>& GetRuns() const { return m_runs; }
+  // An RTF text of `text` ("\r\n", "\r" or "\n" each a paragraph mark) in
+  // the formats of `runs` (in order; text no run covers takes the nearest
+  // run's format before it, the default format without runs): the fonts and
+  // colours they use in the tables, each run a group of its own. Read back,
+  // it gives the same text and runs.
+  static SString MakeRtf(const SString& text, const std::vector<Run>& runs);
   HWND GetParent() const { return m_parent; }
 
   // Lays out characters first..last (last -1: to the end) in `rcTwips`
@@ -66,4 +83,5 @@ class SRtfDocument {
   SString m_rtf;
   SString m_text;
   CharFormat m_format;
+  std::vector<Run> m_runs;
 };

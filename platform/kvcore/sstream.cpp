@@ -1,6 +1,7 @@
 #include "kvcore/sstream.h"
 
 #include <cstring>
+#include <utility>
 
 #include "kvcore/sblob.h"
 
@@ -170,7 +171,11 @@ SOutputFile::SOutputFile(const SString& path, int mode) {
   if (!m_file) throw SEIOException(SString("Cannot open file ") + path, __PRETTY_FUNCTION__, __FILE__, __LINE__);
 }
 
-SOutputFile::~SOutputFile() { Close(); }
+// A file not closed by its writer is closed quietly: a destructor cannot
+// report, so a writer that cares calls Close.
+SOutputFile::~SOutputFile() {
+  if (m_file) std::fclose(m_file);
+}
 
 void SOutputFile::Write(const void* data, std::size_t count) {
   if (!count) return;
@@ -179,12 +184,16 @@ void SOutputFile::Write(const void* data, std::size_t count) {
 }
 
 void SOutputFile::Flush() {
-  if (m_file) std::fflush(m_file);
+  if (m_file && std::fflush(m_file) != 0)
+    throw SEIOException(SString("Cannot write file"), __PRETTY_FUNCTION__, __FILE__, __LINE__);
 }
 
+// Buffered bytes reach the file only here, so a full disk often shows first
+// in the answer of the close.
 void SOutputFile::Close() {
-  if (m_file) std::fclose(m_file);
-  m_file = nullptr;
+  std::FILE* f = std::exchange(m_file, nullptr);
+  if (f && std::fclose(f) != 0)
+    throw SEIOException(SString("Cannot write file"), __PRETTY_FUNCTION__, __FILE__, __LINE__);
 }
 
 namespace {

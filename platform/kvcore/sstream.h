@@ -151,8 +151,8 @@ class SOutputGlobal : public SOutputStream {
   std::vector<BYTE> m_bytes;
 };
 
-// A file written from its start. Mode 1 creates or truncates the file; mode 2
-// appends. A file that cannot be opened throws SEIOException.
+// A file written from its start. Mode 1 creates or truncates the file; mode 2 appends. A failed
+// open, write, flush or close throws SEIOException (a full disk may show only at the close).
 class SOutputFile : public SOutputStream {
  public:
   SOutputFile(const SString& path, int mode = 1);

@@ -83,6 +83,13 @@ struct DiagramCache {
   std::uint64_t used = 0;
   kvl::RouteCache routes;
   kvl::CrossingIndex crossings;
+  // The last result of each style laid out on the diagram, as written.
+  std::vector<kvl::LRunMark> marks;
+  kvl::LRunMark* MarkOf(kvl::LStyle style) {
+    for (kvl::LRunMark& m : marks)
+      if (m.style == style) return &m;
+    return nullptr;
+  }
 };
 
 // Enough for the diagrams a person has open at once.
@@ -221,9 +228,25 @@ KV_LAYOUT_EXPORT int SDoAutoLayout(SSymAutoLayoutParam& param) {
     kvl::LSymbols symbols;
     kvl::LRequest request;
     if (const kvl::LStatus s = kvl::ReadRun(param, graph, symbols, request); s != kvl::LStatus::Ok) return Code(s);
+    std::vector<std::uint64_t> keys;
+    keys.reserve(symbols.nodes.size());
+    for (ISSymbol* s : symbols.nodes) keys.push_back(KeyOf(s));
+    TheCaches().BeginCall();
+    DiagramCache& cache = TheCaches().Of(param.GetDiagram());
+    // A run is taken for the follow-up of an edit only when the engine's
+    // own last drawing in this style still stands, all but what the person
+    // changed since; any other run lays the diagram out afresh.
+    if (const kvl::LRunMark* mark = cache.MarkOf(request.style); mark && !request.keepNodes)
+      request.incremental = kvl::FollowsRun(*mark, graph, request, keys);
     kvl::LResult result;
     if (const kvl::LStatus s = kvl::Lay(graph, request, result); s != kvl::LStatus::Ok) return Code(s);
-    return kvl::WriteResult(graph, symbols, result);
+    if (const int w = kvl::WriteResult(graph, symbols, result); w != 0) return w;
+    if (!request.keepNodes) {
+      kvl::LRunMark mark = kvl::MarkRun(graph, request, keys, kvl::CentresOf(symbols));
+      if (kvl::LRunMark* old = cache.MarkOf(request.style)) *old = std::move(mark);
+      else cache.marks.push_back(std::move(mark));
+    }
+    return 0;
   });
 }
 

@@ -10,7 +10,20 @@
 #include "kvcore/sptrset.h"
 
 // ---- SRepContext -------------------------------------------------------------------------
-SRepContext::~SRepContext() { ClearIndex(); }
+namespace {
+// The lockout contexts that Apply ran: only their changes made directly
+// stay at the close. A context leaves the set when it closes or goes (also
+// after the statics are gone: the set is never destroyed).
+std::set<const SRepContext*>& AppliedLockouts() {
+  static auto* applied = new std::set<const SRepContext*>();
+  return *applied;
+}
+}  // namespace
+
+SRepContext::~SRepContext() {
+  AppliedLockouts().erase(this);
+  ClearIndex();
+}
 
 HRESULT SRepContext::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
@@ -493,6 +506,7 @@ HRESULT SRepSession::ApplyLockout(SRepContext* ctx) {
   applying->Release();
   if (FAILED(hr)) return hr;
   ctx->MarkAllDone();
+  AppliedLockouts().insert(ctx);
   return S_OK;
 }
 
@@ -500,9 +514,12 @@ void SRepSession::CloseLockout(SRepContext* ctx) {
   if (!ctx) return;
   if (m_current == ctx) m_current = nullptr;
   NotifyEnded(ctx);
-  // Changes already made stay only when the context was applied; otherwise
-  // the records of changes made directly are reverted.
-  bool applied = true;
+  // Changes already made stay only when the context was applied (and
+  // nothing was left pending after it); otherwise the records of changes
+  // made directly are reverted. A context that was never applied changes
+  // nothing, even when all it holds are changes made directly (deletions,
+  // new objects).
+  bool applied = AppliedLockouts().erase(ctx) != 0;
   std::vector<bool> done;
   for (int i = 0, n = ctx->GetActionCount(); i < n; ++i) {
     done.push_back(ctx->IsDone(i));

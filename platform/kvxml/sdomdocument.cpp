@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kvxml/domimpl.h"
+#include "win/winfile.h"
 
 namespace {
 
@@ -96,14 +97,5 @@ BOOL SDOMDocument::Write(const SString& path, DWORD encoding, int options) const
   if (path.IsEmpty()) return FALSE;
   // Written beside the target and renamed over it once complete, so that a
   // failed write leaves neither a partial file nor a damaged older one.
-  const std::string target = KvNativePath(path);
-  const std::string part = target + ".part";
-  std::FILE* f = std::fopen(part.c_str(), "wb");
-  if (!f) return FALSE;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(part.c_str(), target.c_str()) == 0;
-  if (!ok) std::remove(part.c_str());
-  return ok ? TRUE : FALSE;
+  return KvReplaceFile(KvNativePath(path), bytes.data(), bytes.size()) ? TRUE : FALSE;
 }

@@ -10,6 +10,7 @@
 
 #include "win/emfstore.h"
 #include "win/gdisink.h"
+#include "win/winfile.h"
 
 namespace emf {
 
@@ -95,11 +96,7 @@ std::string PathFromWide(LPCWSTR path) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  if (path.empty()) return false;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(f);
+  return KvReplaceFile(path, bytes.data(), bytes.size());
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -44,10 +45,35 @@ class RasterSink : public KvGdiSink {
   cairo_t* cr_ = nullptr;
 };
 
+// The file a PDF document goes to. Cairo's own file output forgets a write
+// that fails at the flush or the close (a full disk): here every write, the
+// flush and the close are checked, and the document knows.
+struct PdfFile {
+  std::FILE* file = nullptr;
+  bool failed = false;
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* f = static_cast<PdfFile*>(closure);
+    if (f->failed || !f->file || std::fwrite(data, 1, length, f->file) != length) {
+      f->failed = true;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+  // True when every byte reached the file.
+  bool Close() {
+    if (file) {
+      failed = std::fflush(file) != 0 || failed;
+      failed = std::fclose(file) != 0 || failed;
+      file = nullptr;
+    }
+    return !failed;
+  }
+};
+
 class PdfSink : public KvGdiSink {
  public:
-  PdfSink(cairo_surface_t* s, KvDeviceInfo info, std::string path)
-      : info_(info), surface_(s), path_(std::move(path)) {
+  PdfSink(cairo_surface_t* s, KvDeviceInfo info, std::string path, std::unique_ptr<PdfFile> file)
+      : info_(info), surface_(s), path_(std::move(path)), file_(std::move(file)) {
     cr_ = cairo_create(s);
     cairo_scale(cr_, 72.0 / info.dpiX, 72.0 / info.dpiY);
   }
@@ -86,7 +112,7 @@ class PdfSink : public KvGdiSink {
   }
   bool EndDoc() override {
     Finish();
-    return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !file_->failed;
   }
   // The document goes: its file is finished and removed.
   bool AbortDoc() override {
@@ -99,6 +125,7 @@ class PdfSink : public KvGdiSink {
     finished_ = true;
     if (dirty_ || pages_ == 0) cairo_show_page(cr_);
     cairo_surface_finish(surface_);
+    file_->Close();
   }
   void MarkDrawn() { dirty_ = true; }
   void FailAtPage(int page) { failAt_ = page; }
@@ -107,6 +134,7 @@ class PdfSink : public KvGdiSink {
   KvDeviceInfo info_;
   cairo_surface_t* surface_;
   std::string path_;
+  std::unique_ptr<PdfFile> file_;
   cairo_t* cr_;
   bool dirty_ = false, finished_ = false;
   int pages_ = 0;
@@ -316,9 +344,14 @@ HDC CreateCompatibleDC(HDC hdc) {
 
 HDC KvCreatePdfDC(const char* path, double widthPt, double heightPt, int dpi) {
   if (!path || !(widthPt > 0) || !(heightPt > 0) || dpi <= 0 || widthPt > 14400 || heightPt > 14400) return nullptr;
-  cairo_surface_t* s = cairo_pdf_surface_create(path, widthPt, heightPt);
+  auto file = std::make_unique<PdfFile>();
+  file->file = std::fopen(path, "wb");
+  if (!file->file) return nullptr;
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(&PdfFile::Write, file.get(), widthPt, heightPt);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
+    file->Close();
+    ::unlink(path);
     return nullptr;
   }
   // A fixed date keeps the files of the same drawing identical.
@@ -330,7 +363,7 @@ HDC KvCreatePdfDC(const char* path, double widthPt, double heightPt, int dpi) {
   info.widthPx = int(std::lround(widthPt * dpi / 72.0));
   info.heightPx = int(std::lround(heightPt * dpi / 72.0));
   info.bitsPixel = 24;
-  return KvCreateDCOnSink(std::make_unique<PdfSink>(s, info, path));
+  return KvCreateDCOnSink(std::make_unique<PdfSink>(s, info, path, std::move(file)));
 }
 
 BOOL KvSetPdfDCFailsAtPage(HDC hdc, int page) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "win/gdi_internal.h"
+#include "win/winfile.h"
 
 namespace kvgdi {
 
@@ -566,28 +567,33 @@ cairo_surface_t* KvGetBitmapSurface(HBITMAP bitmap) {
 // flat areas: the "up" filter with fast deflate (level 2) writes files about
 // as small as the default adaptive filtering at level 6 would, in a third of
 // the time. The settings are fixed, so the same pixels give the same file.
+// The file is encoded in memory and written whole (KvReplaceFile), so that a
+// write that fails keeps the earlier file.
 BOOL KvSaveBitmapPng(HBITMAP bitmap, const char* path) {
   Bitmap* bm = GetBitmap(bitmap);
   if (!bm || !path) return FALSE;
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return FALSE;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     if (png) png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
     return FALSE;
   }
+  std::vector<unsigned char> encoded;
   cairo_surface_flush(bm->surface);
   const unsigned char* data = cairo_image_surface_get_data(bm->surface);
   const int stride = cairo_image_surface_get_stride(bm->surface);
   std::vector<unsigned char> row(std::size_t(bm->width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return FALSE;
   }
-  png_init_io(png, f);
+  png_set_write_fn(
+      png, &encoded,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+        out->insert(out->end(), data, data + n);
+      },
+      nullptr);
   png_set_compression_level(png, 2);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_IHDR(png, info, png_uint_32(bm->width), png_uint_32(bm->height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -610,7 +616,7 @@ BOOL KvSaveBitmapPng(HBITMAP bitmap, const char* path) {
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return KvReplaceFile(path, encoded.data(), encoded.size()) ? TRUE : FALSE;
 }
 
 // ---- generic object calls --------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "win/winfile.h"
+
 namespace {
 
 std::uint32_t Get32(const std::uint8_t* p) {
@@ -383,10 +385,7 @@ bool KvWritePng(const KvImage& image, std::vector<std::uint8_t>& out) {
 bool KvWritePngFile(const KvImage& image, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (!KvWritePng(image, bytes)) return false;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(f);
+  return KvReplaceFile(path, bytes.data(), bytes.size());
 }
 
 bool KvWriteBmp(const KvImage& image, std::vector<std::uint8_t>& out) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "win/gdisink.h"
+#include "win/winfile.h"
 #include "win/winres.h"
 #include "win/winutf8.h"
 
@@ -504,6 +505,119 @@ struct Edit : Ctrl {
 
 struct RichEdit : Edit {
   RichEdit() { rich = true; }
+
+  // One format a character; `formatted` is the text they were given for.
+  // A text changed by other means (typing, a replaced selection) keeps the
+  // formats of what it has in common with that text at both ends; what is
+  // new takes the format of the character before it.
+  struct Format {
+    DWORD effects = 0;
+    LONG height = 200;  // twips: 10 points
+    COLORREF color = 0;
+    std::u16string face = u"Arial";
+    bool operator==(const Format&) const = default;
+  };
+  Format base;  // the format of text put in whole
+  std::vector<Format> formats;
+  std::u16string formatted;
+
+  void Sync(HWND h) {
+    const std::u16string now = TextOf(h);
+    if (now == formatted) return;
+    std::size_t head = 0;
+    while (head < now.size() && head < formatted.size() && now[head] == formatted[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < now.size() - head && tail < formatted.size() - head &&
+           now[now.size() - 1 - tail] == formatted[formatted.size() - 1 - tail])
+      ++tail;
+    std::vector<Format> out(formats.begin(), formats.begin() + std::ptrdiff_t(head));
+    const Format fill = head > 0 ? formats[head - 1] : formats.size() > head ? formats[head] : base;
+    out.insert(out.end(), now.size() - head - tail, fill);
+    out.insert(out.end(), formats.end() - std::ptrdiff_t(tail), formats.end());
+    formats = std::move(out);
+    formatted = now;
+  }
+
+  static void Put(Format& f, const CHARFORMAT2W& cf) {
+    constexpr DWORD kEffects = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    f.effects = (f.effects & ~(cf.dwMask & kEffects)) | (cf.dwEffects & cf.dwMask & kEffects);
+    if ((cf.dwMask & CFM_SIZE) && cf.yHeight > 0) f.height = cf.yHeight;
+    if (cf.dwMask & CFM_COLOR) f.color = cf.crTextColor;
+    if ((cf.dwMask & CFM_FACE) && cf.szFaceName[0]) {
+      std::size_t n = 0;
+      while (n < 31 && cf.szFaceName[n]) ++n;
+      f.face.assign(cf.szFaceName, n);
+    }
+  }
+
+  static void Get(const Format& f, DWORD mask, CHARFORMAT2W& cf) {
+    cf.dwMask = mask;
+    cf.dwEffects = f.effects;
+    cf.yHeight = f.height;
+    cf.crTextColor = f.color;
+    std::fill(std::begin(cf.szFaceName), std::end(cf.szFaceName), WCHAR(0));
+    std::copy(f.face.begin(), f.face.begin() + std::ptrdiff_t(std::min<std::size_t>(f.face.size(), 31)), cf.szFaceName);
+  }
+
+  bool Handle(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT& r) override {
+    switch (m) {
+      case WM_SETTEXT: {
+        Edit::Handle(h, m, w, l, r);
+        formatted = TextOf(h);
+        formats.assign(formatted.size(), base);
+        return true;
+      }
+      case EM_SETCHARFORMAT: {
+        const auto* cf = reinterpret_cast<const CHARFORMAT2W*>(l);
+        r = FALSE;
+        if (!cf || cf->cbSize < sizeof(CHARFORMAT2W)) return true;
+        Sync(h);
+        if (w == SCF_DEFAULT) {
+          Put(base, *cf);
+        } else {
+          const std::size_t from = w & SCF_ALL ? 0 : std::min<std::size_t>(selStart, formats.size());
+          const std::size_t to = w & SCF_ALL ? formats.size() : std::min<std::size_t>(selEnd, formats.size());
+          for (std::size_t i = from; i < to; ++i) Put(formats[i], *cf);
+          InvalidateRect(h, nullptr, TRUE);
+        }
+        r = TRUE;
+        return true;
+      }
+      case EM_GETCHARFORMAT: {
+        auto* cf = reinterpret_cast<CHARFORMAT2W*>(l);
+        if (!cf || cf->cbSize < sizeof(CHARFORMAT2W)) return true;
+        Sync(h);
+        constexpr DWORD kAll = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_COLOR | CFM_SIZE;
+        if (w == SCF_DEFAULT) {
+          Get(base, kAll, *cf);
+          r = LRESULT(kAll);
+          return true;
+        }
+        std::size_t from = std::min<std::size_t>(selStart, formats.size());
+        std::size_t to = std::min<std::size_t>(selEnd, formats.size());
+        if (from == to) {
+          // The caret: the format typing there gives.
+          Get(from > 0 ? formats[from - 1] : !formats.empty() ? formats[0] : base, kAll, *cf);
+          r = LRESULT(kAll);
+          return true;
+        }
+        DWORD mask = kAll;
+        const Format& first = formats[from];
+        for (std::size_t i = from + 1; i < to; ++i) {
+          const Format& f = formats[i];
+          for (DWORD bit : {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKEOUT})
+            if ((f.effects ^ first.effects) & bit) mask &= ~bit;
+          if (f.height != first.height) mask &= ~CFM_SIZE;
+          if (f.color != first.color) mask &= ~CFM_COLOR;
+          if (f.face != first.face) mask &= ~CFM_FACE;
+        }
+        Get(first, mask, *cf);
+        r = LRESULT(mask);
+        return true;
+      }
+      default: return Edit::Handle(h, m, w, l, r);
+    }
+  }
 };
 
 // ---- lists of texts (combo, list box) ----
@@ -1937,7 +2051,7 @@ BOOL KvSaveWindowTreePng(HWND hwnd, const char* path) {
     }
     cairo_destroy(cr);
     cairo_surface_mark_dirty(out);
-    ok = cairo_surface_write_to_png(out, path) == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;
+    ok = KvWriteSurfacePng(out, path) ? TRUE : FALSE;
   }
   SelectObject(dc, oldBitmap);
   DeleteObject(bitmap);

@@ -106,6 +106,37 @@ constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
 constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72;
 constexpr UINT EM_SETTEXTMODE = WM_USER + 89;
 constexpr UINT EM_GETTEXTMODE = WM_USER + 90;
+// The character format of a rich edit's text: each character has its own.
+// EM_SETCHARFORMAT (wParam SCF_SELECTION, SCF_ALL or SCF_DEFAULT, lParam a
+// CHARFORMAT2W) sets the fields dwMask names on the selection, on all the
+// text, or as the format of text put in with WM_SETTEXT; EM_GETCHARFORMAT
+// fills the record with the selection's format (an empty selection: the
+// character before the caret), its dwMask keeping only the fields the whole
+// selection shares. The size is in twips.
+constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;
+constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
+constexpr WPARAM SCF_DEFAULT = 0x0;
+constexpr WPARAM SCF_SELECTION = 0x1;
+constexpr WPARAM SCF_ALL = 0x4;
+constexpr DWORD CFM_BOLD = 0x1;
+constexpr DWORD CFM_ITALIC = 0x2;
+constexpr DWORD CFM_UNDERLINE = 0x4;
+constexpr DWORD CFM_STRIKEOUT = 0x8;
+constexpr DWORD CFM_FACE = 0x20000000;
+constexpr DWORD CFM_COLOR = 0x40000000;
+constexpr DWORD CFM_SIZE = 0x80000000;
+constexpr DWORD CFE_BOLD = 0x1;
+constexpr DWORD CFE_ITALIC = 0x2;
+constexpr DWORD CFE_UNDERLINE = 0x4;
+constexpr DWORD CFE_STRIKEOUT = 0x8;
+struct CHARFORMAT2W {
+  UINT cbSize = sizeof(CHARFORMAT2W);
+  DWORD dwMask = 0;
+  DWORD dwEffects = 0;
+  LONG yHeight = 0;  // twips
+  COLORREF crTextColor = 0;
+  WCHAR szFaceName[32] = {};
+};
 // Rich edit event mask bits: EN_CHANGE reaches the parent only with ENM_CHANGE.
 constexpr DWORD ENM_NONE = 0x0;
 constexpr DWORD ENM_CHANGE = 0x1;

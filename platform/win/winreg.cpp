@@ -1,5 +1,6 @@
 // In-memory registry trees behind the Reg* calls.
 #include "win/winreg.h"
+#include "win/winfile.h"
 #include "win/winutf8.h"
 
 #include <algorithm>
@@ -419,11 +420,8 @@ LSTATUS KvRegSaveFile(const std::string& path) {
     const Key* hives[] = {Reg().user.get(), Reg().machine.get(), Reg().classes.get()};
     for (int i = 0; i < 3; ++i) SaveKey(out, HiveName(i), *hives[i]);
   }
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return ERROR_ACCESS_DENIED;
-  f << out.str();
-  f.flush();
-  return f ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  const std::string text = out.str();
+  return KvReplaceFile(path, text.data(), text.size()) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 LSTATUS KvRegLoadFile(const std::string& path) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "win/gdisink.h"
+#include "win/winfile.h"
 #include "win/winreg.h"  // ERROR_NOT_ENOUGH_MEMORY
 
 namespace kvuser {
@@ -1884,7 +1885,7 @@ BOOL KvSaveWindowPng(HWND hwnd, const char* path) {
   if (!w || !path) return FALSE;
   cairo_surface_t* s = Surface(w);
   cairo_surface_flush(s);
-  return cairo_surface_write_to_png(s, path) == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;
+  return KvWriteSurfacePng(s, path) ? TRUE : FALSE;
 }
 
 std::size_t KvWindowCount() {

@@ -14,6 +14,7 @@
 #include "sym/foundation/sympropmap.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symactionrects.h"
+#include "sym/symbol/symcopylinks.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -186,6 +187,10 @@ HRESULT SSymGroup::Duplicate(ISRepObject** out, BOOL withChildren) {
       return hr;
     }
   }
+  // Each member copied, with its copy: the copied links join the copies of
+  // their ends once every member is in.
+  SSymCopyMap copied;
+  std::vector<SComWrap<ISSymbol>> held;  // the faces the map names
   for (std::size_t i = nest.size(); i-- > 0;) {
     auto* copy = dynamic_cast<SSymGroup*>(SRepObject::FromInterface(copies[i]));
     if (!copy) continue;
@@ -199,6 +204,12 @@ HRESULT SSymGroup::Duplicate(ISRepObject** out, BOOL withChildren) {
         drop();
         return hr;
       }
+      SComWrap<ISSymbol> from(static_cast<ISRepObject*>(k)), to(kc);
+      if (!from.IsNull() && !to.IsNull()) {
+        copied.emplace(from.Get(), to.Get());
+        held.push_back(from);
+        held.push_back(to);
+      }
       copy->Collection(id)->Insert(kc, -1);
       kc->Release();
     }
@@ -210,6 +221,9 @@ HRESULT SSymGroup::Duplicate(ISRepObject** out, BOOL withChildren) {
       if (!symbol.IsNull() && !copy->m_children.Contains(symbol)) copy->m_children.Add(symbol);
     }
   }
+  // A link whose end lies outside the group is not copied with it.
+  for (ISSymbol* orphan : SSymJoinCopiedLinks(copied))
+    if (RepObjWrap o(orphan); !o.IsNull() && !o->IsDeleted()) o->Delete();
   *out = copies[0];
   copies[0] = nullptr;
   drop();
@@ -284,16 +298,40 @@ void FitAfterMembership(SSymGroup* g) {
 }
 }  // namespace
 
+namespace {
+bool IsLink(ISSymbol* symbol) {
+  SComOut<ISSymLink> link;
+  return symbol->QueryInterface(IID_ISSymLink, link.Void()) == S_OK && link;
+}
+}  // namespace
+
+int SSymGroup::ChildPlace(bool link, int pos) {
+  // Links come first, drawn beneath the other members, the one joined last
+  // first; the other members follow in the order of Symbols. A member that
+  // comes back in the middle of Symbols (an undo or a redo puts it back
+  // where it was) takes its place again beside the nearest member of its
+  // kind that follows it there.
+  SRepCollection* symbols = FindCollection(SymAttr::Symbols);
+  const int count = symbols ? static_cast<int>(symbols->Items().size()) : 0;
+  for (int i = std::max(pos, -1) + 1; i < count; ++i) {
+    SComOut<ISSymbol> next;
+    if (symbols->GetAt(i)->QueryInterface(IID_ISSymbol, next.Void()) != S_OK || !next || IsLink(next.Get()) != link)
+      continue;
+    const int at = m_children.IndexOf(next.Get());
+    if (at >= 0) return link ? at + 1 : at;
+  }
+  return link ? 0 : m_children.GetCount();
+}
+
 void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   if (id == SymAttr::Symbols && !InLockoutContext()) {
     SComOut<ISSymbol> symbol = AsSymbol(other);
     if (symbol && !m_children.Contains(symbol.Get())) {
-      // Links first: they are drawn beneath the other members.
-      SComOut<ISSymLink> link;
-      if (symbol->QueryInterface(IID_ISSymLink, link.Void()) == S_OK && link)
-        m_children.Insert(0, symbol.Get());
-      else
+      const int at = ChildPlace(IsLink(symbol.Get()), pos);
+      if (at >= m_children.GetCount())
         m_children.Add(symbol.Get());
+      else
+        m_children.Insert(at, symbol.Get());
       FitAfterMembership(this);
     }
   }

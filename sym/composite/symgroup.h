@@ -65,4 +65,6 @@ class SSymGroup : public SRepFaces<SSymGroup, SSymComposite, ISSymOwner, SRepFac
 
  private:
   SSymGroup(const SSymCollection& members, ISRepSession* session);
+  // Where a member that joins Symbols at `pos` goes in the in-memory table.
+  int ChildPlace(bool link, int pos);
 };

@@ -241,17 +241,18 @@ void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
       lanes.push_back(m);
     }
     // Second pass: each lane's chain of parents below the common ancestor
-    // becomes a chain of nested groups, innermost first; a lane whose
-    // parent's group the previous lane just made joins it.
-    std::vector<std::pair<ISRepObject*, SSymSwimGroup*>> found;
-    auto foundFor = [&found](ISRepObject* o) -> SSymSwimGroup* {
-      for (auto& [obj, g] : found)
-        if (obj == o) return g;
-      return nullptr;
-    };
+    // becomes a chain of nested groups, innermost first. A lane joins only
+    // the groups over the previous lane: the same parent further back gets a
+    // group of its own, so a group always covers adjacent lanes.
     LONG p = 0;
     SComWrap<ISSymbol> previous;
     for (const SComWrap<ISSymbol>& s : lanes) {
+      std::vector<std::pair<ISRepObject*, SSymSwimGroup*>> found;
+      auto foundFor = [&found](ISRepObject* o) -> SSymSwimGroup* {
+        for (auto& [obj, g] : found)
+          if (obj == o) return g;
+        return nullptr;
+      };
       RepObjWrap object = ModelOf(s.Get());
       RepObjWrap parent = FirstInCollection(object.Get(), parentCol);
       if (parent.IsNull()) {
@@ -324,7 +325,6 @@ void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
           group->Add(child.Get());
         }
         child = SComWrap<ISSymbol>(made.Get());
-        found.emplace_back(q.Get(), group);
         q = FirstInCollection(q.Get(), parentCol);
         const bool cycle = !q.IsNull() && std::find(chain.begin(), chain.end(), q.Get()) != chain.end();
         if (q.Get() == ancestor.Get() || lanes.size() == 1 || cycle) pool->Insert(RepObjWrap(child).Get(), p);

@@ -106,6 +106,9 @@ class SSymTreeImpl : public ISSymTree {
   ISSymbol* GetBranchLine();
   // The expand box: a 600 x 600 square beside the edge the children grow from.
   SSymRect GetExpandBox();
+  // The point the expand box is centred on: 300 beyond the middle of the
+  // edge the children grow from.
+  SSymPoint GetExpandCentre();
   // True for a vertical tree (children below the parent).
   bool IsVertical();
   // The spacing the grid asks for (2000 rounded up to the next grid step

@@ -218,10 +218,14 @@ HRESULT SSymTreeImpl::PostResize(SSymRect& oldRect, SSymRect& newRect) {
   return S_OK;
 }
 
-SSymRect SSymTreeImpl::GetExpandBox() {
+SSymPoint SSymTreeImpl::GetExpandCentre() {
   const SSymRect r = ClipOf(m_symbol.Sym());
-  const SSymPoint c = IsVertical() ? SSymPoint(Mid(r.x1, r.x2), r.GetMinY() - kBoxHalf)
-                                   : SSymPoint(r.GetMaxX() + kBoxHalf, Mid(r.y1, r.y2));
+  return IsVertical() ? SSymPoint(Mid(r.x1, r.x2), r.GetMinY() - kBoxHalf)
+                      : SSymPoint(r.GetMaxX() + kBoxHalf, Mid(r.y1, r.y2));
+}
+
+SSymRect SSymTreeImpl::GetExpandBox() {
+  const SSymPoint c = GetExpandCentre();
   // 600 units counted inclusively: corners 599 apart, touching the symbol.
   return SSymRect(c.x - kBoxHalf, c.y + kBoxHalf, c.x + kBoxHalf - 1, c.y - kBoxHalf + 1);
 }
@@ -233,7 +237,9 @@ HRESULT SSymTreeImpl::DrawChildren(SSymCanvas& canvas) {
   if (!HasObjChildren()) return S_OK;
   const bool vertical = IsVertical();
   const SSymRect box = GetExpandBox();
-  const SSymPoint c = box.GetCenter();
+  // The strokes centre on the symbol's own centre line, not on the middle of
+  // the box, whose inclusive width of 600 has no whole middle.
+  const SSymPoint c = GetExpandCentre();
   {
     SSymBrush brush;
     SSymPen pen;

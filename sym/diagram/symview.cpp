@@ -10,6 +10,7 @@
 #include "kvcore/sexception.h"
 #include "kvlib/slibimagelist.h"
 #include "kvrep/srepobject.h"
+#include "kvrep/srepsession.h"
 #include "sym/diagram/symdiagram.h"
 #include "sym/render/symdeftcanv.h"
 #include "sym/symbol/symintfowner.h"
@@ -329,7 +330,14 @@ HRESULT SSymView::OnObjColInsert(ISRepClassCol* col, ISRepObject* obj, int) {
 
 HRESULT SSymView::OnObjColRemove(ISRepClassCol* col, ISRepObject* obj) {
   if (!IsSymbolCollection(col)) return S_OK;
-  return InvalidateSymbol(obj);
+  const HRESULT hr = InvalidateSymbol(obj);
+  // A symbol that an undo or a redo takes away, or that goes with its
+  // deletion, is let go of here: an undo or a redo passes by the diagram,
+  // which tells its windows of the removals it makes itself. (A symbol that
+  // only changes owners within a step, into a lane say, stays.)
+  if (obj && (SRepSession::m_pUndoContext || obj->IsDeleting() || obj->IsDeleted()))
+    if (SComWrap<ISSymbol> symbol(obj); !symbol.IsNull()) NotifyRemove(symbol.Get());
+  return hr;
 }
 
 HRESULT SSymView::OnObjColMove(ISRepClassCol* col, int from, int to) {

@@ -28,6 +28,8 @@ constexpr PageRow kPages[SSymDialog::PageCount] = {
 };
 }  // namespace
 
+KV_IMPLEMENT_CLASSINFO(SSymDialog, SPropertySheet);
+
 UINT SSymDialog::TemplateOf(Page page, bool templateMode) {
   if (page < 0 || page >= PageCount) return 0;
   return templateMode ? kPages[page].templateMode : kPages[page].plain;

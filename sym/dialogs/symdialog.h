@@ -35,6 +35,8 @@ class SSymSelection;
 
 class SSymDialog : public SPropertySheet {
  public:
+  KV_DECLARE_CLASSINFO()
+
   static constexpr UINT CaptionId = 1066;
 
   // The pages, in the order of their tabs.

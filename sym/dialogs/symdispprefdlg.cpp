@@ -45,6 +45,10 @@ void Show(SWnd& control, bool shown) {
 }
 }  // namespace
 
+// The pages are made on a diagram's repository object: no record makes one.
+KV_IMPLEMENT_CLASSINFO(SSymPrefBasePage, SPropertyPage);
+KV_IMPLEMENT_CLASSINFO(SSymPrefGeneralPage, SSymPrefBasePage);
+
 // ---- the dialog ----------------------------------------------------------------------------------
 
 const SDlgTemplate& SSymDispPrefDlg::Template() {

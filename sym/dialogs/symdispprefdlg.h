@@ -57,6 +57,8 @@ class SSymDispPrefDlg : public SRepTreePropDlg {
 
 class SSymPrefBasePage : public SPropertyPage {
  public:
+  KV_DECLARE_CLASSINFO()
+
   static constexpr int DefaultId = 24000;
   static constexpr int SetAsDefaultId = 24001;
 
@@ -103,6 +105,8 @@ class SSymPrefBasePage : public SPropertyPage {
 
 class SSymPrefGeneralPage : public SSymPrefBasePage {
  public:
+  KV_DECLARE_CLASSINFO()
+
   static constexpr UINT TemplateId = 140;
   enum : int {
     ColorId = 1004,

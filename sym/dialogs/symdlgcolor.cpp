@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "kvcore/sdrawbackground.h"
 #include "kvcore/sfiledlg.h"
 #include "sym/dialogs/symcolorwell.h"
 #include "sym/shapes/symshapemap.h"
@@ -11,13 +12,6 @@
 namespace {
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
 
-// What the picture sample says of a picture: its file's name, else its own.
-SString PictureName(const SPictureInfo* picture) {
-  const std::u16string& file = picture->GetFileName().str();
-  const std::size_t slash = file.find_last_of(u"/\\");
-  if (!file.empty()) return SString(slash == std::u16string::npos ? file : file.substr(slash + 1));
-  return picture->GetName().IsEmpty() ? SString(u"(picture)") : picture->GetName();
-}
 // The mode combo's rows: text and display mode.
 const struct {
   const char16_t* text;
@@ -51,6 +45,32 @@ void SSymDlgColor::RegisterTemplates() {
   SSymRegisterPageTemplates(
       {TemplateId, TemplateModeId, u"Fill", u"&Apply fill to symbols", u"Allow &users to modify symbol fill"}, 262,
       144, std::move(items));
+}
+
+KV_BEGIN_MESSAGE_MAP(SSymPictureSample, SWnd)
+KV_ON_WM_PAINT()
+KV_END_MESSAGE_MAP()
+
+void SSymPictureSample::SetPicture(SPictureInfo* picture, COLORREF back) {
+  m_picture.SetPicture(picture);
+  m_crBack = back;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void SSymPictureSample::OnPaint() {
+  SPaintDC dc(m_hWnd);
+  if (!dc.GetSafeHdc()) return;
+  RECT rc{};
+  ::GetClientRect(m_hWnd, &rc);
+  SDrawBackground painter(m_hWnd, m_picture.GetPicture() ? pfmProportional : pfmNone);
+  painter.SetPicture(m_picture.GetPicture());
+  painter.SetBackColor(m_crBack);
+  painter.DrawBackground(&dc, rc);
+  if (!m_picture.GetPicture()) {
+    const int mode = ::SetBkMode(dc, TRANSPARENT);
+    ::DrawTextW(dc, u"<None>", -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SetBkMode(dc, mode);
+  }
 }
 
 KV_BEGIN_MESSAGE_MAP(SSymDlgColor, SSymDlgBase)
@@ -88,6 +108,7 @@ BOOL SSymDlgColor::OnInitDialog() {
   SSymDlgBase::OnInitDialog();
   const SSymFormatEx& f = *m_pFormat;
   m_gradientSample.SubclassDlgItem(UINT(GradientSampleId), this);
+  m_pictureSample.SubclassDlgItem(UINT(PictureSampleId), this);
   const DWORD mask = m_pAllow ? m_pAllow->m_mask : 0x28;
   if (mask & 0x20) {
     if (f.m_fill == 2) ::SendDlgItemMessageW(m_hWnd, FillId, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
@@ -130,7 +151,8 @@ void SSymDlgColor::ShowParts() {
   ShowItems({PictureSampleId}, filled);
   EnableItems({PictureButtonId, GradientButtonId}, filled && !CategoryImposed(SSymAllowOption::FILL));
   SPictureInfo* picture = m_nMode == NoPicture ? nullptr : m_picture.GetPicture();
-  ::SetDlgItemTextW(m_hWnd, PictureSampleId, picture ? PictureName(picture).c_str() : u"<None>");
+  const COLORREF back = m_pFormat->m_brush.m_color.GetColor();
+  m_pictureSample.SetPicture(picture, SSymIsPlainColor(back) ? back : 0xFFFFFF);
   FillModes();
 }
 
@@ -147,6 +169,7 @@ void SSymDlgColor::OnColor(NMHDR* notify, LRESULT*) {
   // The gradient starts from the fill colour.
   m_gradient.start = m_pFormat->m_brush.m_color.GetColor();
   m_gradientSample.SetGradient(m_gradient.start, m_gradient.end, m_gradient.style);
+  m_pictureSample.SetPicture(m_pictureSample.GetPicture(), m_gradient.start);
 }
 
 void SSymDlgColor::OnChangeGradient() {

@@ -14,6 +14,22 @@
 #include "sym/dialogs/symdlgbase.h"
 #include "sym/dialogs/symdlggradient.h"
 
+// The picture sample of the fill page: the background picture itself, as
+// large as the sample holds it with its proportions kept, on the fill
+// colour; the words "<None>" without a picture.
+class SSymPictureSample : public SWnd {
+ public:
+  // The picture shown (counted while shown; none for no picture) on `back`.
+  void SetPicture(SPictureInfo* picture, COLORREF back);
+  SPictureInfo* GetPicture() const { return m_picture.GetPicture(); }
+  void OnPaint();
+  KV_DECLARE_MESSAGE_MAP()
+
+ private:
+  SPictureHolder m_picture;
+  COLORREF m_crBack = 0xFFFFFF;
+};
+
 class SSymDlgColor : public SSymDlgBase {
  public:
   static constexpr UINT TemplateId = 141;
@@ -37,6 +53,7 @@ class SSymDlgColor : public SSymDlgBase {
   // The brush kind of a fill: hollow when not filled, else by picture and gradient.
   static LONG BrushKind(LONG fill, bool picture, bool gradient);
   const SSymGradientFill& GetGradient() const { return m_gradient; }
+  const SSymPictureSample& GetPictureSample() const { return m_pictureSample; }
   SPictureInfo* GetPicture() const { return m_picture.GetPicture(); }
   LONG GetPictureMode() const { return m_nMode; }
 
@@ -60,6 +77,7 @@ class SSymDlgColor : public SSymDlgBase {
   void FillModes();
   SColorWellCtrl m_well;
   SSymGradientSample m_gradientSample;
+  SSymPictureSample m_pictureSample;
   SSymGradientFill m_gradient;
   // The background picture the page shows and stores (counted).
   SPictureHolder m_picture;

@@ -187,6 +187,9 @@ void SSymFontPropertyPage::SetSymFont() {
   }
   m_color = c.color;
   m_well.SetColor(c.color ? *c.color : COLORREF(0xFFFFFFFF));
+  // Entries of different colours keep each its own: the colour cannot be
+  // chosen for them together.
+  EnableItems({ColorId}, c.color.has_value() && !CategoryImposed(SSymAllowOption::FONT));
   m_bShowing = false;
   ShowSample();
 }

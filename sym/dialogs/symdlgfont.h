@@ -6,8 +6,8 @@
 // edited back into every selected entry.
 //
 // Where the selected entries differ, the control shows nothing (an empty
-// face or size, no style line, an undetermined check box, no colour) and
-// the sample says "Multiple selection". A field the entries do not share is
+// face or size, no style line, an undetermined check box, no colour and a
+// disabled colour well) and the sample says "Multiple selection". A field the entries do not share is
 // left as each entry has it unless the person sets it: only what is common
 // or edited is written.
 #pragma once

@@ -433,6 +433,9 @@ BOOL SSymDlgFrmtObjt::OnInitDialog() {
     if (shown->GetModelObject(&model) == S_OK && model) m_model = model.Get();
   }
   AttachDlgItem(TabsId, &m_tabCtrl);
+  // The buttons take the clicks on their arrows themselves.
+  if (!m_selectAll.m_hWnd) m_selectAll.SubclassDlgItem(UINT(SelectAllId), this);
+  if (!m_unselectAll.m_hWnd) m_unselectAll.SubclassDlgItem(UINT(UnselectAllId), this);
   SString text;
   if (!m_model.IsNull() && !m_model->IsDeleted()) {
     CollectTabs(m_pSymbol, m_tabs, &m_subGrids);

@@ -50,7 +50,7 @@ class SSymDlgFrmtObjt : public SPropertyPage {
                EditFontId = 85 };
   // What the select and unselect buttons send when their drop-down arrow
   // is pressed (WM_NOTIFY).
-  static constexpr UINT DropDownCode = 0xD8F0;
+  static constexpr UINT DropDownCode = SButtonExCtrl::DropDownCode;
   // The model object's attribute that keeps the text, and the one that
   // names a sub-object in it ("#name#").
   static constexpr LONG FormatAttr = 0x2010099;
@@ -186,6 +186,9 @@ class SSymDlgFrmtObjt : public SPropertyPage {
   std::vector<SSymSubGrid*> m_subGrids;
   std::vector<std::unique_ptr<SSymGridWnd>> m_grids;
   STabCtrl m_tabCtrl;
+  // The select and unselect buttons, each with its drop-down menu.
+  SButtonExCtrl m_selectAll;
+  SButtonExCtrl m_unselectAll;
   SString m_edited;
   bool m_bEdited = false;
   int m_nDamaged = 0;

@@ -92,7 +92,7 @@ LONG SSymDlgLine::IndexToArrow(End end, int index) {
 
 namespace {
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCombo = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr DWORD kCombo = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
 const char16_t* const kStyleTexts[kStyleEntries] = {u"Notation", u"Invisible", u"Solid", u"Dash",
                                                     u"Dot",      u"Dash-dot",  u"Dash-dot-dot"};
 const char16_t* const kWidthTexts[] = {u"Hairline", u"1.5 pt", u"2.25 pt", u"3 pt",   u"3.75 pt",
@@ -169,6 +169,11 @@ BOOL SSymDlgLine::OnInitDialog() {
   AttachDlgItem(ColorId, &m_color);
   if (SSymIsPlainColor(f.m_pen.m_color.GetColor())) m_color.SetColor(f.m_pen.m_color.GetColor());
 
+  const int comboIds[] = {StyleId, WidthId, CornersId, SourceArrowId, CentreArrowId, DestinationArrowId};
+  for (int i = 0; i < int(std::size(comboIds)); ++i) {
+    m_combos[i].m_bWithFillPage = m_pAllow && (m_pAllow->m_mask & 0x8);
+    AttachDlgItem(comboIds[i], &m_combos[i]);
+  }
   for (const char16_t* text : kStyleTexts) Fill(m_hWnd, StyleId, SString(text));
   Choose(m_hWnd, StyleId, StyleToIndex(f.m_pen.m_style));
   const int widths = WidthCount(m_pAllow && (m_pAllow->m_mask & 0x8));

@@ -9,6 +9,15 @@
 #include "sym/dialogs/symdlgbase.h"
 #include "win/windef.h"
 
+// One of the page's owner-drawn combos: each entry paints what choosing it
+// gives (SSymDlgLine::DrawEntry), the field the chosen entry.
+class SSymLineEntryCombo : public SComboBoxOwnerDraw {
+ public:
+  void DrawItem(DRAWITEMSTRUCT* item) override;
+  // The width combo of a sheet with a fill page offers six widths.
+  bool m_bWithFillPage = false;
+};
+
 class SSymDlgLine : public SSymDlgBase {
  public:
   // The page's controls.
@@ -77,6 +86,14 @@ class SSymDlgLine : public SSymDlgBase {
   // not have, or an end that is none.
   static LONG IndexToArrow(End end, int index);
 
+  // Paints entry `index` of combo `id` (style, width, corners or one of the
+  // arrows) over `rc` of `dc`: the dash style, the width (a double width as
+  // two lines), the corner form and the arrowhead on a line, as choosing the
+  // entry draws them; "Notation" and "Invisible" as their words. A selected
+  // entry is framed in the highlight colour. False, nothing painted, for an
+  // entry the combo does not have.
+  static bool DrawEntry(int id, int index, HDC dc, const RECT& rc, bool selected, bool withFillPage);
+
   KV_DECLARE_MESSAGE_MAP()
 
  protected:
@@ -93,4 +110,6 @@ class SSymDlgLine : public SSymDlgBase {
   void OnArrow(End end);
   int Selected(int id) const;
   SColorWellCtrl m_color;
+  // Style, width, corners, then the source, centre and destination arrows.
+  SSymLineEntryCombo m_combos[6];
 };

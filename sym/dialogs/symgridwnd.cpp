@@ -1,5 +1,6 @@
 #include "sym/dialogs/symgridwnd.h"
 
+#include <climits>
 #include <new>
 #include <vector>
 
@@ -32,6 +33,44 @@ int ScreenPixelsPerInchY() {
   const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ::ReleaseDC(nullptr, screen);
   return dpi > 0 ? dpi : 96;
+}
+
+// Reads a font cell text into the font dialog's opening font, part by part
+// (face, size, style letters, red, green, blue): what a part does not give
+// stays zero, and a part that cannot be read gives what it can.
+void ReadFontText(const SString& text, LOGFONTW& lf, COLORREF& color) {
+  lf = LOGFONTW{};
+  color = 0;
+  std::vector<SString> parts;
+  SStringTokenizer tok(text, SString(u","), true);
+  while (tok.HasMoreTokens() && parts.size() < 6) parts.push_back(tok.NextToken());
+  parts.resize(6);
+  // A face name has room for 31 characters.
+  const int faceLength = parts[0].GetLength() < LF_FACESIZE - 1 ? parts[0].GetLength() : LF_FACESIZE - 1;
+  for (int i = 0; i < faceLength; ++i) lf.lfFaceName[i] = parts[0].GetAt(i);
+  const int height = ::MulDiv(int(parts[1].ToLONG()), ScreenPixelsPerInchY(), 72);
+  lf.lfHeight = height == INT_MIN ? INT_MAX : -height;
+  // B counts only as the first letter, I as the first or right after B; an
+  // underline or strike-out letter counts anywhere after those.
+  const SString& letters = parts[2];
+  const int n = letters.GetLength();
+  int next = 0;
+  if (n > 0 && letters.GetAt(0) == u'I') {
+    lf.lfItalic = TRUE;
+    next = 1;
+  } else if (n > 0 && letters.GetAt(0) == u'B') {
+    lf.lfWeight = 700;
+    next = 1;
+    if (n > 1 && letters.GetAt(1) == u'I') {
+      lf.lfItalic = TRUE;
+      next = 2;
+    }
+  }
+  for (int i = next; i < n; ++i) {
+    if (letters.GetAt(i) == u'U') lf.lfUnderline = TRUE;
+    if (letters.GetAt(i) == u'S') lf.lfStrikeOut = TRUE;
+  }
+  for (int i = 0; i < 3; ++i) color |= COLORREF(parts[std::size_t(3 + i)].ToLONG() & 0xFF) << (8 * i);
 }
 
 }  // namespace
@@ -133,15 +172,14 @@ int SSymGridWnd::CanMassChange(unsigned long col, int flag, int* out) {
 // ---- the font cell editor --------------------------------------------------------------
 
 int SSymGridWnd::EditFont(SString& fontText, SWnd* parent) {
-  // The dialog opens on the cell's font; a text that cannot be read opens
-  // it on the default entry.
-  SSymFonts shown;
-  SSymDlgFrmtObjt::StringToFont(fontText, &shown);
-  LOGFONTW lf = shown.m_font.GetLOGFONT();
-  lf.lfHeight = -::MulDiv(int(shown.m_font.GetSize()), ScreenPixelsPerInchY(), 72);
+  // The dialog opens on what the cell's text gives, even when the grid
+  // would refuse the text as a whole.
+  LOGFONTW lf;
+  COLORREF color;
+  ReadFontText(fontText, lf, color);
 
   SFontDlg dlg(&lf, kFontDlgFlags, nullptr, parent);
-  dlg.m_cf.rgbColors = shown.m_color.GetColor();
+  dlg.m_cf.rgbColors = color;
   if (dlg.DoModal() != IDOK) return 0;
 
   SSymFonts chosen;

@@ -1,8 +1,10 @@
 #include "sym/dialogs/symtextdlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "kvcore/scolordlg.h"
 #include "kvcore/smodulestate.h"
 #include "kvcore/srtfdocument.h"
 #include "kvlib/suserregistry.h"
@@ -19,6 +21,9 @@ constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
 constexpr UINT kSizeMinimized = 1;
 // A remembered size beyond this is taken for a damaged value.
 constexpr long kLargestSize = 16000;
+// The toolbar's faces and sizes.
+constexpr const char16_t* kFaces[] = {u"Arial", u"Courier New", u"Tahoma", u"Times New Roman", u"Verdana"};
+constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72};
 
 struct Resources {
   Resources() { SRegisterDlgTemplate(SSymTextDlg::Template()); }
@@ -50,8 +55,19 @@ void SSymTextEditPart::Init(SDlg& dialog, const SString& text) {
   dialog.AttachDlgItem(PlainId, &m_plain);
   dialog.AttachDlgItem(RtfId, &m_rtf);
   m_bRtf = SRtfDocument::IsRtf(text);
+  if (HWND faces = ::GetDlgItem(dialog.m_hWnd, FaceId); faces && ::SendMessageW(faces, CB_GETCOUNT, 0, 0) == 0)
+    for (const char16_t* face : kFaces) ::SendMessageW(faces, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face));
+  if (HWND sizes = ::GetDlgItem(dialog.m_hWnd, SizeId); sizes && ::SendMessageW(sizes, CB_GETCOUNT, 0, 0) == 0)
+    for (int size : kSizes)
+      ::SendMessageW(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(SString::FromInt(size).c_str()));
   ShowMode();
-  m_edit.SetText(text);
+  if (m_bRtf)
+    m_edit.SetRtf(text);
+  else
+    m_edit.SetText(text);
+  m_original = text;
+  m_shown = m_edit.GetText();
+  m_bFormatted = false;
 }
 
 void SSymTextEditPart::ShowMode() {
@@ -59,17 +75,80 @@ void SSymTextEditPart::ShowMode() {
   if (m_rtf.m_hWnd) m_rtf.SetCheck(m_bRtf ? BST_CHECKED : BST_UNCHECKED);
   // Formatting means something in RTF only.
   if (m_pDialog && m_pDialog->m_hWnd)
-    if (HWND toolbar = ::GetDlgItem(m_pDialog->m_hWnd, ToolbarId)) ::EnableWindow(toolbar, m_bRtf ? TRUE : FALSE);
+    for (int id : {int(ToolbarId), int(BoldId), int(ItalicId), int(UnderlineId), int(FaceId), int(SizeId), int(ColorId)})
+      if (HWND control = ::GetDlgItem(m_pDialog->m_hWnd, id)) ::EnableWindow(control, m_bRtf ? TRUE : FALSE);
 }
 
 void SSymTextEditPart::SwitchMode(bool rtf) {
   if (rtf == m_bRtf || !m_edit.m_hWnd) return;
   m_bRtf = rtf;
-  SString text = m_edit.GetText();
-  if (!rtf && SRtfDocument::IsRtf(text)) text = SRtfDocument::RtfToText(text);
+  // The rich edit holds the characters: going plain drops their formats,
+  // going back to RTF keeps the plain text in the default format.
+  const SString text = m_edit.GetText();
   ShowMode();
   m_edit.SetText(SString());
   m_edit.SetText(text);
+  m_bFormatted = true;
+}
+
+SString SSymTextEditPart::GetText() const {
+  if (!m_bRtf) return m_edit.GetText();
+  if (!m_bFormatted && m_edit.GetText() == m_shown) return m_original;
+  return m_edit.GetRtf();
+}
+
+void SSymTextEditPart::Format(const CHARFORMAT2W& cf) {
+  if (!m_bRtf || !m_edit.m_hWnd) return;
+  int start = 0, end = 0;
+  m_edit.GetSel(start, end);
+  if (start == end) return;  // nothing selected: nothing to format
+  m_edit.SetSelectionCharFormat(cf);
+  m_bFormatted = true;
+}
+
+void SSymTextEditPart::ToggleEffect(DWORD effect) {
+  if (!m_edit.m_hWnd) return;
+  CHARFORMAT2W now;
+  const DWORD shared = m_edit.GetSelectionCharFormat(now);
+  CHARFORMAT2W cf;
+  cf.dwMask = effect;  // the effects' mask bits are their effect bits
+  cf.dwEffects = (shared & effect) && (now.dwEffects & effect) ? 0 : effect;
+  Format(cf);
+}
+
+void SSymTextEditPart::SetFace(const SString& face) {
+  if (face.IsEmpty()) return;
+  CHARFORMAT2W cf;
+  cf.dwMask = CFM_FACE;
+  const std::u16string& f = face.str();
+  std::copy(f.begin(), f.begin() + std::ptrdiff_t(std::min<std::size_t>(f.size(), 31)), cf.szFaceName);
+  Format(cf);
+}
+
+void SSymTextEditPart::SetSize(int points) {
+  if (points < 1 || points > 1638) return;
+  CHARFORMAT2W cf;
+  cf.dwMask = CFM_SIZE;
+  cf.yHeight = points * 20;
+  Format(cf);
+}
+
+void SSymTextEditPart::SetColor(COLORREF color) {
+  CHARFORMAT2W cf;
+  cf.dwMask = CFM_COLOR;
+  cf.crTextColor = color;
+  Format(cf);
+}
+
+void SSymTextEditPart::AddToolbarItems(std::vector<SDlgItem>& items, int x, int y) {
+  constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
+  constexpr DWORD kCombo = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+  items.push_back({BoldId, SDlgItemKind::Button, u"B", x + 2, y + 1, 14, 12, kButton});
+  items.push_back({ItalicId, SDlgItemKind::Button, u"I", x + 18, y + 1, 14, 12, kButton});
+  items.push_back({UnderlineId, SDlgItemKind::Button, u"U", x + 34, y + 1, 14, 12, kButton});
+  items.push_back({FaceId, SDlgItemKind::ComboBox, u"", x + 52, y + 1, 80, 80, kCombo});
+  items.push_back({SizeId, SDlgItemKind::ComboBox, u"", x + 136, y + 1, 30, 80, kCombo});
+  items.push_back({ColorId, SDlgItemKind::Button, u"&Color...", x + 170, y + 1, 40, 12, kButton});
 }
 
 // ---- the text dialog ----------------------------------------------------------------------------
@@ -79,7 +158,38 @@ KV_ON_WM_SIZE()
 KV_ON_MESSAGE(WM_MOVE, OnMoveMsg)
 KV_ON_BN_CLICKED(SSymTextEditPart::PlainId, OnPlain)
 KV_ON_BN_CLICKED(SSymTextEditPart::RtfId, OnRtf)
+KV_ON_BN_CLICKED(SSymTextEditPart::BoldId, OnBold)
+KV_ON_BN_CLICKED(SSymTextEditPart::ItalicId, OnItalic)
+KV_ON_BN_CLICKED(SSymTextEditPart::UnderlineId, OnUnderline)
+KV_ON_CONTROL(CBN_SELCHANGE, SSymTextEditPart::FaceId, OnFace)
+KV_ON_CONTROL(CBN_SELCHANGE, SSymTextEditPart::SizeId, OnSize)
+KV_ON_BN_CLICKED(SSymTextEditPart::ColorId, OnColor)
 KV_END_MESSAGE_MAP()
+
+namespace {
+// The text of the entry a combo of the dialog shows.
+SString Chosen(HWND dialog, int id) {
+  HWND combo = ::GetDlgItem(dialog, id);
+  const LRESULT i = combo ? ::SendMessageW(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+  const LRESULT n = i >= 0 ? ::SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) : CB_ERR;
+  if (n < 0) return SString();
+  std::u16string text(std::size_t(n) + 1, u'\0');
+  ::SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+  return SString(text.c_str());
+}
+}  // namespace
+
+void SSymTextDlg::OnFace() { m_part.SetFace(Chosen(m_hWnd, SSymTextEditPart::FaceId)); }
+
+void SSymTextDlg::OnSize() { m_part.SetSize(int(Chosen(m_hWnd, SSymTextEditPart::SizeId).ToLONG())); }
+
+void SSymTextDlg::OnColor() {
+  CHARFORMAT2W now;
+  m_part.GetEdit().GetSelectionCharFormat(now);
+  SColorDlg dialog(now.crTextColor, 0, this);
+  if (dialog.DoModal() != IDOK) return;
+  m_part.SetColor(dialog.GetColor());
+}
 
 void SSymTextEditPart::AddTemplateItems(std::vector<SDlgItem>& items, int x, int y, int cx, int editHeight,
                                         DWORD scrollBars) {
@@ -96,6 +206,7 @@ const SDlgTemplate& SSymTextDlg::Template() {
   static const SDlgTemplate t = [] {
     SDlgTemplate d{TemplateId, u"Text", u"MS Shell Dlg", 8, 300, 176, {}};
     d.items.push_back({SSymTextEditPart::ToolbarId, SDlgItemKind::Static, u"", 7, 4, 286, 14, kShown | WS_BORDER});
+    SSymTextEditPart::AddToolbarItems(d.items, 7, 4);
     SSymTextEditPart::AddTemplateItems(d.items, 7, 22, 286, 122, WS_VSCROLL | WS_HSCROLL);
     d.items.push_back(
         {IDOK, SDlgItemKind::Button, u"OK", 189, 152, 50, 14, kShown | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON});

@@ -4,8 +4,11 @@
 // SSymTextEditPart is the rich edit of a text (control 1074) with its two
 // mode buttons, "&Plain text" (1126) and "&RTF" (1127): it starts in the
 // mode of the text it shows, and switching to plain text turns an RTF text
-// into its plain text. The formatting toolbar (control 210, where the
-// dialog has one) is enabled in RTF mode only.
+// into its plain text. In RTF mode the rich edit shows the characters, each
+// in its own format, and the formatting toolbar (control 210, where the
+// dialog has one: bold, italic, underline, font, size and colour) sets the
+// format of the selection; the text comes back as RTF with its runs. The
+// toolbar is enabled in RTF mode only.
 //
 // SSymTextDlg edits the text of one text symbol; there is one per
 // repository object (kept in SRepDialogMap while open), and opening it again
@@ -31,6 +34,8 @@
 class SSymTextEditPart {
  public:
   enum : int { RichEditId = 1074, PlainId = 1126, RtfId = 1127, ToolbarId = 210 };
+  // The formatting toolbar's controls (inside control 210).
+  enum : int { BoldId = 211, ItalicId = 212, UnderlineId = 213, FaceId = 214, SizeId = 215, ColorId = 216 };
 
   // Binds the controls of the dialog's window, checks the button of the
   // text's mode and shows the text.
@@ -39,19 +44,38 @@ class SSymTextEditPart {
   // again in it (an RTF text becomes its plain text when going plain).
   void SwitchMode(bool rtf);
   bool IsRtf() const { return m_bRtf; }
+  // RTF mode: the selection is made bold, italic or underlined (CFE_BOLD,
+  // CFE_ITALIC, CFE_UNDERLINE), or loses the effect when all of it has it.
+  void ToggleEffect(DWORD effect);
+  // RTF mode: the selection takes the font face, the size in points or the
+  // colour.
+  void SetFace(const SString& face);
+  void SetSize(int points);
+  void SetColor(COLORREF color);
   // The rich edit at (x, y), cx wide and editHeight high, with the mode
   // label and buttons on a row below it (dialog units).
   static void AddTemplateItems(std::vector<SDlgItem>& items, int x, int y, int cx, int editHeight, DWORD scrollBars);
-  SString GetText() const { return m_edit.GetText(); }
+  // The toolbar's controls into a dialog template, in the toolbar's frame
+  // at (x, y).
+  static void AddToolbarItems(std::vector<SDlgItem>& items, int x, int y);
+  // The text as edited: in RTF mode an RTF text of the characters with
+  // their formats (the text as given while nothing was changed), otherwise
+  // the plain text.
+  SString GetText() const;
   SRichEditCtrl& GetEdit() { return m_edit; }
 
  private:
   void ShowMode();
+  void Format(const CHARFORMAT2W& cf);
   SDlg* m_pDialog = nullptr;
   SRichEditCtrl m_edit;
   SButtonCtrl m_plain;
   SButtonCtrl m_rtf;
   bool m_bRtf = false;
+  // The text given and the characters it showed, while no format changed.
+  SString m_original;
+  SString m_shown;
+  bool m_bFormatted = false;
 };
 
 class SSymTextDlg : public SDlg {
@@ -107,6 +131,12 @@ class SSymTextDlg : public SDlg {
   LRESULT OnMoveMsg(WPARAM wParam, LPARAM lParam);
   void OnPlain() { m_part.SwitchMode(false); }
   void OnRtf() { m_part.SwitchMode(true); }
+  void OnBold() { m_part.ToggleEffect(CFE_BOLD); }
+  void OnItalic() { m_part.ToggleEffect(CFE_ITALIC); }
+  void OnUnderline() { m_part.ToggleEffect(CFE_UNDERLINE); }
+  void OnFace();
+  void OnSize();
+  void OnColor();
   void RestorePlacement();
   // Ends the dialog: a modal one with the code, a modeless one's window goes.
   void Leave(int result);

@@ -75,7 +75,7 @@ int SSymSelection::DoDragDrop(const SSymPoint& start) {
     group->GetListSym(members);
     SourcePtr source(new SSymDataSource(hwnd, session.Get(), members, start, this));
     FillDataSourceDelayed(source.get());
-    if (source->DoDragDrop(window, kCompositeEffects, nullptr) == DROPEFFECT_MOVE) Delete(1);
+    if (source->DoDragDrop(window, kCompositeEffects, nullptr) == DROPEFFECT_MOVE && !m_order.empty()) Delete(1);
     return source->GetDropResult();
   }
 

@@ -1,6 +1,8 @@
 // Grouping the selected symbols into a new group symbol (or lanes into a
 // user group of their pool), and freeing the members of selected groups.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "kvrep/srepsession.h"
 #include "sym/composite/symgroup.h"
@@ -27,6 +29,60 @@ std::unique_ptr<SSymView::LockCanvas> LockViewCanvas(SSymView* view) {
 bool OwnedBy(ISSymbol* s, ISSymDiagram* diagram) {
   SComOut<ISSymOwner> owner;
   return s->GetOwner(&owner) == S_OK && owner && SRepAreSameObjects(owner.Get(), diagram);
+}
+
+// The member that a link end at `pt` follows when its group is taken
+// apart: the member under the point (the topmost of several), else the
+// nearest one; links are no ends for it. Null when the group holds only
+// links.
+ISSymbol* MemberAt(const SSymGroupData& record, const SSymPoint& pt) {
+  ISSymbol* best = nullptr;
+  long long bestDistance = 0;
+  for (const SSymData& m : record.members) {
+    ISSymbol* s = m.symbol.Get();
+    if (!s || SSymSelection::Answers(s, IID_ISSymLink) || !SSymSelection::Answers(s, IID_ISSymLinkable)) continue;
+    const SSymRect r = s->GetClipRect(0, 0);
+    const long long left = std::min(r.x1, r.x2), right = std::max(r.x1, r.x2);
+    const long long bottom = std::min(r.y1, r.y2), top = std::max(r.y1, r.y2);
+    const long long dx = pt.x < left ? left - pt.x : pt.x > right ? pt.x - right : 0;
+    const long long dy = pt.y < bottom ? bottom - pt.y : pt.y > top ? pt.y - top : 0;
+    const long long distance = dx * dx + dy * dy;
+    // Later members lie above earlier ones: they win a tie.
+    if (!best || distance <= bestDistance) {
+      best = s;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// A link attached to a group about to be taken apart leaves it (the group
+// will no longer be in the diagram) for the member under its end, in the
+// open step; a link with no member to go to is deleted, as a deleted end
+// would take it along. Done before the groups go, so that an undo, which
+// forms them again first, puts the links back on whole groups.
+void MoveLinksToMembers(const std::vector<SSymGroupData>& records) {
+  for (const SSymGroupData& r : records) {
+    SComWrap<ISSymLinkable> linkable(r.group.Get());
+    if (linkable.IsNull()) continue;
+    const SComBag<ISSymLink> links(linkable->GetLinks());
+    for (int i = 0; i < links.GetCount(); ++i) {
+      ISSymLink* link = links.GetAt(i);
+      for (int end = 0; end < 2; ++end) {
+        SComOut<ISSymbol> attached;
+        if (FAILED(link->GetAttachSym(end, &attached)) || !attached || !SRepAreSameObjects(attached.Get(), r.group.Get()))
+          continue;
+        SSymPoint pt;
+        link->GetAttachPoint(pt, end);
+        if (ISSymbol* member = MemberAt(r, pt)) {
+          link->AttachSym(end, SComWrap<ISSymLinkable>(member).Get(), pt);
+        } else if (SComWrap<ISRepObject, &IID_ISRepObject> obj(link); !obj.IsNull() && !obj->IsDeleted()) {
+          obj->Delete();
+          break;
+        }
+      }
+    }
+  }
 }
 
 // The group record and its action run once at once, outside any recording
@@ -111,16 +167,19 @@ HRESULT SSymSelection::Ungroup() {
   m_diagram->GetSession(&session);
   auto lock = LockViewCanvas(m_pView);
   SRepCreateContext step(static_cast<ISRepObject*>(m_diagram.Get()), 0, 1, 0);
+  const std::vector<SSymGroupData> records(action->m_records.begin(), action->m_records.end());
   if (!m_pView) {
     // The freed members become the selection, as the action makes them in a view.
     SComTable<ISSymbol> freed;
     for (const SSymActionGroup::Record& r : action->m_records)
       for (const SSymData& m : r.members) freed.Add(m.symbol.Get());
+    MoveLinksToMembers(records);
     RunAndKeep(step, session.Get(), std::move(action));
     Clear(0);
     for (ISSymbol* m : freed) Add(m, 0);
     return S_OK;
   }
+  MoveLinksToMembers(records);
   RunAndKeep(step, session.Get(), std::move(action));
   return S_OK;
 }

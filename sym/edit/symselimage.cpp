@@ -87,7 +87,14 @@ HRESULT SSymSelectionDispatch::ImportImage(const SString& name, int type, const 
     step.Discard();
     return Tell(E_FAIL, SString(u"The picture cannot be shown by a symbol: ") + name, error, view);
   }
-  if (SComWrap<ISSymCustomShape> keep(made.Get()); !keep.IsNull()) keep->SetKeepAspect(true);
+  // The picture keeps its proportions: the keep-aspect flag of the symbol's
+  // format, which every picture symbol carries.
+  SSymFormatEx format;
+  if (SUCCEEDED(made->GetFormat(format))) {
+    format.m_flags |= SSymFormatEx::FlagMargin1;
+    format.m_margins[0] = 1;
+    made->SetFormat(format);
+  }
   ISSymbol* placed = view->AttachSymbol(made.Get(), 0);
   if (!placed) {
     step.Discard();
@@ -134,11 +141,13 @@ HRESULT SSymSelectionDispatch::ExportImage(const SString& path, SString* error) 
   SSymViewEdit* view = GetEditView();
   if (!m_pSelection || !m_pSelection->GetDiagram())
     return Tell(E_POINTER, SString(u"The selection has no diagram to export"), error, view);
+  if (m_pSelection->GetCount() == 0)
+    return Tell(E_INVALIDARG, SString(u"The picture was not exported: nothing is selected"), error, view);
   PutInDiagramOrder();
   SSymRect clip = m_pSelection->GetClipRect();
   clip.Normalize();
   const SSymExportKind kind = SSymExportKindOf(path);
-  if (kind != SSymExportKind::Emf && kind != SSymExportKind::Svg) {
+  if (kind != SSymExportKind::Emf && kind != SSymExportKind::Svg && kind != SSymExportKind::Pdf) {
     // A raster picture keeps a margin beyond the symbols' edges.
     clip.x2 += kRasterMargin;
     clip.y2 -= kRasterMargin;

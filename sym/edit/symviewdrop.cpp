@@ -381,6 +381,12 @@ DWORD SSymViewEdit::Drop(SOleDataObject& data, DWORD keys, POINT point) {
       if (pasted && effect == DROPEFFECT_MOVE) {
         SComTable<ISSymbol> bag;
         OnDroppedSymbols(data, bag);
+        // The originals of a move out of another editing window go in the
+        // drop's own step (of their session): the source, finding its
+        // selection empty, deletes nothing afterwards.
+        if (auto* source = dynamic_cast<SSymViewEdit*>(SWnd::FromHandlePermanent(drag.Window()));
+            source && source != this && source->GetSelection() && drag.symbols)
+          source->GetSelection()->Delete(0);
       }
     }
     EndDropFeedback();

@@ -285,9 +285,32 @@ void SSymViewEdit::WorkOffDiagramFlags(ISSymDiagram* diagram) {
   ::SetCursor(before);
 }
 
+namespace {
+// Whether an owner above the symbol, up to the top, is `owner` (a loop in
+// the owner links ends the walk: chains are short).
+bool LiesIn(ISSymbol* symbol, ISSymbol* owner) {
+  constexpr int kMaxOwnerDepth = 256;
+  SComWrap<ISSymbol> at(symbol);
+  for (int depth = 0; depth < kMaxOwnerDepth && !at.IsNull(); ++depth) {
+    SComOut<ISSymOwner> up;
+    if (FAILED(at->GetOwner(&up)) || !up) return false;
+    at = SComWrap<ISSymbol>(up.Get());
+    if (!at.IsNull() && SRepAreSameObjects(at, owner)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void SSymViewEdit::NotifyRemove(ISSymbol* symbol) {
-  if (symbol && symbol == m_pToolTipSymbol) m_pToolTipSymbol = nullptr;
-  if (symbol && m_pSelection->Contains(symbol)) m_pSelection->Remove(symbol, 0);
+  if (!symbol) return;
+  if (symbol == m_pToolTipSymbol) m_pToolTipSymbol = nullptr;
+  if (m_pSelection->Contains(symbol)) m_pSelection->Remove(symbol, 0);
+  // The members inside it (children of a composite shown editable) go
+  // with it; only an owner of symbols has any.
+  if (SComWrap<ISSymOwner>(symbol).IsNull()) return;
+  if (m_pToolTipSymbol && LiesIn(m_pToolTipSymbol, symbol)) m_pToolTipSymbol = nullptr;
+  for (int i = m_pSelection->GetCount(); i-- > 0;)
+    if (ISSymbol* s = m_pSelection->GetAt(i); s && LiesIn(s, symbol)) m_pSelection->Remove(s, 0);
 }
 
 void SSymViewEdit::GetSession(ISRepSession** out) {

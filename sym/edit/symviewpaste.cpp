@@ -8,6 +8,7 @@
 // complete leaves nothing behind: what it loaded or made is taken back.
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "sym/shapes/sympictures.h"
 #include "sym/shapes/symtext.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/symcopylinks.h"
 #include "sym/symbol/symintfdrag.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintflink.h"
@@ -45,6 +47,22 @@ SComWrap<ISSymbol> Held(ISSymbol* symbol) {
   SComWrap<ISSymbol> held(symbol);
   if (symbol) symbol->Release();
   return held;
+}
+
+// The stream keeps a link's ends only when they travel with it: a link
+// whose end stayed behind arrives attached to nothing, and is not pasted.
+void DropLinksWithoutEnds(const std::vector<ISRepObject*>& loaded) {
+  for (ISRepObject* o : loaded) {
+    SComWrap<ISSymLink> link(o);
+    if (link.IsNull() || o->IsDeleted()) continue;
+    for (int end = 0; end < 2; ++end) {
+      SComOut<ISSymbol> attached;
+      if (FAILED(link->GetAttachSym(end, &attached)) || !attached) {
+        o->Delete();
+        break;
+      }
+    }
+  }
 }
 
 SString LoadFailureText(HRESULT hr) {
@@ -177,6 +195,7 @@ int SSymViewEdit::PasteRepository(SOleDataObject& data, SSymRect* rect) {
     if (SUCCEEDED(hr)) hr = E_FAIL;
   }
   int result = 0;
+  if (SUCCEEDED(hr)) DropLinksWithoutEnds(loaded);
   if (SUCCEEDED(hr)) {
     SSymRect target = rect ? *rect : SSymRect();
     SMap<SRepOID_, SRepOID_> ids;
@@ -222,8 +241,8 @@ int SSymViewEdit::PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source,
 
   SRepCreateContext step(session.Get(), 1, 1, 0);
   m_pSelection->Clear(1);
-  std::map<ISSymbol*, SComWrap<ISSymbol>> copyOf;  // original -> its copy
-  std::vector<std::pair<ISSymbol*, SComWrap<ISSymbol>>> order;
+  SSymCopyMap copyOf;  // original -> its copy, members of groups included
+  std::vector<std::pair<SComWrap<ISSymbol>, SComWrap<ISSymbol>>> order;
   const int count = symbols->GetSymbolCount();
   for (int i = 0; i < count; ++i) {
     ISSymbol* original = symbols->GetSymbolAt(i);
@@ -242,26 +261,20 @@ int SSymViewEdit::PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source,
       step.Discard();
       return 0;
     }
-    copyOf[original] = copy;
-    order.emplace_back(original, copy);
+    order.emplace_back(SComWrap<ISSymbol>(original), copy);
+    copyOf.emplace(order.back().first.Get(), copy.Get());
+    SSymPairCopiedMembers(order.back().first.Get(), copy.Get(), copyOf);
   }
-  // A copied link joins the copies of its ends (both copied), at the same
-  // points; one whose end stayed behind keeps the path it had.
-  for (auto& [original, copy] : order) {
-    SComWrap<ISSymLink> link0(original), linkCopy(copy.Get());
-    if (link0.IsNull() || linkCopy.IsNull()) continue;
-    for (int end = 0; end < 2; ++end) {
-      SComOut<ISSymbol> attached;
-      SSymPoint at;
-      if (FAILED(link0->GetAttachSym(end, &attached)) || !attached) continue;
-      auto found = copyOf.find(SComWrap<ISSymbol>(attached.Get()).Get());
-      SComWrap<ISSymLinkable> linkable(found == copyOf.end() ? nullptr : found->second.Get());
-      if (linkable.IsNull() || FAILED(link0->GetAttachPoint(at, end))) continue;
-      linkCopy->AttachSym(end, linkable.Get(), at);
-    }
+  // A copied link joins the copies of its ends, at the same points; one
+  // whose end stayed behind is not pasted.
+  std::unordered_set<ISSymbol*> dropped;
+  for (ISSymbol* orphan : SSymJoinCopiedLinks(copyOf)) {
+    dropped.insert(orphan);
+    if (ISRepObject* o = SSymGetRepObject(orphan); o && !o->IsDeleted()) o->Delete();
   }
   for (auto& [original, copy] : order)
-    if (ISSymbol* attached = AttachSymbol(copy.Get(), 0)) m_pSelection->Add(attached, 1);
+    if (!dropped.count(copy.Get()))
+      if (ISSymbol* attached = AttachSymbol(copy.Get(), 0)) m_pSelection->Add(attached, 1);
   if (m_pSelection->GetCount() == 0) {
     step.Discard();
     return 0;

@@ -36,9 +36,6 @@ SString SSymAllowOption::GetAsString() const {
 }
 
 SSymAllowOption::ReadResult SSymAllowOption::SetFromString(const SString& text, int* badLine) {
-  // Read into a copy: a damaged text must leave no half of itself behind.
-  DWORD read[CategoryCount];
-  for (int i = 0; i < CategoryCount; ++i) read[i] = m_category[i];
   int pos = 0, lineNo = 0;
   ReadResult result = ReadOk;
   for (const SString& line : SSplitLines(text)) {
@@ -77,14 +74,10 @@ SSymAllowOption::ReadResult SSymAllowOption::SetFromString(const SString& text, 
       result = ReadUnknownRestriction;
       break;
     }
-    read[found] = (read[found] & ~kBoth) | bits;
+    m_category[found] = (m_category[found] & ~kBoth) | bits;
     pos = found + 1;
+    if (pos == CategoryCount) break;  // nothing can follow CONTENT
   }
-  if (result != ReadOk) {
-    if (badLine) *badLine = lineNo;
-    return result;
-  }
-  if (badLine) *badLine = 0;
-  for (int i = 0; i < CategoryCount; ++i) m_category[i] = read[i];
-  return ReadOk;
+  if (badLine) *badLine = result == ReadOk ? 0 : lineNo;
+  return result;
 }

@@ -35,9 +35,10 @@ class SSymAllowOption {
   SString GetAsString() const;
   // Reads the text form into the categories (callers start from
   // InitAllFlags, since a line only adds restrictions). Categories come in
-  // their fixed order, each at most once; empty lines are skipped. A text
-  // with any damaged line changes nothing: the answer names the fault and
-  // `badLine` (when given) its line, counted from 1.
+  // their fixed order, each at most once; empty lines are skipped. A damaged
+  // line ends the reading: the lines before it keep their effect, the damaged
+  // line and all after it have none; the answer names the fault and `badLine`
+  // (when given) its line, counted from 1. Reading also ends after CONTENT.
   ReadResult SetFromString(const SString& text, int* badLine = nullptr);
 
   static const char16_t* KeywordOf(int category);

@@ -30,7 +30,7 @@ void SSymFormat::SetSolidFormat() {
 void SSymFormatEx::InitFlagFromOption(const SString& option) {
   SSymAllowOption allow;
   allow.InitAllFlags();
-  if (allow.SetFromString(option) != SSymAllowOption::ReadOk) return;
+  allow.SetFromString(option);  // a damaged line keeps what came before it
   for (int i = 0; i < 7; ++i) {
     const DWORD c = allow.m_category[i];
     if (c & SSymAllowOption::AllowApply)

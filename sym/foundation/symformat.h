@@ -74,7 +74,8 @@ class SSymFormatEx : public SSymFormat {
   SSymFormatEx& operator=(const SSymFormatEx&) = default;
 
   // Sets the category value and mark bits from a format option text; a
-  // damaged text (SSymAllowOption::SetFromString) leaves the flags as they were.
+  // damaged line ends the text (SSymAllowOption::SetFromString), so only the
+  // categories named before it are restricted.
   void InitFlagFromOption(const SString& option);
   // Clears the value bits of every category whose mark is off.
   void UpdateFlags();

@@ -279,6 +279,12 @@ int SSymAutoLayoutEx::PerformLayout() {
 }
 
 namespace {
+// The library's own layout of the run the engine was to make.
+int OwnLayout(SSymAutoLayoutParam& param) {
+  SSymAutoLayout own(param);
+  return own.Invoke();
+}
+
 // The wait cursor for the length of an engine call.
 class WaitCursor {
  public:
@@ -299,12 +305,16 @@ class WaitCursor {
 }  // namespace
 
 int SSymAutoLayoutEx::CallAutoLayoutMethod(SSymAutoLayoutParam& param) {
-  // Called from inside an engine call, or with the engine locked out: the
-  // engine is not asked, and nothing moved.
-  if (SSymLayoutEngine::IsLocked()) return 0;
+  // Called from inside an engine call: the engine is not asked, and
+  // nothing moved.
+  if (SSymLayoutEngine::IsWorking()) return 0;
+  // An engine that could not be asked before is not tried again: the run
+  // is the library's own layout.
+  if (SSymLayoutEngine::IsLockedOut()) return OwnLayout(param);
   WaitCursor wait;
   LayoutLibrary library = LoadLayoutLibrary(SSymLayoutEngine::File(), "SDoAutoLayout");
   int done = 0;
+  bool ownLayout = false;
   if (library.m_mixedCallers) {
     // Loading is forbidden in this process: nothing is said, nothing moved.
   } else if (ResolveLayoutAssemblies(library)) {
@@ -314,10 +324,13 @@ int SSymAutoLayoutEx::CallAutoLayoutMethod(SSymAutoLayoutParam& param) {
     done = returned && code == 0 ? 1 : 0;
   } else {
     SSymLayoutEngine::ReportFailure(library);
+    ownLayout = true;
   }
   wait.Restore();
   ReleaseLayoutLibrary(library);
-  return done;
+  // An engine that cannot be asked is said once; this run, as every later
+  // one, is then the library's own layout rather than no layout at all.
+  return ownLayout ? OwnLayout(param) : done;
 }
 
 // ---- the style classes --------------------------------------------------------------------------

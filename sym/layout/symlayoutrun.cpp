@@ -33,6 +33,10 @@ std::unordered_set<ISSymbol*> TopLevelSymbols(ISSymDiagram* diagram) {
   return out;
 }
 
+// The diagram's flags, and the one that asks for an automatic layout.
+constexpr LONG kDiagramFlags = 0x02010038;
+constexpr LONG kPendingLayout = 2;
+
 // Areas and shifts stay within a few times the drawing area: enough for
 // every placement, and far from what a LONG holds.
 LONG FitArea(long long v) { return static_cast<LONG>(std::clamp<long long>(v, -4LL * kSymLayoutEdge, 4LL * kSymLayoutEdge)); }
@@ -95,12 +99,22 @@ SSymAutoLayoutNode* SSymAutoLayoutRun::FindNode(ISSymbol* symbol) const {
   return it != m_map.end() && it->second->IsNode() ? static_cast<SSymAutoLayoutNode*>(it->second.get()) : nullptr;
 }
 
+namespace {
+// The user's setting for synonyms in automatic runs, once read: -1 before.
+int s_synonymsInAutoLayout = -1;
+}  // namespace
+
 bool SSymAutoLayoutRun::IsSynonymsInAutoLayout() {
-  SUserRegistry settings(SUserRegistry::sApplicationGeneral);
-  long value = 1;
-  settings.GetProfile(SString(u"SynonymsInAutoLayout"), &value, 1);
-  return value != 0;
+  if (s_synonymsInAutoLayout < 0) {
+    SUserRegistry settings(SUserRegistry::sApplicationGeneral);
+    long value = 1;
+    settings.GetProfile(SString(u"SynonymsInAutoLayout"), &value, 1);
+    s_synonymsInAutoLayout = value != 0 ? 1 : 0;
+  }
+  return s_synonymsInAutoLayout != 0;
 }
+
+void SSymAutoLayoutRun::ForgetSettings() { s_synonymsInAutoLayout = -1; }
 
 int SSymAutoLayoutRun::CreateNodes() {
   ISSymDiagram* diagram = m_layout.GetDiagram();
@@ -184,16 +198,18 @@ int SSymAutoLayoutRun::CreateStructures() {
   SSymAutoLayoutStruct* group = NewStruct();
   for (SSymAutoLayoutNode* n : m_nodes) {
     if (n->m_pStruct) continue;
-    if (n->GetDegree() == 0) {
+    if (n->m_links.IsEmpty()) {
       n->AssignStruct(isolated, nullptr);
       continue;
     }
-    n->AssignStruct(nullptr, group);
+    // With its adjacent nodes, recursively; a node whose only links are
+    // self-links (no adjacent node) is a group of its own.
+    n->SetStruct(group);
     m_structs.push_back(group);
     group = NewStruct();
   }
-  // Every connected group is a structure; the unlinked nodes together make
-  // one more, last.
+  // Every connected group of linked symbols is a structure; the unlinked
+  // nodes together make one more, last.
   if (!isolated->m_pending.IsEmpty()) m_structs.push_back(isolated);
   return 1;
 }
@@ -251,6 +267,11 @@ int SSymAutoLayoutRun::Execute() {
   SComWrap<ISRepObject, &IID_ISRepObject> object(diagram);
   // Every change of the run, synonyms included, is one undo step.
   SRepCreateOrReuseContext step(object.Get(), 1, 1, 0);
+  // A layout that was pending on the diagram is this one.
+  SRepVariant flags;
+  if (!object.IsNull() && object->GetAttribute(kDiagramFlags, &flags) == S_OK && !flags.IsEmpty() &&
+      (flags.GetLONG() & kPendingLayout) != 0)
+    object->SetAttribute(kDiagramFlags, SRepVariant::Long(flags.GetLONG() & ~kPendingLayout));
   try {
     return Place(dump);
   } catch (...) {

@@ -37,8 +37,10 @@ class SSymAutoLayoutRun {
   void PackStructures() { SSymAutoLayoutPacking::PackStructures(m_structs, 0, 0, 0, 0, 0); }
 
   // The user's setting for synonyms in automatic runs ("SynonymsInAutoLayout",
-  // default 1).
+  // default 1), read on first use and kept for the life of the process.
   static bool IsSynonymsInAutoLayout();
+  // Reads the setting again on next use (for tests that change it).
+  static void ForgetSettings();
 
   SSymAutoLayoutNode* FindNode(ISSymbol* symbol) const;
   const std::vector<SSymAutoLayoutStruct*>& GetStructures() const { return m_structs; }

@@ -1,10 +1,12 @@
-// Exports of a drawing to EMF, SVG, PNG, BMP and PDF files.
+// Exports of a drawing to EMF, SVG, PDF, PNG and BMP files, and prints to PDF files.
 #include "sym/render/symexport.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include <algorithm>
@@ -19,10 +21,14 @@
 #include "sym/render/symcanvbitmap.h"
 #include "sym/render/symcanvmeta.h"
 #include "sym/render/symcanvsvg.h"
+#include "win/image_encode.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The resolution of the bitmap export (dots an inch).
+constexpr int kBitmapDpi = 96;
 
 HRESULT Fail(SString* error, HRESULT hr, const SString& message) {
   if (error) *error = message;
@@ -162,7 +168,7 @@ HRESULT ExportSvg(const SString& path, const fs::path& target, const SSymExportD
   canvas.m_bColor = color ? 1 : 0;
   SSymRect paper(clip);
   paper.Normalize();
-  paper.Inflate(150, 150);  // the whole document: the canvas grows the area so
+  paper.Inflate(SSYM_EXPORT_GROWTH, SSYM_EXPORT_GROWTH);  // the whole document: the canvas grows the area so
   PaintPaper(canvas, paper);
   SString message;
   const bool drawn = RunDraw(draw, canvas, message);
@@ -187,8 +193,28 @@ HRESULT ExportSvg(const SString& path, const fs::path& target, const SSymExportD
   return S_OK;
 }
 
+// The name of the format when a bitmap of `clip` at 96 pixels an inch is
+// larger than that format takes; null when it fits.
+const char* FormatLimit(SSymExportKind kind, SSymRect clip) {
+  clip.Normalize();
+  constexpr long long kUnitsPerPixel = 7200 / kBitmapDpi;
+  const long long w = (static_cast<long long>(clip.x2) - clip.x1) / kUnitsPerPixel + 1;
+  const long long h = (static_cast<long long>(clip.y1) - clip.y2) / kUnitsPerPixel + 1;
+  switch (kind) {
+    case SSymExportKind::Jpeg: return KvRasterFits(KvRasterFormat::Jpeg, w, h) ? nullptr : "JPEG";
+    case SSymExportKind::Gif: return KvRasterFits(KvRasterFormat::Gif, w, h) ? nullptr : "GIF";
+    case SSymExportKind::Tiff: return KvRasterFits(KvRasterFormat::Tiff, w, h) ? nullptr : "TIFF";
+    default: return nullptr;
+  }
+}
+
 HRESULT ExportRaster(const SString& path, const fs::path& target, const SSymExportDraw& draw, const SSymRect& clip,
                      int color, SSymExportKind kind, SString* error) {
+  if (const char* format = FormatLimit(kind, clip)) {
+    return Fail(error, E_INVALIDARG,
+                SString("The picture is too large for a ") + SString(format) +
+                    SString(" file (65,500 pixels a side for JPEG, 65,535 for GIF, 2 GB of pixels for TIFF): ") + path);
+  }
   SSymCanvasBitmap canvas;
   canvas.m_bColor = color ? 1 : 0;
   canvas.Lock(clip);
@@ -199,11 +225,112 @@ HRESULT ExportRaster(const SString& path, const fs::path& target, const SSymExpo
   canvas.Unlock(&bitmap);
   if (!drawn) return Fail(error, E_FAIL, message);
   if (!bitmap.IsValid()) return Fail(error, E_FAIL, SString("The bitmap was lost"));
-  // The temporary name keeps the extension, which picks the encoder: PNG
-  // for ".png", BMP for the others.
-  (void)kind;
+  // The temporary name keeps the extension, which picks the encoder.
   return WriteAndPublish(path, target, error, "The bitmap could not be written: ",
                          [&](const SString& temp) { return bitmap.SaveBitmap(temp) != FALSE; });
+}
+
+// Prints `sheets` (diagram rectangles, one a page) into the PDF file of
+// `target` on the paper of `cache`, through a work file that takes the
+// target's name once the document is complete.
+// The page is `widthPt` x `heightPt` points (the paper of `cache`, which
+// counts in thousandths of an inch, when not positive).
+HRESULT PrintPdf(const SString& path, const fs::path& target, const SSymExportDraw& draw, int color,
+                 SSymPrintData& settings, const SPrinterCache& cache, const std::vector<SSymRect>& sheets,
+                 const SString& header, const SString& footer, SString* error, int* pages, double widthPt = 0,
+                 double heightPt = 0) {
+  const POINT paper = cache.GetPageSize();  // thousandths of an inch
+  if (!(widthPt > 0) || !(heightPt > 0)) {
+    widthPt = paper.x * 72.0 / 1000.0;
+    heightPt = paper.y * 72.0 / 1000.0;
+  }
+  const SIZE avail = cache.GetAvailablePageSizeInPoints(0, 0);
+  const fs::path temp = TempBeside(target);
+  const short dpi = cache.GetPrintQuality();
+  HDC pdf = dpi > 0 ? KvCreatePdfDC(temp.string().c_str(), widthPt, heightPt, dpi)
+                    : KvCreatePdfDC(temp.string().c_str(), widthPt, heightPt);
+  if (!pdf) return Fail(error, SSYM_E_WRITEFAULT, SString("The PDF document could not be created: ") + path);
+  SString message;
+  bool drawn = true;
+  int printed = 0;
+  {
+    SSymCanvasPrinter printer(cache, SString::FromUtf8(target.filename().string()), settings,
+                              SSymSize(avail.cx, avail.cy));
+    printer.AttachDC(pdf, true);
+    printer.m_bColor = color ? 1 : 0;
+    if (printer.Lock()) {
+      for (const SSymRect& sheet : sheets) {
+        if (!printer.StartPage(sheet, header, footer)) break;
+        drawn = RunDraw(draw, printer, message);
+        if (printer.EndPage()) ++printed;
+        if (!drawn) break;
+      }
+      printer.Unlock();
+    }
+    if (drawn && !printer.Succeeded()) message = SString("The PDF document could not be written: ") + path;
+    if (!drawn || !printer.Succeeded()) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return Fail(error, drawn ? SSYM_E_WRITEFAULT : E_FAIL, message);
+    }
+  }
+  if (pages) *pages = printed;
+  return Publish(temp, target, path, error);
+}
+
+// One page of the size of the drawing, at full size (or scaled down to the
+// largest page a PDF document may have), at the bitmap's resolution.
+HRESULT ExportPdfPage(const SString& path, const fs::path& target, const SSymExportDraw& draw, const SSymRect& clip,
+                      int color, SString* error) {
+  SSymRect n(clip);
+  n.Normalize();
+  // The page's rectangle, grown as the SVG document's, in 64 bits: it must
+  // still be a rectangle of the diagram's coordinates.
+  const long long x1 = static_cast<long long>(n.x1) - SSYM_EXPORT_GROWTH, x2 = static_cast<long long>(n.x2) + SSYM_EXPORT_GROWTH;
+  const long long y1 = static_cast<long long>(n.y1) + SSYM_EXPORT_GROWTH, y2 = static_cast<long long>(n.y2) - SSYM_EXPORT_GROWTH;
+  auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  if (!fits(x1) || !fits(x2) || !fits(y1) || !fits(y2))
+    return Fail(error, E_INVALIDARG, SString("The drawing reaches beyond the diagram's coordinates: ") + path);
+  const SSymRect area(static_cast<LONG>(x1), static_cast<LONG>(y1), static_cast<LONG>(x2), static_cast<LONG>(y2));
+  const long long w = x2 - x1, h = y1 - y2;
+  const long long side = std::max(w, h);
+  int scale = 100;
+  if (side > SSYM_PDF_MAX_SIDE) {
+    scale = static_cast<int>(100LL * SSYM_PDF_MAX_SIDE / side);
+    if (scale < 1)
+      return Fail(error, E_INVALIDARG,
+                  SString("The drawing is too large for a PDF page even at 1 % (a page is at most 200 inches a "
+                          "side): ") +
+                      path);
+  }
+  SPrinterCache cache;
+  cache.SetMargins(RECT{0, 0, 0, 0});
+  // One pixel of the bitmap is one dot of the page: pens, hatches and the
+  // integer text metrics come out as in the bitmap. The page is a whole
+  // number of dots (the drawing's size rounded up to the next dot), so that
+  // the printer's resolution maps the drawing at exactly the print scale.
+  const int dpi = (kBitmapDpi * 100 + scale / 2) / scale;
+  const double unitsPerDot = 7200.0 * 100.0 / (static_cast<double>(scale) * dpi);
+  auto dots = [unitsPerDot](long long units) {
+    return std::max<long long>(1, static_cast<long long>(std::ceil(static_cast<double>(units) / unitsPerDot - 1e-6)));
+  };
+  const long long dotsW = dots(w), dotsH = dots(h);
+  constexpr double kMaxPoints = SSYM_PDF_MAX_SIDE / 100.0;
+  const double widthPt = std::min(kMaxPoints, static_cast<double>(dotsW) * 72.0 / dpi);
+  const double heightPt = std::min(kMaxPoints, static_cast<double>(dotsH) * 72.0 / dpi);
+  cache.SetPageSize(POINT{static_cast<LONG>((dotsW * 1000 + dpi / 2) / dpi), static_cast<LONG>((dotsH * 1000 + dpi / 2) / dpi)});
+  cache.SetPrintQuality(static_cast<short>(dpi));
+  SSymPrintData settings;
+  settings.m_bFrame = 0;
+  settings.m_bCorner = 0;
+  settings.m_nScale = scale;
+  const HRESULT hr =
+      PrintPdf(path, target, draw, color, settings, cache, {area}, SString(), SString(), error, nullptr, widthPt,
+               heightPt);
+  if (hr != S_OK || scale == 100) return hr;
+  return Fail(error, SSYM_S_SCALEDDOWN,
+              SString("The drawing is larger than a PDF page may be (200 inches a side): it is drawn at ") +
+                  SString::FromUtf8(std::to_string(scale)) + SString(" % in ") + path);
 }
 
 }  // namespace
@@ -306,10 +433,12 @@ SSymExportKind SSymExportKindOf(const SString& path) {
   if (ext.IsEmpty()) return SSymExportKind::None;
   if (ext == "emf") return SSymExportKind::Emf;
   if (ext == "svg") return SSymExportKind::Svg;
+  if (ext == "pdf") return SSymExportKind::Pdf;
   if (ext == "png") return SSymExportKind::Png;
   if (ext == "bmp" || ext == "dib" || ext == "rle") return SSymExportKind::Bmp;
-  if (ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "tif" || ext == "tiff")
-    return SSymExportKind::Unsupported;
+  if (ext == "jpg" || ext == "jpeg") return SSymExportKind::Jpeg;
+  if (ext == "gif") return SSymExportKind::Gif;
+  if (ext == "tif" || ext == "tiff") return SSymExportKind::Tiff;
   return SSymExportKind::Unknown;
 }
 
@@ -318,13 +447,8 @@ HRESULT SSymExportImage(const SString& path, const SSymExportDraw& draw, const S
   if (error) error->Empty();
   const SSymExportKind kind = SSymExportKindOf(path);
   switch (kind) {
-    case SSymExportKind::None:
-      return Fail(error, E_INVALIDARG, SString("The file name has no extension: ") + path);
     case SSymExportKind::Unknown:
       return Fail(error, E_INVALIDARG, SString("The file's extension names no picture format: ") + path);
-    case SSymExportKind::Unsupported:
-      return Fail(error, E_NOTIMPL,
-                  SString("Pictures are written as EMF, SVG, PNG or BMP files; not as ") + ExtensionOf(path));
     default: break;
   }
   fs::path target;
@@ -332,6 +456,7 @@ HRESULT SSymExportImage(const SString& path, const SSymExportDraw& draw, const S
   switch (kind) {
     case SSymExportKind::Emf: return ExportEmf(path, target, draw, clip, color, error);
     case SSymExportKind::Svg: return ExportSvg(path, target, draw, clip, color, error);
+    case SSymExportKind::Pdf: return ExportPdfPage(path, target, draw, clip, color, error);
     default: return ExportRaster(path, target, draw, clip, color, kind, error);
   }
 }
@@ -369,41 +494,13 @@ HRESULT SSymExportPdf(const SString& path, const SSymExportDraw& draw, const SSy
   constexpr long long kMaxPages = 10000;
   if (across * down > kMaxPages)
     return Fail(error, E_INVALIDARG, SString("The drawing would take more than 10000 pages at this print scale"));
-
-  const fs::path temp = TempBeside(target);
-  const short dpi = cache.GetPrintQuality();
-  HDC pdf = dpi > 0 ? KvCreatePdfDC(temp.string().c_str(), paper.x * 72.0 / 1000.0, paper.y * 72.0 / 1000.0, dpi)
-                    : KvCreatePdfDC(temp.string().c_str(), paper.x * 72.0 / 1000.0, paper.y * 72.0 / 1000.0);
-  if (!pdf) return Fail(error, SSYM_E_WRITEFAULT, SString("The PDF document could not be created: ") + path);
-  SString message;
-  bool drawn = true;
-  int printed = 0;
-  {
-    SSymCanvasPrinter printer(cache, SString::FromUtf8(target.filename().string()), settings,
-                              SSymSize(avail.cx, avail.cy));
-    printer.AttachDC(pdf, true);
-    printer.m_bColor = color ? 1 : 0;
-    if (printer.Lock()) {
-      for (long long row = 0; row < down && drawn; ++row) {
-        for (long long col = 0; col < across && drawn; ++col) {
-          const long long x1 = area.x1 + col * pw, y1 = area.y1 - row * ph;
-          const SSymRect page(static_cast<LONG>(x1), static_cast<LONG>(y1), static_cast<LONG>(x1 + pw - 1),
-                              static_cast<LONG>(y1 - ph + 1));
-          if (!printer.StartPage(page, header, footer)) break;
-          drawn = RunDraw(draw, printer, message);
-          if (printer.EndPage()) ++printed;
-        }
-      }
-      printer.Unlock();
-    }
-    if (drawn && !printer.Succeeded()) message = SString("The PDF document could not be written: ") + path;
-    if (drawn && printer.Succeeded()) message.Empty();
-    if (!drawn || !printer.Succeeded()) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return Fail(error, drawn ? SSYM_E_WRITEFAULT : E_FAIL, message);
+  std::vector<SSymRect> sheets;
+  for (long long row = 0; row < down; ++row) {
+    for (long long col = 0; col < across; ++col) {
+      const long long x1 = area.x1 + col * pw, y1 = area.y1 - row * ph;
+      sheets.emplace_back(static_cast<LONG>(x1), static_cast<LONG>(y1), static_cast<LONG>(x1 + pw - 1),
+                          static_cast<LONG>(y1 - ph + 1));
     }
   }
-  if (pages) *pages = printed;
-  return Publish(temp, target, path, error);
+  return PrintPdf(path, target, draw, color, settings, cache, sheets, header, footer, error, pages);
 }

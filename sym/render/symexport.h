@@ -1,6 +1,7 @@
 // Exporting a drawing to a file: an enhanced metafile, an SVG document (with
-// its pictures as PNG files in a folder beside it) or a bitmap, chosen by the
-// file's extension, and a printed PDF document through the printer canvas.
+// its pictures as PNG files in a folder beside it), a PDF document of one
+// page or a bitmap, chosen by the file's extension, and a printed PDF
+// document (pages, headers and footers) through the printer canvas.
 //
 // The drawing is given as a function that draws on the canvas it receives
 // (the selection's symbols, or whatever the caller draws) and the diagram
@@ -26,27 +27,45 @@ class SSymCanvas;
 
 using SSymExportDraw = std::function<void(SSymCanvas&)>;
 
-// Result codes besides S_OK, E_INVALIDARG (no file name, no extension, an
-// unknown extension), E_NOTIMPL (a raster format this build cannot encode)
-// and E_OUTOFMEMORY (a bitmap too large to be made).
+// Result codes besides S_OK, E_INVALIDARG (no file name, an unknown
+// extension, a picture too large for its file format) and E_OUTOFMEMORY (a
+// bitmap too large to be made).
 constexpr HRESULT SSYM_E_PATHNOTFOUND = HRESULT_FROM_WIN32(3);  // the folder does not exist
 constexpr HRESULT SSYM_E_WRITEFAULT = HRESULT_FROM_WIN32(29);   // a file could not be written
+// A success: the PDF page holds the drawing scaled down (a PDF page is at
+// most 200 inches a side); the message says to what scale.
+constexpr HRESULT SSYM_S_SCALEDDOWN = 0x00040200;
+
+// The largest side of a PDF page, in diagram units (200 inches).
+constexpr LONG SSYM_PDF_MAX_SIDE = 200 * 7200;
+// The margin that the SVG document and the PDF page leave around the
+// exported rectangle on every side (diagram units: two pixels at 96 dpi).
+constexpr LONG SSYM_EXPORT_GROWTH = 150;
 
 // What an extension exports to.
-enum class SSymExportKind { None, Emf, Svg, Png, Bmp, Unsupported, Unknown };
+enum class SSymExportKind { None, Emf, Svg, Pdf, Png, Bmp, Jpeg, Gif, Tiff, Unknown };
 // The kind for a file name (its extension, case-insensitive): "emf"; "svg";
-// "png"; "bmp", "dib" and "rle" (written as BMP files); "jpg", "jpeg",
-// "gif", "tif" and "tiff" are Unsupported; no extension is None.
+// "pdf"; "png"; "bmp", "dib" and "rle" (written as BMP files); "jpg" and
+// "jpeg"; "gif"; "tif" and "tiff"; no extension is None (written as a BMP
+// file, by the bitmap writer).
 SSymExportKind SSymExportKindOf(const SString& path);
 
 // Draws `draw` over the rectangle `clip` into the file `path`, in colour
 // unless `color` is 0:
 //   - "emf": on a metafile canvas, the metafile saved;
 //   - "svg": on an SVG canvas whose file path is `path`, saved with options 3;
-//   - a raster extension: on a bitmap canvas at 96 pixels per inch, saved as
-//     PNG (".png") or BMP.
+//   - "pdf": one page of the size of `clip` grown by SSYM_EXPORT_GROWTH on
+//     every side (as the SVG document's), the drawing at full size and at
+//     the resolution of the bitmap (96 dots an inch); a drawing whose page
+//     would be larger than 200 inches a side is scaled down to the largest
+//     whole percentage that fits, answered by SSYM_S_SCALEDDOWN with the
+//     scale in `error`; one that does not fit at 1 % is refused with
+//     E_INVALIDARG;
+//   - a raster extension or none: on a bitmap canvas at 96 pixels per inch,
+//     saved as PNG, JPEG, GIF, TIFF or BMP (SBitmap::SaveBitmap); a bitmap
+//     larger than its format takes is refused with E_INVALIDARG.
 // A null `draw` exports an empty drawing. `error` (when given) receives a
-// message on failure and is emptied on success.
+// message on failure or with SSYM_S_SCALEDDOWN, and is emptied on S_OK.
 HRESULT SSymExportImage(const SString& path, const SSymExportDraw& draw, const SSymRect& clip, int color,
                         SString* error = nullptr);
 

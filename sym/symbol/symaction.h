@@ -217,10 +217,9 @@ class SSymActionProtect : public SSymActionBase {
  public:
   SSymActionProtect(const SUnsortedComBag<ISSymbol>& symbols, int protect, ISSymSelection* selection);
   HRESULT Execute() override;
-  // The message names the change last made, as the group record's does: a
-  // fresh record made by the protect command (next run unprotects) reads
-  // "Protecting a list of symbols".
-  SString GetMessageW() override { return SSymLoadString(m_bProtect ? 1340 : 1339); }
+  // The message follows the flag: set (the next run protects), "Protecting
+  // a list of symbols"; clear, "Unprotecting a list of symbols".
+  SString GetMessageW() override { return SSymLoadString(m_bProtect ? 1339 : 1340); }
   int m_bProtect;  // the protection the next Execute gives
 
  private:

@@ -670,11 +670,15 @@ int SSymBase::CreateUndoMove(const SSymSize& offset) {
     const long long lx = last->m_offset.cx, ly = last->m_offset.cy;
     const long long cx = recording ? lx + offset.cx : lx - offset.cx;
     const long long cy = recording ? ly + offset.cy : ly - offset.cy;
-    if (std::llabs(cx) < 30 && std::llabs(cy) < 30) {
+    // Only a move by the record's own offset joins it: the record moves
+    // every symbol of its set by that one offset, so a symbol moved by
+    // another (however close) would come back off by the difference. A
+    // symbol that moves again within the step takes a record of its own,
+    // so that the undo takes back each of its moves.
+    if (cx == 0 && cy == 0 && !last->Contains(Sym())) {
       // The links the move changes are kept as they were, so that the
       // record gives them back exactly.
       if (recording) last->KeepLinks(Sym());
-      if (last->Contains(Sym())) return result;
       SComWrap<ISSymTree> tree(Sym());
       if (tree.IsNull()) {
         // Not added when an owner up the chain already moves with the record.

@@ -65,6 +65,14 @@ int PixelWidth(HFONT font, const SString& text) {
 }
 }  // namespace
 
+// The editors are made by their controller for one item; the class records
+// answer what an editor is, and none of them makes one.
+KV_IMPLEMENT_CLASSINFO(SSymEditInPlaceAttrEdit, SWnd);
+KV_IMPLEMENT_CLASSINFO(SSymEditInPlaceTextCtrl, SSymEditInPlaceAttrEdit);
+KV_IMPLEMENT_CLASSINFO(SSymEditInPlaceAttrAutoCompletion, SWnd);
+KV_IMPLEMENT_CLASSINFO(SSymEditInPlaceAttrCbx, SWnd);
+KV_IMPLEMENT_CLASSINFO(SSymEditInPlaceAttrDpx, SSymEditInPlaceAttrCbx);
+
 SSymEditInPlaceAttrCtrl* SSymEditInPlaceAttrCtrl::GetCurrent() { return g_current; }
 bool SSymEditInPlaceAttrCtrl::KeyDownSeen() { return g_keyDownSeen; }
 

@@ -201,6 +201,8 @@ class SSymEditInPlaceAttr : public Base, public SSymEditInPlaceAttrCtrl {
 
 class SSymEditInPlaceAttrEdit : public SSymEditInPlaceAttr<SRichEditCtrl> {
  public:
+  KV_DECLARE_CLASSINFO()
+
   using SSymEditInPlaceAttr::SSymEditInPlaceAttr;
   BOOL CreateControl(const SString& text, int limit) override;
   int Commit() override;
@@ -213,6 +215,8 @@ class SSymEditInPlaceAttrEdit : public SSymEditInPlaceAttr<SRichEditCtrl> {
 
 class SSymEditInPlaceTextCtrl : public SSymEditInPlaceAttrEdit {
  public:
+  KV_DECLARE_CLASSINFO()
+
   using SSymEditInPlaceAttrEdit::SSymEditInPlaceAttrEdit;
   // Needs the text face (E_POINTER); too small a text answers 1: no
   // editor, and no failure either.
@@ -223,6 +227,8 @@ class SSymEditInPlaceTextCtrl : public SSymEditInPlaceAttrEdit {
 
 class SSymEditInPlaceAttrAutoCompletion : public SSymEditInPlaceAttr<SRepAutoComplEditFieldEx> {
  public:
+  KV_DECLARE_CLASSINFO()
+
   explicit SSymEditInPlaceAttrAutoCompletion(const Item& item);
   BOOL CreateControl(const SString& text, int limit) override;
   int Commit() override;
@@ -235,6 +241,8 @@ class SSymEditInPlaceAttrAutoCompletion : public SSymEditInPlaceAttr<SRepAutoCom
 
 class SSymEditInPlaceAttrCbx : public SSymEditInPlaceAttr<SComboBoxCtrl> {
  public:
+  KV_DECLARE_CLASSINFO()
+
   using SSymEditInPlaceAttr::SSymEditInPlaceAttr;
   BOOL CreateControl(const SString& text, int limit) override;
   int Commit() override;
@@ -257,6 +265,8 @@ class SSymEditInPlaceAttrCbx : public SSymEditInPlaceAttr<SComboBoxCtrl> {
 
 class SSymEditInPlaceAttrDpx : public SSymEditInPlaceAttrCbx {
  public:
+  KV_DECLARE_CLASSINFO()
+
   using SSymEditInPlaceAttrCbx::SSymEditInPlaceAttrCbx;
   BOOL CreateControl(const SString& text, int limit) override;
   int Commit() override;

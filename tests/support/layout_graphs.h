@@ -188,6 +188,40 @@ inline kvl::LGraph MakeLayoutGraph(LayoutFamily family, int n, std::uint64_t see
   return g;
 }
 
+// Crossings of a result's drawing, pair by pair: each edge's route, or the
+// straight line between its nodes' centres where the result gives none
+// (segments of one edge, segments sharing an end and touching lines do not
+// count).
+inline std::int64_t DrawingCrossings(const kvl::LGraph& g, const kvl::LResult& r) {
+  struct Seg {
+    kvl::LPoint a, b;
+    std::size_t edge;
+  };
+  std::vector<Seg> segs;
+  for (std::size_t k = 0; k < g.edges.size(); ++k) {
+    const kvl::LEdge& e = g.edges[k];
+    if (e.from == e.to) continue;
+    const std::vector<kvl::LPoint>* route = k < r.routes.size() ? &r.routes[k] : nullptr;
+    if (route && route->size() >= 2) {
+      for (std::size_t i = 1; i < route->size(); ++i) segs.push_back({(*route)[i - 1], (*route)[i], k});
+    } else {
+      segs.push_back({r.centres[std::size_t(e.from)], r.centres[std::size_t(e.to)], k});
+    }
+  }
+  auto side = [](const kvl::LPoint& p, const kvl::LPoint& q, const kvl::LPoint& x) {
+    const double v = (q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x);
+    return (v > 1e-6) - (v < -1e-6);
+  };
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < segs.size(); ++i)
+    for (std::size_t j = i + 1; j < segs.size(); ++j) {
+      const Seg &s = segs[i], &t = segs[j];
+      if (s.edge == t.edge) continue;
+      if (side(s.a, s.b, t.a) * side(s.a, s.b, t.b) < 0 && side(t.a, t.b, s.a) * side(t.a, t.b, s.b) < 0) ++count;
+    }
+  return count;
+}
+
 // The nodes' sizes, as the overlap counters take them.
 inline std::vector<kvl::LPoint> LayoutSizes(const kvl::LGraph& g) {
   std::vector<kvl::LPoint> s;

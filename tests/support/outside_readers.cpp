@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,18 @@ bool RenderPdfPage(const fs::path& pdf, int page, int dpi, KvImage& out) {
             Quoted(base)) != 0)
     return false;
   return ReadPictureOnWhite(base.string() + ".png", out);
+}
+
+bool ReadRaster(const fs::path& file, int width, int height, KvImage& out) {
+  if (width <= 0 || height <= 0) return false;
+  TempDir dir("kvtest_raster");
+  const fs::path png = dir.path / "raster.png";
+  // The thumbnailer fits the picture into a square of the given side: the
+  // picture's own longer side leaves it at its size.
+  if (Shell("gdk-pixbuf-thumbnailer -s " + std::to_string(std::max(width, height)) + " " + Quoted(file) + " " +
+            Quoted(png)) != 0)
+    return false;
+  return ReadPictureOnWhite(png, out) && out.width == width && out.height == height;
 }
 
 }  // namespace kvtest

@@ -1,6 +1,7 @@
 // The outside programs that read the library's files in tests: xmllint
 // (SVG 1.1 validation), rsvg-convert (SVG), pdftoppm, pdfinfo and pdftotext (PDF),
-// emf2svg-conv (EMF); and PNG decoding of what they render. A check whose
+// emf2svg-conv (EMF), gdk-pixbuf-thumbnailer (JPEG, GIF, TIFF); and PNG
+// decoding of what they render. A check whose
 // program is missing is skipped by its test, never failed.
 #pragma once
 
@@ -48,5 +49,9 @@ bool RenderSvg(const std::filesystem::path& svg, int width, KvImage& out, int he
 bool RenderPdf(const std::filesystem::path& pdf, int dpi, KvImage& out);
 // Renders one page (from 1) of a PDF file with pdftoppm at `dpi`, then decodes it.
 bool RenderPdfPage(const std::filesystem::path& pdf, int page, int dpi, KvImage& out);
+// Decodes a JPEG, GIF or TIFF file of `width` x `height` pixels through
+// gdk-pixbuf (gdk-pixbuf-thumbnailer, at the picture's own size). False when
+// it does not decode or its size is another.
+bool ReadRaster(const std::filesystem::path& file, int width, int height, KvImage& out);
 
 }  // namespace kvtest

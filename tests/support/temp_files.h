@@ -1,7 +1,10 @@
 // Temporary folders and file reading for tests.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,16 @@ std::string ReadFile(const fs::path& p);
 // when the variable is unset, and then nothing is kept. A test run otherwise
 // leaves no file behind.
 fs::path KeepFolder(const char* sub = nullptr);
+
+// Runs `body` in a child process whose files cannot grow past `bytes`: a
+// write beyond the limit fails (EFBIG) as one onto a full disk fails
+// (ENOSPC), in whichever write, flush or close pushes the bytes out. The
+// answer is body's, false when the child did not end normally. The parent
+// sees what the child left in the file system.
+bool WithFileSizeLimit(std::size_t bytes, const std::function<bool()>& body);
+
+// Every file and folder under a folder, with the content of each file.
+std::map<std::string, std::string> FolderSnapshot(const fs::path& dir);
 
 // A fresh folder under /tmp named after `prefix`, removed with its content
 // (read-only folders inside it included).

@@ -11,7 +11,9 @@
 
 class TTreeSym : public TSym {
  public:
-  explicit TTreeSym(ISRepSession* s, SSymRect r = SSymRect(0, 3600, 4800, 0)) : TSym(s, r), m_tree(new SSymTreeImpl(*this)) {
+  explicit TTreeSym(ISRepSession* s, SSymRect r = SSymRect(0, 3600, 4800, 0),
+                    const TreeSymData* data = &SSymTreeImpl::NoModel())
+      : TSym(s, r), m_tree(new SSymTreeImpl(*this, *data)) {
     m_tree->AddRef();
   }
   ~TTreeSym() override { m_tree->Release(); }

@@ -22,14 +22,35 @@ struct RelationDef {
 };
 
 // Where the entities sit (diagram units, y up): two rows under the heading.
-// The relations draw as straight lines between the symbols' centres, so the
-// symbols are placed for those lines: none crosses another, and each is
-// long enough between its symbols for its label and its arrowhead side by
-// side (labels sit in the middle of their lines). Order and Order line go
+// The relations run straight across or round one corner (bent halfway,
+// below), so the symbols are placed for those lines: none crosses another,
+// and each is long enough between its symbols for its label and its
+// arrowhead side by side (labels sit in the middle of their lines). Order and Order line go
 // along the top row, Product under Order line, Invoice under Customer: the
 // line from Invoice to Product then passes below the top row.
 constexpr LONG kRow0 = -2400, kRow1 = -11400;
 constexpr LONG kCol1 = 13800, kCol2 = 27600;
+
+// A relation routed round a corner of its ends takes its bend halfway
+// between them: a link's label sits on the middle of its bends, so a bend
+// just before the target would put the label on the target's box and the
+// arrowhead against it.
+void BendHalfway(ISSymbol* symbol) {
+  auto* link = dynamic_cast<SHostRelationLink*>(SSymBase::FromInterface(symbol));
+  if (!link || link->ListPt.GetCount() != 4) return;
+  const SSymPoint a = link->ListPt[0], b = link->ListPt[1], d = link->ListPt[3];
+  SSymListPt pts;
+  if (a.y == b.y) {  // across, then up or down
+    const LONG x = static_cast<LONG>((static_cast<long long>(a.x) + d.x) / 2);
+    pts = SSymListPt{a, SSymPoint(x, a.y), SSymPoint(x, d.y), d};
+  } else if (a.x == b.x) {  // up or down, then across
+    const LONG y = static_cast<LONG>((static_cast<long long>(a.y) + d.y) / 2);
+    pts = SSymListPt{a, SSymPoint(a.x, y), SSymPoint(d.x, y), d};
+  } else {
+    return;
+  }
+  link->SetListPt(pts, 0, 0, 0);
+}
 
 }  // namespace
 
@@ -121,6 +142,7 @@ std::vector<ISSymbol*> SBuildModelSheet(SHostDiagram& diagram, bool entitiesOnly
     }
   (void)before;
   if (entitiesOnly) {
+    for (ISSymbol* s : made) BendHalfway(s);
     SSymEdgeRouter::Instance().ComputeIntersections(links);
     package->Release();  // the session keeps the model
     return made;
@@ -145,6 +167,7 @@ std::vector<ISSymbol*> SBuildModelSheet(SHostDiagram& diagram, bool entitiesOnly
     right = std::max({right, r.x1, r.x2});
   }
   SAddModelMerge(diagram, model, SSymRect(right + 3600, 0, right + 30600, -11400), made);
+  for (ISSymbol* s : made) BendHalfway(s);
   // The crossings last: the router forgets every crossing it holds when a
   // session goes away, as the merged model's does above.
   SSymEdgeRouter::Instance().ComputeIntersections(links);

@@ -148,6 +148,17 @@ LStatus ReadRun(const SSymAutoLayoutParam& param, LGraph& graph, LSymbols& symbo
   return LStatus::Ok;
 }
 
+std::vector<LPoint> CentresOf(const LSymbols& symbols) {
+  std::vector<LPoint> out;
+  out.reserve(symbols.nodes.size());
+  for (ISSymbol* s : symbols.nodes) {
+    SSymRect r = SymLayoutAreaOf(s);
+    r.Normalize();
+    out.push_back({(double(r.GetMinX()) + double(r.GetMaxX())) / 2, (double(r.GetMinY()) + double(r.GetMaxY())) / 2});
+  }
+  return out;
+}
+
 LStatus ReadDiagram(ISSymDiagram* diagram, LGraph& graph, LSymbols& symbols) {
   if (!diagram) return LStatus::BadInput;
   SComTable<ISSymbol> all;

@@ -43,6 +43,9 @@ LStatus ReadRun(const SSymAutoLayoutParam& param, LGraph& graph, LSymbols& symbo
 // link between them an edge.
 LStatus ReadDiagram(ISSymDiagram* diagram, LGraph& graph, LSymbols& symbols);
 
+// The centre of each node's symbol as it stands now (the reader's boxes).
+std::vector<LPoint> CentresOf(const LSymbols& symbols);
+
 // The writer's answer when a symbol refused a move or a route.
 inline constexpr int kRefused = 16;
 

@@ -571,7 +571,8 @@ bool PlaceCircles(const LGraph& graph, std::vector<std::vector<int>> clusters, c
   std::vector<std::vector<LPoint>> offsets(clusters.size());
   std::vector<double> reach(clusters.size(), 0);
   for (std::size_t c = 0; c < clusters.size(); ++c) {
-    if (std::vector<int> standing = StandingOrder(graph, clusters[c]); !standing.empty())
+    if (std::vector<int> standing = options.keepOrder ? StandingOrder(graph, clusters[c]) : std::vector<int>();
+        !standing.empty())
       clusters[c] = std::move(standing);
     else
       clusters[c] = CircleOrder(clusters[c], adj, graph, options.siftRounds, options.swapPasses).Order();

@@ -9,9 +9,10 @@
 // circle would not fit inside the drawing area its nodes go on rings inside
 // one another, in the same order; when the ring of circles would not fit,
 // the circles are packed in rows instead. Members of one group stay next to
-// each other around their circle. Nodes that already stand round their
-// circle (or its rings), as a run of this style left them, keep their order
-// there, so that a layout after a small edit moves little.
+// each other around their circle. In a run that follows an edit of a
+// drawing this style made (`keepOrder`), nodes that still stand round their
+// circle (or its rings) keep their order there, so that the layout moves
+// little.
 #pragma once
 
 #include "kvlayout/engine/lgraph.h"
@@ -28,6 +29,9 @@ struct LCircularOptions {
   // Passes of neighbour swaps around a circle after the ordering by
   // neighbours' mean angle.
   int swapPasses = 12;
+  // The run follows an edit of a drawing this style made: nodes that still
+  // stand round their circle keep their order there.
+  bool keepOrder = false;
 };
 
 // Places every node that is not fixed, component by component around the

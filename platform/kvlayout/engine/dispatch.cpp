@@ -75,12 +75,14 @@ LStatus RunStyle(const LGraph& graph, const LRequest& request, LResult& result) 
     case LStyle::Organic: {
       LOrganicOptions options;
       options.spacing = request.spacing;
+      options.keepLaidOut = request.incremental;
       return LayoutOrganic(graph, options, result);
     }
     case LStyle::Hierarchic: {
       LLayeredOptions options;
       options.spacing = request.spacing;
       options.orientation = request.orientation;
+      options.keepDrawing = request.incremental;
       return LayoutLayered(graph, options, result);
     }
     case LStyle::Tree:
@@ -91,12 +93,14 @@ LStatus RunStyle(const LGraph& graph, const LRequest& request, LResult& result) 
       LCircularOptions options;
       options.spacing = request.spacing;
       options.oneCircle = request.oneCircle;
+      options.keepOrder = request.incremental;
       return LayoutCircular(graph, options, result);
     }
     case LStyle::Orthogonal: {
       LOrthogonalOptions options;
       options.spacing = request.spacing;
       options.orientation = request.orientation;
+      options.keepLaidOut = request.incremental;
       return LayoutOrthogonal(graph, options, result);
     }
   }
@@ -117,8 +121,8 @@ bool HasStyle(LStyle style) {
   return false;
 }
 
-LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
-  if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
+namespace {
+LStatus LayAt(const LGraph& graph, const LRequest& request, LResult& result) {
   KeepAll(graph, result);
   if (!request.keepNodes) {
     if (const LStatus s = RunStyle(graph, request, result); s != LStatus::Ok) return s;
@@ -129,8 +133,61 @@ LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
   }
   return Pack(graph, request.spacing, result);
 }
+}  // namespace
+
+LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
+  if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
+  LStatus s = LayAt(graph, request, result);
+  // A drawing that does not fit the area at the spacings asked for is tried
+  // again with them shrunk, to half, a quarter and none, before the answer
+  // is TooLarge.
+  for (const double f : {0.5, 0.25, 0.0}) {
+    if (s != LStatus::TooLarge) break;
+    LRequest tighter = request;
+    tighter.spacing = {request.spacing.node * f, request.spacing.layer * f, request.spacing.edgeNode * f,
+                       request.spacing.edgeEdge * f};
+    s = LayAt(graph, tighter, result);
+  }
+  if (s != LStatus::Ok) KeepAll(graph, result);
+  return s;
+}
 
 bool Routes() { return true; }
+
+LRunMark MarkRun(const LGraph& graph, const LRequest& request, const std::vector<std::uint64_t>& keys,
+                 const std::vector<LPoint>& centres) {
+  LRunMark mark;
+  mark.style = request.style;
+  mark.orientation = request.orientation;
+  mark.oneCircle = request.oneCircle;
+  for (std::size_t i = 0; i < graph.nodes.size() && i < keys.size() && i < centres.size(); ++i)
+    if (!graph.nodes[i].fixed) mark.nodes.push_back({keys[i], centres[i]});
+  std::sort(mark.nodes.begin(), mark.nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return mark;
+}
+
+bool FollowsRun(const LRunMark& mark, const LGraph& graph, const LRequest& request,
+                const std::vector<std::uint64_t>& keys) {
+  // Where the symbols take whole units a centre may be half a unit off.
+  constexpr double kSame = 1.5;
+  if (mark.style != request.style || mark.nodes.empty()) return false;
+  const bool placed = request.style == LStyle::Hierarchic || request.style == LStyle::Orthogonal ||
+                      request.style == LStyle::Tree;
+  if (placed && mark.orientation != request.orientation) return false;
+  if (request.style == LStyle::Circular && mark.oneCircle != request.oneCircle) return false;
+  std::size_t moving = 0, standing = 0;
+  for (std::size_t i = 0; i < graph.nodes.size() && i < keys.size(); ++i) {
+    if (graph.nodes[i].fixed) continue;
+    ++moving;
+    const auto it = std::lower_bound(mark.nodes.begin(), mark.nodes.end(), keys[i],
+                                     [](const auto& entry, std::uint64_t key) { return entry.first < key; });
+    if (it == mark.nodes.end() || it->first != keys[i]) continue;
+    const LPoint now = graph.nodes[i].box.Centre();
+    standing += std::abs(now.x - it->second.x) <= kSame && std::abs(now.y - it->second.y) <= kSame;
+  }
+  // What a person changes between two runs is a few nodes, not the drawing.
+  return standing >= 2 && 4 * standing >= 3 * moving;
+}
 
 LStatus Route(const LGraph& graph, const LRequest& request, const std::vector<int>& which, LResult& result) {
   if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kvlayout/engine/lgraph.h"
@@ -24,7 +25,36 @@ struct LRequest {
   bool oneCircle = false;
   // The seed of any randomised step (derived from the graph by the reader).
   std::uint64_t seed = 0;
+  // The run follows an edit of a drawing this style made (the caller tells
+  // it from what it kept of that drawing: see LRunMark): a style may then
+  // keep what still stands and move only what the edit needs. Otherwise
+  // every style lays the graph out afresh, wherever its nodes stand.
+  bool incremental = false;
 };
+
+// What a caller keeps of the last result of one style on one drawing: the
+// style and placement, and where the result put each moving node (nodes
+// named by the caller's keys, in key order).
+struct LRunMark {
+  LStyle style = LStyle::Hierarchic;
+  LOrientation orientation = LOrientation::TopToBottom;
+  bool oneCircle = false;
+  std::vector<std::pair<std::uint64_t, LPoint>> nodes;
+};
+
+// The mark of a result: `keys` and `centres` per node of `graph` (centres
+// as the nodes stand after the result was written); fixed nodes are left
+// out.
+LRunMark MarkRun(const LGraph& graph, const LRequest& request, const std::vector<std::uint64_t>& keys,
+                 const std::vector<LPoint>& centres);
+
+// Whether a run over `graph` (nodes named by `keys`) follows an edit of the
+// marked result: the same style and placement, and the moving nodes stand
+// where that result put them, all but the few a person moved or added
+// since. A drawing never marked, marked in another style, or rearranged
+// since does not.
+bool FollowsRun(const LRunMark& mark, const LGraph& graph, const LRequest& request,
+                const std::vector<std::uint64_t>& keys);
 
 // Whether this build has the style (the others answer Unsupported).
 bool HasStyle(LStyle style);

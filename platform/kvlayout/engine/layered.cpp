@@ -108,6 +108,7 @@ class Component {
         edges_(edges),
         selfLoops_(selfLoops),
         sp_(options.spacing),
+        keepDrawing_(options.keepDrawing),
         budget_(budget) {}
 
   // False when the component cannot fit the drawing area.
@@ -119,7 +120,7 @@ class Component {
       in_.assign(n_, {});
       out_.assign(n_, {});
       if (Layout(rank_, false) < 0) return false;
-    } else if (FromBands()) {
+    } else if (keepDrawing_ && FromBands()) {
       kept_ = true;
       KeepOrient();
       if (Layout(rank_, false) < 0) return false;
@@ -1050,6 +1051,7 @@ class Component {
   const std::vector<CEdge>& edges_;
   const std::vector<int>& selfLoops_;
   const LSpacing sp_;
+  const bool keepDrawing_;
   Budget& budget_;
 
   std::vector<int> sub_;
@@ -1320,7 +1322,14 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
       return LBox{e.x0 + shift[pi].x, e.y0 + shift[pi].y, e.x1 + shift[pi].x, e.y1 + shift[pi].y};
     };
     for (std::size_t pi = 0; pi < shift.size(); ++pi) {
-      const LBox b = moved(pi);
+      // One that passes an edge of the area (a drawing that stood against
+      // it, grown by the edit) comes back inside by what it passes.
+      LBox b = moved(pi);
+      if (b.Width() <= 2 * lim && b.Height() <= 2 * lim) {
+        shift[pi].x += b.x0 < -lim ? -lim - b.x0 : (b.x1 > lim ? lim - b.x1 : 0);
+        shift[pi].y += b.y0 < -lim ? -lim - b.y0 : (b.y1 > lim ? lim - b.y1 : 0);
+        b = moved(pi);
+      }
       bool free = b.x0 >= -lim && b.y0 >= -lim && b.x1 <= lim && b.y1 <= lim;
       for (std::size_t k = 0; free && k < boxes.size(); ++k)
         free = !(b.x0 < boxes[k].x1 && boxes[k].x0 < b.x1 && b.y0 < boxes[k].y1 && boxes[k].y0 < b.y1);

@@ -27,6 +27,11 @@ struct LLayeredOptions {
   // Operations the crossing reduction may spend (about one per edge visited);
   // when they run out the best order found so far is kept.
   long long budget = 60'000'000;
+  // The run follows an edit of a drawing this style made: nodes that stand
+  // in bands as this style leaves them keep their bands and their places
+  // along them (see the component's FromBands). Otherwise the graph is laid
+  // out afresh, wherever its nodes stand.
+  bool keepDrawing = false;
 };
 
 // Ok with one centre per node and one route per edge (empty for an edge

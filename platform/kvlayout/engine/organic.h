@@ -24,12 +24,14 @@ struct LOrganicOptions {
   // Rounds of local moves at the end, each node once per round to the
   // nearby free place where its links cross the fewest others.
   int untangle = 1;
-  // A run over a graph that already looks laid out (no two boxes nearer
-  // than half a gap, links about as long as a layout makes them, only a
-  // few far longer) starts from where the nodes stand: only the ends of the
-  // stretched links and their neighbours move, the others stay, so a small
-  // edit followed by a layout moves little of what the person arranged.
-  bool keepLaidOut = true;
+  // The run follows an edit of a drawing this style made: when the graph
+  // still looks as a layout leaves it (no two boxes nearer than half a gap,
+  // links about as long as a layout makes them, only a few far longer) it
+  // starts from where the nodes stand: only the ends of the stretched links
+  // and their neighbours move, the others stay, so a small edit followed by
+  // a layout moves little. Without it (and when the graph does not look so)
+  // the graph is laid out afresh, wherever its nodes stand.
+  bool keepLaidOut = false;
 };
 
 // Places every node that is not fixed; fixed nodes keep their place and the

@@ -614,11 +614,22 @@ LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options,
   r.routes.assign(graph.edges.size(), {});
   r.reversed.assign(graph.edges.size(), 0);
 
+  // A follow-up of this style's own drawing whose boxes still keep apart:
+  // every node stays where it stands (a node the person added or moved
+  // where they put it), and only the links are routed again.
+  bool kept = false;
+  if (options.keepLaidOut) {
+    std::vector<LPoint> sizes;
+    for (const LNode& n : graph.nodes) sizes.push_back({n.box.Width(), n.box.Height()});
+    kept = CountOverlaps(r.centres, sizes, 0.5) == 0;
+  }
+
   // The topology starts from the organic style's placement: few crossings.
   LOrganicOptions organic;
   organic.spacing = spacing;
   LResult first;
-  if (const LStatus s = LayoutOrganic(graph, organic, first); s != LStatus::Ok) return s;
+  if (!kept)
+    if (const LStatus s = LayoutOrganic(graph, organic, first); s != LStatus::Ok) return s;
 
   int count = 0;
   const std::vector<int> comp = Components(graph, count);
@@ -637,10 +648,17 @@ LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options,
   }
   const Gaps gaps{std::max(spacing.node, 2 * spacing.edgeNode + spacing.edgeEdge),
                   std::max(spacing.edgeEdge, spacing.edgeNode)};
-  for (std::size_t c = 0; c < members.size(); ++c) {
+  for (std::size_t c = 0; c < members.size() && !kept; ++c) {
     const std::vector<int>& m = members[c];
+    // The first placement about its own corner: where it stood says
+    // nothing of the drawing (the snapping grid starts there).
     std::vector<LPoint> at;
-    for (const int v : m) at.push_back(first.centres[std::size_t(v)]);
+    LPoint corner{kInf, kInf};
+    for (const int v : m) {
+      at.push_back(first.centres[std::size_t(v)]);
+      corner = {std::min(corner.x, at.back().x), std::min(corner.y, at.back().y)};
+    }
+    for (LPoint& p : at) p = {p.x - corner.x, p.y - corner.y};
     const int turn = BestTurn(at, directed[c], options.orientation);
     std::vector<LPoint> placed;
     if (int(m.size()) <= options.shapeNodes) placed = Shaped(graph, m, at, turn, directed[c], options, gaps);
@@ -658,7 +676,8 @@ LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options,
     for (std::size_t k = 0; k < m.size(); ++k) r.centres[std::size_t(m[k])] = placed[k];
   }
 
-  if (const LStatus s = Pack(graph, spacing, r); s != LStatus::Ok) return s;
+  if (!kept)
+    if (const LStatus s = Pack(graph, spacing, r); s != LStatus::Ok) return s;
   // Whole units, as the symbols take them.
   for (std::size_t i = 0; i < graph.nodes.size(); ++i)
     if (!graph.nodes[i].fixed) r.centres[i] = {std::round(r.centres[i].x), std::round(r.centres[i].y)};

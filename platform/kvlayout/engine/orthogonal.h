@@ -35,6 +35,9 @@ struct LOrthogonalOptions {
   // Components with more nodes are snapped to a grid instead (planarizing
   // and compacting cost the square of the nodes and crossings).
   int shapeNodes = 300;
+  // The run follows an edit of a drawing this style made: the first
+  // placement keeps what still stands (the organic style's `keepLaidOut`).
+  bool keepLaidOut = false;
 };
 
 // Places every node that is not fixed and routes every link that has a

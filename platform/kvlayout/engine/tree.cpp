@@ -1,6 +1,7 @@
 #include "kvlayout/engine/tree.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -615,44 +616,58 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
       const double half = std::sin(std::min(wedge[v], pi) / 2);
       need[d] = std::max(need[d], (span[v] + spacing.node) / (2 * std::max(half, 1e-9)));
     }
-    // Levels too crowded for the area stand on two rings, their nodes
-    // alternating between the inner and the outer one (the outer a node's
-    // span further out), so that neighbours on one ring are two places apart.
-    std::vector<double> needSplit(widest.size(), 0);
-    {
-      std::vector<std::size_t> last(widest.size(), SIZE_MAX), before(widest.size(), SIZE_MAX);
-      for (std::size_t k = s; k < e; ++k) {
-        const std::size_t v = std::size_t(f.order[k]), d = std::size_t(f.depth[v]);
-        if (before[d] != SIZE_MAX) {
-          const std::size_t u = before[d];
+    // Levels too crowded for the area stand on several rings (two, three,
+    // then more, the fewest that let the drawing fit), their nodes taking
+    // the rings in turn (each ring a node's span further out than the one
+    // inside), so that neighbours on one ring are that many places apart.
+    std::vector<std::vector<std::size_t>> atLevel(widest.size());
+    for (std::size_t k = s; k < e; ++k) atLevel[std::size_t(f.depth[std::size_t(f.order[k])])].push_back(std::size_t(f.order[k]));
+    auto crowdedNeed = [&](std::size_t rings) {
+      std::vector<double> needRings(widest.size(), 0);
+      for (std::size_t d = 0; d < atLevel.size(); ++d)
+        for (std::size_t i = rings; i < atLevel[d].size(); ++i) {
+          const std::size_t u = atLevel[d][i - rings], v = atLevel[d][i];
           const double apart = std::min(angle[v] - angle[u], pi);
-          needSplit[d] = std::max(needSplit[d], (std::max(span[u], span[v]) + spacing.node) /
+          needRings[d] = std::max(needRings[d], (std::max(span[u], span[v]) + spacing.node) /
                                                     (2 * std::max(std::sin(apart / 2), 1e-9)));
         }
-        before[d] = last[d];
-        last[d] = v;
-      }
-    }
-    std::vector<char> split(widest.size(), 0);
+      return needRings;
+    };
+    static constexpr std::size_t kRings[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
+    std::vector<std::vector<double>> needOf;
+    for (const std::size_t k : kRings) needOf.push_back(k > 1 ? crowdedNeed(k) : need);
+    std::vector<std::size_t> rings(widest.size(), 1);
     std::vector<double> ring(widest.size(), 0), outer(widest.size(), 0);
-    for (const bool crowded : {false, true}) {
+    // One ring a level; else two rings for the crowded levels; else as many
+    // as each level needs.
+    for (const std::size_t choices : {std::size_t(1), std::size_t(2), std::size(kRings)}) {
       for (std::size_t d = 1; d < ring.size(); ++d) {
         const double clear = outer[d - 1] + (widest[d - 1] + widest[d]) / 2 + spacing.layer;
-        split[d] = crowded && need[d] > clear;
-        ring[d] = std::max(split[d] ? needSplit[d] : need[d], clear);
-        outer[d] = split[d] ? ring[d] + widest[d] + spacing.node : ring[d];
+        rings[d] = 1;
+        ring[d] = outer[d] = std::max(need[d], clear);
+        for (std::size_t ki = 1; ki < choices && need[d] > clear; ++ki) {
+          const double at = std::max(needOf[ki][d], clear);
+          const double out = at + double(kRings[ki] - 1) * (widest[d] + spacing.node);
+          if (out < outer[d] || ki == 1) {
+            rings[d] = kRings[ki];
+            ring[d] = at;
+            outer[d] = out;
+          }
+          // The fewest rings that stand where the level would start anyway.
+          if (needOf[ki][d] <= clear) break;
+        }
       }
       if (outer.back() + widest.back() / 2 <= kLimit) break;
     }
-    std::vector<int> place(widest.size(), 0);
+    std::vector<std::size_t> place(widest.size(), 0);
     for (std::size_t k = s; k < e; ++k) {
       const std::size_t v = std::size_t(f.order[k]), d = std::size_t(f.depth[v]);
-      rho[v] = split[d] && place[d]++ % 2 ? outer[d] : ring[d];
+      rho[v] = ring[d] + double(place[d]++ % rings[d]) * (widest[d] + spacing.node);
       r.centres[v] = {rho[v] * std::cos(angle[v]), rho[v] * std::sin(angle[v])};
       if (d + 1 < ring.size()) {
         // Between this level's outer side and the next level's inner side.
         mid[v] = (outer[d] + widest[d] / 2 + ring[d + 1] - widest[d + 1] / 2) / 2;
-        bent[v] = f.parent[v] >= 0 && (split[d] || split[d + 1]);
+        bent[v] = f.parent[v] >= 0 && (rings[d] > 1 || rings[d + 1] > 1);
       }
     }
   }

@@ -1,6 +1,6 @@
 // The sample sheet drawn through the four targets: the bitmap canvas (the
 // PNG file), SVG (rendered by rsvg-convert), EMF (replayed by the library's
-// own player into a raster context) and PDF (rendered by pdftoppm), compared
+// own player into a raster context) and PDF (its one page rendered by pdftoppm), compared
 // as pictures within a stated tolerance, so that the SVG writer, the
 // metafile and the printer path cannot drift from the device-context drawing
 // unseen. A difference planted into one target must fail the comparison.
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "apps/symhost/hostexport.h"
-#include "kvcore/sprintercache.h"
 #include "apps/symhost/hostsymbols.h"
 #include "apps/symhost/hostviewpng.h"
 #include "apps/symhost/model/modelsheet.h"
@@ -35,47 +34,6 @@ using namespace kvtest;
 constexpr int kUnitsPerPixel = 75;
 // The margin the host's export leaves around the symbols.
 constexpr LONG kMargin = 1800;
-// The sheet is printed over pages (SHostPlanPdf): each page's printable
-// cell is cut out and laid beside the others as the pages run, across then
-// down, into one picture of the whole sheet. It is rendered once coarsely
-// to find how wide the ink lies, then at the resolution that gives the ink
-// the bitmap's width, so the comparison does not lose detail as the sample
-// sheet grows; the sheet is then cut out and scaled onto the bitmap's grid.
-constexpr int kPdfProbeDpi = 72;
-bool RenderPdfPages(const fs::path& pdf, const SHostPdfLayout& layout, int dpi, KvImage& out) {
-  SPrinterCache printer;
-  printer.SetOrientation(layout.orientation);
-  const RECT margins = printer.GetMargins();  // thousandths of an inch
-  const SIZE avail = printer.GetAvailablePageSizeInPoints(0, 0);  // 1/7200 inch
-  const int left = margins.left * dpi / 1000, top = margins.top * dpi / 1000;
-  const int cellW = static_cast<int>(avail.cx * static_cast<long long>(dpi) / 7200);
-  const int cellH = static_cast<int>(avail.cy * static_cast<long long>(dpi) / 7200);
-  out = KvImage{};
-  out.width = static_cast<int>(layout.across) * cellW;
-  out.height = static_cast<int>(layout.down) * cellH;
-  out.px.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0xFFFFFFFFu);
-  for (long long row = 0; row < layout.down; ++row)
-    for (long long col = 0; col < layout.across; ++col) {
-      KvImage page;
-      if (!RenderPdfPage(pdf, static_cast<int>(row * layout.across + col + 1), dpi, page)) return false;
-      for (int y = 0; y < cellH && top + y < page.height; ++y)
-        for (int x = 0; x < cellW && left + x < page.width; ++x)
-          out.px[static_cast<std::size_t>(row * cellH + y) * static_cast<std::size_t>(out.width) +
-                 static_cast<std::size_t>(col * cellW + x)] = page.At(left + x, top + y);
-    }
-  return true;
-}
-
-bool RenderPdfAtBitmapScale(const fs::path& pdf, const SHostPdfLayout& layout, const KvImage& bitmap, KvImage& out) {
-  KvImage probe;
-  if (!RenderPdfPages(pdf, layout, kPdfProbeDpi, probe)) return false;
-  const PixelRect printed = InkBounds(probe), drawn = InkBounds(bitmap);
-  const int printedWidth = printed.Width(), drawnWidth = drawn.Width();
-  if (printedWidth <= 0 || drawnWidth <= 0) return false;
-  const int dpi = std::clamp((kPdfProbeDpi * drawnWidth + printedWidth - 1) / printedWidth, kPdfProbeDpi, 600);
-  return RenderPdfPages(pdf, layout, dpi, out);
-}
-
 // The metafile replayed by the library's player into a white raster context
 // of w x h pixels.
 bool PlayEmf(const fs::path& emf, int w, int h, KvImage& out) {
@@ -138,11 +96,23 @@ bool RenderSvgOnGrid(const fs::path& svg, const KvImage& bitmap, KvImage& out) {
   return true;
 }
 
-bool RenderAll(const fs::path& folder, const SHostPdfLayout& layout, Pictures& p) {
+// The PDF's one page rendered at the bitmap's 96 dots an inch: the page is
+// the drawing's extent grown as the SVG document's, so the same two pixels
+// are cut off.
+bool RenderPdfOnGrid(const fs::path& pdf, const KvImage& bitmap, KvImage& out) {
+  KvImage whole;
+  if ((HaveTool("pdfinfo") && PdfPages(pdf) != 1) || !RenderPdf(pdf, 96, whole)) return false;
+  if (whole.width < bitmap.width + 2 * kSvgGrowth || whole.height < bitmap.height + 2 * kSvgGrowth) return false;
+  out = CropAndScale(whole, PixelRect{kSvgGrowth, kSvgGrowth, kSvgGrowth + bitmap.width, kSvgGrowth + bitmap.height},
+                     bitmap.width, bitmap.height);
+  return true;
+}
+
+bool RenderAll(const fs::path& folder, Pictures& p) {
   return ReadPictureOnWhite(folder / "diagram.png", p.bitmap) &&
          RenderSvgOnGrid(folder / "diagram.svg", p.bitmap, p.svg) &&
          PlayEmf(folder / "diagram.emf", p.bitmap.width, p.bitmap.height, p.emf) &&
-         RenderPdfAtBitmapScale(folder / "diagram.pdf", layout, p.bitmap, p.pdf);
+         RenderPdfOnGrid(folder / "diagram.pdf", p.bitmap, p.pdf);
 }
 
 class CrossFormat : public ::testing::Test {
@@ -156,7 +126,7 @@ class CrossFormat : public ::testing::Test {
     s_pictures = new Pictures();
     s_ready = HaveTool("rsvg-convert") && HaveTool("pdftoppm") &&
               SHostExportDiagram(*s_diagram, s_dir->path.string(), "diagram", written, error) == S_OK &&
-              RenderAll(s_dir->path, SHostPlanPdf(*s_diagram), *s_pictures);
+              RenderAll(s_dir->path, *s_pictures);
   }
   static void TearDownTestSuite() {
     delete s_pictures;
@@ -177,11 +147,10 @@ class CrossFormat : public ::testing::Test {
                      (r.x2 - extent.x1 + kUnitsPerPixel - 1) / kUnitsPerPixel,
                      (extent.y1 - r.y2 + kUnitsPerPixel - 1) / kUnitsPerPixel};
   }
-  // The comparison of one target: the same pixel grid, or (the printed
-  // page) cut to the ink and scaled onto the bitmap's.
-  static CompareOptions OptionsFor(Target t) {
+  // The comparison of one target: every target on the bitmap's pixel grid.
+  static CompareOptions OptionsFor(Target) {
     CompareOptions o;
-    o.align = t == kPdf ? CompareOptions::Align::ByInk : CompareOptions::Align::SameGrid;
+    o.align = CompareOptions::Align::SameGrid;
     return o;
   }
   // The sample sheet's symbol whose text is `text`.
@@ -261,8 +230,9 @@ TEST_F(CrossFormat, WindowPaintAgreesWithTheBitmap) {
 }
 
 // The host's model picture as a diagram window paints it (the window the
-// main job saves as model-view.png) agrees with its bitmap export: entities,
-// links, arrowheads, labels and bridges drawn by both paths alike.
+// main job saves as model-view.png) and its PDF page agree with its bitmap
+// export: entities, links, arrowheads, labels and bridges drawn by every
+// path alike.
 TEST_F(CrossFormat, ModelWindowPaintAgreesWithItsBitmap) {
   SHostDiagram model;
   SBuildModelSheet(model);
@@ -280,6 +250,13 @@ TEST_F(CrossFormat, ModelWindowPaintAgreesWithItsBitmap) {
   std::printf("model window against its bitmap: %s\n", d.Describe().c_str());
   EXPECT_GT(d.compared, static_cast<long long>(bitmap.px.size()) / 2);
   EXPECT_TRUE(Within(kEmf, d)) << d.Describe();
+  KvImage page;
+  ASSERT_TRUE(RenderPdfOnGrid(s_dir->path / "model.pdf", bitmap, page));
+  const PictureDifference p = ComparePictures(bitmap, page, OptionsFor(kPdf));
+  Keep("model-pdf-difference", p.difference);
+  std::printf("model PDF page against its bitmap: %s\n", p.Describe().c_str());
+  EXPECT_GT(p.compared, static_cast<long long>(bitmap.px.size()) / 2);
+  EXPECT_TRUE(Within(kPdf, p)) << p.Describe();
 }
 
 // The model's editing-window picture (model-edit.png): two windows side by

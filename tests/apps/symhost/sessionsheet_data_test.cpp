@@ -88,14 +88,14 @@ TEST_F(HostSessionData, EachStepWorksAsTheUndoStepItsTitlePromises) {
   };
   // Copying changes nothing; the paste is one step that undo takes back and
   // redo makes again; the move into the second window pastes there and
-  // deletes the dragged copy here; the delete is one step.
+  // deletes the dragged copy here, in one step; the delete is one step.
   const Want want[] = {
       {u"Group the new box and the text", 1, 0},
       {u"Copy the group", 0, 0},
       {u"Paste: the copy lands on the group, selected", 1, 0},
       {u"Undo Paste: the copy lands on the group, selected", -1, 1},
       {u"Redo Paste: the copy lands on the group, selected", 1, -1},
-      {u"Drag the copy with Shift into a second window: it moves there (right)", 2, 0},
+      {u"Drag the copy with Shift into a second window: it moves there (right)", 1, 0},
       {u"Delete the copy in the second window", 1, 0},
       {u"Rename an attribute in place: a new name typed in its field, Enter", 1, 0},
   };

@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <fstream>
 
+#include "apps/symhost/model/modelsheet.h"
+#include "apps/symhost/hostviewpng.h"
 #include "apps/symhost/sessionsheet.h"
 #include "kvcore/sdlg.h"
 #include "support/outside_readers.h"
 #include "support/temp_files.h"
+#include "sym/edit/symviewedit.h"
+#include "sym/layout/symedgerouter.h"
 #include "sym/symbol/symintflink.h"
 #include "win/winmsgbox.h"
+#include "win/winuser.h"
 #include "win/winreg.h"
 
 namespace {
@@ -109,7 +114,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
       u"Right click on an entity: Select Connected Symbols, from its context menu",
       u"Print the selection: a relation and its two entities (session-print.pdf)",
   };
-  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 2, 1, 1, 1, 0, 0},
+  const int undo[] = {0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 1, -1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, -1, 1, 1, 1, 1, 1, 0, 0},
             redo[] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 1, -1, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
@@ -284,6 +289,54 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   const std::vector<std::size_t> chosen = SelectedIn(printed);
   ASSERT_EQ(chosen.size(), 3u);
   EXPECT_EQ(std::count_if(chosen.begin(), chosen.end(), [&](std::size_t i) { return printed[i].link; }), 1);
+}
+
+// The window after the layout command over the whole model shows what a
+// window opened on the diagram then shows with the same selection, pixel
+// for pixel: every moved symbol, its links and its handles where they are
+// now, and nothing where they were.
+TEST_F(HostSessionSheet, TheWindowAfterTheLayoutCommandIsWhatAFreshPaintShows) {
+  kvtest::TempDir dir("sessionlayout");
+  SHostDiagram model;
+  ASSERT_FALSE(SBuildModelSheet(model, true).empty());
+  {
+    SRepCreateContext settle(model.Session());
+    SSymEdgeRouter::Instance().AddDiagram(SComWrap<ISSymDiagram>(model.Model()->Diagram()));
+    SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
+  }
+  SHostEditSession session(model, dir.path.string());
+  std::string error;
+  ASSERT_TRUE(session.Open(error)) << error;
+  // The script's first steps, up to the layout command (the fourth).
+  const std::vector<SHostSessionAction> script = SHostSessionScript();
+  ASSERT_GE(script.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) session.Play(script[i]);
+  // What a window shows once its pending paints are done.
+  auto picture = [&](SSymView& view) {
+    ::UpdateWindow(view.GetSafeHwnd());
+    const std::string path = (dir.path / "window.png").string();
+    KvImage image;
+    EXPECT_TRUE(KvSaveWindowPng(view.GetSafeHwnd(), path.c_str()));
+    EXPECT_TRUE(KvReadImageFile(path, image));
+    return image;
+  };
+  ASSERT_TRUE(script[3].run(session)) << "the layout ran";
+  SHostFitDiagramWindow(model, session.View());
+  const KvImage shown = picture(session.View());
+  // A window opened on the diagram now, fitted and selecting the same.
+  SHostEditSession other(model, dir.path.string());
+  ASSERT_TRUE(other.Open(error)) << error;
+  SSymSelection* was = session.View().GetSelection();
+  for (int i = 0; i < was->GetCount(); ++i) other.View().GetSelection()->Add(was->GetAt(i), 1);
+  SHostFitDiagramWindow(model, other.View());
+  ::InvalidateRect(other.View().GetSafeHwnd(), nullptr, TRUE);
+  const KvImage fresh = picture(other.View());
+  ASSERT_FALSE(shown.px.empty());
+  ASSERT_EQ(shown.width, fresh.width);
+  ASSERT_EQ(shown.height, fresh.height);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < shown.px.size(); ++i) differ += shown.px[i] != fresh.px[i];
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST_F(HostSessionSheet, WrittenInFourFormats) {

@@ -208,8 +208,7 @@ TEST_F(SymhostExport, PdfAndEmfOpen) {
     const std::string info = Output("pdfinfo " + Quoted(Out("diagram.pdf")) + " 2>&1");
     const std::size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
-    const SHostPdfLayout layout = SHostPlanPdf(*s_diagram);
-    EXPECT_EQ(std::atoi(info.c_str() + at + 6), layout.across * layout.down) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + at + 6), 1) << info;
   }
   if (HaveTool("emf2svg-conv")) {
     const fs::path svg = s_dir->path / "emf.svg";
@@ -218,54 +217,71 @@ TEST_F(SymhostExport, PdfAndEmfOpen) {
   }
 }
 
-// The PDF takes letter paper turned to landscape when that needs fewer
-// pages. A drawing that a page holds at full size fills it on one page; the
-// sample sheet, whose smallest texts are 8 points, would print them below 6
-// points on one page, so it is split over pages at a scale that keeps them
-// at 6 points or more (at least 75 percent), each page filled.
-TEST(SymhostPrint, PageTurnsWithTheDrawingAndIsFilled) {
-  if (!HaveTool("pdfinfo") || !HaveTool("pdftoppm")) GTEST_SKIP() << "pdfinfo or pdftoppm is missing";
+// The PDF is one page of the drawing's size (its extent with the export's
+// margin, grown as the SVG document is), the drawing at full size: a wide
+// drawing gives a wide page, a tall one a tall page, and the sample sheet
+// one page however large it is. A drawing wider than a PDF page may be (200
+// inches) is scaled down onto the widest page, and the file says so.
+TEST(SymhostPdf, OnePageOfTheDrawingsSize) {
+  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is missing";
   struct Case {
-    int kind;  // 0: a wide drawing, 1: a tall one, 2: the whole sample sheet
+    int kind;  // 0: a wide drawing, 1: a tall one, 2: the whole sample sheet, 3: 250 inches wide
     const char* size;
-    double printableW, printableH;  // inches: letter with margins of one inch
+    const char* note;  // what the PDF file's note says, or null for none
   };
-  const Case cases[] = {{0, "792 x 612 pts", 9.0, 6.5}, {1, "612 x 792 pts", 6.5, 9.0}, {2, "612 x 792 pts", 6.5, 9.0}};
+  // Eight inches by five with the export's margin, and 150 units on every
+  // side: 579 x 363 points.
+  const Case cases[] = {{0, "579 x 363 pts", nullptr},
+                        {1, "363 x 579 pts", nullptr},
+                        {2, nullptr, nullptr},
+                        {3, nullptr, "drawn at 79 %"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     TempDir dir;
     SHostDiagram d;
     if (c.kind == 2) {
       SBuildSampleSheet(d);
+    } else if (c.kind == 3) {
+      d.AddCaption(SSymRect(0, 7200, 250 * 7200, 0), SString(u"Wide"), SSymFont(SString(u"Arial"), 8), 0x22);
     } else {
-      // Eight inches by five (with the export's margin), across or up.
       const LONG along = 8 * 7200 - 2 * kHostExportMargin, other = 5 * 7200 - 2 * kHostExportMargin;
       d.AddCaption(c.kind == 0 ? SSymRect(0, other, along, 0) : SSymRect(0, along, other, 0), SString(u"Filled"),
                    SSymFont(SString(u"Arial"), 8), 0x22)
           ->SetPen(SSymPen(SSymPen::Solid, 0, SSymColor(0)), 0);
     }
+    SSymRect extent = d.GetExtent(kHostExportMargin);  // as the export takes it, before drawing
+    extent.Normalize();
     std::vector<SHostExportedFile> written;
     std::string error;
     ASSERT_EQ(SHostExportDiagram(d, dir.path.string(), "diagram", written, error), S_OK) << error;
     const fs::path pdf = dir.path / "diagram.pdf";
+    EXPECT_EQ(PdfPages(pdf), 1);
     const std::string info = Output("pdfinfo " + Quoted(pdf) + " 2>&1");
-    EXPECT_NE(info.find(c.size), std::string::npos) << info;
-    const SHostPdfLayout layout = SHostPlanPdf(d);
-    EXPECT_EQ(PdfPages(pdf), layout.across * layout.down);
-    if (c.kind == 2) {
-      EXPECT_GT(layout.across * layout.down, 1);
-      EXPECT_GE(layout.scale, 75) << "8-point texts print at 6 points or more";
+    if (c.size) {
+      EXPECT_NE(info.find(c.size), std::string::npos) << info;
+    } else if (c.kind == 3) {
+      double pw = 0, ph = 0;
+      const std::size_t at = info.find("Page size:");
+      ASSERT_NE(at, std::string::npos) << info;
+      ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &pw, &ph), 2) << info;
+      EXPECT_LE(pw, 14400) << "200 inches at most";
+      EXPECT_GT(pw, 14000);
     } else {
-      EXPECT_EQ(layout.across * layout.down, 1);
-      EXPECT_EQ(layout.scale, 100);
+      const double w = (extent.x2 - extent.x1 + 300) / 100.0, h = (extent.y1 - extent.y2 + 300) / 100.0;
+      double pw = 0, ph = 0;
+      const std::size_t at = info.find("Page size:");
+      ASSERT_NE(at, std::string::npos) << info;
+      ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &pw, &ph), 2) << info;
+      EXPECT_NEAR(pw, w, 0.75) << "to the next pixel";
+      EXPECT_NEAR(ph, h, 0.75);
     }
-    constexpr int kDpi = 50;
-    KvImage page;
-    ASSERT_TRUE(RenderPdf(pdf, kDpi, page));
-    const PixelRect ink = InkBounds(page);
-    const double fillW = ink.Width() / (c.printableW * kDpi), fillH = ink.Height() / (c.printableH * kDpi);
-    EXPECT_LE(std::max(fillW, fillH), 1.02);
-    EXPECT_GE(std::max(fillW, fillH), 0.8);
+    for (const SHostExportedFile& f : written) {
+      if (c.note && fs::path(f.path).extension() == ".pdf") {
+        EXPECT_NE(f.note.find(c.note), std::string::npos) << f.note;
+      } else {
+        EXPECT_TRUE(f.note.empty()) << f.path << ": " << f.note;
+      }
+    }
   }
 }
 

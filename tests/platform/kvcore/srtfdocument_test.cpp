@@ -78,3 +78,87 @@ TEST(SRtfDocument, FormatOfTheFirstText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reader's runs: every stretch of text in one format, fonts and
+// colours resolved through the tables; a font the table lacks is the
+// default font, and without one "Arial".
+TEST(SRtfDocument, RunsOfTheText) {
+  const SRtfDocument doc(SString(
+      u"{\\rtf1\\deff1{\\fonttbl{\\f0 Courier New;}{\\f1 NoSuchFace;}}{\\colortbl;\\red200\\green10\\blue20;}"
+      u"\\fs20 Plain {\\b\\i bold italic} {\\f0\\ul\\cf1 red} {\\f7\\fs30 lost\\par}}"));
+  EXPECT_EQ(doc.GetText(), SString(u"Plain bold italic red lost"));
+  const struct {
+    const char16_t* text;
+    const char16_t* face;
+    int halfPoints;
+    bool bold, italic, underline;
+    COLORREF color;
+  } runs[] = {
+      {u"Plain ", u"NoSuchFace", 20, false, false, false, 0},
+      {u"bold italic", u"NoSuchFace", 20, true, true, false, 0},
+      {u" ", u"NoSuchFace", 20, false, false, false, 0},
+      {u"red", u"Courier New", 20, false, false, true, RGB(200, 10, 20)},
+      {u" ", u"NoSuchFace", 20, false, false, false, 0},
+      {u"lost", u"NoSuchFace", 30, false, false, false, 0},
+  };
+  ASSERT_EQ(doc.GetRuns().size(), std::size(runs));
+  int at = 0;
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    SCOPED_TRACE(i);
+    const SRtfDocument::Run& r = doc.GetRuns()[i];
+    EXPECT_EQ(r.start, at);
+    EXPECT_EQ(doc.GetText().Mid(r.start, r.length), SString(runs[i].text));
+    EXPECT_EQ(r.format.face, SString(runs[i].face));
+    EXPECT_EQ(r.format.halfPoints, runs[i].halfPoints);
+    EXPECT_EQ(r.format.bold, runs[i].bold);
+    EXPECT_EQ(r.format.italic, runs[i].italic);
+    EXPECT_EQ(r.format.underline, runs[i].underline);
+    EXPECT_EQ(r.format.color, runs[i].color);
+    at += r.length;
+  }
+  EXPECT_TRUE(SRtfDocument(SString(u"no rtf")).GetRuns().empty());
+}
+
+// What MakeRtf writes reads back as the same text in the same formats:
+// escapes, characters beyond ASCII, tabs, paragraph marks (a trailing one
+// too) and thousands of runs.
+TEST(SRtfDocument, MakeRtfReadsBackTheSameRuns) {
+  SRtfDocument::CharFormat bold, big;
+  bold.bold = true;
+  bold.face = SString(u"Times New Roman");
+  big.halfPoints = 40;
+  big.color = RGB(1, 2, 3);
+  big.underline = true;
+  big.strike = true;
+  big.italic = true;
+  const SString text(u"a {b} \\c\t\u00e9\u4e2d\r\nnext\r");
+  const std::vector<SRtfDocument::Run> runs = {{0, 2, bold}, {2, 5, big}, {7, 7, SRtfDocument::CharFormat()},
+                                               {14, 6, bold}};
+  const SRtfDocument back(SRtfDocument::MakeRtf(text, runs));
+  EXPECT_EQ(back.GetText(), SString(u"a {b} \\c\t\u00e9\u4e2d\rnext\r"));
+  ASSERT_EQ(back.GetRuns().size(), 4u);
+  EXPECT_TRUE(back.GetRuns()[0].format.bold);
+  EXPECT_EQ(back.GetRuns()[0].format.face, SString(u"Times New Roman"));
+  const SRtfDocument::CharFormat& b = back.GetRuns()[1].format;
+  EXPECT_EQ(b.halfPoints, 40);
+  EXPECT_EQ(b.color, RGB(1, 2, 3));
+  EXPECT_TRUE(b.italic && b.underline && b.strike && !b.bold);
+  EXPECT_EQ(back.GetRuns()[2].start, 7);
+  EXPECT_FALSE(back.GetRuns()[2].format.bold);
+
+  // Thousands of runs, alternately bold.
+  std::u16string many;
+  std::vector<SRtfDocument::Run> alternate;
+  for (int i = 0; i < 4000; ++i) {
+    many += char16_t(u'a' + i % 26);
+    alternate.push_back({i, 1, i % 2 ? bold : SRtfDocument::CharFormat()});
+  }
+  const SRtfDocument read(SRtfDocument::MakeRtf(SString(many), alternate));
+  EXPECT_EQ(read.GetText(), SString(many));
+  ASSERT_EQ(read.GetRuns().size(), 4000u);
+  for (int i = 0; i < 4000; ++i) ASSERT_EQ(read.GetRuns()[std::size_t(i)].format.bold, i % 2 == 1) << i;
+}
+
+}  // namespace

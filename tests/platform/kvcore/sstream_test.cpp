@@ -2,10 +2,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "kvcore/sblob.h"
+#include "kvcore/sgdiobj.h"
+#include "kvcore/spicture.h"
 #include "kvcore/sstream.h"
+#include "support/picture_bytes.h"
 #include "support/temp_files.h"
+#include "win/winreg.h"
 
 TEST(SStream, LittleEndianWordsRoundTrip) {
   SOutputGlobal mem;
@@ -122,4 +127,46 @@ TEST(SBlob, CompareOrdersBytesThenLength) {
   mem.Write(a, 3);
   SInputGlobal in(mem.GetBlob());
   EXPECT_EQ(in.GetAvailable(), 3u);
+}
+
+// A full disk often shows only when the buffered bytes go out at the close:
+// a file stream answers the close with SEIOException, and every writer of a
+// whole file answers false and keeps the earlier file byte for byte.
+TEST(SStream, WritersOntoAFullDisk) {
+  {
+    SOutputFile full(SString("/dev/full"), 1);
+    full.Write("abc", 3);
+    EXPECT_THROW(full.Close(), SEIOException);
+  }
+  {
+    SOutputFile full(SString("/dev/full"), 1);
+    full.Write("abc", 3);
+    EXPECT_THROW(full.Flush(), SEIOException);
+  }  // closed quietly
+
+  SMetaFile mf;
+  ASSERT_NE(mf.LoadMetaFile(SBlob(kvtest::EmfBytes())), 0);
+  SBitmap bitmap;
+  std::vector<std::uint32_t> bits(64 * 64, 0xFF2080C0u);
+  ASSERT_TRUE(bitmap.CreateBitmap(64, 64, 1, 32, bits.data()));
+  const SBlob blob(std::vector<BYTE>(500, 7));
+  const struct {
+    const char* name;
+    std::function<bool(const SString&)> write;
+  } writers[] = {
+      {"blob.bin", [&](const SString& p) { return blob.WriteToFile(p); }},
+      {"picture.emf", [&](const SString& p) { return mf.SaveMetaFile(p) != FALSE; }},
+      {"picture.png", [&](const SString& p) { return bitmap.SaveBitmap(p) != FALSE; }},
+      {"picture.bmp", [&](const SString& p) { return bitmap.SaveBitmap(p) != FALSE; }},
+      {"registry.reg", [](const SString& p) { return KvRegSaveFile(p.ToUtf8()) == ERROR_SUCCESS; }},
+  };
+  kvtest::TempDir dir("kv_fulldisk");
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    const SString path = dir.Name(w.name);
+    ASSERT_TRUE(w.write(path));
+    const auto before = kvtest::FolderSnapshot(dir.path);
+    EXPECT_TRUE(kvtest::WithFileSizeLimit(16, [&] { return !w.write(path); }));
+    EXPECT_EQ(kvtest::FolderSnapshot(dir.path), before);
+  }
 }

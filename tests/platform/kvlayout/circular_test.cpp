@@ -19,10 +19,11 @@ using kvl::LResult;
 using kvl::LStatus;
 using kvtest::LayoutFamily;
 
-LStatus LayCircular(const LGraph& g, bool oneCircle, LResult& r) {
+LStatus LayCircular(const LGraph& g, bool oneCircle, LResult& r, bool followUp = false) {
   kvl::LRequest request;
   request.style = kvl::LStyle::Circular;
   request.oneCircle = oneCircle;
+  request.incremental = followUp;
   return kvl::Lay(g, request, r);
 }
 
@@ -247,8 +248,8 @@ TEST(Circular, ACircleTooLargeForTheAreaBecomesRings) {
   EXPECT_EQ(kvtest::PlacedOutsideTheArea(g, r), 0);
 }
 
-// Laid out again, the nodes that stand round their circles (or rings)
-// keep their places: with no edit nothing moves, and a link added inside a
+// Laid out again as the follow-up of the first run, the nodes that stand
+// round their circles (or rings) keep their places: with no edit nothing moves, and a link added inside a
 // circle moves nothing either (a link that joins parts redraws them: at
 // 300 nodes {3, 297} does, so only the 1,000-node graph takes the edit).
 TEST(Circular, LaidOutAgainAfterASmallEditMovesLittle) {
@@ -261,7 +262,7 @@ TEST(Circular, LaidOutAgainAfterASmallEditMovesLittle) {
         ASSERT_EQ(LayCircular(g, one, first), LStatus::Ok);
         for (std::size_t i = 0; i < g.nodes.size(); ++i) g.nodes[i].box = kvtest::PlacedBox(g, first, i);
         if (edit) g.edges.push_back({3, n - 3});
-        ASSERT_EQ(LayCircular(g, one, second), LStatus::Ok);
+        ASSERT_EQ(LayCircular(g, one, second, true), LStatus::Ok);
         EXPECT_EQ(kvl::CountOverlaps(second.centres, kvtest::LayoutSizes(g), 0.5), 0);
         int moved = 0;
         for (std::size_t i = 0; i < g.nodes.size(); ++i)

@@ -271,6 +271,8 @@ TEST(LayeredLayout, ASmallEditLaidOutAgainMovesLittle) {
           ASSERT_GE(b, 0);
           AddEdge(g, a, b);
         }
+        // The second run follows the first: it keeps what stands.
+        options.keepDrawing = true;
         LResult second;
         ASSERT_EQ(LayoutLayered(g, options, second), LStatus::Ok);
         ExpectSoundLayout(g, o, second);

@@ -176,8 +176,11 @@ TEST(Organic, ASecondRunAfterOneNewLinkMovesFewNodes) {
     ASSERT_EQ(kvl::LayoutOrganic(g, {}, first), LStatus::Ok);
     LGraph placed = kvtest::PlacedGraph(g, first);
     placed.edges.push_back({c.a, c.b});
+    // The second run follows the first: it keeps what stands.
+    kvl::LOrganicOptions followUp;
+    followUp.keepLaidOut = true;
     LResult second, again;
-    ASSERT_EQ(kvl::LayoutOrganic(placed, {}, second), LStatus::Ok);
+    ASSERT_EQ(kvl::LayoutOrganic(placed, followUp, second), LStatus::Ok);
     int moved = 0;
     for (std::size_t i = 0; i < g.nodes.size(); ++i)
       moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
@@ -186,14 +189,14 @@ TEST(Organic, ASecondRunAfterOneNewLinkMovesFewNodes) {
     EXPECT_EQ(kvtest::PlacedOutsideTheArea(g, second), 0);
     ASSERT_EQ(second.routes.size(), placed.edges.size());
     EXPECT_EQ(second.routes.back().size(), 2u);
-    ASSERT_EQ(kvl::LayoutOrganic(placed, {}, again), LStatus::Ok);
+    ASSERT_EQ(kvl::LayoutOrganic(placed, followUp, again), LStatus::Ok);
     EXPECT_EQ(again.centres, second.centres);
 
     // Nodes outside the subset stay and the freed ones keep clear of them.
     LGraph someFixed = placed;
     for (std::size_t i = 0; i < someFixed.nodes.size(); i += 7) someFixed.nodes[i].fixed = true;
     LResult withFixed;
-    ASSERT_EQ(kvl::LayoutOrganic(someFixed, {}, withFixed), LStatus::Ok);
+    ASSERT_EQ(kvl::LayoutOrganic(someFixed, followUp, withFixed), LStatus::Ok);
     EXPECT_EQ(kvtest::FixedNodesMovedOrCovered(someFixed, withFixed), 0);
     EXPECT_EQ(kvl::CountOverlaps(withFixed.centres, kvtest::LayoutSizes(g), 0.5), 0);
 
@@ -206,7 +209,7 @@ TEST(Organic, ASecondRunAfterOneNewLinkMovesFewNodes) {
                                           g.nodes[i].box.Width(), g.nodes[i].box.Height());
     }
     LResult fresh;
-    ASSERT_EQ(kvl::LayoutOrganic(spread, {}, fresh), LStatus::Ok);
+    ASSERT_EQ(kvl::LayoutOrganic(spread, followUp, fresh), LStatus::Ok);
     int still = 0;
     for (std::size_t i = 0; i < g.nodes.size(); ++i) still += fresh.centres[i] == spread.nodes[i].box.Centre();
     EXPECT_LT(still, c.n / 2);

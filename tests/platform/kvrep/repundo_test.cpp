@@ -1,4 +1,8 @@
 // Creation contexts as undo steps, lockout contexts, skipped and failing records.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/repfixture.h"
 
 namespace {
@@ -373,6 +377,69 @@ TEST_F(RepTest, ARecordOfAChangeMadeInALockoutWaitsForApply) {
   EXPECT_EQ(1, a->m_color);
   ASSERT_EQ(S_OK, session->Redo());
   EXPECT_EQ(7, a->m_color);
+}
+
+// A lockout holding only changes made directly (a deletion, a cut, a
+// paste) is no more applied than one holding pending records: abandoned,
+// it changes nothing and makes no step; applied, it is one step.
+TEST_F(RepTest, AnAbandonedLockoutChangesNothingWhateverItHeld) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<TNode*>& made)> change;
+  };
+  const std::vector<Case> cases = {
+      {"a deletion", [&](std::vector<TNode*>&) { EXPECT_EQ(S_OK, b->Delete()); }},
+      {"a cut",
+       [&](std::vector<TNode*>&) {
+         SRepCreateContext step(static_cast<ISRepSession*>(session));  // joins the lockout
+         EXPECT_EQ(S_OK, root->Collection(kKids)->Remove(root->Collection(kKids)->GetPos(a)));
+         EXPECT_EQ(S_OK, a->Delete());
+       }},
+      {"a paste",
+       [&](std::vector<TNode*>& made) {
+         made.push_back(NewNode(session));
+         made.back()->SetAttribute(kColor, SRepVariant::Long(6));
+         EXPECT_EQ(S_OK, root->Collection(kKids)->Insert(made.back(), 0));
+       }},
+      {"a paste and a deletion",
+       [&](std::vector<TNode*>& made) {
+         made.push_back(NewNode(session));
+         EXPECT_EQ(S_OK, root->Collection(kKids)->Insert(made.back(), -1));
+         EXPECT_EQ(S_OK, b->Delete());
+       }},
+  };
+  for (const Case& c : cases)
+    for (const bool apply : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (apply ? ", applied" : ", abandoned"));
+      const std::string before = Snapshot({root, a, b});
+      const int steps = session->GetUndoCount();
+      std::vector<TNode*> made;
+      std::string after;
+      {
+        SRepLockoutContext lock(session);
+        c.change(made);
+        if (apply) {
+          ASSERT_EQ(S_OK, lock.Apply());
+          after = Snapshot({root, a, b});
+        }
+      }
+      if (!apply) {
+        EXPECT_EQ(before, Snapshot({root, a, b}));
+        EXPECT_FALSE(a->IsDeleted());
+        EXPECT_FALSE(b->IsDeleted());
+        for (TNode* n : made) EXPECT_TRUE(n->IsDeleted());
+        EXPECT_EQ(steps, session->GetUndoCount()) << "no step";
+      } else {
+        EXPECT_EQ(after, Snapshot({root, a, b}));
+        ASSERT_EQ(steps + 1, session->GetUndoCount());
+        ASSERT_EQ(S_OK, session->Undo());
+        EXPECT_EQ(before, Snapshot({root, a, b}));
+        EXPECT_FALSE(a->IsDeleted());
+        EXPECT_FALSE(b->IsDeleted());
+        for (TNode* n : made) EXPECT_TRUE(n->IsDeleted());
+      }
+      for (TNode* n : made) n->Release();
+    }
 }
 
 // ---- two sessions kept in step ----------------------------------------------------------------

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "sym/render/symdeftcanv.h"
 #include "sym/symbol/symcoll.h"
 #include "support/swimgroup_fixture.h"
@@ -271,6 +275,59 @@ TEST_F(SwimPoolGroups, NoGroupWhereTheParentIsTheCommonAncestor) {
     EXPECT_EQ(pool->GetGrpLevel(), 0);
   }
   EXPECT_EQ(LiveGroups(), live);
+}
+
+// Parent groups for a table of lane parents. Each case names the parents of
+// the lanes left to right and the pool that results, a group written as its
+// object's letter around its members and a lane as its index. Only the groups
+// over the previous lane are joined, so a parent met again after another one
+// gets a second group.
+TEST_F(SwimPoolGroups, ParentGroupsJoinOnlyTheGroupsOverThePreviousLane) {
+  struct Case {
+    const char* parents;
+    const char* pool;
+  };
+  // Model tree: R over G and H; G over X and Y; H over Z.
+  const Case cases[] = {
+      {"XXY", "X(0 1) Y(2)"},
+      {"XYX", "X(0) Y(1) X(2)"},
+      {"XYZ", "G(X(0) Y(1)) H(Z(2))"},
+      {"XZY", "G(X(0)) H(Z(1)) G(Y(2))"},
+      {"XZX", "G(X(0)) H(Z(1)) G(X(2))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parents);
+    FreshDiagram();
+    std::map<ISRepObject*, char> letter;
+    ISRepObject* r = Model(nullptr);
+    ISRepObject* g = Model(r);
+    ISRepObject* h = Model(r);
+    std::map<char, ISRepObject*> parent = {{'X', Model(g)}, {'Y', Model(g)}, {'Z', Model(h)}};
+    letter = {{g, 'G'}, {h, 'H'}};
+    for (auto& [name, object] : parent) letter[object] = name;
+    std::vector<ISRepObject*> objects;
+    for (const char* q = c.parents; *q; ++q) objects.push_back(Model(parent.at(*q)));
+    std::vector<TModelLane*> l;
+    SSymSwimLane* pool = ParentPool(objects, l);
+    pool->CreatePrntGroup(nullptr);
+    std::function<std::string(ISRepObject*)> describe = [&](ISRepObject* holder) {
+      std::string out;
+      for (ISSymbol* m : MembersOf(holder)) {
+        if (!out.empty()) out += ' ';
+        if (SSymSwimGroup* group = SSymSwimGroup::FromInterface(m)) {
+          out += letter.at(group->GetGroupObject());
+          out += '(' + describe(group->Obj()) + ')';
+        } else {
+          for (size_t i = 0; i < l.size(); ++i)
+            if (l[i]->Sym() == m) out += std::to_string(i);
+        }
+      }
+      return out;
+    };
+    EXPECT_EQ(describe(pool->Obj()), c.pool);
+    pool->DeleteAllGroup(nullptr);
+    EXPECT_EQ(MembersOf(pool->Obj()), (std::vector<ISSymbol*>{l[0]->Sym(), l[1]->Sym(), l[2]->Sym()}));
+  }
 }
 
 // ---- dissolving and ungrouping ------------------------------------------------------------------

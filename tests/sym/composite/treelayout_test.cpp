@@ -184,6 +184,63 @@ TEST_F(TreeLayout, PreferencesGiveTheBranchPenAndTheGridSpacing) {
   }
 }
 
+// A tree symbol showing a model object with one child object.
+class TModelTree : public SRepFaces<TModelTree, TTreeSym, ISSymObject> {
+ public:
+  static constexpr LONG kKids = 0x02000778;
+  static const TreeSymData* Data() {
+    static TreeSymData data{0, kKids, GUID_NULL, 0};
+    return &data;
+  }
+  TModelTree(ISRepSession* s, SSymRect r) : SRepFaces(s, r, Data()) {}
+  HRESULT GetModelObject(ISRepObject** out) override {
+    *out = m_model;
+    if (!*out) return S_FALSE;
+    (*out)->AddRef();
+    return S_OK;
+  }
+  std::uintptr_t GetIdent() override { return reinterpret_cast<std::uintptr_t>(this); }
+  void OnAttachedToComposite() override {}
+  void CompleteLink(int) override {}
+  ISRepObject* m_model = nullptr;
+};
+
+// The box's strokes are centred on the symbol's centre line 300 beyond its
+// edge, whatever the parity of the symbol's width: a node 1000 wide (x from
+// 0 to 999) centres them on x = 499.
+TEST_F(TreeLayout, ExpandBoxStrokesCentreOnTheSymbolsEdge) {
+  struct Case {
+    int vertical;
+    bool collapsed;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1, false, {"Line 349 -300 649 -300"}},
+      {1, true, {"Line 349 -300 649 -300", "Line 499 -450 499 -150"}},
+      {0, false, {"Line 1149 500 1449 500"}},
+      {0, true, {"Line 1149 500 1449 500", "Line 1299 350 1299 650"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.vertical << c.collapsed);
+    SetVertical(c.vertical);
+    TModelTree* t = Make<TModelTree>(SSymRect(0, 1000, 999, 0));
+    m_diag->Add(t->Sym());
+    m_trees.push_back(t);
+    TSym* model = Make<TSym>();
+    SRepObject::FromInterface(model->Obj())->OneSidedCollection(TModelTree::kKids)->Insert(Make<TSym>()->Obj(), -1);
+    t->m_model = model->Obj();
+    if (c.collapsed) AddChild(t, SSymRect(0, -2000, 999, -3000))->Sym()->Show(0);
+    RecordingCanvas canvas;
+    canvas.ClearCalls();
+    ASSERT_EQ(t->Tree().DrawChildren(canvas), S_OK);
+    const SSymRect box = t->Tree().GetExpandBox();
+    EXPECT_EQ(canvas.Only("Rectangle"), std::vector<std::string>{"Rectangle " + RecordingCanvas::R(box)});
+    EXPECT_EQ(box, c.vertical ? SSymRect(199, 0, 798, -599) : SSymRect(999, 800, 1598, 201));
+    std::vector<std::string> lines = canvas.Only("Line");
+    lines.resize(std::min(lines.size(), c.lines.size()));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST_F(TreeLayout, ATreeWithoutModelObjectRefusesTheModelOperations) {
   TTreeSym* t = NewTree();
   TSym* child = AddChild(t, SSymRect(0, -3000, 1000, -4000));

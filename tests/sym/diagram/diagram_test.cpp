@@ -426,4 +426,9 @@ TEST_F(DiagramTest, ExportWritesAMetafileOrABitmapOfTheSymbols) {
   EXPECT_GE(be32(20), static_cast<unsigned>((all.y1 - all.y2 + 72) * 96 / 7200));
   EXPECT_EQ(d->ExportImage(dir.Name("nodot")), S_OK);
   EXPECT_EQ(kvtest::ReadFile(dir.path / "nodot").substr(0, 2), "BM");
+  // Onto a full disk each writer answers a failure and keeps the earlier file.
+  const auto before = kvtest::FolderSnapshot(dir.path);
+  for (const char* name : {"sub/pic.EmF", "pic.png", "nodot"})
+    EXPECT_TRUE(kvtest::WithFileSizeLimit(64, [&] { return d->ExportImage(dir.Name(name)) == E_FAIL; })) << name;
+  EXPECT_EQ(kvtest::FolderSnapshot(dir.path), before);
 }

@@ -236,8 +236,8 @@ TEST_F(DiagramLayout, StyleOrientationAndSynonymsAreTakenWhereTheLayoutOffersThe
       {"snowflake is not offered", true, 5, 0, false, 1, -1, true},
       {"general basic takes synonyms", true, 6, 0, false, 6, -1, false},
   };
-  // The engine is said to be there but cannot be loaded: the runs it gets
-  // fail (the first says so once).
+  // The engine is said to be there but cannot be loaded: the first run it
+  // gets says so once, and every run it gets is the library's own layout.
   SSymLayoutEngine::Reset(SString(u"kvlayout16-absent.dll"));
   KvSetMessageBoxQuiet(true);
   for (const Case& c : cases) {
@@ -249,10 +249,7 @@ TEST_F(DiagramLayout, StyleOrientationAndSynonymsAreTakenWhereTheLayoutOffersThe
     EXPECT_EQ(m_d->m_options.m_nPlacement, c.wantPlacement) << c.name;
     EXPECT_EQ(m_d->m_createSynonyms, c.wantSynonyms) << c.name;
     EXPECT_EQ(m_d->m_options.m_bWholeDiagram, 0) << c.name;
-    // The own layout runs; the engine (which cannot lay out here) is
-    // reported as not having run.
-    const bool internal = !c.library || c.wantStyle == 6;
-    EXPECT_EQ(ran, internal) << c.name;
+    EXPECT_TRUE(ran) << c.name;
   }
   KvSetMessageBoxQuiet(false);
   SSymLayoutEngine::Reset(SString());

@@ -204,6 +204,67 @@ TEST_F(ContentPage, ADamagedTextIsShownAsDefaultsAndKeptUnlessChanged) {
   EXPECT_EQ(m_damaged, 1);
 }
 
+// The select and unselect buttons are drop-down buttons: a person's click
+// on the arrow at the right end drops the menu, a click on the rest is the
+// button's own; a press that ends on the other part does nothing.
+TEST_F(ContentPage, AClickOnTheButtonsArrowDropsItsMenu) {
+  SSymFormat format;
+  SSymAllowOption allow;
+  allow.m_mask = SSymDialog::MaskContent;
+  SSymDialog sheet(&format, &allow, SSymDialog::CaptionId, &m_selection);
+  ASSERT_TRUE(sheet.CreateModeless(nullptr, WS_POPUP | WS_VISIBLE));
+  HWND page = sheet.GetContentPage().m_hWnd;
+  ASSERT_NE(page, nullptr);
+  const struct {
+    int button;
+    bool downOnArrow, upOnArrow;
+    std::size_t menus;
+    const char16_t* menu;
+    std::vector<bool> shown;  // the rows' display flags afterwards
+  } cases[] = {
+      {F::UnselectAllId, true, true, 1, u"&Unselect All #1201\n", {true, true, true}},
+      {F::UnselectAllId, false, false, 0, nullptr, {false, false, false}},
+      {F::SelectAllId, true, true, 1, u"Select &All #1200\n", {false, false, false}},
+      {F::SelectAllId, true, false, 0, nullptr, {false, false, false}},
+      {F::SelectAllId, false, true, 0, nullptr, {false, false, false}},
+      {F::SelectAllId, false, false, 0, nullptr, {true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + (c.downOnArrow ? " down on arrow" : " down on face") +
+                 (c.upOnArrow ? ", up on arrow" : ", up on face"));
+    KvClearMenuLog();
+    KvScriptMenuAnswers({0});
+    HWND button = ::GetDlgItem(page, c.button);
+    ASSERT_NE(button, nullptr);
+    RECT rc{};
+    ::GetClientRect(button, &rc);
+    const int y = rc.bottom / 2;
+    const LPARAM arrow = MAKELPARAM(rc.right - 4, y), face = MAKELPARAM(rc.right / 3, y);
+    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, c.downOnArrow ? arrow : face);
+    ::SendMessageW(button, WM_LBUTTONUP, 0, c.upOnArrow ? arrow : face);
+    ASSERT_EQ(KvMenuLog().size(), c.menus);
+    if (c.menu) {
+      EXPECT_EQ(KvMenuLog()[0].text, c.menu);
+    }
+    EXPECT_EQ(Shown(sheet.GetContentPage().GetTabs()), c.shown);
+  }
+  // The arrow is drawn at the right end of each button.
+  for (int id : {F::SelectAllId, F::UnselectAllId}) {
+    HWND button = ::GetDlgItem(page, id);
+    ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT rc{};
+    ::GetClientRect(button, &rc);
+    HDC dc = ::GetDC(button);
+    const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
+    int arrowInk = 0;
+    for (int x = rc.right - SButtonExCtrl::DropDownWidth; x < rc.right - 1; ++x)
+      for (int y = 1; y < rc.bottom - 1; ++y) arrowInk += ::GetPixel(dc, x, y) == ink;
+    ::ReleaseDC(button, dc);
+    EXPECT_GE(arrowInk, 6) << id;
+  }
+  sheet.DestroyWindow();
+}
+
 TEST_F(ContentPage, TheDropDownMenusSetTheActiveTabAndOfferAllTabsOnlyWithTwo) {
   const SString header = Header();
   const std::size_t menus = KvMenuCount();

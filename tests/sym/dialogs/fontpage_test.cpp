@@ -5,6 +5,8 @@
 // nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "sym/dialogs/symdialog.h"
@@ -166,6 +168,46 @@ TEST_F(FontPage, DifferentFacesShowTheMultipleSelectionSample) {
     sheet.DoModal();
     EXPECT_EQ(page->GetSampleText(), SString(c.sample));
     EXPECT_EQ(page->GetSelectedEntries(), c.selected);
+  }
+}
+
+// Entries 0 and 2 are red, entry 1 blue: the colour well takes a click only
+// while the selected entries share their colour, and then gives its colour
+// to all of them.
+TEST_F(FontPage, TheColourWellIsDisabledWhileTheSelectedColoursDiffer) {
+  const SSymLstFonts original = m_format.m_fonts;
+  const struct {
+    std::vector<KvControlAction> select;
+    std::vector<int> selected;  // empty: the well is disabled
+  } cases[] = {
+      {{}, {0}},
+      {{KvSelect(F::ListId, 1, true)}, {}},
+      {{KvSelect(F::ListId, 2, true)}, {0, 2}},
+      {{KvSelect(F::ListId, 1, true), KvSelect(F::ListId, 0, false)}, {1}},
+      {{KvSelect(F::ListId, 1, true), KvSelect(F::ListId, 2, true)}, {}},
+      {{KvSelect(F::ListId, 1, true), KvSelect(F::ListId, 1, false)}, {0}},
+  };
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(n);
+    KvDialogReset();
+    m_format.m_fonts = original;
+    std::vector<KvControlAction> actions = cases[n].select;
+    actions.push_back(KvPick(F::ColorId, 3));
+    EXPECT_EQ(Run(actions), IDOK);
+    ASSERT_EQ(KvDialogCalls().size(), 1u);
+    const std::vector<DWORD>& played = KvDialogCalls().back().actions;
+    ASSERT_EQ(played.size(), actions.size());
+    const std::vector<int>& selected = cases[n].selected;
+    EXPECT_EQ(played.back(), selected.empty() ? DWORD(ERROR_ACCESS_DENIED) : 0u);
+    for (int i = 0; i < 3; ++i) {
+      const bool chosen = std::find(selected.begin(), selected.end(), i) != selected.end();
+      if (chosen) {
+        EXPECT_NE(At(i).m_color, original.GetAt(i).m_color) << i;
+        EXPECT_EQ(At(i).m_color, At(selected.front()).m_color) << i;
+      } else {
+        EXPECT_EQ(At(i).m_color, original.GetAt(i).m_color) << i;
+      }
+    }
   }
 }
 

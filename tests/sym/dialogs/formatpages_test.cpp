@@ -586,6 +586,48 @@ TEST_F(FormatSheet, FillPagePicksAPictureOrRefusesAFileWithNone) {
   EXPECT_EQ(KvDialogCalls().back().actions.back(), DWORD(ERROR_ACCESS_DENIED));
 }
 
+// The fill page's picture sample shows the picture itself (not its file's
+// name), as large as the sample holds it; "<None>" shows no picture.
+TEST_F(FormatSheet, FillPagePictureSampleShowsThePicture) {
+  kvtest::TempDir dir("fillsample");
+  const SString png = dir.Name("fill.png");
+  ASSERT_TRUE(kvtest::WriteBytes(png.ToUtf8(), kvtest::PngBytes(8, 8, 0xFF336699u)));
+  SSymFormat format;
+  SSymAllowOption allow;
+  allow.m_mask = 0x28;
+  D sheet(&format, &allow, kCaption, nullptr);
+  ASSERT_TRUE(sheet.CreateModeless(nullptr, WS_POPUP | WS_VISIBLE));
+  auto* page = static_cast<SSymDlgColor*>(sheet.GetFormatPage(D::Fill));
+  ASSERT_NE(page, nullptr);
+  HWND sample = page->GetPictureSample().m_hWnd;
+  ASSERT_NE(sample, nullptr);
+  // The share of the sample's pixels in the picture's colour.
+  auto pictured = [sample]() {
+    ::RedrawWindow(sample, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT rc{};
+    ::GetClientRect(sample, &rc);
+    HDC dc = ::GetDC(sample);
+    int hits = 0, all = 0;
+    for (int y = 0; y < rc.bottom; ++y)
+      for (int x = 0; x < rc.right; ++x, ++all) hits += ::GetPixel(dc, x, y) == RGB(0x33, 0x66, 0x99);
+    ::ReleaseDC(sample, dc);
+    return all ? double(hits) / all : 0.0;
+  };
+  EXPECT_EQ(pictured(), 0.0);
+  KvQueueFileDialogAnswer({true, png.str()});
+  ASSERT_TRUE(KvPlayControlAction(sheet.m_hWnd, KvClick(SSymDlgColor::PictureButtonId)));
+  EXPECT_NE(page->GetPictureSample().GetPicture(), nullptr);
+  // A square picture in a wider sample: its full height, centred.
+  EXPECT_GT(pictured(), 0.25);
+  SString text;
+  SWnd::FromHandle(sample)->GetWindowText(text);
+  EXPECT_EQ(text.Find(u"fill.png"), -1);
+  ASSERT_TRUE(KvPlayControlAction(sheet.m_hWnd, KvPick(SSymDlgColor::ModeId, 0)));  // "<None>"
+  EXPECT_EQ(page->GetPictureSample().GetPicture(), nullptr);
+  EXPECT_EQ(pictured(), 0.0);
+  sheet.DestroyWindow();
+}
+
 // Display preferences that give the format sheet a page of their own.
 class TExtraPagePrefs : public SSymDispPref {
  public:

@@ -174,31 +174,41 @@ TEST_F(GridWndTest, AFontTextOpensTheDialogAndComesBackTheSame) {
   EXPECT_EQ(text, SString(u"Arial,10,BIU,0,0,255"));
 }
 
-TEST_F(GridWndTest, TheDialogOpensOnTheCellsFontOrOnTheDefaultForADamagedText) {
+// The dialog opens on what each part of the text gives; a missing or
+// unreadable part stays zero, so texts the grid refuses as a whole still
+// open on their own face, size, style and colour.
+TEST_F(GridWndTest, TheDialogOpensOnTheTextReadPartByPart) {
+  const SString face40(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");
   const struct {
-    const char16_t* text;
-    LONG weight;
+    SString text;
+    const char16_t* face;
+    LONG height, weight;
     bool italic, underline, strike;
     COLORREF color;
   } cases[] = {
-      {u"Arial,10,BS,0,0,0", 700, false, false, true, 0},
-      {u"Arial,10,NU,0,0,0", 400, false, true, false, 0},
-      {u"Arial,10,U,0,0,0", 400, false, true, false, 0},  // the older form of a regular underlined font
-      {u"Arial,10,BIUS,1,2,3", 700, true, true, true, RGB(1, 2, 3)},
-      // Damaged texts: the default entry (regular, black), nothing guessed.
-      {u"Arial,10,IB,9,9,9", 400, false, false, false, 0},  // a weight letter after the effects' place
-      {u"Arial,10,N,256,0,0", 400, false, false, false, 0},
-      {u"Arial,10,BU,0,511,7", 400, false, false, false, 0},
-      {u"Arial", 400, false, false, false, 0},
+      {SString(u"Arial,10,BS,0,0,0"), u"Arial", -13, 700, false, false, true, 0},
+      {SString(u"Arial,10,NU,0,0,0"), u"Arial", -13, 0, false, true, false, 0},
+      {SString(u"Arial,10,U,0,0,0"), u"Arial", -13, 0, false, true, false, 0},  // a first U underlines
+      {SString(u"Arial,10,BIUS,1,2,3"), u"Arial", -13, 700, true, true, true, RGB(1, 2, 3)},
+      {SString(u"Arial,10,IB,9,9,9"), u"Arial", -13, 0, true, false, false, RGB(9, 9, 9)},  // B only first
+      {SString(u"Arial"), u"Arial", 0, 0, false, false, false, 0},
+      {SString(u"Times New Roman,12,X,1,2,3"), u"Times New Roman", -16, 0, false, false, false, RGB(1, 2, 3)},
+      {SString(u"Tahoma,8,XUS,0,0,300"), u"Tahoma", -11, 0, false, true, true, RGB(0, 0, 300 & 0xFF)},
+      {SString(u",,,,,"), u"", 0, 0, false, false, false, 0},
+      {SString(u"Verdana,big,B"), u"Verdana", 0, 700, false, false, false, 0},
+      {face40 + u",9,I,0,128,0", u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", -12, 0, true, false, false, RGB(0, 128, 0)},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(SString(c.text).ToUtf8());
+    SCOPED_TRACE(c.text.ToUtf8());
     KvCommDlgReset();
     Answer(false);
-    SString text(c.text);
+    SString text = c.text;
     EXPECT_EQ(SSymGridWnd::EditFont(text, nullptr), 0);
+    EXPECT_EQ(text, c.text);
     ASSERT_EQ(KvFontDialogCalls().size(), 1u);
     const KvFontDialogCall& call = KvFontDialogCalls()[0];
+    EXPECT_EQ(Face(call.font), SString(c.face));
+    EXPECT_EQ(call.font.lfHeight, c.height);
     EXPECT_EQ(call.font.lfWeight, c.weight);
     EXPECT_EQ(bool(call.font.lfItalic), c.italic);
     EXPECT_EQ(bool(call.font.lfUnderline), c.underline);

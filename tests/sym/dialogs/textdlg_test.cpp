@@ -7,11 +7,15 @@
 #include <string>
 
 #include "kvcore/sregistry.h"
+#include "kvcore/srtfdocument.h"
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepextras.h"
+#include "support/reload.h"
 #include "support/symtest.h"
 #include "sym/dialogs/symtextdlg.h"
+#include "sym/shapes/symtext.h"
 #include "sym/symbol/symsolidtext.h"
+#include "win/commdlg.h"
 #include "win/winmsgbox.h"
 #include "win/winreg.h"
 
@@ -113,10 +117,16 @@ TEST_F(TextDialog, SwitchingToPlainShowsThePlainTextAndBackKeepsIt) {
   EXPECT_NE(plain.Find(SString(u"Bold text")), -1) << plain.ToUtf8();
   ASSERT_TRUE(Click(dialog, SSymTextEditPart::RtfId));
   EXPECT_TRUE(dialog.IsRtfMode());
-  EXPECT_EQ(Shown(dialog), plain);
-  // OK writes what the dialog shows.
+  // Back in RTF mode the rich edit keeps those characters, now one plain
+  // run, and OK writes them as RTF.
+  EXPECT_EQ(dialog.GetEditPart().GetEdit().GetText(), plain);
   ASSERT_TRUE(Click(dialog, IDOK));
-  EXPECT_EQ(TextOf(t), plain);
+  const SString written = TextOf(t);
+  EXPECT_TRUE(SRtfDocument::IsRtf(written)) << written.ToUtf8();
+  EXPECT_EQ(SRtfDocument::RtfToText(written), plain);
+  const SRtfDocument doc(written);
+  ASSERT_EQ(doc.GetRuns().size(), 1u);
+  EXPECT_FALSE(doc.GetRuns()[0].format.bold);
 }
 
 TEST_F(TextDialog, OkWritesOneUndoStepOnlyOnChange) {
@@ -256,6 +266,168 @@ TEST_F(TextDialog, TheVerbOpensOneDialogPerSymbol) {
   EXPECT_EQ(TextOf(t), SString(u"verb two"));
   second->Close();
   EXPECT_EQ(D::Find(other->Obj()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A text symbol of the library, as a saved diagram holds it.
+class RichTextDialog : public TextDialog {
+ protected:
+  SSymText* Create(const char16_t* text) {
+    void* p = nullptr;
+    EXPECT_EQ(m_session->CreateObject(CLSID_SSymText, IID_ISRepObject, &p), S_OK);
+    auto* obj = static_cast<ISRepObject*>(p);
+    m_own.push_back(obj);
+    auto* t = dynamic_cast<SSymText*>(SRepObject::FromInterface(obj));
+    if (t) {
+      t->m_rect = SSymRect(0, 3600, 9600, 0);
+      t->m_text = SString(text);
+    }
+    return t;
+  }
+  void TearDown() override {
+    for (ISRepObject* o : m_own) o->Release();
+    m_own.clear();
+    KvCommDlgReset();
+    TextDialog::TearDown();
+  }
+  static void Select(D& d, int from, int to) {
+    ::SendDlgItemMessageW(d.GetWnd(), SSymTextEditPart::RichEditId, EM_SETSEL, WPARAM(from), LPARAM(to));
+  }
+  // The format the dialog's rich edit gives characters from..to, and the
+  // fields all of them share.
+  static DWORD FormatOf(D& d, int from, int to, CHARFORMAT2W& cf) {
+    Select(d, from, to);
+    return d.GetEditPart().GetEdit().GetSelectionCharFormat(cf);
+  }
+  std::vector<ISRepObject*> m_own;
+};
+
+// The toolbar formats the selection: bold, italic, underline, font, size and
+// colour; the text keeps its runs through OK, save and load, and the dialog
+// opened again shows them.
+TEST_F(RichTextDialog, TheToolbarFormatsTheSelectionAndTheRunsSurviveSaveAndLoad) {
+  SSymText* t = Create(u"{\\rtf1\\ansi Order received\\par}");
+  ASSERT_NE(t, nullptr);
+  ISSymText* face = SComWrap<ISSymText>(SComWrap<ISSymbol>(t->Obj()).Get()).Get();
+  ASSERT_NE(face, nullptr);
+  {
+    D dialog(face);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_EQ(dialog.GetEditPart().GetEdit().GetText(), SString(u"Order received"));
+    Select(dialog, 6, 14);
+    ASSERT_TRUE(Click(dialog, SSymTextEditPart::BoldId));
+    Select(dialog, 0, 5);
+    ASSERT_TRUE(Click(dialog, SSymTextEditPart::ItalicId));
+    ASSERT_TRUE(Click(dialog, SSymTextEditPart::UnderlineId));
+    ASSERT_TRUE(KvPlayControlAction(dialog.GetWnd(), KvPick(SSymTextEditPart::FaceId, 3)));  // Times New Roman
+    ASSERT_TRUE(KvPlayControlAction(dialog.GetWnd(), KvPick(SSymTextEditPart::SizeId, 4)));  // 12
+    KvQueueColorDialogAnswer({true, RGB(10, 20, 30)});
+    ASSERT_TRUE(Click(dialog, SSymTextEditPart::ColorId));
+    ASSERT_TRUE(Click(dialog, IDOK));
+  }
+  auto check = [](const SString& rtf) {
+    const SRtfDocument doc(rtf);
+    EXPECT_EQ(doc.GetText(), SString(u"Order received"));
+    ASSERT_EQ(doc.GetRuns().size(), 3u) << rtf.ToUtf8();
+    const SRtfDocument::CharFormat& order = doc.GetRuns()[0].format;
+    EXPECT_EQ(doc.GetRuns()[0].length, 5);
+    EXPECT_TRUE(order.italic && order.underline && !order.bold);
+    EXPECT_EQ(order.face, SString(u"Times New Roman"));
+    EXPECT_EQ(order.halfPoints, 24);
+    EXPECT_EQ(order.color, RGB(10, 20, 30));
+    EXPECT_FALSE(doc.GetRuns()[1].format.bold);
+    EXPECT_EQ(doc.GetRuns()[2].start, 6);
+    EXPECT_TRUE(doc.GetRuns()[2].format.bold);
+    EXPECT_FALSE(doc.GetRuns()[2].format.italic);
+  };
+  SString written;
+  t->GetText(written);
+  check(written);
+
+  kvtest::Reloaded reloaded;
+  kvtest::ReloadInNewSession({t->Obj()}, reloaded);
+  ASSERT_EQ(reloaded.saved, S_OK);
+  ASSERT_EQ(reloaded.loaded, S_OK);
+  ASSERT_EQ(reloaded.objects.size(), 1u);
+  auto* loaded = dynamic_cast<SSymText*>(SRepObject::FromInterface(reloaded.objects[0]));
+  ASSERT_NE(loaded, nullptr);
+  check(loaded->m_text);
+
+  // Opened again, the rich edit shows the runs; bold a second time takes
+  // the bold away again.
+  D again(face);
+  ASSERT_TRUE(again.Open());
+  CHARFORMAT2W cf;
+  EXPECT_TRUE(FormatOf(again, 6, 14, cf) & CFM_BOLD);
+  EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+  EXPECT_TRUE(FormatOf(again, 0, 5, cf) & CFM_ITALIC);
+  EXPECT_TRUE(cf.dwEffects & CFE_ITALIC);
+  EXPECT_FALSE(FormatOf(again, 0, 14, cf) & CFM_BOLD) << "the whole text is not all bold";
+  Select(again, 6, 14);
+  ASSERT_TRUE(Click(again, SSymTextEditPart::BoldId));
+  FormatOf(again, 6, 14, cf);
+  EXPECT_FALSE(cf.dwEffects & CFE_BOLD);
+  // In plain mode the toolbar takes no click.
+  ASSERT_TRUE(Click(again, SSymTextEditPart::PlainId));
+  EXPECT_FALSE(KvPlayControlAction(again.GetWnd(), KvClick(SSymTextEditPart::BoldId)));
+}
+
+// Rich text of thousands of runs and runs naming fonts nobody has: the
+// dialog opens on the whole text, OK without a change writes nothing, and a
+// change writes every character back in its format.
+TEST_F(RichTextDialog, ThousandsOfRunsAndUnknownFontsKeepTheText) {
+  std::u16string many = u"{\\rtf1\\ansi{\\fonttbl{\\f0 NoSuchFace;}}";
+  std::u16string plain;
+  for (int i = 0; i < 3000; ++i) {
+    const char16_t c = char16_t(u'a' + i % 26);
+    many += i % 2 ? std::u16string(u"{\\b ") + c + u"}" : std::u16string(u"{\\f") + (i % 3 ? u"0" : u"9") + u" " + c + u"}";
+    plain += c;
+  }
+  many += u"}";
+  const struct {
+    std::u16string rtf, text;
+  } cases[] = {
+      {many, plain},
+      {u"{\\rtf1{\\fonttbl{\\f0 NoSuchFace;}}\\f3 hello {\\f0 world}}", u"hello world"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    SSymText* t = Create(c.rtf.c_str());
+    ASSERT_NE(t, nullptr);
+    ISSymText* face = SComWrap<ISSymText>(SComWrap<ISSymbol>(t->Obj()).Get()).Get();
+    const SRtfDocument before(t->m_text);
+    {
+      D dialog(face);
+      ASSERT_TRUE(dialog.Open());
+      EXPECT_EQ(dialog.GetEditPart().GetEdit().GetText(), SString(c.text));
+      const int steps = m_session->GetUndoCount();
+      ASSERT_TRUE(Click(dialog, IDOK));
+      EXPECT_EQ(t->m_text, SString(c.rtf)) << "untouched";
+      EXPECT_EQ(m_session->GetUndoCount(), steps);
+    }
+    D dialog(face);
+    ASSERT_TRUE(dialog.Open());
+    Select(dialog, 0, 1);
+    ASSERT_TRUE(Click(dialog, SSymTextEditPart::UnderlineId));
+    ASSERT_TRUE(Click(dialog, IDOK));
+    const SRtfDocument after(t->m_text);
+    ASSERT_EQ(after.GetText(), SString(c.text));
+    // Every character keeps its format; the first is underlined as well.
+    auto formatAt = [](const SRtfDocument& d, int i) {
+      for (const SRtfDocument::Run& r : d.GetRuns())
+        if (i >= r.start && i < r.start + r.length) return r.format;
+      return SRtfDocument::CharFormat();
+    };
+    for (int i = 0; i < int(c.text.size()); ++i) {
+      const SRtfDocument::CharFormat was = formatAt(before, i), now = formatAt(after, i);
+      ASSERT_EQ(now.bold, was.bold) << i;
+      ASSERT_EQ(now.face, was.face) << i;
+      ASSERT_EQ(now.underline, i == 0) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // window then shows what a fresh repaint shows, the index holds every
 // symbol's key, and the move's undo and redo give every rectangle and every
 // link point back exactly. While such a batch is open, the index answers
-// with the moved symbols where they are now.
+// with the moved symbols where they are now. An automatic layout run from
+// the window's command, by the library's own layout or by the engine,
+// leaves the window as a fresh repaint shows it too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,10 +18,15 @@
 #include "sym/diagram/symdiagram.h"
 #include "sym/diagram/symrectindex.h"
 #include "sym/diagram/symview.h"
+#include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
+#include "sym/layout/symautolayout.h"
+#include "sym/layout/symautolayoutdlg.h"
+#include "sym/layout/symlayoutengine.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/links/symlinksym.h"
 #include "sym/symbol/symupdatebatch.h"
+#include "kvcore/sdlg.h"
 #include "win/winuser.h"
 
 namespace {
@@ -159,6 +166,45 @@ TEST_F(MoveBatch, TheWindowTheIndexAndTheUndoFollowAMoveOfManySymbolsExactly) {
     ExpectWindowUpToDate(s.name);
   }
   EXPECT_TRUE(Snapshot() == pictureBefore);
+}
+
+// The layout command over a selection of every symbol: afterwards the
+// window shows each moved symbol, its links and its handles where they are
+// now, and nothing where they were, as a fresh repaint does.
+TEST_F(MoveBatch, TheWindowShowsAnAutomaticLayoutWholly) {
+  struct Case {
+    const char* name;
+    bool engine;
+  } cases[] = {{"the library's own layout", false}, {"the layout engine", true}};
+  static bool engine = false;
+  const auto old = SSymAutoLayoutOptionMgr::SetLayoutLibraryProbe([] { return engine; });
+  SSymLayoutEngine::Reset(SString());
+  MakeScene();
+  OpenWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine = c.engine;
+    SSymSelection& sel = *m_view->GetSelection();
+    sel.Clear(1);
+    for (SSymRectangle* b : m_boxes) sel.Add(b->Sym(), 1);
+    for (SSymLinkBase* l : m_lines) sel.Add(l->Sym(), 1);
+    Repaint();
+    const std::vector<TPlace> before = Places();
+    const std::vector<char> pictureBefore = Snapshot();
+    KvDialogReset();
+    KvQueueDialogAnswer({{}, true, {}});
+    SSymSelectionDispatch dispatch(&sel);
+    dispatch.OnLayoutAutolayout();
+    ASSERT_FALSE(Places() == before) << "the layout moved the symbols";
+    EXPECT_FALSE(Snapshot() == pictureBefore);
+    ExpectWindowUpToDate("after the layout");
+    // Moved back where they were, by the command's undo.
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_TRUE(Places() == before);
+    ExpectWindowUpToDate("after its undo");
+  }
+  KvDialogReset();
+  SSymAutoLayoutOptionMgr::SetLayoutLibraryProbe(old);
 }
 
 // Redraw requests wait for the outermost batch and come as one; the index

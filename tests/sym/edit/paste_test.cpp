@@ -366,6 +366,109 @@ TEST_F(PasteDiagramTest, CopiesLandTheirUpperLeftCornerOnTheTargetWithTheirLinks
   EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 6u);
 }
 
+// Every symbol of a diagram, the members of groups with them (at any depth).
+std::vector<ISSymbol*> AllSymbols(ISSymDiagram* d) {
+  std::vector<ISSymbol*> out;
+  for (ISSymbol* s : SSymViewEdit::DiagramSymbols(d)) out.push_back(s);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (SComWrap<ISSymGroup> g(out[i]); !g.IsNull()) {
+      SComTable<ISSymbol> members;
+      g->GetListSym(members);
+      for (ISSymbol* m : members) out.push_back(m);
+    }
+  return out;
+}
+
+// A pasted link joins the copies of its ends; a link whose end stays behind
+// is not pasted. Copied symbols of this session (the clipboard's, or a drop
+// on a window of the session) and the repository's data that a drag
+// carries to another window, for a loose link and for one inside a group.
+TEST_F(PasteDiagramTest, APastedLinkJoinsTheCopiesOfItsEndsOrIsNotPasted) {
+  struct Case {
+    const char* name;
+    bool grouped;                 // the boxes and their link are grouped first
+    std::vector<std::size_t> carried;  // of {a, b, link} or {group}
+    std::size_t symbols, links;   // pasted, group members included
+  };
+  const Case cases[] = {
+      {"a box and its link, the other end left behind", false, {0, 2}, 1, 0},
+      {"the link alone", false, {2}, 0, 0},
+      {"both boxes and their link", false, {0, 1, 2}, 3, 1},
+      {"a group of two linked boxes", true, {0}, 4, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool stream : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stream ? ", carried to another window" : ", copied here"));
+      const std::vector<ISSymbol*> scene = Scene();
+      std::vector<ISSymbol*> top = scene;
+      if (c.grouped) {
+        SSymSelection* sel = m_view->GetSelection();
+        sel->Clear(0);
+        for (ISSymbol* s : scene) sel->Add(s, 0);
+        ASSERT_EQ(sel->Group(), S_OK);
+        ASSERT_EQ(sel->GetCount(), 1);
+        top = {sel->GetAt(0)};
+        sel->Clear(0);
+      }
+      std::vector<ISSymbol*> carried;
+      for (std::size_t i : c.carried) carried.push_back(top[i]);
+      auto* other = NewDiagram<TPrefDiagram>();
+      auto* view = stream ? OpenOn<TMergeView>(other->Diagram()) : m_view;
+      ISSymDiagram* into = stream ? other->Diagram() : m_edit->Diagram();
+      const std::vector<ISSymbol*> before = AllSymbols(into);
+      SSymRect target(60000, 40000, 90000, 10000);
+      if (stream) {
+        TData d;
+        Carry(d, m_session, carried);
+        TOle ole(d);
+        view->Paste(ole.data, 0, &target);
+      } else {
+        SComTable<ISSymbol> table;
+        for (ISSymbol* s : carried) table.Add(s);
+        auto* data = new SSymDataSource(m_view->GetSafeHwnd(), m_session, table, SSymPoint(0, 0), nullptr);
+        SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(data));
+        data->Release();
+        m_view->PasteSymbols(rep, target, 0);
+      }
+      std::vector<ISSymbol*> pasted;
+      for (ISSymbol* s : AllSymbols(into))
+        if (std::find(before.begin(), before.end(), s) == before.end()) pasted.push_back(s);
+      std::size_t links = 0;
+      for (ISSymbol* s : pasted) {
+        SComWrap<ISSymLink> link(s);
+        if (link.IsNull()) continue;
+        ++links;
+        SSymRect ends(0, 0, 0, 0);
+        for (int end = 0; end < 2; ++end) {
+          SComOut<ISSymbol> at;
+          ASSERT_EQ(link->GetAttachSym(end, &at), S_OK) << "end " << end;
+          ASSERT_TRUE(at) << "end " << end;
+          EXPECT_TRUE(std::any_of(pasted.begin(), pasted.end(),
+                                  [&](ISSymbol* p) { return SRepAreSameObjects(p, at.Get()); }))
+              << "end " << end << " joins a pasted copy";
+          ends = end ? Union(ends, at->GetClipRect(0, 0)) : at->GetClipRect(0, 0);
+        }
+        // Drawn between the copies, not along the original's path.
+        ends.Inflate(300, 300);
+        const SSymRect r = s->GetClipRect(0, 0);
+        EXPECT_TRUE(ends.PtInRect(SSymPoint(r.x1, r.y1)) && ends.PtInRect(SSymPoint(r.x2, r.y2)))
+            << "the link lies between its ends";
+      }
+      EXPECT_EQ(pasted.size(), c.symbols);
+      EXPECT_EQ(links, c.links);
+      DetachAllLinks(m_edit->Diagram());
+      DetachAllLinks(other->Diagram());
+      for (ISSymbol* s : AllSymbols(into))
+        if (SComWrap<ISSymLink> l(s); !l.IsNull()) {
+          l->DetachEnd(0);
+          l->DetachEnd(1);
+        }
+      if (stream) view->DestroyWindow();
+      m_view->GetSelection()->Clear(0);
+    }
+  }
+}
+
 TEST_F(PasteDiagramTest, ABlockWithASymbolThatCannotBeCopiedPastesNothing) {
   std::vector<ISSymbol*> scene = Scene();
   // A symbol of a class the repository cannot make again, carried after

@@ -122,6 +122,9 @@ TEST_F(SelClone, FindingASynonymOfADeletedSymbolChangesNothing) {
     SRepCreateContext step(Session());
     ASSERT_EQ(m_b->Delete(), S_OK);
   }
+  EXPECT_TRUE(Selected().empty()) << "the deleted symbol left the selection";
+  // Held by a selection all the same (put back by hand).
+  Select({m_b->Sym()});
   const int steps = m_session->GetUndoCount();
   Command(SSymSelectionDispatch::CmdFindCloneFirst);
   EXPECT_EQ(m_session->GetUndoCount(), steps);

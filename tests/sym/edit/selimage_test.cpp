@@ -59,6 +59,8 @@ TEST_F(SelImage, TheExtensionInAnyCaseChoosesTheWriterAndTheSymbolsGoInDiagramOr
   } cases[] = {
       {"a.emf", 40, " EMF"}, {"b.EMF", 40, " EMF"}, {"c.svg", 0, "<?xml"}, {"d.SvG", 0, "<?xml"},
       {"e.png", 1, "PNG"},   {"f.PNG", 1, "PNG"},   {"g.bmp", 0, "BM"},   {"h.dib", 0, "BM"},
+      {"i.jpg", 0, "\xFF\xD8\xFF"}, {"j.JPEG", 0, "\xFF\xD8\xFF"}, {"k.gif", 0, "GIF8"}, {"l.tif", 0, "II*"},
+      {"m.TIFF", 0, "II*"},  {"noextension", 0, "BM"},  // no extension: the bitmap writer, as BMP
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,9 +107,8 @@ TEST_F(SelImage, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
     HRESULT hr;
   } cases[] = {
       {(m_dir.path / "a.xyz").string(), E_INVALIDARG},
-      {(m_dir.path / "noextension").string(), E_INVALIDARG},
-      {(m_dir.path / "a.jpg").string(), E_NOTIMPL},
       {(m_dir.path / "missing" / "a.png").string(), SSYM_E_PATHNOTFOUND},
+      {(m_dir.path / "missing" / "a.jpg").string(), SSYM_E_PATHNOTFOUND},
       {(m_dir.path / "taken.png").string(), E_INVALIDARG},
   };
   SelectBoth();
@@ -119,6 +120,15 @@ TEST_F(SelImage, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
     EXPECT_FALSE(error.IsEmpty());
     ASSERT_EQ(KvMessageBoxLog().size(), 1u) << "the person is told";
     EXPECT_NE(SString(KvMessageBoxLog()[0].text).ToUtf8().find("not exported"), std::string::npos);
+  }
+  // Nothing selected: nothing to export, in any format.
+  Selection().Clear(0);
+  for (const char* name : {"none.jpg", "none.gif", "none.tif", "none.png"}) {
+    KvClearMessageBoxLog();
+    SString error;
+    EXPECT_EQ(Dispatch().ExportImage(m_dir.Name(name), &error), E_INVALIDARG) << name;
+    EXPECT_NE(error.ToUtf8().find("nothing is selected"), std::string::npos) << error.ToUtf8();
+    EXPECT_EQ(KvMessageBoxLog().size(), 1u);
   }
   EXPECT_EQ(m_dir.Files(), std::vector<std::string>{"taken.png"}) << "no file, no work file left";
 }
@@ -165,6 +175,11 @@ TEST_F(SelImage, AnImportedPictureIsCentredOnTheOriginAsTheOnlySelectedSymbolInO
     r.Normalize();
     EXPECT_LE(std::abs(r.x1 + r.x2), 2) << "centred on the origin";
     EXPECT_LE(std::abs(r.y1 + r.y2), 2);
+    // The picture keeps its proportions, through the symbol's format.
+    SSymFormatEx format;
+    ASSERT_EQ(made->GetFormat(format), S_OK);
+    EXPECT_NE(format.m_flags & SSymFormatEx::FlagMargin1, 0u);
+    EXPECT_EQ(format.m_margins[0], 1) << "keep aspect";
     if (c.type == 3) {
       const SSymSize units = m_view->GetCanvas().DPtoVP(SIZE{96, 48});
       EXPECT_NEAR(r.x2 - r.x1, std::abs(units.cx), 2) << "the picture's pixel size at the window's scale";

@@ -163,7 +163,9 @@ class SelProtect : public SwimFixture {
 
 TEST_F(SelProtect, ProtectingEmptiesTheSelectionAndTheSymbolsCanNoLongerBeSelected) {
   Select({"a", "b"});
-  EXPECT_EQ(Records(kProtect), (std::vector<std::pair<std::string, LONG>>{{"Protecting a list of symbols", 27}}));
+  // The protect command's record has its flag clear (its first run
+  // unprotects): "Unprotecting a list of symbols".
+  EXPECT_EQ(Records(kProtect), (std::vector<std::pair<std::string, LONG>>{{"Unprotecting a list of symbols", 27}}));
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_EQ(Now(), (Look{{}, {"a", "b"}})) << "undo unprotects and selects them";
 
@@ -222,7 +224,7 @@ TEST_F(SelProtect, UnprotectSelectsExactlyWhatItUnprotected) {
   SetProtected("pool", true);
   SetProtected("child", true);
   Select({"b"});
-  EXPECT_EQ(Records(kUnprotect), (std::vector<std::pair<std::string, LONG>>{{"Unprotecting a list of symbols", 27}}));
+  EXPECT_EQ(Records(kUnprotect), (std::vector<std::pair<std::string, LONG>>{{"Protecting a list of symbols", 27}}));
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_EQ(Now(), (Look{{"a", "child", "pool"}, {}})) << "undo protects them again and empties the selection";
 

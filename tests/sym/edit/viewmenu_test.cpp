@@ -373,6 +373,9 @@ TEST_F(ViewMenu, NoMenuForADeletedSymbolOrAnotherWindow) {
     SRepCreateContext step(Session());
     ASSERT_EQ(gone->Delete(), S_OK);
   }
+  EXPECT_EQ(m_view->GetSelection()->GetCount(), 1) << "the deleted symbol left the selection";
+  // Held by the selection all the same (put back by hand).
+  Select({kept->Sym(), gone->Sym()});
   const int steps = m_session->GetUndoCount();
   EXPECT_TRUE(Menu().empty());
   EXPECT_EQ(m_view->GetSelection()->GetCount(), 2);

@@ -67,11 +67,15 @@ TEST(SSymFormatEx, FlagsFromTheOptionText) {
     ex.UpdateFlags();
     EXPECT_EQ(ex.m_flags, c.updated | 0x40 | 0x80000000u) << c.text;
   }
-  // A damaged option text leaves the flags as they were.
+  // A damaged line ends the option text: the line before it still restricts
+  // LINE, the damaged FONT line restricts nothing.
   SSymFormatEx damaged;
   damaged.m_flags = 0x40;
   damaged.InitFlagFromOption(SString("LINE A\r\nFONT Q"));
-  EXPECT_EQ(damaged.m_flags, 0x40u);
+  EXPECT_EQ(damaged.m_flags, allValues | 0x80000 | 0x20000 | 0x40);
+  damaged.m_flags = 0x40;
+  damaged.InitFlagFromOption(SString("FONT N\r\nLINE A"));
+  EXPECT_EQ(damaged.m_flags, (allValues & ~0x4000u) | 0x20000 | 0x40);
 }
 
 TEST(SSymAllowOption, TextFormBothWays) {
@@ -110,24 +114,26 @@ TEST(SSymAllowOption, TextFormBothWays) {
   EXPECT_EQ(m.m_mask, 0u);
 }
 
-// A damaged text is refused whole: the categories read before the damaged
-// line are not kept either.
-TEST(SSymAllowOption, DamagedTextsChangeNothing) {
+// A damaged line ends the reading: the categories read before it keep their
+// bits, the damaged line and every line after it change nothing.
+TEST(SSymAllowOption, DamagedLineEndsTheReading) {
   using R = SSymAllowOption::ReadResult;
   struct {
     const char* text;
     R result;
     int line;
+    DWORD expected[7];
   } cases[] = {
-      {"FONT N\r\nLINE A", SSymAllowOption::ReadOutOfOrder, 2},
-      {"FILL N\r\nFILL A", SSymAllowOption::ReadOutOfOrder, 2},
-      {"BOGUS\r\nSIZE N", SSymAllowOption::ReadUnknownKeyword, 1},
-      {"SIZE N\r\nline A", SSymAllowOption::ReadUnknownKeyword, 2},
-      {"LINE\r\nCONTENT A", SSymAllowOption::ReadMissingRestriction, 1},
-      {"FILL X", SSymAllowOption::ReadUnknownRestriction, 1},
-      {"FILL n", SSymAllowOption::ReadUnknownRestriction, 1},
-      {"SIZE A\nSHADOW A B", SSymAllowOption::ReadExtraWords, 2},
-      {"CONTENT N\r\nSIZE N", SSymAllowOption::ReadOutOfOrder, 2},
+      {"FONT N\r\nLINE A", SSymAllowOption::ReadOutOfOrder, 2, {3, 3, 3, 3, 2, 1, 3}},
+      {"FILL N\r\nFILL A\r\nFONT A", SSymAllowOption::ReadOutOfOrder, 2, {3, 3, 2, 3, 3, 1, 3}},
+      {"BOGUS\r\nSIZE N", SSymAllowOption::ReadUnknownKeyword, 1, {3, 3, 3, 3, 3, 1, 3}},
+      {"SIZE N\r\nline A", SSymAllowOption::ReadUnknownKeyword, 2, {2, 3, 3, 3, 3, 1, 3}},
+      {"LINE\r\nCONTENT A", SSymAllowOption::ReadMissingRestriction, 1, {3, 3, 3, 3, 3, 1, 3}},
+      {"SIZE A\r\nFILL X\r\nFONT N", SSymAllowOption::ReadUnknownRestriction, 2, {1, 3, 3, 3, 3, 1, 3}},
+      {"FILL n", SSymAllowOption::ReadUnknownRestriction, 1, {3, 3, 3, 3, 3, 1, 3}},
+      {"SIZE A\nSHADOW A B", SSymAllowOption::ReadExtraWords, 2, {1, 3, 3, 3, 3, 1, 3}},
+      // Nothing follows CONTENT: the reading is over before the SIZE line.
+      {"CONTENT N\r\nSIZE N", SSymAllowOption::ReadOk, 0, {3, 3, 3, 3, 3, 1, 2}},
   };
   for (const auto& c : cases) {
     SSymAllowOption o;
@@ -135,6 +141,6 @@ TEST(SSymAllowOption, DamagedTextsChangeNothing) {
     int line = -1;
     EXPECT_EQ(o.SetFromString(SString(c.text), &line), c.result) << c.text;
     EXPECT_EQ(line, c.line) << c.text;
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(o.m_category[i], i == SSymAllowOption::SHAPE ? 1u : 3u) << c.text;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(o.m_category[i], c.expected[i]) << c.text << " category " << i;
   }
 }

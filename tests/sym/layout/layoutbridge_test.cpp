@@ -1,9 +1,11 @@
 // The layout engine bridge: a run goes to the engine loaded for the call
 // (the test engine records what it is handed), its answer decides the run's,
-// and an engine that cannot be asked (out of date, locked, loading forbidden,
-// throwing) makes the run fail without a half-done diagram, said once; later
-// runs then use the library's own layout. The real engine packs a run that
-// keeps its nodes and stays loaded once loaded.
+// and an engine that cannot be asked (out of date, throwing) is said once,
+// and that run and every later one is the library's own layout; forbidden
+// loading and a call from inside the engine do nothing. The real engine
+// packs a run that keeps its nodes, stays loaded once loaded, lays out
+// afresh what it did not lay out itself and keeps its own drawing through
+// a small edit.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -138,18 +140,25 @@ TEST_F(LayoutBridge, TheEngineMovesSymbolsInsideTheRunsOneUndoStep) {
 TEST_F(LayoutBridge, AnOutdatedEngineIsSaidOnceThenTheOwnLayoutRuns) {
   SSymLayoutEngine::Reset(TestEngineFile("kvlayoutold"));
   const std::vector<SSymRect> before = Rects();
-  EXPECT_FALSE(Run());
-  EXPECT_EQ(Rects(), before) << "nothing moved";
+  const int steps = m_session->GetUndoCount();
+  // The first run says so, and the library's own layout does its work, in
+  // the run's one undo step.
+  EXPECT_TRUE(Run());
+  const std::vector<SSymRect> first = Rects();
+  EXPECT_NE(first, before);
+  EXPECT_EQ(m_session->GetUndoCount(), steps + 1);
   const std::vector<std::u16string> once{u"The auto layout library (libkvlayoutold.so) is not up to date."};
   EXPECT_EQ(Messages(), once);
   EXPECT_EQ(KvMessageBoxLog()[0].type, MB_OK | MB_ICONERROR);
   EXPECT_TRUE(SSymLayoutEngine::IsLockedOut());
-  // Silent afterwards; the library's own layout does the work.
+  // Silent afterwards; the library's own layout does the work, the same.
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(Rects(), before);
   EXPECT_FALSE(SSymAutoLayoutOptionMgr::IsLayoutLibraryAvailable());
   EXPECT_TRUE(Run());
-  EXPECT_NE(Rects(), before);
+  EXPECT_EQ(Rects(), first);
   EXPECT_EQ(Messages(), once);
-  EXPECT_EQ(Call(), 0);
+  EXPECT_EQ(Call(), 1) << "the engine's call too is the own layout";
   EXPECT_EQ(Messages(), once);
 }
 
@@ -162,7 +171,7 @@ TEST_F(LayoutBridge, NoEngineRunsTheOwnLayoutWithoutAMessage) {
   EXPECT_FALSE(SSymLayoutEngine::IsLocked());
 }
 
-TEST_F(LayoutBridge, AnEngineThatCannotBeAskedMakesTheCallFail) {
+TEST_F(LayoutBridge, AnEngineThatCannotBeAskedIsNeverEnteredAndTheOwnLayoutRuns) {
   struct {
     const char* name;
     bool forbidden, throwInResolve, nested;
@@ -180,9 +189,13 @@ TEST_F(LayoutBridge, AnEngineThatCannotBeAskedMakesTheCallFail) {
     m_state->throwInResolve = c.throwInResolve;
     int inner = -1;
     if (c.nested) m_state->during = [&] { inner = Call(); };
+    // Not where the library's own layout puts it (the last case's run did).
+    m_boxes[0]->MoveBy(SSymSize(20000, 0), 0);
     const std::vector<SSymRect> before = Rects();
-    EXPECT_EQ(Call(), c.nested ? 1 : 0) << c.name;
-    EXPECT_EQ(Rects(), before) << c.name;
+    // Forbidden loading does nothing; an engine that fails to resolve is
+    // said, and the call is the library's own layout.
+    EXPECT_EQ(Call(), c.forbidden ? 0 : 1) << c.name;
+    EXPECT_EQ(Rects() != before, c.throwInResolve) << c.name;
     EXPECT_EQ(Messages().size(), c.messages) << c.name;
     EXPECT_EQ(m_state->layouts, c.nested ? 1 : 0) << c.name << ": the engine is never entered twice";
     if (c.nested) {
@@ -250,6 +263,66 @@ TEST_F(LayoutBridge, TheRealEnginePacksARunThatKeepsItsNodes) {
     EXPECT_FALSE(Run(style)) << style;
     EXPECT_EQ(Rects(), before) << style;
   }
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Symbols in tidy rows (as after an import) are no drawing of the engine's:
+// a run lays them out afresh in the style asked for. A run again with
+// nothing changed keeps the drawing; one link added moves few symbols; a
+// run in another style, or after the person rearranged the symbols, lays
+// them out afresh again.
+TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
+  SSymLayoutEngine::Reset(SString());
+  // The fixture's three boxes take part too; these are the ones counted.
+  m_links.clear();
+  m_boxes.clear();
+  constexpr int kNodes = 100;
+  auto grid = [](int i) {
+    const LONG x = (i % 10) * 12000, y = -(i / 10) * 6000;
+    return SSymRect(x, y + 3600, x + 7200, y);
+  };
+  for (int i = 0; i < kNodes; ++i) m_boxes.push_back(PutBox(grid(i)));
+  unsigned seed = 7;
+  auto below = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % unsigned(n));
+  };
+  auto tie = [&](int a, int b) { m_links.push_back(PutLink(m_boxes[size_t(a)], m_boxes[size_t(b)], SSymListPt{Centre(a), Centre(b)})); };
+  for (int i = 1; i < kNodes; ++i) tie(below(i), i);
+  for (int k = 0; k < kNodes / 2; ++k) {
+    const int a = below(kNodes), b = below(kNodes);
+    if (a != b) tie(std::min(a, b), std::max(a, b));
+  }
+  auto moved = [&](const std::vector<SSymRect>& was) {
+    int count = 0;
+    const std::vector<SSymRect> now = Rects();
+    for (size_t i = 0; i < now.size(); ++i) count += !(now[i] == was[i]);
+    return count;
+  };
+  for (const LONG style : {SSymAutoLayoutStyle::Organic, SSymAutoLayoutStyle::Orthogonal, SSymAutoLayoutStyle::Hierarchic}) {
+    SCOPED_TRACE(style);
+    // From the grid: laid out.
+    for (int i = 0; i < kNodes; ++i) {
+      const SSymRect now = m_boxes[size_t(i)]->m_rect;
+      m_boxes[size_t(i)]->MoveBy(SSymSize(grid(i).x1 - now.x1, grid(i).y1 - now.y1), 0);
+    }
+    std::vector<SSymRect> was = Rects();
+    ASSERT_TRUE(Run(style));
+    EXPECT_GT(moved(was), kNodes / 2) << "the grid is laid out";
+    // Again, nothing changed: the engine's own drawing stays.
+    was = Rects();
+    ASSERT_TRUE(Run(style));
+    EXPECT_EQ(moved(was), 0);
+    // One link more: few symbols move.
+    tie(3, 97);
+    was = Rects();
+    ASSERT_TRUE(Run(style));
+    EXPECT_LE(moved(was), kNodes / 10);
+  }
+  // The hierarchic drawing stands; the organic style did not make it.
+  const std::vector<SSymRect> was = Rects();
+  ASSERT_TRUE(Run(SSymAutoLayoutStyle::Organic));
+  EXPECT_GT(moved(was), kNodes / 2);
   EXPECT_TRUE(Messages().empty());
 }
 

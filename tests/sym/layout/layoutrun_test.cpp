@@ -39,6 +39,7 @@ class LayoutRun : public LinkFixture {
  protected:
   void SetUp() override {
     KvRegReset();
+    SSymAutoLayoutRun::ForgetSettings();
     LinkFixture::SetUp();
   }
   void TearDown() override {
@@ -99,10 +100,11 @@ TEST_F(LayoutRun, APartialRunGoesOneSpacingBelowTheSymbolsThatStay) {
 
 TEST_F(LayoutRun, LinkedGroupsAreStructuresPackedApart) {
   std::vector<TSym*> s;
-  for (int i = 0; i < 8; ++i) s.push_back(Put(SSymRect(i * 100, 999, i * 100 + 999, 0)));  // all on each other
+  for (int i = 0; i < 9; ++i) s.push_back(Put(SSymRect(i * 100, 999, i * 100 + 999, 0)));  // all on each other
   Tie(s[0], s[1]);
   Tie(s[2], s[3]);
   Tie(s[4], s[5]);
+  Tie(s[8], s[8]);
   SComTable<ISSymbol> all;
   for (TSym* t : s) all.Add(t->Sym());
   SSymAutoLayoutParam param(Diagram(), &all);
@@ -110,8 +112,11 @@ TEST_F(LayoutRun, LinkedGroupsAreStructuresPackedApart) {
   SSymAutoLayoutRun run(layout);
   run.CreateNodes();
   run.CreateStructures();
-  ASSERT_EQ(run.GetStructures().size(), 4u) << "three pairs, then the lone symbols together";
-  EXPECT_EQ(run.GetStructures()[3]->m_pending.GetCount(), 2);
+  ASSERT_EQ(run.GetStructures().size(), 5u)
+      << "three pairs, the symbol linked to itself alone, then the unlinked symbols together";
+  ASSERT_EQ(run.GetStructures()[3]->m_pending.GetCount(), 1);
+  EXPECT_EQ(run.GetStructures()[3]->m_pending.GetAt(0)->GetSymbol(), s[8]->Sym());
+  EXPECT_EQ(run.GetStructures()[4]->m_pending.GetCount(), 2);
   EXPECT_EQ(layout.Invoke(), 1);
   for (std::size_t i = 0; i < s.size(); ++i)
     for (std::size_t j = 0; j < i; ++j) {
@@ -247,6 +252,7 @@ TEST_F(LayoutRun, APartialRunShowsASymbolAgainWhereItsLinkLeavesThePart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SSymAutoLayoutRun::ForgetSettings();
     if (c.inAutoLayout >= 0) SetGeneral("SynonymsInAutoLayout", c.inAutoLayout);
     TCloneSym* inside = Put<TCloneSym>(SSymRect(0, 999, 999, 0));
     TSym* outside = Put(SSymRect(50000, 999, 50999, 0));
@@ -259,6 +265,37 @@ TEST_F(LayoutRun, APartialRunShowsASymbolAgainWhereItsLinkLeavesThePart) {
     EXPECT_EQ(EndOf(leaving, 0) != inside->Sym(), c.synonym) << "the link goes to the synonym";
     EXPECT_EQ(EndOf(leaving, 1), outside->Sym());
     KvRegReset();
+  }
+}
+
+// The setting is read once, on the first automatic run, and kept.
+TEST_F(LayoutRun, TheSynonymSettingIsReadOncePerProcess) {
+  SetGeneral("SynonymsInAutoLayout", 0);
+  EXPECT_FALSE(SSymAutoLayoutRun::IsSynonymsInAutoLayout());
+  SetGeneral("SynonymsInAutoLayout", 1);
+  EXPECT_FALSE(SSymAutoLayoutRun::IsSynonymsInAutoLayout()) << "kept from the first reading";
+  TCloneSym* inside = Put<TCloneSym>(SSymRect(0, 999, 999, 0));
+  TSym* outside = Put(SSymRect(50000, 999, 50999, 0));
+  TLink* leaving = Tie(inside, outside);
+  SComTable<ISSymbol> subset;
+  subset.Add(inside->Sym());
+  EXPECT_EQ(Run(&subset, 1), 1);
+  EXPECT_EQ(EndOf(leaving, 0), inside->Sym()) << "no synonym, as first read";
+}
+
+// A run lays out what was pending: the diagram's automatic-layout flag
+// (2) goes, its other flags stay.
+TEST_F(LayoutRun, TheRunClearsTheDiagramsPendingLayoutFlag) {
+  SComWrap<ISRepObject, &IID_ISRepObject> diagram(Diagram());
+  ASSERT_FALSE(diagram.IsNull());
+  for (const LONG flags : {3, 2, 1, 0}) {
+    SCOPED_TRACE(flags);
+    ASSERT_EQ(diagram->SetAttribute(0x02010038, SRepVariant::Long(flags)), S_OK);
+    Put(SSymRect(0, 999, 999, 0));
+    EXPECT_EQ(Run(), 1);
+    SRepVariant now;
+    ASSERT_EQ(diagram->GetAttribute(0x02010038, &now), S_OK);
+    EXPECT_EQ(now.GetLONG(), flags & ~2);
   }
 }
 

@@ -100,14 +100,6 @@ pid_t EndedProcess() {
   return pid;
 }
 
-// Every file under a folder with its content.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    m[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? ReadFile(e.path()) : std::string("<folder>");
-  return m;
-}
-
 // A drawing of a 4 x 4 picture of one colour and `boxes` rectangles.
 SSymExportDraw PictureAndBoxes(DWORD color, int boxes) {
   return [color, boxes](SSymCanvas& c) {
@@ -128,9 +120,10 @@ TEST(Export, KindsAndBadNames) {
   };
   const Case kinds[] = {
       {"a.emf", SSymExportKind::Emf},   {"A.SVG", SSymExportKind::Svg},     {"x/y.Png", SSymExportKind::Png},
+      {"a.PDF", SSymExportKind::Pdf},
       {"a.bmp", SSymExportKind::Bmp},   {"a.dib", SSymExportKind::Bmp},     {"a.rle", SSymExportKind::Bmp},
-      {"a.jpeg", SSymExportKind::Unsupported}, {"a.tif", SSymExportKind::Unsupported},
-      {"a.gif", SSymExportKind::Unsupported},  {"a.doc", SSymExportKind::Unknown},
+      {"a.jpeg", SSymExportKind::Jpeg}, {"a.JPG", SSymExportKind::Jpeg}, {"a.tif", SSymExportKind::Tiff},
+      {"a.Tiff", SSymExportKind::Tiff}, {"a.gif", SSymExportKind::Gif},  {"a.doc", SSymExportKind::Unknown},
       {"noext", SSymExportKind::None},  {"dir.v2/noext", SSymExportKind::None}, {"dir\\v.2\\x", SSymExportKind::None},
       {"trailing.", SSymExportKind::None}, {".hidden", SSymExportKind::None},  {"", SSymExportKind::None},
   };
@@ -143,10 +136,10 @@ TEST(Export, KindsAndBadNames) {
   };
   const Bad bad[] = {
       {SString(), E_INVALIDARG},
-      {dir.Name("picture"), E_INVALIDARG},
       {dir.Name("picture.doc"), E_INVALIDARG},
-      {dir.Name("picture.jpg"), E_NOTIMPL},
       {dir.Name("missing/picture.png"), SSYM_E_PATHNOTFOUND},
+      {dir.Name("missing/picture.gif"), SSYM_E_PATHNOTFOUND},
+      {dir.Name("missing/picture.pdf"), SSYM_E_PATHNOTFOUND},
   };
   for (const Bad& b : bad) {
     SString error;
@@ -257,7 +250,7 @@ TEST(Export, EveryFormatOfTheSample) {
 TEST(Export, EmptyDrawingsGiveEmptyValidFiles) {
   TempDir dir;
   const SSymRect none(0, 0, 0, 0);
-  for (const char* name : {"empty.svg", "empty.emf", "empty.png", "empty.bmp"})
+  for (const char* name : {"empty.svg", "empty.emf", "empty.png", "empty.bmp", "page.pdf"})
     ASSERT_EQ(SSymExportImage(dir.Name(name), nullptr, none, 1), S_OK) << name;
   ASSERT_EQ(SSymExportPdf(dir.Name("empty.pdf"), nullptr, none, 1, SSymPrintData(), SString(), SString()), S_OK);
   ExpectValidSvg(dir.path / "empty.svg");
@@ -266,6 +259,10 @@ TEST(Export, EmptyDrawingsGiveEmptyValidFiles) {
   ExpectEmfOpens(dir.path / "empty.emf");
   if (HaveTool("pdfinfo")) {
     EXPECT_EQ(Shell("pdfinfo " + (dir.path / "empty.pdf").string()), 0);
+    // The empty drawing's page: its margin alone, 300 units a side.
+    EXPECT_EQ(PdfPages(dir.path / "page.pdf"), 1);
+    const std::string info = Output("pdfinfo " + (dir.path / "page.pdf").string() + " 2>&1");
+    EXPECT_NE(info.find("3 x 3 pts"), std::string::npos) << info;
   }
 }
 
@@ -278,7 +275,7 @@ TEST(Export, FailuresLeaveNoFileBehind) {
     throw std::runtime_error("lost the model");
   };
   SString error;
-  for (const char* name : {"kept.png", "kept.svg", "kept.emf"}) {
+  for (const char* name : {"kept.png", "kept.svg", "kept.emf", "kept.pdf", "kept.jpg", "kept.gif", "kept.tif"}) {
     EXPECT_EQ(SSymExportImage(dir.Name(name), throwing, kArea, 1, &error), E_FAIL) << name;
     EXPECT_NE(error.ToUtf8().find("lost the model"), std::string::npos);
   }
@@ -290,6 +287,14 @@ TEST(Export, FailuresLeaveNoFileBehind) {
   const SSymRect all(SSymCanvas::MinX, SSymCanvas::MaxY, SSymCanvas::MaxX, SSymCanvas::MinY);
   EXPECT_EQ(SSymExportImage(dir.Name("all.png"), DrawSample, all, 1, &error), E_OUTOFMEMORY);
   EXPECT_FALSE(fs::exists(dir.path / "all.png"));
+  // A bitmap larger than its format takes: 70,000 pixels wide is beyond
+  // JPEG's and GIF's largest side; 30,000 pixels square beyond the 2 GB of
+  // pixels of a TIFF file. Refused before anything is drawn.
+  const SSymRect wide(0, 750, 70000 * 75, 0), square(0, 30000 * 75, 30000 * 75, 0);
+  for (const auto& [name, area] : {std::pair{"wide.jpg", wide}, std::pair{"wide.gif", wide}, std::pair{"big.tif", square}}) {
+    EXPECT_EQ(SSymExportImage(dir.Name(name), DrawSample, area, 1, &error), E_INVALIDARG) << name;
+    EXPECT_NE(error.ToUtf8().find("too large"), std::string::npos) << error.ToUtf8();
+  }
   ASSERT_EQ(SSymExportImage(dir.Name("all.svg"), DrawSample, all, 1), S_OK);
   EXPECT_NE(ReadFile(dir.path / "all.svg").find("viewBox=\"0 0 24004 24004\""), std::string::npos);
   // A print scale that is not positive prints at 100 percent.
@@ -315,9 +320,10 @@ TEST(Export, FailuresLeaveNoFileBehind) {
       fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
     }
     const std::size_t before = std::distance(fs::directory_iterator(ro), fs::directory_iterator());
-    for (const char* name : {"kv_export.png", "kv_export.emf", "kv_export.svg", "kv_export.pdf"}) {
+    for (const char* name : {"kv_export.png", "kv_export.emf", "kv_export.svg", "kv_export.pdf", "kv_print.pdf",
+                             "kv_export.jpg", "kv_export.gif", "kv_export.tif"}) {
       const SString path((ro / name).string());
-      const HRESULT hr = std::string(name) == "kv_export.pdf"
+      const HRESULT hr = std::string(name) == "kv_print.pdf"
                              ? SSymExportPdf(path, DrawSample, kArea, 1, SSymPrintData(), SString(), SString())
                              : SSymExportImage(path, DrawSample, kArea, 1);
       EXPECT_EQ(hr, SSYM_E_WRITEFAULT) << name;
@@ -325,6 +331,98 @@ TEST(Export, FailuresLeaveNoFileBehind) {
     EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(ro), fs::directory_iterator())), before);
     if (!root) fs::permissions(ro, fs::perms::owner_all);
   }
+}
+
+// The PDF export by extension: one page of the drawing's size with the
+// SVG document's margin, the drawing at full size; a drawing larger than a
+// PDF page may be is scaled down to fit and the export says so; one too
+// large even at 1 % is refused.
+TEST(Export, PdfIsOnePageOfTheDrawingsSize) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    SSymRect area;
+    HRESULT hr;
+    const char* size;  // as pdfinfo reports it
+    const char* said;  // in the message
+  };
+  constexpr LONG kInch = 7200;
+  const Case cases[] = {
+      // 21900 x 14700 units with the margin: 219 x 147 points.
+      {"sample.pdf", kArea, S_OK, "219 x 147 pts", ""},
+      // 300 inches by 100 with the margin: at 66 % (the largest whole
+      // percentage that fits 200 inches), 198 inches by 66.
+      {"wide.pdf", SSymRect(150, 100 * kInch - 150, 300 * kInch - 150, 150), SSYM_S_SCALEDDOWN, "14256 x 4752 pts",
+       "66 %"},
+      {"huge.pdf", SSymRect(-(1 << 30), 1 << 30, 1 << 30, -(1 << 30)), E_INVALIDARG, nullptr, "too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SString error;
+    EXPECT_EQ(SSymExportImage(dir.Name(c.name), DrawSample, c.area, 1, &error), c.hr);
+    EXPECT_NE(error.ToUtf8().find(c.said), std::string::npos) << error.ToUtf8();
+    EXPECT_EQ(fs::exists(dir.path / c.name), c.size != nullptr);
+    if (!c.size || !HaveTool("pdfinfo")) continue;
+    EXPECT_EQ(PdfPages(dir.path / c.name), 1);
+    const std::string info = Output("pdfinfo " + (dir.path / c.name).string() + " 2>&1");
+    EXPECT_NE(info.find(c.size), std::string::npos) << info;
+  }
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"sample.pdf", "wide.pdf"}));
+  // The page at 96 dots an inch is the bitmap's picture, pixel for pixel
+  // within anti-aliasing: the page's 2-pixel margin cut off, the light
+  // yellow of the first rectangle where the bitmap has it.
+  if (!HaveTool("pdftoppm")) return;
+  KvImage page;
+  ASSERT_TRUE(RenderPdf(dir.path / "sample.pdf", 96, page));
+  EXPECT_EQ(page.width, 292);
+  EXPECT_EQ(page.height, 196);
+  const std::uint32_t inside = page.At(2 + 12, 2 + 12);
+  EXPECT_EQ((inside >> 16) & 0xFF, 0xFFu);
+  EXPECT_EQ(inside & 0xFF, 0xC0u);
+}
+
+// JPEG, GIF and TIFF files of the sample, and a name without an extension
+// (a BMP file), each opened by an outside reader at the PNG's size and
+// showing the PNG's picture: GIF and TIFF within the GIF palette's rounding,
+// JPEG within its compression.
+TEST(Export, JpegGifTiffAndNoExtensionOpenInAnOutsideReader) {
+  TempDir dir;
+  ASSERT_EQ(SSymExportImage(dir.Name("sample.png"), DrawSample, kArea, 1), S_OK);
+  KvImage png;
+  ASSERT_TRUE(ReadPictureOnWhite(dir.path / "sample.png", png));
+  ASSERT_EQ(SSymExportImage(dir.Name("sample"), DrawSample, kArea, 1), S_OK);
+  EXPECT_EQ(ReadFile(dir.path / "sample").substr(0, 2), "BM");
+  const struct {
+    const char* name;
+    std::string signature;
+    int worst;  // the largest difference of a channel, averaged over 4 x 4 pixels
+  } cases[] = {
+      {"sample.jpg", "\xFF\xD8\xFF", 40}, {"sample.JPEG", "\xFF\xD8\xFF", 40}, {"sample.gif", "GIF8", 40},
+      {"sample.tif", "II*", 0},           {"sample.TIFF", "II*", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SString error;
+    ASSERT_EQ(SSymExportImage(dir.Name(c.name), DrawSample, kArea, 1, &error), S_OK) << error.ToUtf8();
+    EXPECT_EQ(ReadFile(dir.path / c.name).substr(0, c.signature.size()), c.signature);
+    if (!HaveTool("gdk-pixbuf-thumbnailer")) continue;
+    KvImage read;
+    ASSERT_TRUE(ReadRaster(dir.path / c.name, png.width, png.height, read));
+    int worst = 0;
+    for (int y = 0; y + 4 <= png.height; y += 4)
+      for (int x = 0; x + 4 <= png.width; x += 4)
+        for (int shift : {0, 8, 16}) {
+          int sum = 0;
+          for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx)
+              sum += static_cast<int>((png.At(x + dx, y + dy) >> shift) & 0xFF) -
+                     static_cast<int>((read.At(x + dx, y + dy) >> shift) & 0xFF);
+          worst = std::max(worst, std::abs(sum) / 16);
+        }
+    EXPECT_LE(worst, c.worst);
+  }
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"sample", "sample.JPEG", "sample.TIFF", "sample.gif", "sample.jpg",
+                                                   "sample.png", "sample.tif"}));
 }
 
 TEST(Export, MultiPagePrintWithCornerMarks) {
@@ -350,27 +448,19 @@ TEST(Export, MultiPagePrintWithCornerMarks) {
 TEST(Export, FailedSvgDocumentLeavesEarlierDocumentAndPictures) {
   TempDir dir;
   ASSERT_EQ(SSymExportImage(dir.Name("model.svg"), PictureAndBoxes(0x00FF0000, 1), kArea, 1), S_OK);
-  const auto before = Snapshot(dir.path);
+  const auto before = FolderSnapshot(dir.path);
   ASSERT_EQ(before.count("model_svg_Files/svg_bitmap1.png"), 1u);
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
-    const rlimit limit{16384, 16384};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  EXPECT_TRUE(WithFileSizeLimit(16384, [&] {
     SString error;
     const HRESULT hr = SSymExportImage(dir.Name("model.svg"), PictureAndBoxes(0x000000FF, 400), kArea, 1, &error);
-    ::_exit(hr == SSYM_E_WRITEFAULT && error.ToUtf8().find("model.svg") != std::string::npos ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the export did not fail with a write fault naming the document";
-  EXPECT_EQ(Snapshot(dir.path), before);
+    return hr == SSYM_E_WRITEFAULT && error.ToUtf8().find("model.svg") != std::string::npos;
+  })) << "the export did not fail with a write fault naming the document";
+  EXPECT_EQ(FolderSnapshot(dir.path), before);
 
   // Without the limit the same export replaces both together.
   ASSERT_EQ(SSymExportImage(dir.Name("model.svg"), PictureAndBoxes(0x000000FF, 400), kArea, 1), S_OK);
-  const auto after = Snapshot(dir.path);
+  const auto after = FolderSnapshot(dir.path);
   EXPECT_NE(after.at("model_svg_Files/svg_bitmap1.png"), before.at("model_svg_Files/svg_bitmap1.png"));
   EXPECT_EQ(after.size(), before.size());
   // A document without pictures takes the earlier pictures away.
@@ -407,7 +497,7 @@ TEST(Export, PublishingIsAllOrNothing) {
   for (const char* n : {"a.txt", "b.txt", "c.txt"}) std::ofstream(dir.path / "stage" / n) << "new " << n;
   std::ofstream(dir.path / "a.txt") << "old a";
   std::ofstream(dir.path / "c.txt") << "old c";
-  const auto before = Snapshot(dir.path);
+  const auto before = FolderSnapshot(dir.path);
   std::vector<SSymStagedFile> files;
   for (const char* n : {"a.txt", "b.txt", "c.txt"}) files.push_back({dir.path / "stage" / n, dir.path / n});
   files.push_back({dir.path / "stage" / "missing.txt", dir.path / "d.txt"});  // fails last
@@ -415,7 +505,7 @@ TEST(Export, PublishingIsAllOrNothing) {
   EXPECT_EQ(SSymPublishTogether(files, &error), SSYM_E_WRITEFAULT);
   EXPECT_NE(error.find("d.txt"), std::string::npos) << error;
   EXPECT_NE(error.find("nothing was written"), std::string::npos) << error;
-  EXPECT_EQ(Snapshot(dir.path), before);
+  EXPECT_EQ(FolderSnapshot(dir.path), before);
   // A name taken by a folder is refused before anything moves, and the
   // message says the folder is as it was.
   fs::create_directory(dir.path / "d.txt");
@@ -424,7 +514,7 @@ TEST(Export, PublishingIsAllOrNothing) {
   EXPECT_NE(error.find("taken by a folder"), std::string::npos) << error;
   EXPECT_NE(error.find("the folder is as it was"), std::string::npos) << error;
   fs::remove(dir.path / "d.txt");
-  EXPECT_EQ(Snapshot(dir.path), before);
+  EXPECT_EQ(FolderSnapshot(dir.path), before);
 
   files.pop_back();
   files.erase(files.begin() + 2);
@@ -434,4 +524,29 @@ TEST(Export, PublishingIsAllOrNothing) {
   EXPECT_EQ(ReadFile(dir.path / "b.txt"), "new b.txt");
   EXPECT_FALSE(fs::exists(dir.path / "c.txt"));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"a.txt", "b.txt", "stage"}));
+}
+
+// An export onto a full disk (a file-size limit far below the file: the
+// small picture is buffered whole, so the write fails only when the buffer
+// goes out at the close) answers a write fault in every format and leaves
+// the earlier file byte for byte, with no work file beside it.
+TEST(Export, EveryFormatOntoAFullDiskKeepsTheEarlierFile) {
+  const auto oneBox = [](SSymCanvas& c) { c.Rectangle(SSymRect(0, 1440, 1440, 0)); };
+  for (const char* name : {"a.emf", "a.svg", "a.png", "a.bmp", "a.dib", "a.jpg", "a.gif", "a.tif", "a.pdf"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const SString path = dir.Name(name);
+    auto run = [&](const SSymExportDraw& draw, SString* error) {
+      return std::string(name) == "a.pdf"
+                 ? SSymExportPdf(path, draw, kArea, 1, SSymPrintData(), SString(), SString(), error)
+                 : SSymExportImage(path, draw, kArea, 1, error);
+    };
+    ASSERT_EQ(run(PictureAndBoxes(0x00FF0000, 3), nullptr), S_OK);
+    const auto before = FolderSnapshot(dir.path);
+    EXPECT_TRUE(WithFileSizeLimit(64, [&] {
+      SString error;
+      return run(oneBox, &error) == SSYM_E_WRITEFAULT && error.ToUtf8().find(name) != std::string::npos;
+    })) << "the export did not answer a write fault naming the file";
+    EXPECT_EQ(FolderSnapshot(dir.path), before);
+  }
 }

@@ -84,7 +84,7 @@ TEST_F(SymAction, ProtectRecordKeepsItsOwnSetAndSelection) {
   SUnsortedComBag<ISSymbol> set;
   set.Add(a->Sym());
   SSymActionProtect protect(set, 1, &selection);  // made by the unprotect command
-  EXPECT_EQ(Msg(protect), "Unprotecting a list of symbols");
+  EXPECT_EQ(Msg(protect), "Protecting a list of symbols");  // the flag set
   SRepObjectBag objects;
   protect.CollectObjects(objects);
   ASSERT_EQ(objects.GetCount(), 1);
@@ -93,7 +93,7 @@ TEST_F(SymAction, ProtectRecordKeepsItsOwnSetAndSelection) {
   ASSERT_EQ(protect.Execute(), S_OK);
   EXPECT_TRUE(a->IsProtected());
   EXPECT_EQ(selection.GetCount(), 0);
-  EXPECT_EQ(Msg(protect), "Protecting a list of symbols");
+  EXPECT_EQ(Msg(protect), "Unprotecting a list of symbols");  // the flag clear
   ASSERT_EQ(protect.Execute(), S_OK);
   EXPECT_FALSE(a->IsProtected());
   ASSERT_EQ(selection.GetCount(), 1);
@@ -281,34 +281,42 @@ TEST_F(SymAction, WholeUserStepUndoneAndRedone) {
   EXPECT_EQ(state(), before);
 }
 
-TEST_F(SymAction, MovesMergeWhileOffsetsStayClose) {
+TEST_F(SymAction, MovesMergeOnlyByTheSameOffsetAndEachMoveIsTakenBack) {
   TSym* a = Place(DiagramOwner());
   TSym* b = Place(DiagramOwner());
   TSym* c = Place(DiagramOwner());
   TSym* d = Place(DiagramOwner());
   TSym* e = Place(DiagramOwner());
-  SRepCreateContext step(Session());
-  ISRepContext* ctx = step.GetContext();
-  const int start = ctx->GetActionCount();
-  a->MoveBy(SSymSize(100, 100), 0);
-  b->MoveBy(SSymSize(100, 100), 0);
-  a->MoveBy(SSymSize(100, 100), 0);  // already in the record
-  ASSERT_EQ(ctx->GetActionCount(), start + 1);
-  auto* first = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->GetCount(), 2);
-  EXPECT_EQ(first->m_offset, SSymSize(-100, -100));
-  c->MoveBy(SSymSize(130, 100), 0);  // 30 apart: a new record
-  ASSERT_EQ(ctx->GetActionCount(), start + 2);
-  d->MoveBy(SSymSize(110, 100), 0);  // within 30 of the last record
-  EXPECT_EQ(ctx->GetActionCount(), start + 2);
-  auto* stop = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());
-  stop->m_bStopMerge = 1;
-  e->MoveBy(SSymSize(130, 100), 0);
-  EXPECT_EQ(ctx->GetActionCount(), start + 3);
-  SSymSize zero;
-  a->MoveBy(zero, 0);
-  EXPECT_EQ(ctx->GetActionCount(), start + 3);
+  const SSymRect a0 = a->GetClipRect(0, 0), c0 = c->GetClipRect(0, 0), d0 = d->GetClipRect(0, 0);
+  {
+    SRepCreateContext step(Session());
+    ISRepContext* ctx = step.GetContext();
+    const int start = ctx->GetActionCount();
+    a->MoveBy(SSymSize(100, 100), 0);
+    b->MoveBy(SSymSize(100, 100), 0);
+    ASSERT_EQ(ctx->GetActionCount(), start + 1);
+    auto* first = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetCount(), 2);
+    EXPECT_EQ(first->m_offset, SSymSize(-100, -100));
+    a->MoveBy(SSymSize(100, 100), 0);  // a second move of a: a record of its own
+    ASSERT_EQ(ctx->GetActionCount(), start + 2);
+    c->MoveBy(SSymSize(101, 100), 0);  // another offset, however close: a new record
+    ASSERT_EQ(ctx->GetActionCount(), start + 3);
+    d->MoveBy(SSymSize(101, 100), 0);  // the same offset as the last record
+    EXPECT_EQ(ctx->GetActionCount(), start + 3);
+    auto* stop = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());
+    stop->m_bStopMerge = 1;
+    e->MoveBy(SSymSize(101, 100), 0);
+    EXPECT_EQ(ctx->GetActionCount(), start + 4);
+    SSymSize zero;
+    a->MoveBy(zero, 0);
+    EXPECT_EQ(ctx->GetActionCount(), start + 4);
+  }
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(a->GetClipRect(0, 0), a0);
+  EXPECT_EQ(c->GetClipRect(0, 0), c0);
+  EXPECT_EQ(d->GetClipRect(0, 0), d0);
 }
 
 TEST_F(SymAction, ShowAfterHideInOneStepIsRecorded) {

@@ -266,6 +266,15 @@ TEST_P(EditorKind, ChoosesTheEditorWindowOfTheKind) {
   else if (dynamic_cast<SSymEditInPlaceAttrAutoCompletion*>(editor)) made_as = "completion";
   else if (!dynamic_cast<SSymEditInPlaceAttrEdit*>(editor)) made_as = "other";
   EXPECT_EQ(made_as, kind);
+  // The window answers the record of its own class.
+  const char* const records[][2] = {{"field", "SSymEditInPlaceAttrEdit"},
+                                    {"combo", "SSymEditInPlaceAttrCbx"},
+                                    {"list", "SSymEditInPlaceAttrDpx"},
+                                    {"completion", "SSymEditInPlaceAttrAutoCompletion"}};
+  for (const auto& r : records)
+    if (kind == r[0]) {
+      EXPECT_STREQ(editor->GetControlWnd()->GetClassInfo()->GetName(), r[1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EditorKind,

@@ -16,6 +16,7 @@
 
 #include "kvcore/sdataobject.h"
 #include "support/link_fixture.h"
+#include "support/mouse_script.h"
 #include "support/session_state.h"
 #include "support/tools_fixture.h"
 #include "sym/edit/symdatasource.h"
@@ -26,10 +27,6 @@
 #include "win/winoledata.h"
 
 namespace {
-
-KvInputItem Move(DWORD dt, POINT at) { return KvMouseItem(dt, WM_MOUSEMOVE, at.x, at.y); }
-KvInputItem Mouse(DWORD dt, UINT message, POINT at) { return KvMouseItem(dt, message, at.x, at.y); }
-KvInputItem Key(DWORD dt, UINT message, UINT key) { return KvKeyItem(dt, message, key); }
 
 // A window whose timer runs an action: something that happens while a
 // drag's loop dispatches messages.
@@ -134,13 +131,13 @@ class PointerSession : public LinkFixtureOf<ToolsFixture> {
 };
 
 TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
-  Step("click", false, [&] { Play(ClickScript(Centre(m_a))); });
+  Step("click", false, [&] { Play(Click(Centre(m_a))); });
   EXPECT_TRUE(Selected(m_a));
   EXPECT_EQ(m_view->GetSelection()->GetCount(), 1);
 
   Step("shift-click", false, [&] {
     std::vector<KvInputItem> s{Key(0, WM_KEYDOWN, VK_SHIFT)};
-    for (KvInputItem i : ClickScript(Centre(m_c))) s.push_back(KvMouseItem(i.time + 1, i.message, i.pt.x, i.pt.y));
+    for (KvInputItem i : Click(Centre(m_c))) s.push_back(KvMouseItem(i.time + 1, i.message, i.pt.x, i.pt.y));
     s.push_back(Key(10, WM_KEYUP, VK_SHIFT));
     Play(s);
   });
@@ -168,7 +165,7 @@ TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
   EXPECT_TRUE(Selected(m_b));
 
   // A resize of the lower box by its lower-right handle.
-  Play(ClickScript(Centre(m_c)));
+  Play(Click(Centre(m_c)));
   const SSymRect c0 = m_c->GetClipRect(0, 0);
   SSymRect c = c0;
   const POINT corner = Client(c.GetPoint(4));
@@ -185,7 +182,7 @@ TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
   }
   m_diagram->Add(line->Sym());
   Repainted();
-  Play(ClickScript({80, 240}));
+  Play(Click({80, 240}));
   ASSERT_TRUE(Selected(line));
   const SSymPoint vertex = line->ListPt[1];
   Step("vertex", true, [&] { Play(DragScript({120, 200}, {130, 170})); });
@@ -193,7 +190,7 @@ TEST_F(PointerSession, EveryStepIsExactlyOneUndoStepAndLeavesNoFeedback) {
   EXPECT_EQ(line->ListPt[0], Logical(m_view, {40, 280}));
 
   // The link's end moved from the upper right box to the lower box.
-  Play(ClickScript(Client(m_link->GetClipRect(0, 0).GetCenter())));
+  Play(Click(Client(m_link->GetClipRect(0, 0).GetCenter())));
   ASSERT_TRUE(Selected(m_link));
   const POINT end = Client(Last(m_link));
   Step("re-attach", true, [&] { Play(DragScript(end, Centre(m_c))); });
@@ -207,7 +204,7 @@ TEST_F(PointerSession, ADragMoveGoesByTheSnappedOffset) {
   ASSERT_NE(prefs, nullptr);
   prefs->m_bSnapGrid = 1;
   prefs->m_nGridSize = 500;
-  Play(ClickScript(Centre(m_a)));
+  Play(Click(Centre(m_a)));
   const SSymRect a0 = m_a->GetClipRect(0, 0);
   const POINT from = Centre(m_a), to{from.x + 33, from.y + 47};
   Step("snapped move", true, [&] { Play(DragScript(from, to)); });
@@ -218,10 +215,10 @@ TEST_F(PointerSession, ADragMoveGoesByTheSnappedOffset) {
 }
 
 TEST_F(PointerSession, AClickOnTheSelectionDragsNothingAndReachesTheRelease) {
-  Play(ClickScript(Centre(m_a)));
+  Play(Click(Centre(m_a)));
   const SSymRect a0 = m_a->GetClipRect(0, 0);
   // A second click, and a wobble inside the drag rectangle, move nothing.
-  Step("click again", false, [&] { Play(ClickScript(Centre(m_a))); });
+  Step("click again", false, [&] { Play(Click(Centre(m_a))); });
   const POINT c = Centre(m_a);
   Step("wobble", false, [&] {
     Play({Mouse(0, WM_LBUTTONDOWN, c), Move(10, {c.x + 2, c.y - 2}), Mouse(20, WM_LBUTTONUP, {c.x + 2, c.y - 2})});
@@ -262,7 +259,7 @@ TEST_F(PointerSession, ADragMoveThatEndsBadlyLeavesTheDiagramOrOneStepAndNoOutli
   TTimerWindow timer;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Play(ClickScript(c));
+    Play(Click(c));
     ASSERT_TRUE(Selected(m_a));
     const SSymRect a0 = m_a->GetClipRect(0, 0);
     const SessionState before = State();
@@ -293,7 +290,7 @@ TEST_F(PointerSession, ADragMoveThatEndsBadlyLeavesTheDiagramOrOneStepAndNoOutli
 }
 
 TEST_F(PointerSession, AWindowDestroyedDuringTheDragEndsItWithTheDiagramAsBefore) {
-  Play(ClickScript({100, 90}));
+  Play(Click({100, 90}));
   ASSERT_TRUE(Selected(m_a));
   const SessionState before = State();
   const int steps = Steps();

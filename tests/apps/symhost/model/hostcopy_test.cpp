@@ -158,10 +158,16 @@ class HostCopy : public ::testing::Test {
     ASSERT_EQ(Session()->GetUndoCount(), steps + 1);
     const SessionState after = State();
     ASSERT_NE(SessionState::Diff(before, after), "") << "the step changed the model";
+    // What the step selected: the undo takes it out of the selection, the
+    // redo brings the symbols back unselected; selected again for the test.
+    std::vector<SComWrap<ISSymbol>> chosen;
+    for (ISSymbol* s : Selected()) chosen.emplace_back(s);
     ASSERT_EQ(Session()->Undo(), S_OK);
     EXPECT_EQ(SessionState::Diff(before, State()), "") << "undo";
     ASSERT_EQ(Session()->Redo(), S_OK);
     EXPECT_EQ(SessionState::Diff(after, State()), "") << "redo";
+    Sel().Clear(0);
+    for (const SComWrap<ISSymbol>& s : chosen) Sel().Add(s.Get(), 0);
   }
 
   SHostDiagram holder;

@@ -176,7 +176,9 @@ TEST_F(HostPackageTree, DrawnWithExpandBoxBranchLineAndConnectors) {
   canvas.ClearCalls();
   ASSERT_EQ(tree->DrawChildren(canvas), S_OK);
   const SSymRect box = Impl(root).GetExpandBox();
-  const SSymPoint c = box.GetCenter();
+  // The strokes centre 300 below the middle of the root's lower edge.
+  const SSymRect rr = RectOf(root);
+  const SSymPoint c((rr.x1 + rr.x2) / 2, rr.y2 - 300);
   auto* line = dynamic_cast<SSymTreeLine*>(SSymBase::FromInterface(Impl(root).GetBranchLine()));
   ASSERT_NE(line, nullptr);
   const LONG y = line->m_start.y;

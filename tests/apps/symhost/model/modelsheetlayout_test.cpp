@@ -1,12 +1,15 @@
 // The sample model's layout as a reader sees it: no link label lies over a
-// crossing of two links or over an arrowhead, and every link is long enough
-// between its symbols to show its arrowhead.
+// crossing of two links, an arrowhead or an entity's box, no arrowhead
+// reaches into a box (over its compartments' texts), and every link is long
+// enough between its symbols to show its arrowhead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/modelsheet.h"
 #include "apps/symhost/samplediagram.h"
 #include "support/recording_canvas.h"
@@ -99,11 +102,22 @@ class ModelSheetLayout : public ::testing::Test {
         }
       m_links.push_back(d);
     }
+    for (ISSymbol* s : m_holder.Symbols())
+      if (auto* e = dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(s))) {
+        SSymRect r = e->m_rect;
+        r.Normalize();
+        m_boxes.push_back({r, e});
+      }
   }
   void TearDown() override { KvRegReset(); }
 
+  struct Box {
+    SSymRect rect;
+    SHostEntitySym* entity;
+  };
   SHostDiagram m_holder;
   std::vector<DrawnLink> m_links;
+  std::vector<Box> m_boxes;
 };
 
 // A crossing shows as a bridge: the label keeps this far from it too.
@@ -130,6 +144,28 @@ TEST_F(ModelSheetLayout, NoLabelCoversACrossingOrAnArrowhead) {
       }
     }
   }
+}
+
+// A label lies beside the boxes, and an arrowhead stops at the edge of the
+// box it points at: one reaching more than a pixel into a box covers the
+// first letters of its texts.
+TEST_F(ModelSheetLayout, NoLabelOnABoxAndNoArrowheadInsideOne) {
+  ASSERT_GE(m_boxes.size(), 9u) << "the entities of the model and of the merged block";
+  constexpr LONG kPixel = 75;
+  std::vector<std::string> labels;
+  for (const DrawnLink& l : m_links) {
+    if (l.hasLabel) labels.push_back(l.name);
+    for (const Box& b : m_boxes) {
+      if (l.hasLabel) {
+        EXPECT_FALSE(Meet(l.label, b.rect)) << "\"" << l.name << "\" lies on an entity's box";
+      }
+      const SSymRect inside = Grown(b.rect, -kPixel);
+      for (const SSymRect& arrow : l.arrows)
+        EXPECT_FALSE(Meet(arrow, inside)) << "an arrowhead of \"" << l.name << "\" reaches into an entity's box";
+    }
+  }
+  for (const char* name : {"places", "lists", "schedules"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), name), labels.end()) << name << " is measured";
 }
 
 TEST_F(ModelSheetLayout, EveryLinkIsLongerThanItsArrowhead) {

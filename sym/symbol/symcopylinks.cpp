@@ -1,0 +1,66 @@
+#include "sym/symbol/symcopylinks.h"
+
+#include "kvcore/scomwrap.h"
+#include "sym/symbol/symintflink.h"
+#include "sym/symbol/symintfowner.h"
+
+namespace {
+// Whether a link holds both its ends (joined by an earlier pass).
+bool Joined(ISSymLink* link) {
+  for (int end = 0; end < 2; ++end) {
+    SComOut<ISSymbol> attached;
+    if (FAILED(link->GetAttachSym(end, &attached)) || !attached) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void SSymPairCopiedMembers(ISSymbol* original, ISSymbol* copy, SSymCopyMap& copies) {
+  // Level by level, so that a deep nest costs no stack.
+  std::vector<std::pair<ISSymbol*, ISSymbol*>> pending{{original, copy}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    SComWrap<ISSymGroup> a(from), b(to);
+    if (a.IsNull() || b.IsNull()) continue;
+    SComTable<ISSymbol> left, right;
+    a->GetListSym(left);
+    b->GetListSym(right);
+    if (left.GetCount() != right.GetCount()) continue;
+    for (int i = 0; i < left.GetCount(); ++i) {
+      ISSymbol* x = left.GetAt(i);
+      ISSymbol* y = right.GetAt(i);
+      if (!x || !y || x->GetSymbolType() != y->GetSymbolType()) break;
+      if (!copies.emplace(x, y).second) continue;  // met already (a damaged nest)
+      pending.emplace_back(x, y);
+    }
+  }
+}
+
+std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies) {
+  std::vector<ISSymbol*> orphans;
+  for (const auto& [original, copy] : copies) {
+    SComWrap<ISSymLink> from(original), to(copy);
+    if (from.IsNull() || to.IsNull() || Joined(to.Get())) continue;
+    ISSymLinkable* ends[2] = {nullptr, nullptr};
+    SComWrap<ISSymLinkable> held[2];
+    SSymPoint at[2];
+    bool whole = true;
+    for (int end = 0; end < 2 && whole; ++end) {
+      SComOut<ISSymbol> attached;
+      whole = SUCCEEDED(from->GetAttachSym(end, &attached)) && attached &&
+              SUCCEEDED(from->GetAttachPoint(at[end], end));
+      if (!whole) break;
+      const auto found = copies.find(SComWrap<ISSymbol>(attached.Get()).Get());
+      if (found != copies.end()) held[end] = SComWrap<ISSymLinkable>(found->second);
+      ends[end] = held[end].Get();
+      whole = ends[end] != nullptr;
+    }
+    if (!whole) {
+      orphans.push_back(copy);
+      continue;
+    }
+    for (int end = 0; end < 2; ++end) to->AttachSym(end, ends[end], at[end]);
+  }
+  return orphans;
+}
