@@ -1,9 +1,10 @@
 // Pasting diagram data into an editing window of a second session: boxes on
 // a grid with one and a half links per box, carried in the repository's own
 // data (as a copy leaves it on the clipboard), loaded into the window's
-// session and merged there as one undo step; and that step undone. Every
-// figure is processor time; the complexity fit tells whether the cost grows
-// linearly with the number of symbols.
+// session and merged there as one undo step; and that step undone; and a
+// nest of groups deeper than any owner takes, refused. Every figure is
+// processor time; the complexity fit tells whether the cost grows linearly
+// with the number of symbols (of levels, for the nest).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +14,8 @@
 #include "kvcore/sdataobject.h"
 #include "kvcore/sstream.h"
 #include "kvrep/srepextras.h"
+#include "sym/composite/symgroup.h"
+#include "win/winmsgbox.h"
 #include "tests/support/paste_merge.h"
 #include "win/winclip.h"
 
@@ -97,8 +100,40 @@ void TimePasteRounds(benchmark::State& state, bool timePaste) {
 void BM_PasteSymbolsWithLinks(benchmark::State& state) { TimePasteRounds(state, true); }
 void BM_UndoPaste(benchmark::State& state) { TimePasteRounds(state, false); }
 
+// A box inside `levels` groups, each group holding the next (as an old file
+// may hold it), carried as a copy leaves it; every paste is refused.
+void BM_RefuseDeepNest(benchmark::State& state) {
+  BoxLinkScene source;
+  auto* box = source.Make<SSymRectangle>(CLSID_SSymRectangle);
+  ISRepObject* top = static_cast<ISRepObjectBase*>(box);
+  for (int level = 0; level < state.range(0); ++level) {
+    auto* g = source.Make<SSymGroup>(CLSID_SSymGroup);
+    g->Collection(SymAttr::Symbols)->Insert(top, -1);
+    top = static_cast<ISRepObjectBase*>(g);
+  }
+  auto* carried = new SRepDataSource(nullptr, source.session);
+  carried->AddRef();
+  carried->InitRootObj({top});
+  SOutputGlobal bytes;
+  carried->RenderData(bytes);
+  carried->Release();
+  SDataObject* object = SDataObject::Create();
+  object->SetGlobal(CLIPFORMAT(SSymViewEdit::RepositoryFormat()), bytes.GetData(), bytes.GetSize());
+  KvSetMessageBoxQuiet(true);
+  {
+    Target target;
+    SOleDataObject data(object);
+    for (auto _ : state)
+      if (target.Paste(data)) state.SkipWithError("the nest was pasted");
+    state.SetComplexityN(state.range(0));
+  }
+  KvClearMessageBoxLog();
+  object->Release();
+}
+
 // 2,500 symbols are 1,000 boxes and 1,500 links.
 BENCHMARK(BM_PasteSymbolsWithLinks)->Arg(2500)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_UndoPaste)->Arg(2500)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
+BENCHMARK(BM_RefuseDeepNest)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -110,9 +110,12 @@ const SDlgTemplate& SDlg::GetTemplate() const {
   return t ? *t : EmptyTemplate();
 }
 
+// A wrapper is let go only while it still holds its control: one that was
+// destroyed already (a member of a derived dialog, gone before this base
+// part) let go of the handle itself, and is never touched here.
 void SDlg::DetachItems() {
-  for (SWnd* w : m_attached)
-    if (w->m_hWnd) w->Detach();
+  for (const auto& [wrapper, control] : m_attached)
+    if (SWnd::FromHandlePermanent(control) == wrapper) wrapper->Detach();
   m_attached.clear();
 }
 
@@ -137,7 +140,7 @@ BOOL SDlg::AttachDlgItem(int id, SWnd* control) {
   if (!m_hWnd || !control) return FALSE;
   HWND h = ::GetDlgItem(m_hWnd, id);
   if (!h || !control->Attach(h)) return FALSE;
-  m_attached.push_back(control);
+  m_attached.emplace_back(control, h);
   return TRUE;
 }
 

@@ -136,7 +136,7 @@ class SDlg : public SWnd {
   void OnHelpCommand() { OnHelp(); }
   const SDlgTemplate* m_pTemplate;
   UINT m_nIDTemplate;
-  std::vector<SWnd*> m_attached;
+  std::vector<std::pair<SWnd*, HWND>> m_attached;  // a wrapper and the control it was bound to
   DWORD m_nHelpContext = 0;
   int m_nResult = 0;
   bool m_bEnded = false;

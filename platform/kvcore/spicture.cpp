@@ -81,7 +81,10 @@ SIZE SMetaFile::GetSizeCoordSD() const {
   // Inclusive frame in 0.01 mm to 1/7200 inch.
   const long long w = static_cast<long long>(h.rclFrame.right) - h.rclFrame.left + 1;
   const long long hh = static_cast<long long>(h.rclFrame.bottom) - h.rclFrame.top + 1;
-  auto conv = [](long long v) { return static_cast<LONG>(v <= 0 ? 0 : (v * 7200 + 1270) / 2540); };
+  // A frame wider than 32 bits of units holds takes the largest size.
+  auto conv = [](long long v) {
+    return static_cast<LONG>(v <= 0 ? 0 : std::min<long long>((v * 7200 + 1270) / 2540, 0x7FFFFFFF));
+  };
   return {conv(w), conv(hh)};
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -287,40 +288,65 @@ HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObjec
   return S_OK;
 }
 
-HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSession* session, int,
-                                std::vector<ISRepObject*>* loaded) {
-  if (!session) return E_POINTER;
+namespace {
+using LinkIn = std::tuple<std::uint32_t, LONG, std::uint32_t>;
+
+// Reads the whole stream into its records, checking every index; false for
+// a damaged stream.
+bool Parse(SInputStream& in, std::vector<ObjIn>& objs, std::vector<LinkIn>& links) {
   ReaderS r{in};
   std::uint8_t magic[4] = {};
   r.Bytes(magic, 4);
-  if (!r.ok || std::memcmp(magic, kMagic, 4) != 0 || r.U32() != kVersion) return STG_E_READFAULT;
+  if (!r.ok || std::memcmp(magic, kMagic, 4) != 0 || r.U32() != kVersion) return false;
   std::uint32_t n = r.Count(28);
-  std::vector<ObjIn> objs(n);
+  objs.assign(n, ObjIn{});
   for (std::uint32_t i = 0; r.ok && i < n; ++i) {
     ObjIn& o = objs[i];
     o.clsid = r.Guid();
     o.parent = r.I32();
     o.parentColl = r.I32();
-    if (o.parent >= static_cast<std::int32_t>(i) || o.parent < -1) return STG_E_READFAULT;
+    if (o.parent >= static_cast<std::int32_t>(i) || o.parent < -1) return false;
     std::uint32_t na = r.Count(8);
     for (std::uint32_t k = 0; r.ok && k < na; ++k) {
       AttrIn a;
       a.id = r.I32();
-      if (!ReadVariant(r, a)) return STG_E_READFAULT;
-      if (a.objectIndex >= static_cast<std::int32_t>(n)) return STG_E_READFAULT;
+      if (!ReadVariant(r, a)) return false;
+      if (a.objectIndex >= static_cast<std::int32_t>(n)) return false;
       o.attrs.push_back(std::move(a));
     }
   }
   std::uint32_t nl = r.Count(12);
-  std::vector<std::tuple<std::uint32_t, LONG, std::uint32_t>> links;
   for (std::uint32_t i = 0; r.ok && i < nl; ++i) {
     std::uint32_t a = r.U32();
     LONG id = r.I32();
     std::uint32_t b = r.U32();
-    if (a >= n || b >= n) return STG_E_READFAULT;
+    if (a >= n || b >= n) return false;
     links.emplace_back(a, id, b);
   }
-  if (!r.ok) return STG_E_READFAULT;
+  return r.ok;
+}
+}  // namespace
+
+std::size_t SRepStreamManager::OwnerDepth(SInputStream& in) {
+  std::vector<ObjIn> objs;
+  std::vector<LinkIn> links;
+  if (!Parse(in, objs, links)) return 0;
+  // A parent always comes before its children.
+  std::vector<std::size_t> depth(objs.size(), 1);
+  std::size_t deepest = 0;
+  for (std::size_t i = 0; i < objs.size(); ++i) {
+    if (objs[i].parent >= 0) depth[i] = depth[static_cast<std::size_t>(objs[i].parent)] + 1;
+    deepest = std::max(deepest, depth[i]);
+  }
+  return deepest;
+}
+
+HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSession* session, int,
+                                std::vector<ISRepObject*>* loaded) {
+  if (!session) return E_POINTER;
+  std::vector<ObjIn> objs;
+  std::vector<LinkIn> links;
+  if (!Parse(in, objs, links)) return STG_E_READFAULT;
   for (const ObjIn& o : objs)
     if (!SRepRegistry::Find(o.clsid)) return REGDB_E_CLASSNOTREG;
 

@@ -45,4 +45,8 @@ class SRepStreamManager {
   // Changes are recorded in the session's open context.
   HRESULT Load(SInputStream& in, SRepRootObject* root, ISRepSession* session, int flags = 1,
                std::vector<ISRepObject*>* loaded = nullptr);
+  // The longest chain of owners among the objects of a stream written by
+  // Save (1 for objects without children), read without making anything;
+  // 0 for a damaged stream. The stream is read from its position on.
+  static std::size_t OwnerDepth(SInputStream& in);
 };

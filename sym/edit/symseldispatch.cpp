@@ -3,7 +3,10 @@
 // question of the selected or all symbols.
 #include "sym/edit/symseldispatch.h"
 
+#include <string>
+
 #include "kvcore/smodulestate.h"
+#include "kvlib/slibmsgbox.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/sdsym.h"
@@ -213,7 +216,15 @@ void SSymSelectionDispatch::OnLayoutToFront() {
   if (m_pSelection) m_pSelection->SendToFront();
 }
 void SSymSelectionDispatch::OnLayoutGroup() {
-  if (m_pSelection) m_pSelection->Group();
+  if (!m_pSelection) return;
+  // The one refusal of a group that a person can mend: the symbols sit too
+  // deep in groups already.
+  if (m_pSelection->Group() == E_INVALIDARG) {
+    SSymViewEdit* view = GetEditView();
+    SLibMsgBox::Error(SString(u"The symbols cannot be grouped: groups can be nested at most ") +
+                          SString(std::to_string(SSymMaxNesting)) + SString(u" levels deep."),
+                      view ? view->GetSafeHwnd() : nullptr);
+  }
 }
 void SSymSelectionDispatch::OnLayoutUngroup() {
   if (m_pSelection) m_pSelection->Ungroup();

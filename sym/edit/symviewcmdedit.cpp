@@ -10,9 +10,11 @@
 
 #include "kvcore/scomwrap.h"
 #include "kvcore/sexceptionhook.h"
+#include "kvlib/slibmsgbox.h"
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/srepstream.h"
+#include "sym/edit/sympastedepth.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/symbol/symintfcapture.h"
@@ -101,6 +103,10 @@ void SSymViewEdit::OnPasteShortcut() {
     SComOut<ISRepSession> session;
     GetSession(&session);
     if (!session || !clipboard.GetGlobalData(CLIPFORMAT(RepositoryFormat()), bytes)) return;
+    if (SSymPastedNestTooDeep(bytes)) {
+      SSymTellPastedNestTooDeep(GetSafeHwnd());
+      return;
+    }
     SInputGlobal in(std::move(bytes));
     SRepStreamManager manager;
     auto* root = new SRepRootObject();
@@ -115,7 +121,10 @@ void SSymViewEdit::OnPasteShortcut() {
         for (ISRepObject* o : loaded) o->Release();
       }
     } release{root, loaded};
-    if (FAILED(manager.Load(in, root, session.Get(), 1, &loaded))) return;
+    if (FAILED(manager.Load(in, root, session.Get(), 1, &loaded))) {
+      SLibMsgBox::Error(SString(u"The clipboard's data could not be read: it is damaged or cut short."), GetSafeHwnd());
+      return;
+    }
     SComOut<ISRepClassCol> objects;
     if (SUCCEEDED(root->GetCollection(SRepRootCarried, &objects)) && objects) PasteShortcuts(objects.Get());
   });

@@ -20,6 +20,7 @@
 #include "kvrep/srepsession.h"
 #include "kvrep/srepstream.h"
 #include "sym/diagram/symdisppref.h"
+#include "sym/edit/sympastedepth.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/shapes/sympictures.h"
@@ -63,6 +64,19 @@ void DropLinksWithoutEnds(const std::vector<ISRepObject*>& loaded) {
       }
     }
   }
+}
+
+// Whether a loaded symbol brings a nest deeper than any owner takes (the
+// top symbols are measured, each down to the limit).
+bool TooDeep(const std::vector<ISRepObject*>& loaded) {
+  for (ISRepObject* o : loaded) {
+    ISRepObject* parent = nullptr;
+    const bool top = o->GetParent(&parent) != S_OK || !parent || SComWrap<ISSymbol>(parent).IsNull();
+    if (parent) parent->Release();
+    if (!top) continue;
+    if (SComWrap<ISSymbol> s(o); !s.IsNull() && SSymCheckNesting(s.Get(), nullptr) == E_INVALIDARG) return true;
+  }
+  return false;
 }
 
 SString LoadFailureText(HRESULT hr) {
@@ -155,6 +169,10 @@ int SSymViewEdit::PasteRepository(SOleDataObject& data, SSymRect* rect) {
   if (!source.IsNull()) source->GetSession(&sourceSession);
   std::vector<BYTE> bytes;
   if (!data.GetGlobalData(CLIPFORMAT(RepositoryFormat()), bytes)) return 0;
+  if (SSymPastedNestTooDeep(bytes)) {
+    SSymTellPastedNestTooDeep(GetSafeHwnd());
+    return 0;
+  }
 
   SComOut<ISRepSession> session;
   GetSession(&session);
@@ -195,6 +213,10 @@ int SSymViewEdit::PasteRepository(SOleDataObject& data, SSymRect* rect) {
     if (SUCCEEDED(hr)) hr = E_FAIL;
   }
   int result = 0;
+  if (SUCCEEDED(hr) && TooDeep(loaded)) {
+    SSymTellPastedNestTooDeep(GetSafeHwnd());
+    hr = E_INVALIDARG;
+  }
   if (SUCCEEDED(hr)) DropLinksWithoutEnds(loaded);
   if (SUCCEEDED(hr)) {
     SSymRect target = rect ? *rect : SSymRect();
@@ -238,12 +260,19 @@ int SSymViewEdit::PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source,
   HWND window = nullptr;
   source->GetWindow(&window);
   (void)link;  // the library's symbols give no linked duplicates
+  // A nest deeper than any owner takes is refused before anything is made:
+  // each carried symbol is measured once, down to the limit.
+  const int count = symbols->GetSymbolCount();
+  for (int i = 0; i < count; ++i)
+    if (ISSymbol* s = symbols->GetSymbolAt(i); s && SSymCheckNesting(s, nullptr) == E_INVALIDARG) {
+      SSymTellPastedNestTooDeep(GetSafeHwnd());
+      return 0;
+    }
 
   SRepCreateContext step(session.Get(), 1, 1, 0);
   m_pSelection->Clear(1);
   SSymCopyMap copyOf;  // original -> its copy, members of groups included
   std::vector<std::pair<SComWrap<ISSymbol>, SComWrap<ISSymbol>>> order;
-  const int count = symbols->GetSymbolCount();
   for (int i = 0; i < count; ++i) {
     ISSymbol* original = symbols->GetSymbolAt(i);
     if (!original) throw SECOMException(__PRETTY_FUNCTION__, "lib/h/scomwrap", __LINE__, E_POINTER);
@@ -332,7 +361,8 @@ ISSymbol* SSymViewEdit::CreateMetafile(SOleDataObject& data, SSymRect* rect) {
   if (!data.GetMetafileData(picture, CF_ENHMETAFILE) && !data.GetMetafileData(picture, CF_METAFILEPICT))
     return nullptr;
   const SIZE size = picture.GetSizeCoordSD();
-  if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  // A picture larger than the whole drawing area has no place in it.
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > SSymCanvas::SizeX || size.cy > SSymCanvas::SizeY) return nullptr;
   SSymRect r;
   if (rect) {
     r = *rect;

@@ -292,9 +292,12 @@ HRESULT SSymLinkBase::GetAttachPoint(SSymPoint& pt, int end) {
 }
 
 HRESULT SSymLinkBase::AttachSym(int end, ISSymLinkable* linkable, const SSymPoint& pt) {
+  // A link never exists without its two ends: an end is let go only by
+  // DetachEnd and DetachSym, never by attaching nothing.
+  if (!linkable) return E_POINTER;
   end = end == 0 ? 0 : 1;
   RepObjWrap obj(linkable);
-  if (linkable && obj.IsNull()) return E_FAIL;
+  if (obj.IsNull()) return E_FAIL;
   // An end on the link itself would make the link follow its own moves.
   if (obj.Get() && SameObject(obj.Get(), Obj())) return E_INVALIDARG;
   SSymPoint formerPt;

@@ -173,6 +173,10 @@ TEST_F(Soundness, ALinkRefusesToEndOnItself) {
   EXPECT_EQ(End(link, 0), a->Sym());
   EXPECT_EQ(End(link, 1), b->Sym());
   EXPECT_EQ(Points(link->ListPt), before);
+  // Nor is an end let go by attaching nothing: a link never lacks an end.
+  for (int end : {0, 1}) EXPECT_EQ(link->AttachSym(end, nullptr, SSymPoint(0, 0)), E_POINTER) << end;
+  EXPECT_EQ(End(link, 0), a->Sym());
+  EXPECT_EQ(End(link, 1), b->Sym());
   // Nor does a link list itself among the links that end on it.
   EXPECT_EQ(link->AttachLink(link), E_INVALIDARG);
   EXPECT_EQ(link->GetLinks().GetCount(), 0);

@@ -17,6 +17,7 @@
 #include "kvcore/sexceptiondlg.h"
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/composite/symgroup.h"
 #include "sym/edit/symdatasource.h"
 #include "support/paste_merge.h"
 #include "support/view_fixture.h"
@@ -26,6 +27,7 @@
 #include "sym/shapes/symtext.h"
 #include "win/emf.h"
 #include "win/oledlg.h"
+#include "win/winmsgbox.h"
 #include "win/winclip.h"
 
 namespace {
@@ -53,9 +55,10 @@ struct TData {
     object->SetMedium(FORMATETC{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF}, &m);
     return *this;
   }
-  // A packed DIB of w by h pixels at 32 bits, cut to `keep` bytes when given.
+  // A packed DIB of w by h pixels at 32 bits, cut to `keep` bytes when given
+  // (a header that claims what it does not hold needs `keep`).
   TData& Dib(LONG w, LONG h, std::size_t keep = 0) {
-    std::vector<BYTE> dib(40 + std::size_t(w * h * 4), 0x80);
+    std::vector<BYTE> dib(keep ? std::max<std::size_t>(keep, 40) : 40 + std::size_t(w) * std::size_t(h) * 4, 0x80);
     BITMAPINFOHEADER head{};
     head.biSize = 40;
     head.biWidth = w;
@@ -204,6 +207,10 @@ TEST_F(PasteTest, BadDataIsRefusedWithNothingMade) {
       {"a DIB cut short", [](TData& d) { d.Dib(64, 64, 40 + 100); }},
       {"a DIB header cut short", [](TData& d) { d.Dib(8, 8, 20); }},
       {"a DIB of zero width", [](TData& d) { d.Dib(0, 8); }},
+      {"a DIB claiming a million pixels a side", [](TData& d) { d.Dib(1 << 20, 1 << 20, 40 + 64); }},
+      {"a DIB of a negative width", [](TData& d) { d.Dib(-8, 8, 40 + 256); }},
+      {"an enhanced metafile of garbage bytes", [](TData& d) { d.Bytes(CF_ENHMETAFILE, "EMF?garbage", 11); }},
+      {"an enhanced metafile larger than the drawing area", [](TData& d) { d.Emf(2000000000, 2000000000); }},
       {"a metafile picture block too short", [](TData& d) { d.Bytes(CF_METAFILEPICT, "\1\0", 2); }},
       {"a metafile picture naming no metafile",
        [](TData& d) {
@@ -469,6 +476,59 @@ TEST_F(PasteDiagramTest, APastedLinkJoinsTheCopiesOfItsEndsOrIsNotPasted) {
   }
 }
 
+// A nest of groups far deeper than any owner takes (as an old file may hold
+// it) is refused whole with a message, by a copy of this session's symbols
+// and by the repository's data carried to another window: nothing is made
+// and no step is left (measured, each nest once, down to the limit; see the
+// paste benchmark for the time).
+TEST_F(PasteDiagramTest, ANestDeeperThanTheLimitIsRefusedWithAMessage) {
+  auto* box = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+  box->PutRect(SSymRect(0, 3600, 7200, 0));
+  ISSymbol* top = box->Sym();
+  for (int level = 0; level < 10000; ++level) {
+    auto* g = New<SSymGroup>(m_session, CLSID_SSymGroup);
+    ASSERT_EQ(g->Collection(SymAttr::Symbols)->Insert(SComWrap<ISRepObject, &IID_ISRepObject>(top).Get(), -1), S_OK);
+    top = g->Sym();
+  }
+  m_edit->Add(top);
+  auto* other = NewDiagram<TPrefDiagram>();
+  auto* view = OpenOn<TMergeView>(other->Diagram());
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "carried to another window" : "copied here");
+    KvClearMessageBoxLog();
+    const int steps = m_session->GetUndoCount();
+    SSymRect target(60000, 40000, 90000, 10000);
+    if (stream) {
+      TData d;
+      Carry(d, m_session, {top});
+      TOle ole(d);
+      EXPECT_EQ(view->Paste(ole.data, 0, &target), 0);
+    } else {
+      SComTable<ISSymbol> table;
+      table.Add(top);
+      auto* data = new SSymDataSource(m_view->GetSafeHwnd(), m_session, table, SSymPoint(0, 0), nullptr);
+      SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(data));
+      data->Release();
+      EXPECT_EQ(m_view->PasteSymbols(rep, target, 0), 0);
+    }
+    EXPECT_EQ(Symbols(m_edit->Diagram()).size(), 1u);
+    EXPECT_TRUE(Symbols(other->Diagram()).empty());
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+    ASSERT_EQ(KvMessageBoxLog().size(), 1u);
+    EXPECT_NE(KvMessageBoxLog()[0].text.find(u"nested more than 128 levels deep"), std::u16string::npos);
+  }
+  // The paste shortcut reads the same data.
+  TData d;
+  Carry(d, m_session, {top});
+  ASSERT_EQ(OleSetClipboard(d.object), S_OK);
+  KvClearMessageBoxLog();
+  view->OnPasteShortcut();
+  EXPECT_EQ(KvMessageBoxLog().size(), 1u);
+  EXPECT_TRUE(Symbols(other->Diagram()).empty());
+  OleSetClipboard(nullptr);
+  view->DestroyWindow();
+}
+
 TEST_F(PasteDiagramTest, ABlockWithASymbolThatCannotBeCopiedPastesNothing) {
   std::vector<ISSymbol*> scene = Scene();
   // A symbol of a class the repository cannot make again, carried after
@@ -641,6 +701,31 @@ TEST_F(PasteTest, PasteCommandsAreEnabledByWhatTheClipboardHolds) {
   m_view->OnPasteShortcut();
   EXPECT_EQ(m_session->GetUndoCount(), steps + 2);
   OleSetClipboard(nullptr);
+}
+
+// Repository data that another program (or another process's session) put
+// on the clipboard, damaged: the paste reports the stream that does not
+// load, the paste shortcut says the data could not be read; neither makes
+// anything or leaves a step.
+TEST_F(PasteTest, DamagedRepositoryDataOnTheClipboardIsRefusedAloud) {
+  const char garbage[] = "not a stream of this application";
+  for (std::size_t size : {sizeof garbage, std::size_t(3)}) {
+    SCOPED_TRACE(size);
+    TData d;
+    d.Bytes(SSymViewEdit::RepositoryFormat(), garbage, size);
+    ASSERT_EQ(OleSetClipboard(d.object), S_OK);
+    const int steps = m_session->GetUndoCount();
+    SExceptionDialog::ClearLog();
+    KvClearMessageBoxLog();
+    m_view->OnPaste();
+    EXPECT_EQ(SExceptionDialog::Log().size(), 1u);
+    m_view->OnPasteShortcut();
+    ASSERT_EQ(KvMessageBoxLog().size(), 1u);
+    EXPECT_EQ(KvMessageBoxLog()[0].text.rfind(u"The clipboard's data could not be read", 0), 0u);
+    EXPECT_TRUE(Symbols(m_edit->Diagram()).empty());
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+    OleSetClipboard(nullptr);
+  }
 }
 
 TEST_F(PasteTest, PasteSpecialPastesTheChosenFormatOrNothing) {

@@ -18,10 +18,12 @@
 #include "support/session_state.h"
 #include "support/swimgroup_fixture.h"
 #include "support/verb_sym.h"
+#include "sym/composite/symgroup.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/layout/symautolayoutdlg.h"
+#include "win/winmsgbox.h"
 
 namespace {
 
@@ -152,6 +154,29 @@ class SelDispatch : public LinkFixture {
   D m_plainTarget{&m_plain};
   std::set<SRepObject*> m_seen;
 };
+
+// The group command refused past the nesting limit says why, and changes
+// nothing.
+TEST_F(SelDispatch, GroupingPastTheNestingLimitSaysWhy) {
+  ISSymbol* inner = Box(0, 500, 999, 0);
+  for (int level = 0; level < SSymMaxNesting; ++level) {
+    auto* g = New<SSymGroup>(CLSID_SSymGroup);
+    ASSERT_EQ(g->Add(inner), S_OK) << level;
+    inner = g->Sym();
+  }
+  ASSERT_EQ(Diagram()->Add(inner), S_OK);
+  ISSymbol* other = Box(2000, 500, 2999, 0);
+  Select({inner, other});
+  const int steps = Steps();
+  const std::vector<ISSymbol*> before = Order();
+  KvClearMessageBoxLog();
+  EXPECT_TRUE(Command(D::CmdGroup));
+  EXPECT_EQ(Order(), before);
+  EXPECT_EQ(Steps(), steps);
+  ASSERT_EQ(KvMessageBoxLog().size(), 1u);
+  EXPECT_EQ(KvMessageBoxLog()[0].text,
+            u"The symbols cannot be grouped: groups can be nested at most 128 levels deep.");
+}
 
 TEST_F(SelDispatch, CommandsThroughTheWindowReachTheSelectionsOperations) {
   // Align left: every box at the leftmost edge, one undo step.
