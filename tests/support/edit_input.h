@@ -1,7 +1,8 @@
-// A person at an editing window, scripted: clicks, drags and keys played
-// through the window system's input queue and dispatched as the host's
-// message loop would (so that the window's own handlers, its tools' mouse
-// captures, its drags and the modal loops they start read them), and menu
+// A person at an editing window, scripted: clicks and drags (mouse_script.h),
+// keys and typed text, played with PlayInWindow (tools_fixture.h) through
+// the window system's input queue and dispatched as the host's message loop
+// would (so that the window's own handlers, its tools' mouse captures, its
+// drags and the modal loops they start read them), and menu
 // commands sent as a menu sends them, only while their update enables them.
 // Mouse points are client points of the window the script is played at; a
 // point outside it lands wherever it lies on the screen (another window).
@@ -11,28 +12,14 @@
 #include <vector>
 
 #include "kvcore/scmdtarget.h"
+#include "support/mouse_script.h"
+#include "support/tools_fixture.h"
 #include "sym/diagram/symview.h"
 #include "sym/edit/symviewedit.h"
 #include "win/winuser.h"
 
 // The modifier keys held around a script.
 enum TKeys : unsigned { KeysNone = 0, KeysShift = 1, KeysControl = 2 };
-
-// A press at `at` and its release.
-inline std::vector<KvInputItem> ClickScript(POINT at, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
-  return {KvMouseItem(0, down, at.x, at.y), KvMouseItem(5, up, at.x, at.y)};
-}
-
-// A press at `from`, `moves` even steps to `to` and the release there.
-inline std::vector<KvInputItem> DragScript(POINT from, POINT to, int moves = 4, UINT down = WM_LBUTTONDOWN,
-                                           UINT up = WM_LBUTTONUP) {
-  std::vector<KvInputItem> s{KvMouseItem(0, down, from.x, from.y)};
-  for (int i = 1; i <= moves; ++i)
-    s.push_back(KvMouseItem(DWORD(10 * i), WM_MOUSEMOVE, from.x + (to.x - from.x) * i / moves,
-                            from.y + (to.y - from.y) * i / moves));
-  s.push_back(KvMouseItem(DWORD(10 * moves + 40), up, to.x, to.y));
-  return s;
-}
 
 // A key pressed `repeat` times.
 inline std::vector<KvInputItem> KeyScript(UINT key, int repeat = 1) {
@@ -78,27 +65,6 @@ inline std::vector<KvInputItem> Then(std::vector<KvInputItem> first, const std::
     first.push_back(i);
   }
   return first;
-}
-
-// Plays the script (times after now, mouse points client points of `v`)
-// through the window system's dispatch, as the host's message loop would,
-// and lets time pass after it so that the next press is no double click.
-inline bool PlayInWindow(SSymView* v, std::vector<KvInputItem> items) {
-  const DWORD now = GetTickCount() + 1;
-  for (KvInputItem& i : items) {
-    i.time += now;
-    if (i.message >= WM_MOUSEFIRST && i.message <= WM_MOUSELAST) ClientToScreen(v->GetSafeHwnd(), &i.pt);
-  }
-  if (!KvPlayInput(items)) return false;
-  MSG m{};
-  while (KvPendingInput() > 0 && GetMessageW(&m, nullptr, 0, 0) > 0) {
-    if (m.message == WM_CANCELMODE) break;
-    DispatchMessageW(&m);
-  }
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  KvClearInput();
-  KvAdvanceClock(1000);
-  return true;
 }
 
 // A menu command chosen: its update asked first (a command no handler

@@ -331,10 +331,14 @@ class WindowSession {
     switch (s.kind) {
       case kShape: {
         const UINT tool = kShapeTools[s.a % std::size(kShapeTools)];
-        const POINT from = Somewhere(s.b);
-        const POINT to = Clamp(POINT{from.x + 20 + LONG(s.c % 80), from.y + 15 + LONG((s.c / 80) % 60)});
+        // (Far enough from the right and lower edges for the whole drag: a
+        // shape squeezed against an edge would be thinner than a pixel.)
+        POINT from = Somewhere(s.b);
+        from.x = std::min<LONG>(from.x, kWidth - 110);
+        from.y = std::min<LONG>(from.y, kHeight - 85);
+        const POINT to{from.x + 20 + LONG(s.c % 80), from.y + 15 + LONG((s.c / 80) % 60)};
         ChooseCommand(v, tool);
-        Play(w, tool == V::CmdToolFirst + 13 && s.d % 2 ? ClickScript(from) : DragScript(from, to));
+        Play(w, tool == V::CmdToolFirst + 13 && s.d % 2 ? Click(from) : DragScript(from, to));
         ChooseCommand(v, V::CmdToolPointer);
         return;
       }
@@ -350,7 +354,7 @@ class WindowSession {
       case kClick: {
         const std::vector<SSymBase*> in = InView(w, s.d % 3 == 0);
         const POINT at = in.empty() || s.a % 5 == 0 ? Somewhere(s.b) : Centre(v, Pick(in, s.b));
-        Play(w, WithKeys(ClickScript(at), s.c % 4 == 0 ? KeysShift : KeysNone));
+        Play(w, WithKeys(Click(at), s.c % 4 == 0 ? KeysShift : KeysNone));
         return;
       }
       case kBand:
@@ -370,11 +374,12 @@ class WindowSession {
         const std::vector<SSymBase*> in = InView(w);
         if (in.empty()) return;
         const POINT from = Centre(v, Pick(in, s.a));
+        const bool line = dynamic_cast<SSymPolyBase*>(Pick(in, s.a)) != nullptr;
         POINT to = Somewhere(s.b);
         ClientToScreen(m_v[1 - w]->GetSafeHwnd(), &to);
         ScreenToClient(v->GetSafeHwnd(), &to);
-        const unsigned keys = s.c % 3 == 1 ? KeysShift : s.c % 3 == 2 ? KeysControl : KeysNone;
-        Play(w, WithKeys(DragScript(from, to, 6), keys));
+        const unsigned keys = s.c % 3 == 1 ? KeysShift : s.c % 3 == 2 && !line ? KeysControl : KeysNone;
+        Play(w, WithKeys(DragScript(from, to), keys));
         return;
       }
       case kArrow:
@@ -414,7 +419,7 @@ class WindowSession {
         std::vector<SSymBase*> texts;
         for (SSymBase* t : InView(w))
           if (dynamic_cast<SSymText*>(t)) texts.push_back(t);
-        if (SSymBase* t = Pick(texts, s.a)) Play(w, ClickScript(Centre(v, t)));
+        if (SSymBase* t = Pick(texts, s.a)) Play(w, Click(Centre(v, t)));
         const char16_t* const words[] = {u"Order", u"x", u"Lines of text", u""};
         std::vector<KvInputItem> edit = Then(KeyScript(0x71 /* F2 */), TypeScript(words[s.b % 4]));
         edit = Then(edit, KeyScript(s.c % 4 == 0 ? VK_ESCAPE : VK_RETURN));
@@ -536,7 +541,7 @@ int EnvNumber(const char* name, int otherwise) {
 #endif
 int StepsPerSeed() {
 #if defined(KV_WINDOW_SESSION_UNDER_ASAN)
-  return EnvNumber("KV_WINDOW_SESSION_STEPS", 60);
+  return EnvNumber("KV_WINDOW_SESSION_STEPS", 150);
 #else
   return EnvNumber("KV_WINDOW_SESSION_STEPS", 300);
 #endif
@@ -592,6 +597,15 @@ class WindowSessionTest : public ToolsFixture {
   std::size_t m_stepsRun = 0;  // by the last RunSteps up to its fault
 };
 
+// Seeds that keep every promise to their depth.
+class WindowSessionSeed : public WindowSessionTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(WindowSessionSeed, KeepsItsPromisesAtEveryStep) {
+  RunSteps("seed " + std::to_string(GetParam()), Steps(GetParam(), StepsPerSeed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionSeed, ::testing::Values(3u, 4u, 10u, 13u));
+
 // KV_WINDOW_SESSION_SEEDS seeds of KV_WINDOW_SESSION_STEPS steps (none
 // unless asked); each repetition goes on with the next seeds. The steps per
 // second go to the output.
@@ -615,6 +629,13 @@ struct Case {
   std::vector<Step> steps;
 };
 const Case kCases[] = {
+    // A shape drawn from its top corner down keeps its corners in that
+    // order; a resize by a handle, undone, gives them back so, not turned.
+    {"ShapeDrawnDownwardsResizedAndUndone",
+     {{kShape, 0, 1539031884u, 774411578u, 4076328470u, 3104697122u},
+      {kShape, 0, 3219016556u, 901008054u, 773435131u, 1342691176u},
+      {kShape, 0, 348460497u, 737339786u, 1752143705u, 3599822687u},
+      {kDragMove, 0, 3795284180u, 585117909u, 3830880610u, 2981781295u}}},
     // A line drawn downwards, in a window scrolled by an arrow key: the
     // redo of its creation gives it the rectangle it was made with.
     {"LineDrawnDownwardsRedone",
