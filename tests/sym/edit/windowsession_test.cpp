@@ -636,6 +636,17 @@ const Case kCases[] = {
       {kShape, 0, 3219016556u, 901008054u, 773435131u, 1342691176u},
       {kShape, 0, 348460497u, 737339786u, 1752143705u, 3599822687u},
       {kDragMove, 0, 3795284180u, 585117909u, 3830880610u, 2981781295u}}},
+    // An ellipse drawn downwards made as high as another by the align
+    // command: the undo gives it back its rectangle as it was, not turned.
+    {"AlignHeightOfAShapeDrawnDownwardsUndone",
+     {{kShape, 1, 3608417695u, 4281236519u, 2625120267u, 4288383731u},
+      {kShape, 0, 1610675192u, 1322661344u, 3193743424u, 236064855u},
+      {kShape, 0, 4065687579u, 3258673847u, 3823289408u, 3688527051u},
+      {kDragAcross, 1, 3404321052u, 3292958342u, 1307671954u, 18890067u},
+      {kShape, 0, 20913521u, 634473225u, 888841652u, 172347476u},
+      {kLink, 0, 391454023u, 3411880703u, 903916996u, 4173956055u},
+      {kClick, 0, 889059667u, 162863201u, 2089401796u, 1157324362u},
+      {kCommand, 0, 2970437635u, 2831294467u, 3875049595u, 3440453657u}}},
     // A line drawn downwards, in a window scrolled by an arrow key: the
     // redo of its creation gives it the rectangle it was made with.
     {"LineDrawnDownwardsRedone",
