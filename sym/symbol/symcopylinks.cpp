@@ -1,15 +1,25 @@
 #include "sym/symbol/symcopylinks.h"
 
+#include <unordered_set>
+
 #include "kvcore/scomwrap.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfowner.h"
 
 namespace {
-// Whether a link holds both its ends (joined by an earlier pass).
-bool Joined(ISSymLink* link) {
+// The symbol a link's end holds, or null.
+ISSymbol* EndOf(ISSymLink* link, int end) {
+  SComOut<ISSymbol> attached;
+  if (FAILED(link->GetAttachSym(end, &attached)) || !attached) return nullptr;
+  return SComWrap<ISSymbol>(attached.Get()).Get();
+}
+
+// Whether a copied link already holds both its ends among the copies (joined
+// by the copy of the group that holds it).
+bool JoinedAmongCopies(ISSymLink* link, const std::unordered_set<ISSymbol*>& copied) {
   for (int end = 0; end < 2; ++end) {
-    SComOut<ISSymbol> attached;
-    if (FAILED(link->GetAttachSym(end, &attached)) || !attached) return false;
+    ISSymbol* held = EndOf(link, end);
+    if (!held || !copied.count(held)) return false;
   }
   return true;
 }
@@ -39,9 +49,11 @@ void SSymPairCopiedMembers(ISSymbol* original, ISSymbol* copy, SSymCopyMap& copi
 
 std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies) {
   std::vector<ISSymbol*> orphans;
+  std::unordered_set<ISSymbol*> copied;
+  for (const auto& [original, copy] : copies) copied.insert(copy);
   for (const auto& [original, copy] : copies) {
     SComWrap<ISSymLink> from(original), to(copy);
-    if (from.IsNull() || to.IsNull() || Joined(to.Get())) continue;
+    if (from.IsNull() || to.IsNull() || JoinedAmongCopies(to.Get(), copied)) continue;
     ISSymLinkable* ends[2] = {nullptr, nullptr};
     SComWrap<ISSymLinkable> held[2];
     SSymPoint at[2];
@@ -60,7 +72,9 @@ std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies) {
       orphans.push_back(copy);
       continue;
     }
-    for (int end = 0; end < 2; ++end) to->AttachSym(end, ends[end], at[end]);
+    // A copy may arrive holding its original's ends: it moves to the copies.
+    for (int end = 0; end < 2; ++end)
+      if (EndOf(to.Get(), end) != SComWrap<ISSymbol>(ends[end]).Get()) to->AttachSym(end, ends[end], at[end]);
   }
   return orphans;
 }

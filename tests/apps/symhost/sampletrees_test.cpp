@@ -45,7 +45,9 @@ TEST(SampleTrees, EveryTreeDrawsItsExpandBoxConnectorsAndVisibleChildren) {
     RecordingCanvas canvas;
     ASSERT_EQ(tree->Draw(canvas), S_OK);
     const SSymRect box = tree->Tree().GetExpandBox();
-    const SSymPoint c = box.GetCenter();
+    // The strokes centre on the tree symbol's own centre line, not on the
+    // middle of the box (600 units counted inclusively have no whole middle).
+    const SSymPoint c = tree->Tree().GetExpandCentre();
     EXPECT_GE(canvas.IndexOf("Rectangle " + RecordingCanvas::R(box)), 0) << "the expand box";
     EXPECT_GE(canvas.IndexOf("Line " + RecordingCanvas::P(SSymPoint(c.x - 150, c.y)) + " " +
                              RecordingCanvas::P(SSymPoint(c.x + 150, c.y))),

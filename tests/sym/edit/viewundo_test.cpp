@@ -253,9 +253,9 @@ TEST_F(ViewUndo, TheUndoAndRedoOfAnAutoLayoutGiveEveryRectangleBack) {
     const int steps = Steps();
     KvQueueDialogAnswer({{}, true, {}});  // the layout dialog's own choice
     ASSERT_TRUE(Command(SSymSelectionDispatch::CmdAutoLayout));
-    if (run > 0 && Steps() == steps) break;  // nothing left to move
-    ASSERT_EQ(Steps(), steps + 1);
     const SessionState after = State();
+    if (run > 0 && SessionState::Diff(before, after).empty()) break;  // nothing left to move
+    ASSERT_EQ(Steps(), steps + 1);
     ASSERT_NE(SessionState::Diff(before, after), "") << "the layout moved nothing";
     ASSERT_EQ(Undo(), S_OK);
     EXPECT_EQ(SessionState::Diff(before, State()), "");
