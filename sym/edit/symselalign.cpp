@@ -200,7 +200,9 @@ HRESULT SSymSelection::Align(int mode) {
       if (keepCenter) SetExtent(n.x1, n.x2, h);
     }
     if (n == r) continue;
-    auto record = std::make_unique<SSymActionSize>(s, r);
+    // The record keeps the rectangle as the symbol holds it (its clip
+    // rectangle may have its corners the other way round).
+    auto record = std::make_unique<SSymActionSize>(s, SSymRectAccess::Get(s));
     record->KeepLinks(SSymActionSize::LinksOf(s));
     step.AddRepAction(std::move(record));
     ResizeOnto(s, r, n);

@@ -34,10 +34,6 @@ bool SameList(const SSymListPt& a, const SSymListPt& b) {
   return true;
 }
 
-SSymRect Normalized(SSymRect r) {
-  r.Normalize();
-  return r;
-}
 }  // namespace
 
 // Matches the composite symbol's class, whose single selected symbol
@@ -526,8 +522,8 @@ SSymRectAccess::Value SSymRectAccess::Get(Face* f) {
   RepObjWrap o(f);
   SRepVariant v;
   if (!o.IsNull() && o->GetAttribute(SymAttr::ClipRect, &v) == S_OK && v.GetType() == SRepVT_RECT)
-    return Normalized(SSymBase::RectOf(v));
-  return Normalized(f->GetClipRect(0, 0));
+    return SSymBase::RectOf(v);
+  return f->GetClipRect(0, 0);
 }
 HRESULT SSymRectAccess::Set(Face* f, const Value& v) {
   if (SSymBase* base = SSymBase::FromInterface(f)) return base->TransformOnto(v, 1);
@@ -537,7 +533,7 @@ HRESULT SSymRectAccess::Set(Face* f, const Value& v) {
 }
 
 SSymActionSize::SSymActionSize(ISSymbol* symbol, const SSymRect& rect)
-    : SSymActionValue(symbol, Normalized(rect), SSymAction_Size, 1332, "SSymActionSize") {}
+    : SSymActionValue(symbol, rect, SSymAction_Size, 1332, "SSymActionSize") {}
 
 HRESULT SSymActionSize::Execute() {
   std::vector<LinkState> now = m_links.Now();

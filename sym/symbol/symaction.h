@@ -376,7 +376,9 @@ struct SSymPointsAccess {
   static HRESULT Set(Face* f, const Value& v);
   static bool Same(const Value& a, const Value& b);
 };
-// The rectangle, normalised; a size change moves the attached links with it.
+// The rectangle as the symbol keeps it (a rectangle drawn from its top
+// corner down keeps its corners in that order, an arc the corners that
+// place its ends); a size change moves the attached links with it.
 struct SSymRectAccess {
   using Face = ISSymbol;
   using Value = SSymRect;
@@ -412,8 +414,8 @@ class SSymActionLineStyle
       : SSymActionValue(line, style, type, 1331, "SSymActionLineStyle") {}
 };
 
-// The rectangle of one symbol (normalised); in a lockout context it gives
-// the symbol's pending rectangle.
+// The rectangle of one symbol, its corners in the order the symbol keeps
+// them; in a lockout context it gives the symbol's pending rectangle.
 //
 // The links attached to the symbol follow a size change by scaling their
 // ends, which rounds: scaled back, an end may land a unit away. A record

@@ -100,7 +100,11 @@ ISSymbol* SSymToolLine::OnCreateSymbol(SMouseFlags, const SSymRect& rect) {
     throw SECOMException("ISSymbol* SSymToolLine::OnCreateSymbol(SMouseFlags, const SSymRect&)", ShapeFile, __LINE__,
                          E_NOINTERFACE);
   line->SetListPt(band->GetPoints(), 0, 0);
-  return AttachSymbol(object, rect) ? SymbolOf(object) : nullptr;
+  // A line covers the extent of its points, top corner first, whichever way
+  // it was drawn (as it does once its points are placed again).
+  SSymRect extent = rect;
+  extent.Normalize();
+  return AttachSymbol(object, extent) ? SymbolOf(object) : nullptr;
 }
 
 // ---- text -------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "kvcore/sdlg.h"
 #include "kvcore/sexceptiondlg.h"
 #include "support/view_fixture.h"
+#include "win/winuser.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/tools/symtracker.h"
 
@@ -25,6 +26,27 @@ inline std::vector<unsigned char> SurfaceBytes(HWND hwnd) {
   const std::size_t n =
       static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * static_cast<std::size_t>(cairo_image_surface_get_height(s));
   return data ? std::vector<unsigned char>(data, data + n) : std::vector<unsigned char>{};
+}
+
+// Plays the script (times after now, mouse points client points of `v`)
+// through the window system's dispatch, as the host's message loop would,
+// and lets time pass after it so that the next press is no double click.
+inline bool PlayInWindow(SSymView* v, std::vector<KvInputItem> items) {
+  const DWORD now = GetTickCount() + 1;
+  for (KvInputItem& i : items) {
+    i.time += now;
+    if (i.message >= WM_MOUSEFIRST && i.message <= WM_MOUSELAST) ClientToScreen(v->GetSafeHwnd(), &i.pt);
+  }
+  if (!KvPlayInput(items)) return false;
+  MSG m{};
+  while (KvPendingInput() > 0 && GetMessageW(&m, nullptr, 0, 0) > 0) {
+    if (m.message == WM_CANCELMODE) break;
+    DispatchMessageW(&m);
+  }
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  KvClearInput();
+  KvAdvanceClock(1000);
+  return true;
 }
 
 // Drags a tracker: made at the start of the capture, fed every point, and
@@ -107,20 +129,7 @@ class ToolsFixture : public ViewFixture {
   // would, and lets time pass after it so that the next press is no double
   // click.
   static void PlayDispatched(SSymView* v, std::vector<KvInputItem> items) {
-    const DWORD now = GetTickCount() + 1;
-    for (KvInputItem& i : items) {
-      i.time += now;
-      if (i.message >= WM_MOUSEFIRST && i.message <= WM_MOUSELAST) i.pt = Screen(v, i.pt);
-    }
-    ASSERT_TRUE(KvPlayInput(items));
-    MSG m{};
-    while (KvPendingInput() > 0 && GetMessageW(&m, nullptr, 0, 0) > 0) {
-      if (m.message == WM_CANCELMODE) break;
-      DispatchMessageW(&m);
-    }
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    KvClearInput();
-    KvAdvanceClock(1000);
+    ASSERT_TRUE(PlayInWindow(v, std::move(items)));
   }
   // Presses the left button at `from`, plays the script (milliseconds after
   // the press, client points) and runs the tool's capture.

@@ -103,8 +103,10 @@ TEST_F(SymAction, ProtectRecordKeepsItsOwnSetAndSelection) {
 TEST_F(SymAction, ValueRecordsSwap) {
   TRich* r = Place<TRich>(DiagramOwner());
 
-  SSymActionSize size(r->Sym(), SSymRect(1000, 0, 0, 2000));  // corners swapped
-  EXPECT_EQ(size.m_rect, SSymRect(0, 2000, 1000, 0));
+  // The corners stay in the order given: a shape drawn from its top corner
+  // down, or an arc whose corners place its ends, is given back as it was.
+  SSymActionSize size(r->Sym(), SSymRect(1000, 0, 0, 2000));
+  EXPECT_EQ(size.m_rect, SSymRect(1000, 0, 0, 2000));
   EXPECT_EQ(size.m_type, 22);
   EXPECT_FALSE(size.IsEmpty());
   EXPECT_EQ(Msg(size), "Changing size of symbols");

@@ -1,0 +1,664 @@
+// A seeded random editing session played by a person at two editing windows
+// over two diagrams of one session: every input goes through the windows'
+// own dispatch (the shape, text and link tools, clicks and Shift-clicks,
+// rubber bands, drags of the selection within a window and into the other
+// one, arrow keys, the menu commands group, ungroup, align, stacking order,
+// cut, copy, paste, delete and select all, the format sheet and the layout
+// dialog with scripted answers, in-place editing of a text), undo and redo
+// at random points, and lockout contexts abandoned around commands.
+//
+// After every step: link ends alive, in the diagram and listing the link
+// back, each symbol held once by the owner it names and the spatial index
+// equal to a walk; the selections hold only live symbols of their windows'
+// diagrams; a hit test at the centre of each symbol in view finds a symbol.
+// A step that changes the diagrams is exactly one undo step, whose undo and
+// redo give back the canonical dump (class, rectangle, format, text, owner,
+// stacking order, link ends and points) exactly; a step that makes no undo
+// step changes nothing; an undo or a redo at a random point gives the state
+// the session had at that point of its history; an abandoned lockout
+// changes nothing and makes no step; at checkpoints undoing every step gives
+// the first state and redoing every one the last.
+//
+// A failure is reduced to the fewest steps that still fail the same way and
+// printed as a list of steps to keep as a case. KV_WINDOW_SESSION_SEEDS and
+// KV_WINDOW_SESSION_STEPS run more seeds (each repetition of --gtest_repeat
+// goes on with the next ones, from KV_WINDOW_SESSION_FIRST_SEED).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kvcore/sdlg.h"
+#include "kvcore/sexceptiondlg.h"
+#include "kvcore/spropertysheet.h"
+#include "kvrep/srepsession.h"
+#include "support/canonical_dump.h"
+#include "support/diagram_fixture.h"
+#include "support/edit_input.h"
+#include "support/session_state.h"
+#include "support/step_reduce.h"
+#include "support/tools_fixture.h"
+#include "sym/dialogs/symdlgline.h"
+#include "sym/dialogs/symdlgshadow.h"
+#include "sym/dialogs/symdlgsize.h"
+#include "sym/edit/symseldispatch.h"
+#include "sym/edit/symviewedit.h"
+#include "sym/layout/symautolayoutdlg.h"
+#include "sym/links/symlinkbase.h"
+#include "sym/shapes/symtext.h"
+#include "sym/tools/symeditinplace.h"
+#include "sym/tools/symtoollink.h"
+#include "win/winclip.h"
+#include "win/winmsgbox.h"
+
+namespace {
+
+using D = SSymSelectionDispatch;
+using V = SSymViewEdit;
+
+enum Kind {
+  kShape,
+  kLink,
+  kClick,
+  kBand,
+  kDragMove,
+  kDragAcross,
+  kArrow,
+  kCommand,
+  kFormat,
+  kLayout,
+  kEditText,
+  kUndo,
+  kRedo,
+  kLockout,
+  kCheckpoint,
+  kKinds
+};
+const char* const kNames[] = {"kShape",  "kLink",   "kClick",  "kBand",    "kDragMove", "kDragAcross",
+                              "kArrow",  "kCommand", "kFormat", "kLayout", "kEditText", "kUndo",
+                              "kRedo",   "kLockout", "kCheckpoint"};
+
+// One step: its kind, the window it is played at, and the numbers that pick
+// its targets and values (taken modulo what the state offers, so that any
+// subset of a list replays).
+struct Step {
+  int kind;
+  unsigned w, a, b, c, d;
+};
+
+std::string Text(const std::vector<Step>& steps) {
+  std::ostringstream out;
+  for (const Step& s : steps)
+    out << "      {" << kNames[s.kind] << ", " << s.w << ", " << s.a << "u, " << s.b << "u, " << s.c << "u, " << s.d
+        << "u},\n";
+  return out.str();
+}
+
+// The creation tools of the toolbar a step picks from.
+const UINT kShapeTools[] = {V::CmdToolFirst + 6, V::CmdToolFirst + 7, V::CmdToolFirst + 12, V::CmdToolFirst + 13,
+                            V::CmdToolFirst + 8};
+// The menu commands a step picks from (the frequent ones twice).
+const UINT kCommands[] = {D::CmdGroup,      D::CmdGroup,     D::CmdUngroup,    D::CmdUngroup,     D::CmdAlignLeft,
+                          D::CmdAlignHCenter, D::CmdAlignRight, D::CmdAlignWidth, D::CmdAlignTop, D::CmdAlignVCenter,
+                          D::CmdAlignBottom, D::CmdAlignHeight, D::CmdAlignHSpace, D::CmdAlignVSpace, D::CmdBackward,
+                          D::CmdForward,    D::CmdToBack,    D::CmdToFront,    D::CmdCut,         D::CmdCut,
+                          D::CmdCopy,       D::CmdCopy,      V::CmdPaste,      V::CmdPaste,       V::CmdPaste,
+                          D::CmdDelete,     D::CmdDelete,    V::CmdSelectAll};
+
+constexpr int kWidth = 390, kHeight = 300;
+
+void ClearClipboard() {
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+}
+
+// Two editing windows side by side in `frame`, over two diagrams of one
+// session, driven step by step; the first fault found is kept in words.
+class WindowSession {
+ public:
+  explicit WindowSession(HWND frame) {
+    ClearClipboard();
+    KvDialogReset();
+    m_session = new SRepSession();
+    m_session->AddRef();
+    for (int i = 0; i < 2; ++i) {
+      auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));
+      d->AddRef();
+      d->SetSession(m_session);
+      d->SetName(SString(i ? u"Second" : u"First"));
+      m_d[i] = d;
+      auto* v = new V();
+      const int x = i * (kWidth + 10);
+      v->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{x, 0, x + kWidth, kHeight}, SWnd::FromHandle(frame),
+                  100 + i);
+      v->SetDiagram(d->Diagram());
+      m_v[i] = v;
+    }
+    Activate(0);
+    m_at.push_back(Dumps());
+  }
+  ~WindowSession() {
+    for (V* v : m_v)
+      if (v && ::IsWindow(v->GetSafeHwnd())) v->DestroyWindow();
+    ClearClipboard();
+    KvDialogReset();
+    {
+      SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
+      for (int i = 0; i < 2; ++i) SessionState::Check(m_d[i], m_seen);
+      for (SRepObject* o : m_seen)
+        if (auto* l = dynamic_cast<SSymLinkBase*>(o)) {
+          l->DetachEnd(0);
+          l->DetachEnd(1);
+        }
+      for (SRepObject* o : m_seen)
+        if (auto* s = dynamic_cast<SSymBase*>(o)) s->m_links.Destroy();
+    }
+    for (SSymDiagramImpl* d : m_d) d->Release();
+    m_session->Release();
+  }
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // Runs the steps; the first fault in words (empty when none).
+  std::string Run(const std::vector<Step>& steps) {
+    const bool trace = std::getenv("KV_WINDOW_SESSION_TRACE") != nullptr;
+    for (std::size_t i = 0; i < steps.size() && m_fault.empty(); ++i) {
+      RunStep(steps[i]);
+      if (trace)
+        std::printf("after step %zu (%s), %d undo steps:\n%s", i, kNames[steps[i].kind], m_session->GetUndoCount(),
+                    Dumps().c_str());
+      if (!m_fault.empty()) {
+        m_failedAt = i;
+        m_fault = "step " + std::to_string(i) + " (" + kNames[steps[i].kind] + "): " + m_fault;
+      }
+    }
+    if (m_fault.empty()) {
+      Checkpoint();
+      if (!m_fault.empty()) m_fault = "final checkpoint: " + m_fault;
+      m_failedAt = steps.size();
+    }
+    return m_fault;
+  }
+  // How many steps ran up to the fault (all of them when the final check failed).
+  std::size_t StepsRun() const { return m_failedAt + 1; }
+
+ private:
+  ISRepSession* Session() { return m_session; }
+  void Expect(const std::string& fault, const char* what) {
+    if (fault.empty() || !m_fault.empty()) return;
+    const std::string text = std::string(what) + ": " + fault;
+    // Faults of the kinds KV_WINDOW_SESSION_IGNORE names (texts separated
+    // by '|') let the session go on, for a look past them by hand.
+    if (const char* ignore = std::getenv("KV_WINDOW_SESSION_IGNORE")) {
+      std::istringstream kinds(ignore);
+      for (std::string k; std::getline(kinds, k, '|');)
+        if (!k.empty() && text.find(k) != std::string::npos) return;
+    }
+    m_fault = text;
+  }
+
+  // Both diagrams' dumps, one after the other.
+  std::string Dumps() {
+    return "first\n" + CanonicalDump(m_d[0], m_names) + "second\n" + CanonicalDump(m_d[1], m_names);
+  }
+  void ExpectDump(const std::string& want, const char* what) {
+    const std::string got = Dumps();
+    if (got != want) Expect(DumpDifference(want, got), what);
+  }
+
+  void Activate(unsigned w) {
+    m_v[1 - w]->OnActivate(0);
+    m_v[w]->OnActivate(1);
+    m_v[w]->SetFocus();
+  }
+
+  // The live symbols of a diagram at any depth (owners before members).
+  static std::vector<SSymBase*> Symbols(SRepObject* diagram, bool topOnly) {
+    std::vector<SSymBase*> out;
+    std::vector<SRepObject*> todo{diagram};
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+      SRepCollection* c = todo[i]->FindCollection(SymAttr::Symbols);
+      if (!c) continue;
+      for (SRepObject* m : c->Items())
+        if (auto* s = dynamic_cast<SSymBase*>(m); s && !s->IsDeleted()) {
+          out.push_back(s);
+          if (!topOnly) todo.push_back(m);
+        }
+    }
+    return out;
+  }
+  static bool InClient(POINT p) { return p.x >= 3 && p.y >= 3 && p.x < kWidth - 3 && p.y < kHeight - 3; }
+  static POINT Centre(V* v, SSymBase* s) { return ClientOf(v, s->GetClipRect(0, 0).GetCenter()); }
+  // The top-level symbols of the window's diagram whose centre is in view
+  // (links left out unless asked).
+  std::vector<SSymBase*> InView(unsigned w, bool links = false) {
+    std::vector<SSymBase*> out;
+    for (SSymBase* s : Symbols(m_d[w], true))
+      if ((links || !dynamic_cast<SSymLinkBase*>(s)) && !s->GetHidden() && InClient(Centre(m_v[w], s)))
+        out.push_back(s);
+    return out;
+  }
+  template <class T>
+  static T* Pick(const std::vector<T*>& v, unsigned r) {
+    return v.empty() ? nullptr : v[r % v.size()];
+  }
+  static POINT Somewhere(unsigned r) {
+    return POINT{LONG(5 + r % (kWidth - 10)), LONG(5 + (r / kWidth) % (kHeight - 10))};
+  }
+  static POINT Clamp(POINT p) {
+    p.x = std::clamp<LONG>(p.x, 4, kWidth - 5);
+    p.y = std::clamp<LONG>(p.y, 4, kHeight - 5);
+    return p;
+  }
+  static POINT Offset(POINT p, unsigned r) {
+    return Clamp(POINT{p.x + LONG(r % 121) - 60, p.y + LONG((r / 121) % 121) - 60});
+  }
+  void Play(unsigned w, std::vector<KvInputItem> script) {
+    if (!PlayInWindow(m_v[w], std::move(script))) Expect("the input script was refused", "input");
+  }
+
+  // ---- the steps
+
+  void RunStep(const Step& s) {
+    if (s.kind == kCheckpoint) {
+      Checkpoint();
+      return;
+    }
+    const std::string before = Dumps();
+    const int undo = m_session->GetUndoCount();
+    if (s.kind == kUndo || s.kind == kRedo) {
+      if (s.kind == kUndo && m_session->CanUndo() && FAILED(m_session->Undo())) Expect("failed", "undo");
+      if (s.kind == kRedo && m_session->CanRedo() && FAILED(m_session->Redo())) Expect("failed", "redo");
+      Invariants("invariants");
+      const std::size_t n = static_cast<std::size_t>(m_session->GetUndoCount());
+      if (m_fault.empty() && n < m_at.size()) ExpectDump(m_at[n], s.kind == kUndo ? "undo" : "redo");
+      return;
+    }
+    if (s.kind == kLockout) {
+      {
+        SRepLockoutContext lockout(Session());
+        Step inner = s;
+        const int kinds[] = {kArrow, kCommand, kFormat, kDragMove, kShape, kLayout};
+        inner.kind = kinds[s.d % 6];
+        Do(inner);
+      }
+      ExpectDump(before, "abandoned lockout changed the diagrams");
+      if (m_session->GetUndoCount() != undo) Expect("it made an undo step", "abandoned lockout");
+      Invariants("invariants after the abandoned lockout");
+      return;
+    }
+    Do(s);
+    const std::string after = Dumps();
+    if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("the step made:\n%s", after.c_str());
+    Invariants("invariants");
+    if (!m_fault.empty()) return;
+    const int made = m_session->GetUndoCount() - undo;
+    if (made == 0) {
+      if (after != before) Expect(DumpDifference(before, after), "changed the diagrams without an undo step");
+    } else if (made != 1) {
+      Expect(std::to_string(made) + " undo steps", "one step");
+    } else {
+      if (FAILED(m_session->Undo())) Expect("failed", "undo of the step");
+      ExpectDump(before, "undo of the step");
+      Invariants("invariants after the undo of the step");
+      if (!m_fault.empty()) return;
+      if (FAILED(m_session->Redo())) Expect("failed", "redo of the step");
+      ExpectDump(after, "redo of the step");
+      Invariants("invariants after the redo of the step");
+    }
+    if (!m_fault.empty()) return;
+    // The history from here: the state after each undo count.
+    const std::size_t n = static_cast<std::size_t>(m_session->GetUndoCount());
+    const std::size_t all = n + static_cast<std::size_t>(m_session->GetRedoCount());
+    m_at.resize(std::min(m_at.size(), all + 1));
+    if (n >= m_at.size()) m_at.resize(n + 1);
+    m_at[n] = after;
+  }
+
+  void Do(const Step& s) {
+    const unsigned w = s.w % 2;
+    V* v = m_v[w];
+    Activate(w);
+    switch (s.kind) {
+      case kShape: {
+        const UINT tool = kShapeTools[s.a % std::size(kShapeTools)];
+        // (Far enough from the right and lower edges for the whole drag: a
+        // shape squeezed against an edge would be thinner than a pixel.)
+        POINT from = Somewhere(s.b);
+        from.x = std::min<LONG>(from.x, kWidth - 110);
+        from.y = std::min<LONG>(from.y, kHeight - 85);
+        const POINT to{from.x + 20 + LONG(s.c % 80), from.y + 15 + LONG((s.c / 80) % 60)};
+        ChooseCommand(v, tool);
+        Play(w, tool == V::CmdToolFirst + 13 && s.d % 2 ? Click(from) : DragScript(from, to));
+        ChooseCommand(v, V::CmdToolPointer);
+        return;
+      }
+      case kLink: {
+        const std::vector<SSymBase*> in = InView(w);
+        if (in.empty()) return;
+        v->SetTool(&SSymToolLinkSym::__clsinf, 0);
+        const POINT from = Centre(v, Pick(in, s.a)), to = Centre(v, Pick(in, s.b));
+        Play(w, DragScript(from, to));
+        ChooseCommand(v, V::CmdToolPointer);
+        return;
+      }
+      case kClick: {
+        const std::vector<SSymBase*> in = InView(w, s.d % 3 == 0);
+        const POINT at = in.empty() || s.a % 5 == 0 ? Somewhere(s.b) : Centre(v, Pick(in, s.b));
+        Play(w, WithKeys(Click(at), s.c % 4 == 0 ? KeysShift : KeysNone));
+        return;
+      }
+      case kBand:
+        Play(w, WithKeys(DragScript(Somewhere(s.a), Somewhere(s.b)), s.c % 3 == 0 ? KeysShift : KeysNone));
+        return;
+      case kDragMove: {
+        const std::vector<SSymBase*> in = InView(w);
+        if (in.empty()) return;
+        const POINT from = Centre(v, Pick(in, s.a));
+        // (Control on a line inserts a point and then drags it: two steps.)
+        const bool line = dynamic_cast<SSymPolyBase*>(Pick(in, s.a)) != nullptr;
+        const unsigned keys = s.c % 4 == 0 ? KeysShift : s.c % 4 == 1 && !line ? KeysControl : KeysNone;
+        Play(w, WithKeys(DragScript(from, Offset(from, s.b)), keys));
+        return;
+      }
+      case kDragAcross: {
+        const std::vector<SSymBase*> in = InView(w);
+        if (in.empty()) return;
+        const POINT from = Centre(v, Pick(in, s.a));
+        const bool line = dynamic_cast<SSymPolyBase*>(Pick(in, s.a)) != nullptr;
+        POINT to = Somewhere(s.b);
+        ClientToScreen(m_v[1 - w]->GetSafeHwnd(), &to);
+        ScreenToClient(v->GetSafeHwnd(), &to);
+        const unsigned keys = s.c % 3 == 1 ? KeysShift : s.c % 3 == 2 && !line ? KeysControl : KeysNone;
+        Play(w, WithKeys(DragScript(from, to), keys));
+        return;
+      }
+      case kArrow:
+        Play(w, WithKeys(KeyScript(VK_LEFT + s.a % 4), s.c % 5 == 0 ? KeysShift : KeysNone));
+        return;
+      case kCommand: ChooseCommand(v, kCommands[s.a % std::size(kCommands)]); return;
+      case kFormat: {
+        // A page picked, a control on it worked, OK or Cancel.
+        const KvControlAction work[] = {
+            KvType(SSymDlgSize::WidthId, s.c % 2 ? u"1.5" : u"0.75"),
+            KvType(SSymDlgSize::HeightId, s.c % 2 ? u"0.5" : u"1.25"),
+            KvClick(SSymDlgShadow::StandardId),
+            KvClick(SSymDlgShadow::NoneId),
+            KvClick(SSymDlgShadow::ThreeDId),
+            KvType(SSymDlgLine::WidthId, s.c % 2 ? u"3" : u"1"),
+            KvClick(SSymDlgSize::KeepAspectId),
+        };
+        KvDialogAnswer answer;
+        answer.ok = s.a % 5 != 0;
+        answer.actions = {KvPick(SPropertySheet::TabControlId, static_cast<int>(s.b % 5)), work[s.d % std::size(work)]};
+        KvQueueDialogAnswer(answer);
+        ChooseCommand(v, D::CmdLayoutFormat);
+        KvDialogReset();
+        return;
+      }
+      case kLayout: {
+        KvDialogAnswer answer;
+        answer.ok = s.a % 4 != 0;
+        answer.actions = {KvClick(s.b % 2 ? SSymAutoLayoutDlg::AllSymbolsId : SSymAutoLayoutDlg::SelectedSymbolsId),
+                          KvSelect(SSymAutoLayoutDlg::StylesId, static_cast<int>(s.c % 6), true)};
+        KvQueueDialogAnswer(answer);
+        ChooseCommand(v, D::CmdAutoLayout);
+        KvDialogReset();
+        return;
+      }
+      case kEditText: {
+        std::vector<SSymBase*> texts;
+        for (SSymBase* t : InView(w))
+          if (dynamic_cast<SSymText*>(t)) texts.push_back(t);
+        if (SSymBase* t = Pick(texts, s.a)) Play(w, Click(Centre(v, t)));
+        const char16_t* const words[] = {u"Order", u"x", u"Lines of text", u""};
+        std::vector<KvInputItem> edit = Then(KeyScript(0x71 /* F2 */), TypeScript(words[s.b % 4]));
+        edit = Then(edit, KeyScript(s.c % 4 == 0 ? VK_ESCAPE : VK_RETURN));
+        Play(w, edit);
+        return;
+      }
+      default: return;
+    }
+  }
+
+  // ---- the checks
+
+  void Invariants(const char* what) {
+    if (!m_fault.empty()) return;
+    for (int i = 0; i < 2; ++i) Expect(SessionState::Check(m_d[i], m_seen), what);
+    for (int i = 0; i < 2 && m_fault.empty(); ++i) {
+      Expect(SelectionFaults(i), what);
+      Expect(HitFaults(i), what);
+    }
+  }
+
+  // The selection holds only live symbols of its window's diagram.
+  std::string SelectionFaults(int w) {
+    std::ostringstream out;
+    SSymSelection* selection = m_v[w]->GetSelection();
+    for (int i = 0; i < selection->GetCount(); ++i) {
+      SSymBase* s = SSymBase::FromInterface(selection->GetAt(i));
+      if (!s) continue;  // a row's mark
+      if (s->IsDeleted()) {
+        out << "window " << w << " selects the deleted " << m_names(s) << "\n";
+        continue;
+      }
+      SRepObject* top = s;
+      for (int depth = 0; depth < 64; ++depth) {
+        auto* sym = dynamic_cast<SSymBase*>(top);
+        SRepObject* up = sym ? SRepObject::FromInterface(sym->m_owner.Get()) : nullptr;
+        if (!up) break;
+        top = up;
+      }
+      if (top != m_d[w]) out << "window " << w << " selects " << m_names(s) << " outside its diagram\n";
+    }
+    return out.str();
+  }
+
+  // A hit test at the centre of each symbol in view (links and the symbols
+  // inside others left out) finds a symbol.
+  std::string HitFaults(int w) {
+    std::ostringstream out;
+    for (SSymBase* s : InView(static_cast<unsigned>(w))) {
+      if (auto* line = dynamic_cast<SSymPolyBase*>(s); line && line->ListPoints().GetCount() > 2) continue;
+      if (!m_v[w]->HitTest(s->GetClipRect(0, 0).GetCenter(), 0, nullptr))
+        out << "window " << w << ": nothing hit at the centre of " << m_names(s) << "\n";
+    }
+    return out.str();
+  }
+
+  // Undoing every step gives the first state; redoing every one the last.
+  void Checkpoint() {
+    const std::string last = Dumps();
+    const int steps = m_session->GetUndoCount(), redo = m_session->GetRedoCount();
+    for (int i = 0; i < steps && m_fault.empty(); ++i)
+      if (FAILED(m_session->Undo())) Expect("failed", "undo to the start");
+    if (!m_fault.empty()) return;
+    if (m_session->CanUndo()) Expect("steps left after undoing the count", "undo to the start");
+    ExpectDump(m_at.front(), "undo to the start");
+    Invariants("invariants at the start");
+    for (int i = 0; i < steps && m_fault.empty(); ++i)
+      if (FAILED(m_session->Redo())) Expect("failed", "redo to the end");
+    if (!m_fault.empty()) return;
+    if (m_session->GetRedoCount() != redo) Expect("the redo stack changed", "redo to the end");
+    ExpectDump(last, "redo to the end");
+    Invariants("invariants at the end");
+  }
+
+  SRepSession* m_session = nullptr;
+  SSymDiagramImpl* m_d[2] = {nullptr, nullptr};
+  V* m_v[2] = {nullptr, nullptr};
+  std::set<SRepObject*> m_seen;
+  TObjectNames m_names;
+  std::vector<std::string> m_at;  // the dumps after each undo count
+  std::string m_fault;
+  std::size_t m_failedAt = 0;
+};
+
+std::vector<Step> Steps(unsigned seed, int count) {
+  std::mt19937 rng(seed);
+  // Weights: creation and selection often, every kind reached
+  // (KV_WINDOW_SESSION_WEIGHTS, numbers separated by commas, replaces them).
+  int weights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 2, 0};
+  if (const char* given = std::getenv("KV_WINDOW_SESSION_WEIGHTS")) {
+    std::istringstream in(given);
+    std::string w;
+    for (int i = 0; i < kKinds && std::getline(in, w, ','); ++i) weights[i] = std::atoi(w.c_str());
+  }
+  std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
+  std::vector<Step> steps;
+  for (int i = 0; i < count; ++i) {
+    Step s{kind(rng), static_cast<unsigned>(rng() % 2), static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
+           static_cast<unsigned>(rng()), static_cast<unsigned>(rng())};
+    steps.push_back(s);
+    if (i % 100 == 99) steps.push_back(Step{kCheckpoint, 0, 0, 0, 0, 0});
+  }
+  return steps;
+}
+
+int EnvNumber(const char* name, int otherwise) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : otherwise;
+}
+
+// More steps in the plain build; the sanitizer build walks the first steps
+// of each seed, for memory faults on the same paths.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_WINDOW_SESSION_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_WINDOW_SESSION_UNDER_ASAN 1
+#endif
+#endif
+int StepsPerSeed() {
+#if defined(KV_WINDOW_SESSION_UNDER_ASAN)
+  return EnvNumber("KV_WINDOW_SESSION_STEPS", 150);
+#else
+  return EnvNumber("KV_WINDOW_SESSION_STEPS", 300);
+#endif
+}
+
+class WindowSessionTest : public ToolsFixture {
+ protected:
+  void SetUp() override {
+    ToolsFixture::SetUp();
+    KvSetMessageBoxQuiet(true);
+    SSymViewEdit::ForgetEditInPlaceSetting();
+  }
+  void TearDown() override {
+    KvClearMessageBoxLog();
+    ToolsFixture::TearDown();
+  }
+  // Runs the steps; on a fault, fails naming the seed and the shortest
+  // list of steps found that fails the same way. Answers the seconds the
+  // first run took.
+  double RunSteps(const std::string& name, std::vector<Step> steps) {
+    std::string fault;
+    const auto start = std::chrono::steady_clock::now();
+    {
+      WindowSession session(m_frame);
+      fault = session.Run(steps);
+      steps.resize(std::min(steps.size(), session.StepsRun()));
+      m_stepsRun = steps.size();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (fault.empty()) return seconds;
+    // The same kind of fault: what was checked, not where.
+    auto kind = [](const std::string& f) {
+      const std::size_t at = f.find("): ");
+      const std::size_t from = at == std::string::npos ? 0 : at + 3;
+      return f.substr(from, f.find(':', from) - from);
+    };
+    const std::vector<Step> shortest = ReduceSteps(
+        steps,
+        [&](const std::vector<Step>& some) {
+          WindowSession session(m_frame);
+          return kind(session.Run(some)) == kind(fault);
+        },
+        EnvNumber("KV_WINDOW_SESSION_REDUCE", 150));
+    std::string shortestFault;
+    {
+      WindowSession session(m_frame);
+      shortestFault = session.Run(shortest);
+    }
+    ADD_FAILURE() << name << ": " << fault << "\nshortest failing steps (" << shortest.size() << "):\n"
+                  << Text(shortest) << "which fail with: " << shortestFault;
+    return seconds;
+  }
+  std::size_t m_stepsRun = 0;  // by the last RunSteps up to its fault
+};
+
+// Seeds that keep every promise to their depth.
+class WindowSessionSeed : public WindowSessionTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(WindowSessionSeed, KeepsItsPromisesAtEveryStep) {
+  RunSteps("seed " + std::to_string(GetParam()), Steps(GetParam(), StepsPerSeed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionSeed, ::testing::Values(3u, 4u, 10u, 13u));
+
+// KV_WINDOW_SESSION_SEEDS seeds of KV_WINDOW_SESSION_STEPS steps (none
+// unless asked); each repetition goes on with the next seeds. The steps per
+// second go to the output.
+TEST_F(WindowSessionTest, ManySeedsByHand) {
+  const int seeds = EnvNumber("KV_WINDOW_SESSION_SEEDS", 0);
+  if (seeds <= 0) GTEST_SKIP() << "set KV_WINDOW_SESSION_SEEDS to run";
+  static int round = 0;
+  const unsigned first = static_cast<unsigned>(EnvNumber("KV_WINDOW_SESSION_FIRST_SEED", 1) + round++ * seeds);
+  for (unsigned seed = first; seed < first + static_cast<unsigned>(seeds); ++seed) {
+    const std::vector<Step> steps = Steps(seed, StepsPerSeed());
+    const double seconds = RunSteps("seed " + std::to_string(seed), steps);
+    std::printf("seed %u: %zu steps in %.2f s, %.0f steps/s\n", seed, m_stepsRun, seconds,
+                static_cast<double>(m_stepsRun) / seconds);
+  }
+}
+
+
+// Short sessions the seeds once failed on.
+struct Case {
+  const char* name;
+  std::vector<Step> steps;
+};
+const Case kCases[] = {
+    // A shape drawn from its top corner down keeps its corners in that
+    // order; a resize by a handle, undone, gives them back so, not turned.
+    {"ShapeDrawnDownwardsResizedAndUndone",
+     {{kShape, 0, 1539031884u, 774411578u, 4076328470u, 3104697122u},
+      {kShape, 0, 3219016556u, 901008054u, 773435131u, 1342691176u},
+      {kShape, 0, 348460497u, 737339786u, 1752143705u, 3599822687u},
+      {kDragMove, 0, 3795284180u, 585117909u, 3830880610u, 2981781295u}}},
+    // An ellipse drawn downwards made as high as another by the align
+    // command: the undo gives it back its rectangle as it was, not turned.
+    {"AlignHeightOfAShapeDrawnDownwardsUndone",
+     {{kShape, 1, 3608417695u, 4281236519u, 2625120267u, 4288383731u},
+      {kShape, 0, 1610675192u, 1322661344u, 3193743424u, 236064855u},
+      {kShape, 0, 4065687579u, 3258673847u, 3823289408u, 3688527051u},
+      {kDragAcross, 1, 3404321052u, 3292958342u, 1307671954u, 18890067u},
+      {kShape, 0, 20913521u, 634473225u, 888841652u, 172347476u},
+      {kLink, 0, 391454023u, 3411880703u, 903916996u, 4173956055u},
+      {kClick, 0, 889059667u, 162863201u, 2089401796u, 1157324362u},
+      {kCommand, 0, 2970437635u, 2831294467u, 3875049595u, 3440453657u}}},
+    // A line drawn downwards, in a window scrolled by an arrow key: the
+    // redo of its creation gives it the rectangle it was made with.
+    {"LineDrawnDownwardsRedone",
+     {{kArrow, 1, 4108289372u, 2531048010u, 1120896190u, 3005439278u},
+      {kShape, 1, 1778356919u, 4079953217u, 2982425969u, 2117674829u}}},
+};
+
+class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
+TEST_P(WindowSessionCase, KeepsItsPromisesAtEveryStep) {
+  RunSteps(GetParam().name, GetParam().steps);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, WindowSessionCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
