@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "kvrep/srepobject.h"
 #include "sym/foundation/symformat.h"
@@ -88,6 +89,23 @@ inline void Walk(std::ostream& out, SRepObject* owner, int depth, TObjectNames& 
 }
 
 }  // namespace canonical_dump_detail
+
+// The live symbols of `diagram`, owners before their members; with `topOnly`
+// only those the diagram holds itself.
+inline std::vector<SSymBase*> LiveSymbols(SRepObject* diagram, bool topOnly) {
+  std::vector<SSymBase*> out;
+  std::vector<SRepObject*> todo{diagram};
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    SRepCollection* c = todo[i]->FindCollection(SymAttr::Symbols);
+    if (!c) continue;
+    for (SRepObject* m : c->Items())
+      if (auto* s = dynamic_cast<SSymBase*>(m); s && !s->IsDeleted()) {
+        out.push_back(s);
+        if (!topOnly) todo.push_back(m);
+      }
+  }
+  return out;
+}
 
 // The symbols of `diagram` (live ones, at every depth) as text.
 inline std::string CanonicalDump(SRepObject* diagram, TObjectNames& names) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "support/canonical_dump.h"
 #include "support/link_fixture.h"
 #include "support/session_state.h"
 #include "support/step_reduce.h"
@@ -146,20 +147,7 @@ class EditSession {
   }
 
   // The live symbols of the diagram at any depth (owners before members).
-  std::vector<SSymBase*> Symbols(bool topOnly) {
-    std::vector<SSymBase*> out;
-    std::vector<SRepObject*> todo{m_d};
-    for (std::size_t i = 0; i < todo.size(); ++i) {
-      SRepCollection* c = todo[i]->FindCollection(SymAttr::Symbols);
-      if (!c) continue;
-      for (SRepObject* m : c->Items())
-        if (auto* s = dynamic_cast<SSymBase*>(m); s && !s->IsDeleted()) {
-          out.push_back(s);
-          if (!topOnly) todo.push_back(m);
-        }
-    }
-    return out;
-  }
+  std::vector<SSymBase*> Symbols(bool topOnly) { return LiveSymbols(m_d, topOnly); }
   template <class T>
   std::vector<T*> Of(const std::vector<SSymBase*>& all) {
     std::vector<T*> out;

@@ -221,21 +221,7 @@ class WindowSession {
     m_v[w]->SetFocus();
   }
 
-  // The live symbols of a diagram at any depth (owners before members).
-  static std::vector<SSymBase*> Symbols(SRepObject* diagram, bool topOnly) {
-    std::vector<SSymBase*> out;
-    std::vector<SRepObject*> todo{diagram};
-    for (std::size_t i = 0; i < todo.size(); ++i) {
-      SRepCollection* c = todo[i]->FindCollection(SymAttr::Symbols);
-      if (!c) continue;
-      for (SRepObject* m : c->Items())
-        if (auto* s = dynamic_cast<SSymBase*>(m); s && !s->IsDeleted()) {
-          out.push_back(s);
-          if (!topOnly) todo.push_back(m);
-        }
-    }
-    return out;
-  }
+  static std::vector<SSymBase*> Symbols(SRepObject* diagram, bool topOnly) { return LiveSymbols(diagram, topOnly); }
   static bool InClient(POINT p) { return p.x >= 3 && p.y >= 3 && p.x < kWidth - 3 && p.y < kHeight - 3; }
   static POINT Centre(V* v, SSymBase* s) { return ClientOf(v, s->GetClipRect(0, 0).GetCenter()); }
   // The top-level symbols of the window's diagram whose centre is in view
