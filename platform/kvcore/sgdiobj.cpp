@@ -198,15 +198,14 @@ BOOL SBitmap::SaveBitmap(const SString& path) const {
   KvImage image;
   if (path.ReverseFind(u'.') >= 0 && (ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "tif" || ext == "tiff")) {
     if (!KvBitmapToImage(*this, image)) return FALSE;
-    // The encoders write a file of their own: it goes to a work file beside
-    // the target, which takes the target's name only once it is whole.
-    const std::string work = KvWorkFileBeside(file);
-    bool ok = ext == "gif"                   ? KvWriteGifFile(image, work)
-              : ext == "tif" || ext == "tiff" ? KvWriteTiffFile(image, work)
-                                              : KvWriteJpegFile(image, work);
-    ok = ok && std::rename(work.c_str(), file.c_str()) == 0;
-    if (!ok) std::remove(work.c_str());
-    return ok ? TRUE : FALSE;
+    // The encoders write a file of their own, through a work file.
+    return KvReplaceFileBy(file, [&](const std::string& work) {
+             return ext == "gif"                   ? KvWriteGifFile(image, work)
+                    : ext == "tif" || ext == "tiff" ? KvWriteTiffFile(image, work)
+                                                    : KvWriteJpegFile(image, work);
+           })
+               ? TRUE
+               : FALSE;
   }
   std::vector<std::uint8_t> bytes;
   if (!KvBitmapToImage(*this, image) || !KvWriteBmp(image, bytes)) return FALSE;

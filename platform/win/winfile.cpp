@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 std::string KvWorkFileBeside(const std::string& path) {
@@ -13,21 +14,14 @@ std::string KvWorkFileBeside(const std::string& path) {
   return path.substr(0, name) + ".~" + std::to_string(::getpid()) + "-" + path.substr(name);
 }
 
-bool KvReplaceFile(const std::string& path, const void* data, std::size_t size) {
+bool KvReplaceFileBy(const std::string& path, const std::function<bool(const std::string& work)>& write) {
   if (path.empty() || path.back() == '/') {
     errno = EINVAL;
     return false;
   }
   const std::string work = KvWorkFileBeside(path);
-  std::FILE* f = std::fopen(work.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
+  bool ok = write(work);
   int err = ok ? 0 : errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
   if (ok && std::rename(work.c_str(), path.c_str()) != 0) {
     ok = false;
     err = errno;
@@ -37,6 +31,19 @@ bool KvReplaceFile(const std::string& path, const void* data, std::size_t size) 
     errno = err ? err : EIO;
   }
   return ok;
+}
+
+bool KvReplaceFile(const std::string& path, const void* data, std::size_t size) {
+  return KvReplaceFileBy(path, [&](const std::string& work) {
+    std::FILE* f = std::fopen(work.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    const int err = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) return false;  // errno from the close
+    errno = err;
+    return ok;
+  });
 }
 
 bool KvWriteSurfacePng(cairo_surface_t* surface, const std::string& path) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // The work file of `path`: ".~<pid>-<name>" in the same folder, so that the
@@ -21,6 +22,10 @@ std::string KvWorkFileBeside(const std::string& path);
 // the file is complete under its name; false (errno set) otherwise, with
 // the earlier file, if any, unchanged.
 bool KvReplaceFile(const std::string& path, const void* data, std::size_t size);
+
+// Writes `path` as KvReplaceFile does, with `write` filling the work file it
+// is given (true when the file is whole and closed, errno set otherwise).
+bool KvReplaceFileBy(const std::string& path, const std::function<bool(const std::string& work)>& write);
 
 typedef struct _cairo_surface cairo_surface_t;
 
