@@ -55,14 +55,7 @@ SComWrap<ISSymbol> Held(ISSymbol* symbol) {
 void DropLinksWithoutEnds(const std::vector<ISRepObject*>& loaded) {
   for (ISRepObject* o : loaded) {
     SComWrap<ISSymLink> link(o);
-    if (link.IsNull() || o->IsDeleted()) continue;
-    for (int end = 0; end < 2; ++end) {
-      SComOut<ISSymbol> attached;
-      if (FAILED(link->GetAttachSym(end, &attached)) || !attached) {
-        o->Delete();
-        break;
-      }
-    }
+    if (!link.IsNull() && !o->IsDeleted() && !SSymHoldsBothEnds(link.Get())) o->Delete();
   }
 }
 

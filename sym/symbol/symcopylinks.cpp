@@ -25,6 +25,8 @@ bool JoinedAmongCopies(ISSymLink* link, const std::unordered_set<ISSymbol*>& cop
 }
 }  // namespace
 
+bool SSymHoldsBothEnds(ISSymLink* link) { return EndOf(link, 0) && EndOf(link, 1); }
+
 void SSymPairCopiedMembers(ISSymbol* original, ISSymbol* copy, SSymCopyMap& copies) {
   // Level by level, so that a deep nest costs no stack.
   std::vector<std::pair<ISSymbol*, ISSymbol*>> pending{{original, copy}};

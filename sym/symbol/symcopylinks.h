@@ -20,7 +20,10 @@ void SSymPairCopiedMembers(ISSymbol* original, ISSymbol* copy, SSymCopyMap& copi
 
 // Attaches every copied link of `copies` whose two ends were copied to the
 // copies of its ends, at the points where the original meets them (a copy
-// that holds both its ends already is left as it is). Answers
-// the copies of the links with an end that was not copied: they stay
-// unattached, and the caller must not keep them.
+// that already holds two copied ends is left as it is; one that arrives
+// holding its original's ends moves to their copies). Answers the copies of
+// the links with an end that was not copied: the caller must not keep them.
 std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies);
+
+// Whether `link` holds a symbol at both its ends.
+bool SSymHoldsBothEnds(ISSymLink* link);
