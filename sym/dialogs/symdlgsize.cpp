@@ -245,6 +245,10 @@ bool SSymDlgSize::ReadSize(int id, LONG& stored, LONG initial, int horizontal) {
   // The same size shown again (a conversion rounds): nothing to store.
   if (stored > 0 && GetDlgItemText(id).str() == ShownSize(m_nUnit, stored, horizontal).str()) return true;
   if (typed == stored) return true;
+  if (typed < MinLength) {
+    Refuse(SString(u"The size is too small."));
+    return false;
+  }
   stored = typed;
   const LONG moved = typed > initial ? typed - initial : initial - typed;
   if (moved >= kResizeTolerance) {

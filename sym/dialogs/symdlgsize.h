@@ -54,6 +54,11 @@ class SSymDlgSize : public SSymDlgBase {
   // The largest size a box takes, in graphic units (about 3.7 km): a symbol
   // of that size still has room on the diagram's 32-bit plane.
   static constexpr LONG MaxLength = 0x3FFFFFFF;
+  // The smallest size the page stores, in graphic units: the smallest a
+  // resize by a handle leaves. A symbol thinner than that may cover no
+  // pixel of the hit tests (they work in steps of 72 units), and could not
+  // be clicked any more.
+  static constexpr LONG MinLength = 150;
   // What reading a typed size found.
   enum ReadResult { ReadOk = 0, ReadEmpty, ReadNotANumber, ReadNotPositive, ReadTooLarge };
   // A size typed in `unit` (blanks around it allowed; digits with at most

@@ -146,9 +146,14 @@ void SSymPolyBase::ClampPoints(SSymListPt& pts) {
 }
 
 HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
-  if (ISRepContext* ctx = OpenContext(); ctx && !ListPt.IsEmpty() && !IsNewInLockout()) {
+  // The links attached to the line follow its new points within the step,
+  // kept as they were so that its undo gives them back exactly.
+  std::optional<std::vector<SSymKeptLinks::State>> links;
+  ISRepContext* ctx = OpenContext();
+  if (ctx && !ListPt.IsEmpty() && !IsNewInLockout()) {
     if (ctx->IsRecording()) {
       ctx->AddAction(std::make_unique<SSymActionPoly>(Sym(), ListPt));
+      if (m_links.GetCount() > 0) links = SSymKeptLinks::Of(Sym());
     } else if (InLockoutContext()) {
       SSymListPt pending = pts;
       ClampPoints(pending);
@@ -171,10 +176,18 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
         if (linkable->GetDefAttachPt(link.Get(), end, q)) p = q;
       }
     }
+    const SSymRect was = m_rect;
     ClampPoints(ListPt);
     RecomputeClipRect(0, 0);
     RecomputePoints(1, a, 1, redraw);
     MarkModified();
+    if (links && m_rect != was) {
+      SSymMatrix matrix;
+      matrix.SetTransform(was, m_rect);
+      SComBag<ISSymLink> attached(m_links);
+      for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
+      ctx->AddAction(std::make_unique<SSymActionLinks>(std::move(*links)));
+    }
   } else {
     ClampPoints(ListPt);
     // An undo or a redo of a points record (a route written after an edit,

@@ -71,6 +71,7 @@ SFixedAlloc SSymActionTextStyle::s_alloc(sizeof(SSymActionTextStyle), 0, "SSymAc
 SFixedAlloc SSymActionLineStyle::s_alloc(sizeof(SSymActionLineStyle), 0, "SSymActionLineStyle");
 SFixedAlloc SSymActionSize::s_alloc(sizeof(SSymActionSize), 0, "SSymActionSize");
 SFixedAlloc SSymActionPoly::s_alloc(sizeof(SSymActionPoly), 0, "SSymActionPoly");
+SFixedAlloc SSymActionLinks::s_alloc(sizeof(SSymActionLinks), 0, "SSymActionLinks");
 SFixedAlloc SSymActionText::s_alloc(sizeof(SSymActionText), 0, "SSymActionText");
 SFixedAlloc SSymActionGroup::s_alloc(sizeof(SSymActionGroup), 0, "SSymActionGroup");
 SFixedAlloc SSymActionShadow::s_alloc(sizeof(SSymActionShadow), 0, "SSymActionShadow");
@@ -540,6 +541,11 @@ HRESULT SSymActionSize::Execute() {
   const HRESULT hr = SSymActionValue::Execute();
   if (hr != S_OK) return hr;
   m_links.Give(std::move(now));
+  return S_OK;
+}
+
+HRESULT SSymActionLinks::Execute() {
+  m_links.Give(m_links.Now());
   return S_OK;
 }
 

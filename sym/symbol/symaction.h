@@ -439,6 +439,22 @@ class SSymActionSize : public SSymActionValue<SSymRectAccess> {
   SSymKeptLinks m_links;
 };
 
+// The links attached to a symbol whose change of shape they followed (a
+// line given new points): gives them back their very states after each run,
+// and keeps the ones they had.
+class SSymActionLinks : public SSymActionBase {
+  KV_SYM_ACTION_POOL()
+ public:
+  explicit SSymActionLinks(std::vector<SSymKeptLinks::State> links) { m_links.Set(std::move(links)); }
+  HRESULT Execute() override;
+  bool IsEmpty() override { return false; }
+  SString GetMessageW() override { return SSymLoadString(1332); }
+  void CollectObjects(SRepObjectBag& objects) override { m_links.Collect(objects); }
+
+ private:
+  SSymKeptLinks m_links;
+};
+
 // The point list of one polyline.
 class SSymActionPoly : public SSymActionValue<SSymPointsAccess> {
   KV_SYM_ACTION_POOL()

@@ -220,7 +220,7 @@ TEST_F(FormatSheet, SizePageShowsAndReadsItsUnit) {
 }
 
 TEST_F(FormatSheet, SizePageRefusesBadSizesAndWritesNothing) {
-  for (const char16_t* typed : {u"two", u"-1", u"0", u"99999999", u"1e3", u"2 inches"}) {
+  for (const char16_t* typed : {u"two", u"-1", u"0", u"0.01", u"99999999", u"1e3", u"2 inches"}) {
     KvDialogReset();
     KvClearMessageBoxLog();
     SSymFormat format;

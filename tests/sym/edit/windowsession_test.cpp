@@ -638,6 +638,21 @@ const Case kCases[] = {
     {"LineDrawnDownwardsRedone",
      {{kArrow, 1, 4108289372u, 2531048010u, 1120896190u, 3005439278u},
       {kShape, 1, 1778356919u, 4079953217u, 2982425969u, 2117674829u}}},
+    // A symbol at the end of a bent link dragged and the drag undone: the
+    // link's last point goes back with it.
+    {"DragOfTheEndOfABentLinkUndone",
+     {{kShape, 0, 3103717364u, 2422081230u, 680546909u, 3122188493u},
+      {kShape, 0, 3312684417u, 1052238019u, 3505304600u, 3260412990u},
+      {kLink, 0, 3188376427u, 1681969302u, 2509335551u, 2380649664u},
+      {kShape, 0, 4128976239u, 892440658u, 2796802934u, 2880942658u},
+      {kDragMove, 0, 1516957791u, 580619379u, 730742537u, 2223134595u}}},
+    // A symbol given a new format is still hit at its centre.
+    {"HitAtTheCentreAfterAFormat",
+     {{kArrow, 1, 2200320217u, 2921603658u, 1487742371u, 4167954624u},
+      {kArrow, 1, 675628893u, 54733073u, 581789754u, 2923425172u},
+      {kShape, 1, 2681071386u, 1937767938u, 665286352u, 3216867617u},
+      {kClick, 1, 1609043051u, 131797133u, 3529674143u, 3735798101u},
+      {kFormat, 1, 721776987u, 985482690u, 4075957823u, 642870299u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
