@@ -646,6 +646,13 @@ const Case kCases[] = {
       {kLink, 0, 3188376427u, 1681969302u, 2509335551u, 2380649664u},
       {kShape, 0, 4128976239u, 892440658u, 2796802934u, 2880942658u},
       {kDragMove, 0, 1516957791u, 580619379u, 730742537u, 2223134595u}}},
+    // Two lines made as high as each other: the undo gives back their very
+    // points, not points scaled back.
+    {"AlignHeightOfLinesUndone",
+     {{kShape, 1, 694146299u, 839363226u, 4031736043u, 2496917590u},
+      {kShape, 1, 492532631u, 3464951196u, 57759228u, 1102350548u},
+      {kCommand, 1, 1157561103u, 2464819569u, 2368991354u, 1891156577u},
+      {kCommand, 1, 69314151u, 4045370605u, 4284780707u, 3736238330u}}},
     // A symbol given a new format is still hit at its centre.
     {"HitAtTheCentreAfterAFormat",
      {{kArrow, 1, 2200320217u, 2921603658u, 1487742371u, 4167954624u},
