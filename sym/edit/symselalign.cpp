@@ -200,15 +200,16 @@ HRESULT SSymSelection::Align(int mode) {
       if (keepCenter) SetExtent(n.x1, n.x2, h);
     }
     if (n == r) continue;
-    // A line scaled back by the undo would round its points: they are kept
-    // as they are, given back after the rectangle.
-    if (SComWrap<ISSymPolyline> line(s); !line.IsNull())
-      step.AddRepAction(std::make_unique<SSymActionPoly>(s, SSymPointsAccess::Get(line.Get())));
     // The record keeps the rectangle as the symbol holds it (its clip
     // rectangle may have its corners the other way round).
     auto record = std::make_unique<SSymActionSize>(s, SSymRectAccess::Get(s));
     record->KeepLinks(SSymActionSize::LinksOf(s));
     step.AddRepAction(std::move(record));
+    // A line scaled back by the undo would round its points: they are kept
+    // as they are, given back once the rectangle is back (and on a redo the
+    // scaling is made again as it was made first).
+    if (SComWrap<ISSymPolyline> line(s); !line.IsNull())
+      step.AddRepAction(std::make_unique<SSymActionPoly>(s, SSymPointsAccess::Get(line.Get())));
     ResizeOnto(s, r, n);
     ISRepObject* o = SSymGetRepObject(s);
     SetBool(o, SymAttr::IsManuallyResized, true);

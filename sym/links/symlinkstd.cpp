@@ -386,7 +386,7 @@ bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const
   // The labels where they stood and at their size then (placed anew by
   // the points they would take the size they have now).
   ForEachLabel([&labels](int i, SSymSubText& t) { t.SetRect(*labels[i]); });
-  PutRect(rect);
+  PutShapeRect(rect);
   Redraw(nullptr);
   return true;
 }

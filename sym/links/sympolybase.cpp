@@ -230,7 +230,7 @@ void SSymPolyBase::RecomputeClipRect(int, int) {
   if (w != r.Width() || h != r.Height()) r.SetSize(w, h);
   if (r.y1 == r.y2) r.y1 += 100;
   if (r.x1 == r.x2) r.x2 += 100;
-  PutRect(r);
+  PutShapeRect(r);
 }
 
 // ---- arrowheads ---------------------------------------------------------------------------------------

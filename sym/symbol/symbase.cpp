@@ -913,6 +913,14 @@ void SSymBase::PutRect(const SSymRect& to) {
   if (IsHeld()) SSymNotifyRectChanged(Sym(), from, to);
 }
 
+void SSymBase::PutShapeRect(const SSymRect& to) {
+  if (to != m_rect) {
+    PutRect(to);
+    return;
+  }
+  if (IsHeld()) SSymNotifyRectChanged(Sym(), m_rect, m_rect);
+}
+
 // ---- rectangle observers ------------------------------------------------------------------------
 namespace {
 std::vector<ISSymRectObserver*>& RectObservers() {

@@ -220,6 +220,9 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // Every change of m_rect goes here: it stores the rectangle and tells the
   // rectangle observers (sym/symbol/symrectnotify.h) when it changed.
   void PutRect(const SSymRect& to);
+  // The same for a symbol whose shape inside the rectangle changed (a
+  // line's points): the observers are told even when the rectangle stayed.
+  void PutShapeRect(const SSymRect& to);
   // The face through which a link keeps its arrowheads with its points
   // (sym/symbol/symaction.h), or null: asked for every link a move keeps.
   virtual SSymKeptArrows* KeptArrowsFace() { return nullptr; }

@@ -653,6 +653,13 @@ const Case kCases[] = {
       {kShape, 1, 492532631u, 3464951196u, 57759228u, 1102350548u},
       {kCommand, 1, 1157561103u, 2464819569u, 2368991354u, 1891156577u},
       {kCommand, 1, 69314151u, 4045370605u, 4284780707u, 3736238330u}}},
+    // The same with another pair of lines: the redo makes the lines' points
+    // as the command made them.
+    {"AlignHeightOfLinesRedone",
+     {{kShape, 1, 2810299200u, 53927532u, 557356243u, 309127192u},
+      {kShape, 1, 694146299u, 839363226u, 4031736043u, 2496917590u},
+      {kCommand, 1, 1157561103u, 2464819569u, 2368991354u, 1891156577u},
+      {kCommand, 1, 69314151u, 4045370605u, 4284780707u, 3736238330u}}},
     // A symbol given a new format is still hit at its centre.
     {"HitAtTheCentreAfterAFormat",
      {{kArrow, 1, 2200320217u, 2921603658u, 1487742371u, 4167954624u},
