@@ -451,13 +451,19 @@ class WindowSession {
   }
 
   // A hit test at the centre of each symbol in view (links and the symbols
-  // inside others left out) finds a symbol.
+  // inside others left out) finds a symbol; a transparent symbol answers
+  // only near its outline, so it is asked at the middle of its upper edge.
   std::string HitFaults(int w) {
     std::ostringstream out;
     for (SSymBase* s : InView(static_cast<unsigned>(w))) {
       if (auto* line = dynamic_cast<SSymPolyBase*>(s); line && line->ListPoints().GetCount() > 2) continue;
-      if (!m_v[w]->HitTest(s->GetClipRect(0, 0).GetCenter(), 0, nullptr))
-        out << "window " << w << ": nothing hit at the centre of " << m_names(s) << "\n";
+      const SSymRect r = s->GetClipRect(0, 0);
+      SSymPoint at = r.GetCenter();
+      const bool outline = !dynamic_cast<SSymPolyBase*>(s) && (s->Flags & SSymBase::FlagTransparent);
+      if (outline) at.y = std::max(r.y1, r.y2);
+      if (!m_v[w]->HitTest(at, 0, nullptr))
+        out << "window " << w << ": nothing hit at the " << (outline ? "outline of " : "centre of ") << m_names(s)
+            << "\n";
     }
     return out.str();
   }
@@ -660,6 +666,12 @@ const Case kCases[] = {
       {kShape, 1, 694146299u, 839363226u, 4031736043u, 2496917590u},
       {kCommand, 1, 1157561103u, 2464819569u, 2368991354u, 1891156577u},
       {kCommand, 1, 69314151u, 4045370605u, 4284780707u, 3736238330u}}},
+    // A shape whose fill is taken away is hit near its outline, not at its
+    // centre.
+    {"ShapeWithoutFillHitAtItsOutline",
+     {{kShape, 0, 1644495277u, 36319715u, 3193192147u, 2902347128u},
+      {kDragMove, 0, 2087407430u, 1707117330u, 390603228u, 383978962u},
+      {kFormat, 0, 495522923u, 1415062862u, 2305892735u, 1674204695u}}},
     // A symbol given a new format is still hit at its centre.
     {"HitAtTheCentreAfterAFormat",
      {{kArrow, 1, 2200320217u, 2921603658u, 1487742371u, 4167954624u},
