@@ -144,8 +144,7 @@ LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
   for (const double f : {0.5, 0.25, 0.0}) {
     if (s != LStatus::TooLarge) break;
     LRequest tighter = request;
-    tighter.spacing = {request.spacing.node * f, request.spacing.layer * f, request.spacing.edgeNode * f,
-                       request.spacing.edgeEdge * f};
+    tighter.spacing = request.spacing.Scaled(f);
     s = LayAt(graph, tighter, result);
   }
   if (s != LStatus::Ok) KeepAll(graph, result);
