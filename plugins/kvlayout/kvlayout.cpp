@@ -22,7 +22,7 @@
 // library loads and frees it for every call, and what the engine keeps
 // between calls must survive that.
 //
-// Each diagram met has a cache (engine/routecache.h): the routes of all its
+// Each diagram met has a cache (engine/routecache.h, engine/crossingindex.h): the routes of all its
 // links, made again only where an edit reaches, and an index of its links'
 // segments with their crossings, re-indexed only for links whose points
 // changed. A diagram, its symbols and its links are named there by numbers
@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "plugins/kvlayout/bridge/lsymbols.h"
+#include "kvlayout/engine/crossingindex.h"
 #include "kvlayout/engine/routecache.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/symbol/symintfformat.h"

@@ -1,6 +1,6 @@
 #include "kvlayout/engine/route.h"
 
-#include "kvlayout/engine/routecache.h"
+#include "kvlayout/engine/router.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +14,6 @@
 
 namespace kvl {
 
-// A link's route after the first pass, and the sides it took.
-struct FirstRoute {
-  std::vector<LPoint> path;
-  int fromSide = -1, toSide = -1;
-  bool kept = false;  // the person's end points
-  friend bool operator==(const FirstRoute&, const FirstRoute&) = default;
-};
-
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -34,81 +26,12 @@ constexpr int Opposite(int side) { return side ^ 1; }
 
 bool Horizontal(int side) { return side == kLeft || side == kRight; }
 
-// A window's search grid is at most this many points (a few megabytes of
-// search state); a larger one is not searched.
-constexpr std::size_t kMaxGridPoints = std::size_t(1) << 20;
-
-LBox Grow(const LBox& b, double by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
 LBox Union(const LBox& a, const LBox& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // How far from a box, in margins, its sides are lines a route may turn on.
 constexpr double kNearLines = 2;
-
-// What a route was made from among the obstacles: every box meeting one
-// of the `exact` areas; of each window searched, the boxes near the stretches
-// of its grid lines the search ran along (a box's sides are lines of the
-// grid only near the box) and how many lines the window had; and of each window whose grid was too
-// large to search, only that it was (a box that moves, comes or goes adds
-// or takes at most two lines each way).
-struct RouteReach {
-  struct Sized {
-    LBox window;
-    double nx, ny;  // at least this many grid lines
-  };
-  struct Searched {
-    LBox window;
-    double nx, ny;  // this many grid lines
-    LBox looked;    // the part of the grid looked at
-    double near;    // how far from a box its sides are lines
-    std::vector<LBox> ran;  // within `looked`: the stretches of lines run along
-  };
-  std::vector<LBox> exact;
-  LBox bound{kInf, kInf, -kInf, -kInf};  // of `exact`
-  std::vector<Sized> sized;
-  std::vector<Searched> searched;
-
-  void Widen(const LBox& area) {
-    if (!exact.empty() && exact.back() == area) return;
-    exact.push_back(area);
-    bound = {std::min(bound.x0, area.x0), std::min(bound.y0, area.y0), std::max(bound.x1, area.x1),
-             std::max(bound.y1, area.y1)};
-  }
-  // Whether boxes that changed may change what was made (lowering what is
-  // known of the large windows' grids when they may not).
-  bool MetBy(const std::vector<LBox>& changed) {
-    auto meets = [](const LBox& o, const LBox& r) {
-      return r.x0 <= r.x1 && !(o.x1 < r.x0 || o.x0 > r.x1 || o.y1 < r.y0 || o.y0 > r.y1);
-    };
-    for (const LBox& o : changed)
-      if (meets(o, bound))
-        for (const LBox& area : exact)
-          if (meets(o, area)) return true;
-    for (Searched& w : searched) {
-      double c = 0;
-      for (const LBox& o : changed) {
-        if (!meets(o, w.window)) continue;
-        const LBox nearby{o.x0 - w.near, o.y0 - w.near, o.x1 + w.near, o.y1 + w.near};
-        if (meets(nearby, w.looked))
-          for (const LBox& line : w.ran)
-            if (meets(nearby, line)) return true;
-        ++c;
-      }
-      // What is known of the window's lines after the change.
-      w.nx += 2 * c;
-      w.ny += 2 * c;
-      if (w.nx * w.ny > double(kMaxGridPoints)) return true;
-    }
-    for (Sized& w : sized) {
-      const double c = double(std::count_if(changed.begin(), changed.end(), [&](const LBox& o) { return meets(o, w.window); }));
-      w.nx -= 2 * c;
-      w.ny -= 2 * c;
-      if (w.nx <= 0 || w.ny <= 0 || w.nx * w.ny <= double(kMaxGridPoints)) return true;
-    }
-    return false;
-  }
-};
 
 // The inflated boxes of the symbols, found by a grid of cells.
 class Obstacles {
@@ -909,16 +832,13 @@ std::vector<LPoint> SelfLoop(const LBox& b, double margin) {
   return {{b.x1, y}, {b.x1 + margin, y}, {b.x1 + margin, b.y1 + margin}, {x, b.y1 + margin}, {x, b.y1}};
 }
 
-// A link's route in two passes. The first picks the sides from the middles
-// of the symbols' sides; the second spreads the links that share a side of
-// a symbol along it and routes them again from their places. Each pass
-// records the reach of what it asked the obstacles, so that a cache can tell
-// which routes a moved symbol may change.
-class Router {
+}  // namespace
+
+class Router::Impl {
  public:
   using First = FirstRoute;
 
-  Router(const LGraph& graph, const LRouteOptions& options, double margin)
+  Impl(const LGraph& graph, const LRouteOptions& options, double margin)
       : m_graph(graph), m_options(options), m_margin(margin), m_obstacles(Inflate(graph, margin)),
         m_bendCost(2 * margin + options.spacing.edgeEdge), m_search(m_obstacles, m_bendCost, kNearLines * margin),
         m_whole(Grow(m_obstacles.Extent(), 4 * margin)) {}
@@ -961,11 +881,7 @@ class Router {
     return out;
   }
 
-  // The places along their sides of the ends of the listed links (2k: the
-  // start of link k, 2k + 1: its end); kInf where a link has a side to itself.
-  // `first(k)` is link k's first route.
-  template <class FirstOf>
-  void Places(const std::vector<int>& todo, FirstOf&& first, std::vector<double>& place) const {
+  void Places(const std::vector<int>& todo, const std::vector<const First*>& first, std::vector<double>& place) const {
     struct End {
       int node, side;
       double key;  // the order along the side
@@ -975,7 +891,7 @@ class Router {
     std::vector<End> ends;
     ends.reserve(2 * todo.size());
     for (int k : todo) {
-      const First& en = first(k);
+      const First& en = *first[std::size_t(k)];
       if (en.kept || en.fromSide < 0) continue;
       const LEdge& e = m_graph.edges[std::size_t(k)];
       const std::vector<LPoint>& p = en.path;
@@ -1076,14 +992,31 @@ class Router {
   LBox m_whole;
 };
 
-double MarginOf(const LRouteOptions& options) { return std::max(1.0, std::round(options.spacing.edgeNode / 2)); }
+Router::Router(const LGraph& graph, const LRouteOptions& options, double margin)
+    : m_impl(std::make_unique<Impl>(graph, options, margin)) {}
+Router::~Router() = default;
 
-}  // namespace
+const LBox& Router::Whole() const { return m_impl->Whole(); }
+
+FirstRoute Router::FirstPass(int k, RouteReach& reach) { return m_impl->FirstPass(k, reach); }
+
+void Router::Places(const std::vector<int>& todo, const std::vector<const FirstRoute*>& first,
+                    std::vector<double>& place) const {
+  m_impl->Places(todo, first, place);
+}
+
+std::vector<LPoint> Router::SecondPass(int k, const FirstRoute& first, double placeFrom, double placeTo,
+                                       RouteReach& reach) {
+  return m_impl->SecondPass(k, first, placeFrom, placeTo, reach);
+}
+
+double RouteMargin(const LRouteOptions& options) { return std::max(1.0, std::round(options.spacing.edgeNode / 2)); }
+
 
 LStatus RouteOrthogonal(const LGraph& graph, const std::vector<int>& which, const LRouteOptions& options,
                         std::vector<std::vector<LPoint>>& routes) {
   if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
-  const double margin = MarginOf(options);
+  const double margin = RouteMargin(options);
   if (!std::isfinite(margin)) return LStatus::BadInput;
   std::vector<int> todo = which;
   if (todo.empty())
@@ -1094,11 +1027,15 @@ LStatus RouteOrthogonal(const LGraph& graph, const std::vector<int>& which, cons
   todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
 
   Router router(graph, options, margin);
-  std::vector<Router::First> first(graph.edges.size());
+  std::vector<FirstRoute> first(graph.edges.size());
+  std::vector<const FirstRoute*> firstOf(graph.edges.size());
   RouteReach reach;
-  for (int k : todo) first[std::size_t(k)] = router.FirstPass(k, reach);
+  for (int k : todo) {
+    first[std::size_t(k)] = router.FirstPass(k, reach);
+    firstOf[std::size_t(k)] = &first[std::size_t(k)];
+  }
   std::vector<double> place;
-  router.Places(todo, [&first](int k) -> const Router::First& { return first[std::size_t(k)]; }, place);
+  router.Places(todo, firstOf, place);
   std::vector<std::vector<LPoint>> out(graph.edges.size());
   for (int k : todo)
     out[std::size_t(k)] =
@@ -1128,178 +1065,6 @@ LStatus RouteMoved(const LGraph& graph, const std::vector<LPoint>& centres, cons
   std::vector<std::vector<LPoint>> out;
   if (const LStatus s = RouteOrthogonal(placed, which, options, out); s != LStatus::Ok) return s;
   for (const int k : which) routes[std::size_t(k)] = std::move(out[std::size_t(k)]);
-  return LStatus::Ok;
-}
-
-// ---- RouteCache -----------------------------------------------------------
-
-namespace {
-struct CacheEntry {
-  // What the route was made from, besides the obstacles within reach.
-  LBox fromBox, toBox;
-  bool self = false;
-  LRouteKeep keep = LRouteKeep::Nothing;
-  LPoint frontKept, backKept;
-  // The passes' results and reaches.
-  Router::First first;
-  RouteReach firstReach;
-  double placeFrom = kInf, placeTo = kInf;
-  std::vector<LPoint> route;
-  RouteReach secondReach;
-};
-}  // namespace
-
-struct RouteCache::State {
-  std::unordered_map<std::uint64_t, CacheEntry> entries;  // by link
-  std::unordered_map<std::uint64_t, LBox> boxes;          // by symbol
-  double margin = 0, edgeEdge = 0;
-  int steps = 0;
-  LBox whole;
-};
-
-RouteCache::RouteCache() : m_state(std::make_unique<State>()) {}
-RouteCache::~RouteCache() = default;
-RouteCache::RouteCache(RouteCache&&) noexcept = default;
-RouteCache& RouteCache::operator=(RouteCache&&) noexcept = default;
-
-void RouteCache::Clear() {
-  *m_state = State();
-  m_moved.clear();
-  m_valid = false;
-}
-
-LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>& nodeKeys,
-                          const std::vector<std::uint64_t>& edgeKeys, const LRouteOptions& options,
-                          std::vector<std::vector<LPoint>>& routes) {
-  if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
-  const double margin = MarginOf(options);
-  if (!std::isfinite(margin) || !std::isfinite(options.spacing.edgeEdge)) return LStatus::BadInput;
-  if (nodeKeys.size() != graph.nodes.size() || edgeKeys.size() != graph.edges.size()) return LStatus::BadInput;
-  auto unique = [](std::vector<std::uint64_t> keys) {
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
-  };
-  if (!unique(nodeKeys) || !unique(edgeKeys)) return LStatus::BadInput;
-
-  Router router(graph, options, margin);
-  // A change of the options or of the drawing's extent (which bounds the
-  // widest search) may change any route.
-  if (!m_valid || margin != m_state->margin || options.spacing.edgeEdge != m_state->edgeEdge ||
-      options.stepsPerWindow != m_state->steps || !(router.Whole() == m_state->whole))
-    Clear();
-  m_stats = {};
-  m_stats.full = !m_valid;
-
-  // What is kept is brought up to date in place: should anything below
-  // fail, it is all dropped, so that the next call starts afresh.
-  struct DropUnlessDone {
-    RouteCache& cache;
-    bool done = false;
-    ~DropUnlessDone() {
-      if (!done) cache.Clear();
-    }
-  } guard{*this};
-
-  // The symbols that moved, appeared or went: their old and new margins.
-  // The kept boxes are brought up to date in place; those of symbols the
-  // graph no longer has go afterwards.
-  std::vector<LBox> changed;
-  std::unordered_map<std::uint64_t, LBox>& boxes = m_state->boxes;
-  boxes.reserve(graph.nodes.size());
-  m_moved.clear();
-  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
-    const LBox& box = graph.nodes[i].box;
-    const auto [it, added] = boxes.try_emplace(nodeKeys[i], box);
-    if (!added && it->second == box) continue;
-    if (!added) changed.push_back(Grow(it->second, margin));
-    changed.push_back(Grow(box, margin));
-    it->second = box;
-    if (m_valid) m_moved.push_back(nodeKeys[i]);
-  }
-  if (boxes.size() != graph.nodes.size()) {
-    std::unordered_map<std::uint64_t, char> present;
-    present.reserve(graph.nodes.size());
-    for (std::uint64_t key : nodeKeys) present.emplace(key, 0);
-    for (auto it = boxes.begin(); it != boxes.end();)
-      if (present.count(it->first)) {
-        ++it;
-      } else {
-        changed.push_back(Grow(it->second, margin));
-        it = boxes.erase(it);
-      }
-  }
-  auto touched = [&changed](RouteReach& reach) { return !changed.empty() && reach.MetBy(changed); };
-
-  // The links' entries, brought up to date in place likewise.
-  const std::size_t n = graph.edges.size();
-  std::unordered_map<std::uint64_t, CacheEntry>& entries = m_state->entries;
-  entries.reserve(n);
-  std::vector<CacheEntry*> at(n);
-  std::vector<char> redo(n, 0);
-  for (std::size_t k = 0; k < n; ++k) {
-    const LEdge& e = graph.edges[k];
-    CacheEntry fresh;
-    fresh.fromBox = graph.nodes[std::size_t(e.from)].box;
-    fresh.toBox = graph.nodes[std::size_t(e.to)].box;
-    fresh.self = e.from == e.to;
-    fresh.keep = e.keep;
-    if (e.keep == LRouteKeep::Ends && e.points.size() >= 2) {
-      fresh.frontKept = {std::round(e.points.front().x), std::round(e.points.front().y)};
-      fresh.backKept = {std::round(e.points.back().x), std::round(e.points.back().y)};
-    }
-    auto [old, added] = entries.try_emplace(edgeKeys[k]);
-    CacheEntry& entry = old->second;
-    const bool same = !added && entry.fromBox == fresh.fromBox && entry.toBox == fresh.toBox &&
-                      entry.self == fresh.self && entry.keep == fresh.keep && entry.frontKept == fresh.frontKept &&
-                      entry.backKept == fresh.backKept;
-    if (!same) entry = std::move(fresh);
-    at[k] = &entry;
-    if (!same) {
-      redo[k] = 1;
-    } else if (touched(entry.firstReach)) {
-      entry.firstReach = {};
-      Router::First again = router.FirstPass(int(k), entry.firstReach);
-      ++m_stats.firstPasses;
-      if (!(again == entry.first)) redo[k] = 1;
-      entry.first = std::move(again);
-    }
-    if (redo[k] && !same) {
-      entry.firstReach = {};
-      entry.first = router.FirstPass(int(k), entry.firstReach);
-      ++m_stats.firstPasses;
-    }
-  }
-  if (entries.size() != n) {
-    std::unordered_map<std::uint64_t, char> present;
-    present.reserve(n);
-    for (std::uint64_t key : edgeKeys) present.emplace(key, 0);
-    std::erase_if(entries, [&present](const auto& entry) { return !present.count(entry.first); });
-  }
-
-  std::vector<int> all(n);
-  for (std::size_t k = 0; k < n; ++k) all[k] = int(k);
-  std::vector<double> place;
-  router.Places(all, [&at](int k) -> const Router::First& { return at[std::size_t(k)]->first; }, place);
-  // The answer's routes are assigned over the caller's, reusing their room.
-  routes.resize(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    CacheEntry& entry = *at[k];
-    const double pf = place[2 * k], pt = place[2 * k + 1];
-    if (redo[k] || pf != entry.placeFrom || pt != entry.placeTo || touched(entry.secondReach)) {
-      entry.placeFrom = pf;
-      entry.placeTo = pt;
-      entry.secondReach = {};
-      entry.route = router.SecondPass(int(k), entry.first, pf, pt, entry.secondReach);
-      ++m_stats.secondPasses;
-    }
-    routes[k] = entry.route;
-  }
-  m_state->margin = margin;
-  m_state->edgeEdge = options.spacing.edgeEdge;
-  m_state->steps = options.stepsPerWindow;
-  m_state->whole = router.Whole();
-  m_valid = true;
-  guard.done = true;
   return LStatus::Ok;
 }
 
