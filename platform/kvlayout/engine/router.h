@@ -19,7 +19,12 @@ namespace kvl {
 // search state); a larger one is not searched.
 inline constexpr std::size_t kMaxGridPoints = std::size_t(1) << 20;
 
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+
 inline LBox Grow(const LBox& b, double by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
+inline LBox Union(const LBox& a, const LBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
 
 // How far a route keeps from the symbols it passes.
 double RouteMargin(const LRouteOptions& options);
@@ -39,8 +44,6 @@ struct FirstRoute {
 // large to search, only that it was (a box that moves, comes or goes adds
 // or takes at most two lines each way).
 struct RouteReach {
-  static constexpr double kInf = std::numeric_limits<double>::infinity();
-
   struct Sized {
     LBox window;
     double nx, ny;  // at least this many grid lines
