@@ -16,8 +16,6 @@ class LFrame {
  public:
   explicit LFrame(LOrientation o) : m_o(o) {}
 
-  LOrientation Orientation() const { return m_o; }
-
   // The placement runs along x (left to right or right to left).
   bool Sideways() const { return m_o == LOrientation::LeftToRight || m_o == LOrientation::RightToLeft; }
 
@@ -31,7 +29,6 @@ class LFrame {
     }
     return {u, -v};
   }
-  LPoint ToDiagram(const LPoint& f) const { return ToDiagram(f.x, f.y); }
   // Where this placement puts the point p of the drawing made top to
   // bottom (in the diagram's axes).
   LPoint FromTopToBottom(const LPoint& p) const { return ToDiagram(p.x, -p.y); }
@@ -49,8 +46,6 @@ class LFrame {
 
   // How far a diagram point stands along the placement.
   double Along(const LPoint& p) const { return ToFrame(p).y; }
-  // How far b stands beyond a along the placement (negative when before).
-  double Forward(const LPoint& a, const LPoint& b) const { return Along(b) - Along(a); }
 
   // A box's size across the placement (along a layer) and along it.
   double Breadth(const LBox& b) const { return Sideways() ? b.Height() : b.Width(); }
