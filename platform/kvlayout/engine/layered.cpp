@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -358,17 +359,33 @@ class Component {
   // Tries the layerings and orderings and keeps the layers of the best.
   bool Choose() {
     Orient();
-    // Two layerings, the balanced longest path and the shortest edges,
-    // each ordered by barycentres and by medians: the heuristics' local
-    // optima differ, so the fewest crossings of the four is kept.
+    // Two layerings, the shortest edges and the balanced longest path. A
+    // small graph tries each ordered by medians and by barycentres, with
+    // restarts (the heuristics' local optima differ), and keeps the fewest
+    // crossings; a large one orders only the layering that needs the fewest
+    // dummies once its layers fit the width, and sifts in a window.
     Rank();
     std::vector<std::vector<int>> rankings{rank_};
     NetworkSimplex();
     Normalise();
-    if (rank_ != rankings.front()) rankings.push_back(rank_);
+    if (rank_ != rankings.front()) rankings.insert(rankings.begin(), rank_);
+    const std::size_t size = static_cast<std::size_t>(n_) + edges_.size();
+    const bool small = size <= 1200;
+    restarts_ = size <= 100 ? 20 : size <= 400 ? 8 : small ? 2 : 0;
+    siftReach_ = small ? SIZE_MAX : 30;
     std::vector<std::pair<std::size_t, bool>> tries;
     for (std::size_t r = 0; r < rankings.size(); ++r)
-      for (bool median : {false, true}) tries.emplace_back(r, median);
+      for (bool median : {true, false}) tries.emplace_back(r, median);
+    if (!small) {
+      // One try for a large graph: the layering with the fewest dummies
+      // once the layers are bounded in width, ordered by medians.
+      std::size_t pick = 0, fewestDummies = SIZE_MAX;
+      for (std::size_t r = 0; r < rankings.size(); ++r) {
+        const std::size_t dummies = Layers(rankings[r]) ? layer_.size() : SIZE_MAX;
+        if (dummies < fewestDummies) fewestDummies = dummies, pick = r;
+      }
+      tries.assign(1, {pick, true});
+    }
     const long long total = budget_.left;
     long long fewest = -1;
     Snapshot best;
@@ -448,8 +465,15 @@ class Component {
   // Layers from `ranks`, bounded in width, with dummies, ordered; the
   // crossings left, or -1 when the layers cannot fit the drawing area.
   long long Layout(const std::vector<int>& ranks, bool median) {
-    rank_ = ranks;
+    if (!Layers(ranks)) return -1;
     median_ = median;
+    return Order();
+  }
+
+  // Layers from `ranks`, bounded in width, with dummies; false when they
+  // cannot fit the drawing area.
+  bool Layers(const std::vector<int>& ranks) {
+    rank_ = ranks;
     byRank_.resize(n_);
     for (int i = 0; i < n_; ++i) byRank_[i] = i;
     std::sort(byRank_.begin(), byRank_.end(), [&](int a, int b) {
@@ -477,11 +501,10 @@ class Component {
         dummyScale_ = scale;
         break;
       }
-      if (attempt == 12) return -1;
+      if (attempt == 12) return false;
       width *= widestNodes > room ? 0.95 * room / widestNodes : 0.8;
     }
-    if (!LayerDepths()) return -1;
-    return Order();
+    return LayerDepths();
   }
 
   // Network simplex on the ranks (Gansner, Koutsofios, North and Vo): a
@@ -825,11 +848,13 @@ class Component {
   }
 
   // Depth-first placement as the start: each layer in the order its
-  // vertices are first reached from the nodes in sequence order.
-  void InitialOrder() {
+  // vertices are first reached from the nodes in sequence order. With a
+  // generator, the starts and the children are taken in a shuffled order
+  // instead (a restart).
+  void InitialOrder(std::uint64_t* rng) {
     std::vector<char> seen(layer_.size(), 0);
     for (auto& l : layers_) l.clear();
-    std::vector<int> stack;
+    std::vector<int> stack, children;
     auto visit = [&](int start) {
       if (seen[start]) return;
       stack.push_back(start);
@@ -838,22 +863,62 @@ class Component {
         const int x = stack.back();
         stack.pop_back();
         layers_[layer_[x]].push_back(x);
-        for (auto it = down_[x].rbegin(); it != down_[x].rend(); ++it)
-          if (!seen[*it]) {
-            seen[*it] = 1;
-            stack.push_back(*it);
+        children.assign(down_[x].rbegin(), down_[x].rend());
+        if (rng) Shuffle(children, *rng);
+        for (int w : children)
+          if (!seen[w]) {
+            seen[w] = 1;
+            stack.push_back(w);
           }
       }
     };
-    for (int v : byRank_) visit(v);
+    std::vector<int> starts = byRank_;
+    if (rng) Shuffle(starts, *rng);
+    for (int v : starts) visit(v);
     for (int x = 0; x < static_cast<int>(layer_.size()); ++x) visit(x);
     Renumber();
   }
 
+  static void Shuffle(std::vector<int>& v, std::uint64_t& state) {
+    for (std::size_t i = v.size(); i > 1; --i) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      std::swap(v[i - 1], v[state % i]);
+    }
+  }
+
+  // Orders the layers: a depth-first start improved by sweeps and sifting,
+  // then, for a small graph, restarts from shuffled starts while the
+  // budget allows; the fewest crossings found.
   long long Order() {
     if (kept_) return KeptOrder();
-    InitialOrder();
-    if (layers_.size() < 2) return 0;
+    if (layers_.size() < 2) {
+      InitialOrder(nullptr);
+      return 0;
+    }
+    const long long before = budget_.left;
+    long long fewest = Improve(nullptr);
+    if (fewest == 0 || restarts_ == 0) return fewest;
+    const long long cost = std::max<long long>(1, before - budget_.left);
+    std::vector<std::vector<int>> best = layers_;
+    std::uint64_t rng = 0x9E3779B97F4A7C15ULL ^ (static_cast<std::uint64_t>(layer_.size()) << 20) ^ edges_.size();
+    for (int r = 0; r < restarts_ && fewest > 0 && budget_.left > 2 * cost; ++r) {
+      const long long c = Improve(&rng);
+      if (c < fewest) {
+        fewest = c;
+        best = layers_;
+      }
+    }
+    layers_ = std::move(best);
+    Renumber();
+    return fewest;
+  }
+
+  // From a start order: barycentre or median sweeps with exchanges while
+  // they help, then sifting; the crossings left.
+  long long Improve(std::uint64_t* rng) {
+    InitialOrder(rng);
     auto best = layers_;
     long long bestCrossings = Crossings();
     int stale = 0;
@@ -877,7 +942,107 @@ class Component {
     }
     layers_ = std::move(best);
     Renumber();
+    for (int round = 0; round < 20 && bestCrossings > 0 && budget_.left > 0; ++round) {
+      long long gain = 0;
+      for (std::size_t l = 0; l < layers_.size(); ++l) gain += SiftLayer(l, siftReach_);
+      for (std::size_t l = layers_.size(); l-- > 0;) gain += SiftLayer(l, siftReach_);
+      bestCrossings -= gain;
+      if (gain == 0) break;
+    }
     return bestCrossings;
+  }
+
+  // Sifting: each vertex of layer l in turn goes to the place in the layer
+  // (up to `reach` places away) where its edges on both sides cross the
+  // fewest others; the crossings removed.
+  long long SiftLayer(std::size_t l, std::size_t reach) {
+    std::vector<int>& layer = layers_[l];
+    const std::size_t size = layer.size();
+    if (size < 2) return 0;
+    // Neighbour places of each vertex by its place at the start, sorted
+    // (they do not change while this layer is sifted).
+    siftStart_.assign(2 * size + 1, 0);
+    siftNb_.clear();
+    auto add = [&](const std::vector<int>& nb) {
+      const std::size_t from = siftNb_.size();
+      for (int w : nb) siftNb_.push_back(pos_[w]);
+      std::sort(siftNb_.begin() + static_cast<std::ptrdiff_t>(from), siftNb_.end());
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+      siftStart_[2 * i] = static_cast<int>(siftNb_.size());
+      add(up_[layer[i]]);
+      siftStart_[2 * i + 1] = static_cast<int>(siftNb_.size());
+      add(down_[layer[i]]);
+    }
+    siftStart_[2 * size] = static_cast<int>(siftNb_.size());
+    siftOrder_.resize(size);
+    siftAt_.resize(size);
+    for (std::size_t i = 0; i < size; ++i) siftOrder_[i] = siftAt_[i] = static_cast<int>(i);
+    const int* nb = siftNb_.data();
+    // Crossings gained by taking v from the left of w to its right, on one
+    // side: over w's neighbours b, those of v's before b less those after.
+    auto side = [nb](const int* vFirst, const int* vLast, int wFirst, int wLast) {
+      long long d = 0;
+      const std::ptrdiff_t deg = vLast - vFirst;
+      if (deg == 0) return d;
+      for (int e = wFirst; e < wLast; ++e) {
+        const int b = nb[e];
+        if (deg == 1) {
+          d += (*vFirst < b) - (*vFirst > b);
+          continue;
+        }
+        d += (std::lower_bound(vFirst, vLast, b) - vFirst) - (vLast - std::upper_bound(vFirst, vLast, b));
+      }
+      return d;
+    };
+    long long gained = 0;
+    for (std::size_t start = 0; start < size; ++start) {
+      const std::size_t at = static_cast<std::size_t>(siftAt_[start]);
+      const std::size_t v = start;
+      const int* up0 = nb + siftStart_[2 * v];
+      const int* up1 = nb + siftStart_[2 * v + 1];
+      const int* dn1 = nb + siftStart_[2 * v + 2];
+      auto delta = [&](std::size_t j) {
+        const std::size_t w = static_cast<std::size_t>(siftOrder_[j]);
+        return side(up0, up1, siftStart_[2 * w], siftStart_[2 * w + 1]) +
+               side(up1, dn1, siftStart_[2 * w + 1], siftStart_[2 * w + 2]);
+      };
+      const std::size_t lo = at > reach ? at - reach : 0, hi = std::min(size - 1, at + reach);
+      long long work = static_cast<long long>(hi - lo + 1);
+      long long run = 0, low = 0;
+      std::size_t to = at;
+      for (std::size_t j = at + 1; j <= hi; ++j) {
+        run += delta(j);
+        if (run < low) low = run, to = j;
+      }
+      run = 0;
+      for (std::size_t j = at; j-- > lo;) {
+        run -= delta(j);
+        if (run < low) low = run, to = j;
+      }
+      for (std::size_t j = lo; j <= hi; ++j) {
+        const std::size_t w = static_cast<std::size_t>(siftOrder_[j]);
+        work += siftStart_[2 * w + 2] - siftStart_[2 * w];
+      }
+      if (!budget_.Spend(work)) break;
+      if (to == at) continue;
+      gained -= low;
+      const auto first = siftOrder_.begin();
+      if (to < at)
+        std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(at),
+                    first + static_cast<std::ptrdiff_t>(at) + 1);
+      else
+        std::rotate(first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(at) + 1,
+                    first + static_cast<std::ptrdiff_t>(to) + 1);
+      for (std::size_t i = std::min(at, to); i <= std::max(at, to); ++i)
+        siftAt_[static_cast<std::size_t>(siftOrder_[i])] = static_cast<int>(i);
+    }
+    std::vector<int> was = layer;
+    for (std::size_t i = 0; i < size; ++i) {
+      layer[i] = was[static_cast<std::size_t>(siftOrder_[i])];
+      pos_[layer[i]] = static_cast<int>(i);
+    }
+    return gained;
   }
 
   // ----- coordinates --------------------------------------------------------
@@ -1066,6 +1231,8 @@ class Component {
   std::vector<double> depth_, centre_, x_;
 
   bool median_ = false;
+  int restarts_ = 0;
+  std::size_t siftReach_ = SIZE_MAX;
   bool kept_ = false;
   std::vector<int> band_;
   std::vector<double> keptX_;
@@ -1075,6 +1242,7 @@ class Component {
   std::vector<std::pair<double, int>> keyed_;
   std::vector<std::vector<int>> upPos_, downPos_;
   std::vector<Block> blocks_;
+  std::vector<int> siftStart_, siftNb_, siftOrder_, siftAt_;
   std::vector<double> offsets_;
 };
 
