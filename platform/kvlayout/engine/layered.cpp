@@ -360,10 +360,13 @@ class Component {
   bool Choose() {
     Orient();
     // Two layerings, the shortest edges and the balanced longest path. A
-    // small graph tries each ordered by medians and by barycentres, with
-    // restarts (the heuristics' local optima differ), and keeps the fewest
-    // crossings; a large one orders only the layering that needs the fewest
-    // dummies once its layers fit the width, and sifts in a window.
+    // graph of up to about 500 nodes tries each ordered by medians and by
+    // barycentres (the heuristics' local optima differ) and restarts the
+    // best of them, a very small one restarts them all, with sifting over
+    // whole layers up to about 150 nodes; the fewest crossings are kept. A
+    // larger graph orders only the layering that needs the fewest dummies
+    // once its layers fit the width, with fewer sweeps and sifting in a
+    // window.
     Rank();
     std::vector<std::vector<int>> rankings{rank_};
     NetworkSimplex();
@@ -371,8 +374,9 @@ class Component {
     if (rank_ != rankings.front()) rankings.insert(rankings.begin(), rank_);
     const std::size_t size = static_cast<std::size_t>(n_) + edges_.size();
     const bool small = size <= 1200;
-    restarts_ = size <= 100 ? 20 : size <= 400 ? 8 : small ? 2 : 0;
-    siftReach_ = small ? SIZE_MAX : 30;
+    restarts_ = size <= 400 ? 20 : small ? 8 : 0;
+    siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 60;
+    staleRounds_ = small ? 5 : 2;
     std::vector<std::pair<std::size_t, bool>> tries;
     for (std::size_t r = 0; r < rankings.size(); ++r)
       for (bool median : {true, false}) tries.emplace_back(r, median);
@@ -386,23 +390,39 @@ class Component {
       }
       tries.assign(1, {pick, true});
     }
+    // A small graph restarts every try; a larger one only the best try,
+    // with half of the budget.
+    const int restarts = size <= 400 ? 0 : restarts_;
+    if (restarts > 0) restarts_ = 0;
     const long long total = budget_.left;
+    const long long share = (restarts > 0 ? total / 2 : total) / static_cast<long long>(tries.size());
     long long fewest = -1;
+    std::size_t bestTry = 0;
+    bool bestIsCurrent = false;
     Snapshot best;
+    auto keep = [&] { best = {layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_}; };
     for (std::size_t i = 0; i < tries.size(); ++i) {
-      budget_.left = total / static_cast<long long>(tries.size());
+      budget_.left = share;
       const long long c = Layout(rankings[tries[i].first], tries[i].second);
-      if (c >= 0 && (fewest < 0 || c < fewest)) {
-        fewest = c;
-        if (i + 1 < tries.size())
-          best = {layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_};
-      } else if (i + 1 == tries.size() && fewest >= 0) {
-        std::tie(layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_) =
-            std::tie(best.layerOf, best.layer, best.along, best.up, best.down, best.chains, best.layers, best.depth,
-                     best.centre, best.dummyScale);
-        pos_.assign(layer_.size(), 0);
-        Renumber();
-      }
+      bestIsCurrent = c >= 0 && (fewest < 0 || c < fewest);
+      if (!bestIsCurrent) continue;
+      fewest = c;
+      bestTry = i;
+      if (i + 1 < tries.size() || restarts > 0) keep();
+    }
+    if (restarts > 0 && fewest > 0) {
+      restarts_ = restarts;
+      budget_.left = total - total / 2;
+      const long long c = Layout(rankings[tries[bestTry].first], tries[bestTry].second);
+      bestIsCurrent = c >= 0 && c <= fewest;
+      if (bestIsCurrent) fewest = c;
+    }
+    if (!bestIsCurrent && fewest >= 0) {
+      std::tie(layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_) =
+          std::tie(best.layerOf, best.layer, best.along, best.up, best.down, best.chains, best.layers, best.depth,
+                   best.centre, best.dummyScale);
+      pos_.assign(layer_.size(), 0);
+      Renumber();
     }
     return fewest >= 0;
   }
@@ -514,11 +534,8 @@ class Component {
   void NetworkSimplex() {
     const int m = static_cast<int>(s_.size());
     if (n_ < 2 || m == 0) return;
-    // Each step may cost a pass over the graph and there may be about as
-    // many steps as nodes: run only when that bound fits a quarter of the
-    // budget, so large graphs keep the balanced longest path.
-    const double bound = static_cast<double>(n_) * static_cast<double>(n_ + m);
-    if (bound > static_cast<double>(budget_.left) / 4) return;
+    // At most a quarter of the budget: what is left orders the layers.
+    Budget own{budget_.left / 4};
     std::vector<std::vector<int>> inc(n_);
     for (int e = 0; e < m; ++e) {
       inc[s_[e]].push_back(e);
@@ -553,9 +570,9 @@ class Component {
       stack = members;
     }
 
-    std::vector<int> parentEdge(n_, -1), lim(n_), low(n_), order;
+    std::vector<int> parentEdge(n_, -1), lim(n_), low(n_), atLim(n_);
     std::vector<std::vector<int>> treeInc(n_);
-    std::vector<int> cut(n_, 0), net(n_, 0);
+    std::vector<int> cut(n_, 0), net(n_, 0), sub(n_, 0);
     for (int v = 0; v < n_; ++v)
       net[v] = static_cast<int>(out_[v].size()) - static_cast<int>(in_[v].size());
     for (int e = 0; e < m; ++e)
@@ -564,13 +581,14 @@ class Component {
         treeInc[t_[e]].push_back(e);
       }
     std::vector<std::pair<int, std::size_t>> walk;
-    auto rebuild = [&]() {
-      // Postorder numbers: the subtree of v is the nodes numbered low[v]..lim[v].
-      order.clear();
-      walk.assign(1, {0, 0});
-      parentEdge[0] = -1;
-      int next = 0;
-      low[0] = 0;
+    // Renumbers the subtree of `root` (its parent edge kept) in postorder
+    // from `first`: the subtree of v is the nodes numbered low[v]..lim[v].
+    // Cut value of a node's tree edge: the net outflow of its subtree,
+    // signed by the edge's direction.
+    auto renumber = [&](int root, int first) {
+      walk.assign(1, {root, 0});
+      int next = first;
+      low[root] = first;
       while (!walk.empty()) {
         auto& [v, i] = walk.back();
         if (i < treeInc[v].size()) {
@@ -582,51 +600,59 @@ class Component {
           walk.emplace_back(o, 0);
           continue;
         }
-        lim[v] = next++;
-        order.push_back(v);
+        const int x = v;
         walk.pop_back();
+        lim[x] = next;
+        atLim[next++] = x;
+        int g = net[x];
+        for (int e : treeInc[x])
+          if (e != parentEdge[x]) g += sub[s_[e] == x ? t_[e] : s_[e]];
+        sub[x] = g;
+        if (parentEdge[x] >= 0) cut[x] = s_[parentEdge[x]] == x ? g : -g;
       }
-      // Cut value of a node's tree edge: the net outflow of its subtree,
-      // signed by the edge's direction.
-      for (int v : order) {
-        int g = net[v];
-        for (int e : treeInc[v])
-          if (e != parentEdge[v]) g += sub_[s_[e] == v ? t_[e] : s_[e]];
-        sub_[v] = g;
-        if (parentEdge[v] >= 0) cut[v] = s_[parentEdge[v]] == v ? g : -g;
-      }
+      return next - first;
     };
-    sub_.assign(n_, 0);
-    rebuild();
+    parentEdge[0] = -1;
+    renumber(0, 0);
     // Late exchanges gain little: the tail of a long run is cut off.
     const long long limit = 2LL * n_;
     int start = 0;
     for (long long iter = 0; iter < limit; ++iter) {
-      int v = -1;
-      for (int k = 0; k < n_; ++k) {
+      // Leaving edge: the most negative cut value among the next few
+      // negative ones, searching on from where the last search stopped.
+      int v = -1, seen = 0, k = 0;
+      for (; k < n_ && seen < 30; ++k) {
         const int w = (start + k) % n_;
         if (parentEdge[w] >= 0 && cut[w] < 0) {
-          v = w;
-          break;
+          ++seen;
+          if (v < 0 || cut[w] < cut[v]) v = w;
         }
       }
       if (v < 0) break;
-      start = v;
+      start = (start + k) % n_;
       const int f = parentEdge[v];
       auto inSub = [&](int w) { return low[v] <= lim[w] && lim[w] <= lim[v]; };
       const bool subIsTail = s_[f] == v;
-      // Entering edge: from the head side to the tail side, least slack.
+      // Entering edge: from the head side to the tail side, least slack,
+      // found from the subtree's side.
       int best = -1;
-      for (int e = 0; e < m; ++e) {
-        if (treeEdge[e]) continue;
-        const bool sIn = inSub(s_[e]), tIn = inSub(t_[e]);
-        const bool fromHeadToTail = subIsTail ? (!sIn && tIn) : (sIn && !tIn);
-        if (fromHeadToTail && (best < 0 || slack(e) < slack(best))) best = e;
+      long long work = 0;
+      for (int at = low[v]; at <= lim[v]; ++at) {
+        const int w = atLim[at];
+        work += static_cast<long long>(inc[w].size()) + 1;
+        for (int e : inc[w]) {
+          if (treeEdge[e]) continue;
+          const int o = s_[e] == w ? t_[e] : s_[e];
+          if (inSub(o)) continue;
+          const bool fromHeadToTail = subIsTail ? t_[e] == w : s_[e] == w;
+          if (fromHeadToTail && (best < 0 || slack(e) < slack(best))) best = e;
+        }
       }
-      if (!budget_.Spend(m + n_) || best < 0) break;
+      budget_.Spend(work);
+      if (!own.Spend(work) || best < 0) break;
       const int delta = slack(best);
-      for (int w = 0; w < n_; ++w)
-        if (inSub(w)) rank_[w] += subIsTail ? -delta : delta;
+      if (delta != 0)
+        for (int at = low[v]; at <= lim[v]; ++at) rank_[atLim[at]] += subIsTail ? -delta : delta;
       treeEdge[f] = 0;
       treeEdge[best] = 1;
       for (int end : {s_[f], t_[f]}) {
@@ -635,7 +661,17 @@ class Component {
       }
       treeInc[s_[best]].push_back(best);
       treeInc[t_[best]].push_back(best);
-      rebuild();
+      // Only the subtree of the lowest common ancestor of the entering
+      // edge's ends changes shape: renumbered, with its cut values.
+      int lca = s_[best];
+      const int other = t_[best];
+      while (!(low[lca] <= lim[other] && lim[other] <= lim[lca])) {
+        const int pe = parentEdge[lca];
+        lca = s_[pe] == lca ? t_[pe] : s_[pe];
+      }
+      const int renumbered = renumber(lca, low[lca]);
+      budget_.Spend(renumbered);
+      if (!own.Spend(renumbered)) break;
     }
   }
 
@@ -656,6 +692,33 @@ class Component {
       layerOf_[v] = r;
       for (int p : in_[v])
         for (int l = layerOf_[p] + 1; l < r; ++l) fill(l) += sp_.edgeEdge;
+    }
+    // Nodes pushed down leave long edges behind: each node moves, where a
+    // layer has room for it, towards the side with more of its edges, as
+    // far as its edges keep pointing forward.
+    std::vector<double> real(used.size(), 0.0);
+    for (int v = 0; v < n_; ++v) real[layerOf_[v]] += alongReal_[v] + sp_.node;
+    for (int pass = 0; pass < 8; ++pass) {
+      bool moved = false;
+      for (int v : byRank_) {
+        const auto indeg = in_[v].size(), outdeg = out_[v].size();
+        if (indeg == outdeg) continue;
+        int lo = 0, hi = INT_MAX;
+        for (int p : in_[v]) lo = std::max(lo, layerOf_[p] + 1);
+        for (int w : out_[v]) hi = std::min(hi, layerOf_[w] - 1);
+        const int at = layerOf_[v];
+        const int dir = indeg > outdeg ? -1 : 1;
+        const int end = dir < 0 ? lo : std::min(hi, static_cast<int>(real.size()) - 1);
+        int to = at;
+        for (int l = at + dir; dir < 0 ? l >= end : l <= end; l += dir)
+          if (real[l] + alongReal_[v] + sp_.node <= width) to = l;
+        if (to == at) continue;
+        real[at] -= alongReal_[v] + sp_.node;
+        real[to] += alongReal_[v] + sp_.node;
+        layerOf_[v] = to;
+        moved = true;
+      }
+      if (!moved) break;
     }
   }
 
@@ -936,7 +999,7 @@ class Component {
         bestCrossings = c;
         best = layers_;
         stale = 0;
-      } else if (++stale == 5) {
+      } else if (++stale == staleRounds_) {
         break;
       }
     }
@@ -1219,7 +1282,6 @@ class Component {
   const bool keepDrawing_;
   Budget& budget_;
 
-  std::vector<int> sub_;
   std::vector<int> seq_, seqPos_, rank_, byRank_, layerOf_;
   std::vector<std::vector<int>> in_, out_;
   std::vector<int> s_, t_;
@@ -1232,6 +1294,7 @@ class Component {
 
   bool median_ = false;
   int restarts_ = 0;
+  int staleRounds_ = 5;
   std::size_t siftReach_ = SIZE_MAX;
   bool kept_ = false;
   std::vector<int> band_;
