@@ -226,6 +226,27 @@ TEST(LayeredLayout, TreesAreDrawnWithoutCrossings) {
   }
 }
 
+// The orderings leave few crossings on graphs that have many: the bounds
+// sit a little above what sweeps followed by sifting reach, below what the
+// sweeps with adjacent exchanges alone left (noted beside each).
+TEST(LayeredLayout, DenseGraphsAreDrawnWithFewCrossings) {
+  const struct {
+    LayoutFamily family;
+    int n;
+    std::int64_t most;
+  } cases[] = {{LayoutFamily::Dag, 120, 400},  // sweeps alone: 587
+               {LayoutFamily::DataModel, 120, 360},  // 466
+               {LayoutFamily::MixedSizes, 120, 345},  // 388
+               {LayoutFamily::Dag, 500, 7650}};  // 9,721
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(FamilyName(c.family)) + " " + std::to_string(c.n));
+    const LGraph g = MakeLayoutGraph(c.family, c.n, 5);
+    LResult r;
+    ASSERT_EQ(LayoutLayered(g, {}, r), LStatus::Ok);
+    EXPECT_LE(kvtest::DrawingCrossings(g, r), c.most);
+  }
+}
+
 TEST(LayeredLayout, ABudgetOfNothingStillGivesASoundLayout) {
   const LGraph g = MakeLayoutGraph(LayoutFamily::Dag, 200, 9);
   LLayeredOptions options;
