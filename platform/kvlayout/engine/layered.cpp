@@ -131,7 +131,7 @@ class Component {
     if (kept_)
       KeptCoordinates();
     else
-      Coordinates(kRoom - sp_.node);
+      Coordinates(Room());
     frame.kept = kept_;
     Route(frame);
     return frame.v1 - frame.v0 <= kRoom && frame.u1 - frame.u0 <= kRoom;
@@ -142,7 +142,8 @@ class Component {
   // A layout run again after a small edit keeps what the person sees: when
   // the nodes stand in bands across the placement as this style leaves
   // them (bands at least a layer spacing apart, no two nodes of a band
-  // closer than the spacing, the edges pointing along the placement from
+  // closer than the spacing, less a unit for two centres each rounded half
+  // a unit by the symbols, the edges pointing along the placement from
   // band to band but for a few), the bands become the layers and each node
   // keeps its place along its layer; only what the edit needs moves: the
   // ends of an edge inside one band go down a layer (their successors
@@ -160,7 +161,7 @@ class Component {
     for (int x : byV) {
       if (!std::isfinite(wasV_[x]) || !std::isfinite(wasU_[x])) return false;
       if (bands == 0 || wasV_[x] - at > 0.5) {
-        if (bands && wasV_[x] - at < sp_.layer - 0.5) return false;
+        if (bands && wasV_[x] - at < sp_.layer - 1) return false;
         ++bands;
         at = wasV_[x];
       }
@@ -172,7 +173,7 @@ class Component {
     for (auto& b : band) {
       std::sort(b.begin(), b.end(), [&](int a, int c) { return wasU_[a] != wasU_[c] ? wasU_[a] < wasU_[c] : a < c; });
       for (std::size_t i = 0; i + 1 < b.size(); ++i)
-        if (wasU_[b[i + 1]] - wasU_[b[i]] < (alongReal_[b[i]] + alongReal_[b[i + 1]]) / 2 + sp_.node - 0.5) return false;
+        if (wasU_[b[i + 1]] - wasU_[b[i]] < (alongReal_[b[i]] + alongReal_[b[i + 1]]) / 2 + sp_.node - 1) return false;
     }
     band_ = rank_;
     std::size_t against = 0;
@@ -356,6 +357,11 @@ class Component {
 
   void KeptCoordinates() { x_ = keptX_; }
 
+  // The width a layer may take: self-loops stick out on one side, and a
+  // fresh drawing leaves a twentieth of the drawing area spare, so that a
+  // later edit kept in place finds room for the routes it adds.
+  double Room() const { return (kRoom - sp_.node) * (kept_ ? 1.0 : 0.95); }
+
   // Tries the layerings and orderings and keeps the layers of the best.
   bool Choose() {
     Orient();
@@ -499,7 +505,7 @@ class Component {
     std::sort(byRank_.begin(), byRank_.end(), [&](int a, int b) {
       return rank_[a] != rank_[b] ? rank_[a] < rank_[b] : seqPos_[a] < seqPos_[b];
     });
-    const double room = kRoom - sp_.node;  // self-loops stick out on one side
+    const double room = Room();
     // Too wide a layer: when its nodes alone overflow, fewer nodes per
     // layer; when the routes passing through it do, routes closer together
     // (down to a quarter of their spacing, and only then more layers, which
@@ -695,7 +701,9 @@ class Component {
     }
     // Nodes pushed down leave long edges behind: each node moves, where a
     // layer has room for it, towards the side with more of its edges, as
-    // far as its edges keep pointing forward.
+    // far as its edges keep pointing forward. A kept drawing keeps its
+    // layers.
+    if (kept_) return;
     std::vector<double> real(used.size(), 0.0);
     for (int v = 0; v < n_; ++v) real[layerOf_[v]] += alongReal_[v] + sp_.node;
     for (int pass = 0; pass < 8; ++pass) {
@@ -720,6 +728,12 @@ class Component {
       }
       if (!moved) break;
     }
+    // Layers left empty go.
+    std::vector<int> renumbered(real.size(), 0);
+    for (int v = 0; v < n_; ++v) renumbered[layerOf_[v]] = 1;
+    int next = 0;
+    for (int& r : renumbered) r = r ? next++ : next;
+    for (int v = 0; v < n_; ++v) layerOf_[v] = renumbered[layerOf_[v]];
   }
 
   // Real nodes are vertices 0..n-1; long edges add chains of dummies.
@@ -1118,6 +1132,7 @@ class Component {
   // violators on positions less their minimal offsets).
   void PlaceLayer(std::size_t l, bool useUp, bool useDown) {
     const std::vector<int>& layer = layers_[l];
+    if (layer.empty()) return;
     blocks_.clear();
     double offset = 0;
     offsets_.resize(layer.size());
@@ -1147,13 +1162,19 @@ class Component {
       }
       blocks_.push_back(b);
     }
+    // Inside the room, centred on 0: clamping every block alike keeps the
+    // order and the gaps, and the layer fits when packed.
+    const double left = -room_ / 2 + along_[layer.front()] / 2;
+    const double right = room_ / 2 - along_[layer.back()] / 2 - offsets_.back();
     for (const Block& b : blocks_) {
-      const double z = b.sumWy / b.sumW;
+      double z = b.sumWy / b.sumW;
+      if (left <= right) z = std::clamp(z, left, right);
       for (int i = b.first; i <= b.last; ++i) x_[layer[i]] = z + offsets_[i];
     }
   }
 
   void Coordinates(double room) {
+    room_ = room;
     x_.assign(layer_.size(), 0.0);
     auto packed = [&]() {
       for (const auto& l : layers_) {
@@ -1300,6 +1321,7 @@ class Component {
   std::vector<int> band_;
   std::vector<double> keptX_;
   double dummyScale_ = 1;
+  double room_ = kRoom;
   std::vector<long long> tree_;
   std::vector<int> ends_;
   std::vector<std::pair<double, int>> keyed_;
