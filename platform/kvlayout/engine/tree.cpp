@@ -544,6 +544,239 @@ class Hang {
 };
 }  // namespace
 
+namespace {
+// Where a tidy placement's breadth and depth go in the drawing: turned half
+// round first when `turned`, then moved by (b0, d0), then set along the
+// placement (the frame a fold is given is never turned itself).
+struct Frame {
+  LOrientation orientation = LOrientation::TopToBottom;
+  bool turned = false;
+  double b0 = 0, d0 = 0;
+  LPoint operator()(double b, double d) const {
+    if (turned) {
+      b = -b;
+      d = -d;
+    }
+    b += b0;
+    d += d0;
+    switch (orientation) {
+      case LOrientation::TopToBottom: return {b, -d};
+      case LOrientation::BottomToTop: return {b, d};
+      case LOrientation::LeftToRight: return {d, -b};
+      case LOrientation::RightToLeft: return {-d, -b};
+    }
+    return {b, -d};
+  }
+};
+
+// The centres of the nodes of `f` placed in `t`, and the routes of their
+// tree links: out of the parent's facing side, across in the middle of the
+// gap below its level, into the child's facing side; a stacked leaf's link
+// runs down beside its stack and into the leaf's side.
+void DrawTidied(const LGraph& graph, const LForest& f, const Tidied& t, const std::vector<double>& breadth,
+                const std::vector<double>& extent, const LSpacing& spacing, const Frame& map, LResult& r) {
+  for (const int v : f.order) r.centres[std::size_t(v)] = map(t.x[std::size_t(v)], t.centre[std::size_t(v)]);
+  for (const int v : f.order) {
+    const std::size_t c = std::size_t(v);
+    const int k = f.parentEdge[c];
+    if (k < 0 || graph.edges[std::size_t(k)].keep == LRouteKeep::Route) continue;
+    const std::size_t p = std::size_t(f.parent[c]);
+    const double from = t.centre[p] + extent[p] / 2;
+    if (!t.listed.empty() && t.listed[p]) {
+      // Down the column under the parent, into the child's side.
+      std::vector<LPoint> route{map(t.x[p], from), map(t.x[p], t.centre[c]), map(t.x[c] - breadth[c] / 2, t.centre[c])};
+      if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
+      r.routes[std::size_t(k)] = std::move(route);
+      continue;
+    }
+    const double mid = t.top[p] + t.thick[p] + spacing.layer / 2;
+    const bool stacked = t.head[c] != v;
+    const double column = stacked ? t.x[c] - breadth[std::size_t(t.head[c])] / 2 - spacing.node / 2 : t.x[c];
+    std::vector<LPoint> route{map(t.x[p], from)};
+    if (t.x[p] != column) {
+      route.push_back(map(t.x[p], mid));
+      route.push_back(map(column, mid));
+    }
+    if (stacked) {
+      route.push_back(map(column, t.centre[c]));
+      route.push_back(map(t.x[c] - breadth[c] / 2, t.centre[c]));
+    } else {
+      route.push_back(map(t.x[c], t.centre[c] - extent[c] / 2));
+    }
+    if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
+    r.routes[std::size_t(k)] = std::move(route);
+  }
+}
+
+// A tree too deep for the drawing area folds like a snake: its levels are
+// cut into bands of equal count, each band set as a column beside the one
+// before, every other column turned half round, so that a band's last
+// level and the next band's first face the same edge of the drawing. The
+// links between two bands run out past that edge, across in a channel
+// beside it and back in, nested (a column turned half round lists its
+// roots in the opposite order), so that none crosses another.
+class Fold {
+ public:
+  Fold(const LGraph& graph, const LForest& f, const Children& ch, const std::vector<double>& breadth,
+       const std::vector<double>& extent, const LSpacing& spacing, int stack)
+      : m_graph(graph), m_f(f), m_ch(ch), m_breadth(breadth), m_extent(extent), m_sp(spacing), m_stack(stack),
+        m_track(std::max(spacing.edgeEdge, 100.0)) {}
+
+  // Folds the tree of `nodes` (breadth first from its root) into as many
+  // columns as make it about as broad as deep; false when no fold fits the
+  // area.
+  bool Run(const std::vector<int>& nodes, const Frame& frame, LResult& r) {
+    int levels = 0;
+    for (const int v : nodes) levels = std::max(levels, m_f.depth[std::size_t(v)] + 1);
+    if (levels < 2) return false;
+    // A fold in two tells how broad a column is and how long the tree: the
+    // count that makes the drawing about square is tried first, then more.
+    const Shape two = Lay(nodes, (levels + 1) / 2);
+    const double square = std::sqrt(2 * two.depth / std::max(two.width / 2, 1.0));
+    int best = 0;
+    double bestSide = 0;
+    for (int columns = std::max(2, int(square / 2)), tries = 0; columns <= levels && tries < 16;
+         columns = std::max(columns + 1, columns * 5 / 4), ++tries) {
+      const Shape s = Lay(nodes, (levels + columns - 1) / columns);
+      const double side = std::max(s.width, s.depth);
+      if (s.width <= 2 * kLimit && s.depth <= 2 * kLimit && (best == 0 || side < bestSide)) {
+        best = columns;
+        bestSide = side;
+      }
+      if (s.width > s.depth) break;
+    }
+    if (best == 0) return false;
+    Lay(nodes, (levels + best - 1) / best, &frame, &r);
+    return true;
+  }
+
+ private:
+  struct Shape {
+    double width = 0, depth = 0;
+  };
+
+  // Lays the tree out in bands of `band` levels: answers its size, and with
+  // a frame writes the centres and routes.
+  Shape Lay(const std::vector<int>& nodes, int band, const Frame* frame = nullptr, LResult* r = nullptr) {
+    const std::size_t n = m_breadth.size();
+    const int root = m_f.depth[std::size_t(nodes.front())];
+    const int columns = (m_f.depth[std::size_t(nodes.back())] - root) / band + 1;
+    auto sub = std::vector<LForest>(std::size_t(columns));
+    auto placed = std::vector<Tidied>(std::size_t(columns));
+    std::vector<double> left(std::size_t(columns) + 1, 0);
+    double deep = 0;
+    for (int c = 0; c < columns; ++c) {
+      LForest& s = sub[std::size_t(c)];
+      s.parent.assign(n, -1);
+      s.parentEdge.assign(n, -1);
+      s.depth.assign(n, 0);
+      // Each of the band's trees breadth first, one after another.
+      for (const int v : nodes) {
+        if (m_f.depth[std::size_t(v)] - root != c * band) continue;
+        const std::size_t head = s.order.size();
+        s.order.push_back(v);
+        for (std::size_t k = head; k < s.order.size(); ++k) {
+          const std::size_t u = std::size_t(s.order[k]);
+          if (s.depth[u] + 1 >= band) continue;
+          for (int j = 0; j < m_ch.count[u]; ++j) {
+            const int w = m_f.order[std::size_t(m_ch.first[u] + j)];
+            s.parent[std::size_t(w)] = int(u);
+            s.parentEdge[std::size_t(w)] = m_f.parentEdge[std::size_t(w)];
+            s.depth[std::size_t(w)] = s.depth[u] + 1;
+            s.order.push_back(w);
+          }
+        }
+      }
+      Tidied& t = placed[std::size_t(c)];
+      t = Place(s, m_breadth, m_extent, m_sp, m_stack);
+      // The band's trees side by side, in order.
+      double x = 0, treeLo = 0, treeHi = 0;
+      auto close = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) t.x[std::size_t(s.order[k])] += x - treeLo;
+        x += treeHi - treeLo + m_sp.node;
+      };
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < s.order.size(); ++k) {
+        const std::size_t v = std::size_t(s.order[k]);
+        if (s.parent[v] < 0 && k > 0) {
+          close(from, k);
+          from = k;
+        }
+        const double a = t.x[v] - m_breadth[v] / 2, b = t.x[v] + m_breadth[v] / 2;
+        treeLo = s.parent[v] < 0 ? a : std::min(treeLo, a);
+        treeHi = s.parent[v] < 0 ? b : std::max(treeHi, b);
+        deep = std::max({deep, t.top[v] + t.thick[v], t.centre[v] + m_extent[v] / 2});
+      }
+      close(from, s.order.size());
+      left[std::size_t(c) + 1] = left[std::size_t(c)] + x;
+    }
+    // The channels between the bands, each as deep as the links through it
+    // ask.
+    std::vector<int> crossing(std::size_t(columns), 0);
+    for (const int v : nodes) {
+      const int d = m_f.depth[std::size_t(v)] - root;
+      if (d > 0 && d % band == 0) ++crossing[std::size_t(d / band)];
+    }
+    double before = 0, after = 0;
+    for (int c = 1; c < columns; ++c)
+      (c % 2 ? after : before) = std::max(c % 2 ? after : before, double(crossing[std::size_t(c)] + 1) * m_track);
+    const Shape shape{left.back() - m_sp.node, deep + before + after};
+    if (!frame) return shape;
+    // Column c turned half round when odd: its roots face the channel
+    // below, as its predecessor's last level does.
+    for (int c = 0; c < columns; ++c) {
+      const bool odd = c % 2 == 1;
+      const Frame at{frame->orientation, odd, frame->b0 + (odd ? left[std::size_t(c) + 1] - m_sp.node : left[std::size_t(c)]),
+                     frame->d0 + (odd ? deep : 0)};
+      DrawTidied(m_graph, sub[std::size_t(c)], placed[std::size_t(c)], m_breadth, m_extent, m_sp, at, *r);
+    }
+    // The links between bands: in the frame of the tree, the child's breadth
+    // and depth are those of the column it heads.
+    auto breadthOf = [&](int c, std::size_t v) {
+      const double x = placed[std::size_t(c)].x[v];
+      return c % 2 ? left[std::size_t(c) + 1] - m_sp.node - x : left[std::size_t(c)] + x;
+    };
+    auto depthOf = [&](int c, std::size_t v) {
+      const double d = placed[std::size_t(c)].centre[v];
+      return c % 2 ? deep - d : d;
+    };
+    auto across = std::vector<std::vector<std::pair<double, int>>>(std::size_t(columns));
+    for (const int v : nodes) {
+      const int d = m_f.depth[std::size_t(v)] - root;
+      if (d > 0 && d % band == 0) across[std::size_t(d / band)].push_back({breadthOf(d / band, std::size_t(v)), v});
+    }
+    const Frame& plain = *frame;
+    for (int c = 1; c < columns; ++c) {
+      std::vector<std::pair<double, int>>& links = across[std::size_t(c)];
+      std::sort(links.begin(), links.end());
+      const bool below = c % 2 == 1;
+      for (std::size_t j = 0; j < links.size(); ++j) {
+        const std::size_t w = std::size_t(links[j].second), p = std::size_t(m_f.parent[w]);
+        const int k = m_f.parentEdge[w];
+        if (k < 0 || m_graph.edges[std::size_t(k)].keep == LRouteKeep::Route) continue;
+        const double channel = below ? deep + double(j + 1) * m_track : -double(j + 1) * m_track;
+        const double side = below ? 1 : -1;
+        const double bp = breadthOf(c - 1, p), bw = links[j].first;
+        std::vector<LPoint> route{plain(bp, depthOf(c - 1, p) + side * m_extent[p] / 2), plain(bp, channel),
+                                  plain(bw, channel), plain(bw, depthOf(c, w) + side * m_extent[w] / 2)};
+        if (m_graph.edges[std::size_t(k)].from != int(p)) std::reverse(route.begin(), route.end());
+        r->routes[std::size_t(k)] = std::move(route);
+      }
+    }
+    return shape;
+  }
+
+  const LGraph& m_graph;
+  const LForest& m_f;
+  const Children& m_ch;
+  const std::vector<double>& m_breadth;
+  const std::vector<double>& m_extent;
+  const LSpacing m_sp;
+  const int m_stack;
+  const double m_track;
+};
+}  // namespace
+
 LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
   if (Validate(graph) != LStatus::Ok || !SpacingOk(options.spacing)) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
@@ -564,50 +797,25 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   while (t.widest > 2 * kLimit && stack * 2 <= int(n)) t = Place(f, breadth, extent, options.spacing, stack *= 2);
   if (t.widest > 2 * kLimit) t = Hang(f, breadth, extent, options.spacing, stack, 2 * kLimit).Run();
 
-  auto map = [&](double b, double d) -> LPoint {
-    switch (options.orientation) {
-      case LOrientation::TopToBottom: return {b, -d};
-      case LOrientation::BottomToTop: return {b, d};
-      case LOrientation::LeftToRight: return {d, -b};
-      case LOrientation::RightToLeft: return {-d, -b};
-    }
-    return {b, -d};
-  };
+  const Frame frame{options.orientation};
   LResult r = Start(graph);
-  for (const int v : f.order) r.centres[std::size_t(v)] = map(t.x[std::size_t(v)], t.centre[std::size_t(v)]);
-  // Tree links: out of the parent's facing side, across in the middle of the
-  // gap below its level, into the child's facing side; a stacked leaf's
-  // link runs down beside its stack and into the leaf's side.
-  for (const int v : f.order) {
-    const std::size_t c = std::size_t(v);
-    const int k = f.parentEdge[c];
-    if (k < 0 || graph.edges[std::size_t(k)].keep == LRouteKeep::Route) continue;
-    const std::size_t p = std::size_t(f.parent[c]);
-    const double from = t.centre[p] + extent[p] / 2;
-    if (!t.listed.empty() && t.listed[p]) {
-      // Down the column under the parent, into the child's side.
-      std::vector<LPoint> route{map(t.x[p], from), map(t.x[p], t.centre[c]), map(t.x[c] - breadth[c] / 2, t.centre[c])};
-      if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
-      r.routes[std::size_t(k)] = std::move(route);
+  // Trees too deep for the area fold; the others stand as placed.
+  LForest standing = f;
+  standing.order.clear();
+  const Children ch(f, n);
+  for (std::size_t s = 0, e = 0; s < f.order.size(); s = e) {
+    double deep = 0;
+    for (e = s; e < f.order.size() && (e == s || f.parent[std::size_t(f.order[e])] >= 0); ++e) {
+      const std::size_t v = std::size_t(f.order[e]);
+      deep = std::max(deep, t.centre[v] + extent[v] / 2);
+    }
+    const std::vector<int> nodes(f.order.begin() + std::ptrdiff_t(s), f.order.begin() + std::ptrdiff_t(e));
+    if (deep > 2 * kLimit && t.listed.empty() &&
+        Fold(graph, f, ch, breadth, extent, options.spacing, stack).Run(nodes, frame, r))
       continue;
-    }
-    const double mid = t.top[p] + t.thick[p] + options.spacing.layer / 2;
-    const bool stacked = t.head[c] != v;
-    const double column = stacked ? t.x[c] - breadth[std::size_t(t.head[c])] / 2 - options.spacing.node / 2 : t.x[c];
-    std::vector<LPoint> route{map(t.x[p], from)};
-    if (t.x[p] != column) {
-      route.push_back(map(t.x[p], mid));
-      route.push_back(map(column, mid));
-    }
-    if (stacked) {
-      route.push_back(map(column, t.centre[c]));
-      route.push_back(map(t.x[c] - breadth[c] / 2, t.centre[c]));
-    } else {
-      route.push_back(map(t.x[c], t.centre[c] - extent[c] / 2));
-    }
-    if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
-    r.routes[std::size_t(k)] = std::move(route);
+    standing.order.insert(standing.order.end(), nodes.begin(), nodes.end());
   }
+  DrawTidied(graph, standing, t, breadth, extent, options.spacing, frame, r);
   return Finish(graph, f, options.spacing, r, result);
 }
 
