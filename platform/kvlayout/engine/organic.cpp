@@ -21,6 +21,9 @@ constexpr double kNeighbourWeight = 30;
 // The room a group gets before overlaps are removed, in multiples of its
 // boxes' area: spreading costs no crossings, pushing boxes apart does.
 constexpr double kRoom = 16;
+// Never spread a group further than this share of the drawing area: the
+// overlap removal after it needs the rest.
+constexpr double kFitShare = 0.9;
 // The strength of the push between near nodes against the pull of links.
 constexpr double kRepulsion = 0.1;
 
@@ -412,7 +415,9 @@ void SeparateStacked(std::vector<LPoint>& c) {
 // Distances keep the shape of a dense graph but not the room its boxes
 // need: spread it from its middle until its extent holds kRoom times their
 // area, so the overlaps left are few and local; never further than the one
-// factor that would separate every box by itself.
+// factor that would separate every box by itself, nor past kFitShare of the
+// drawing area (a large group of mixed sizes would otherwise spread past
+// its edge: what overlaps then is left to the overlap removal).
 void GiveRoom(std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) {
   const auto pairs = ClosePairs(c, s, gap);
   if (pairs.empty()) return;
@@ -432,7 +437,8 @@ void GiveRoom(std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) 
            std::max(box.x1, c[i].x + s[i].x / 2), std::max(box.y1, c[i].y + s[i].y / 2)};
   }
   const double have = std::max(box.Width(), 1.0) * std::max(box.Height(), 1.0);
-  const double factor = std::min(separating, std::sqrt(kRoom * need / have));
+  const double fit = kFitShare * 2 * kLimit / std::max({box.Width(), box.Height(), 1.0});
+  const double factor = std::min({separating, std::sqrt(kRoom * need / have), fit});
   if (!(factor > 1) || !std::isfinite(factor)) return;
   const LPoint mid = box.Centre();
   for (LPoint& p : c) p = {mid.x + (p.x - mid.x) * factor, mid.y + (p.y - mid.y) * factor};
