@@ -232,9 +232,20 @@ LResult Start(const LGraph& graph) {
   return r;
 }
 
-// Packs the trees, routes the other links and hands the result over.
+// Packs the trees, routes the other links and hands the result over; a
+// drawing that does not fit the area is refused before the routing, the
+// costliest part.
 LStatus Finish(const LGraph& graph, const LForest& f, const LSpacing& spacing, LResult& r, LResult& result) {
   PackTrees(graph, f, spacing, r);
+  constexpr double kFar = std::numeric_limits<double>::infinity();
+  LBox all{kFar, kFar, -kFar, -kFar};
+  for (const int v : f.order) {
+    const LBox& b = graph.nodes[std::size_t(v)].box;
+    const LPoint c = r.centres[std::size_t(v)];
+    all = {std::min(all.x0, c.x - b.Width() / 2), std::min(all.y0, c.y - b.Height() / 2),
+           std::max(all.x1, c.x + b.Width() / 2), std::max(all.y1, c.y + b.Height() / 2)};
+  }
+  if (all.Width() > 2 * kLimit || all.Height() > 2 * kLimit) return LStatus::TooLarge;
   if (const LStatus s = RouteOthers(graph, f, spacing, r); s != LStatus::Ok) return s;
   result = std::move(r);
   return LStatus::Ok;
