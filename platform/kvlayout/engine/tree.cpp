@@ -558,11 +558,15 @@ class Hang {
 namespace {
 // Where a tidy placement's breadth and depth go in the drawing: turned half
 // round first when `turned`, then moved by (b0, d0), then set along the
-// placement (the frame a fold is given is never turned itself).
+// placement (the frame a fold is given is never turned itself). With a
+// `polar` radius the breadth runs round a circle of that radius instead
+// and the depth outwards from it (a folded snowflake).
 struct Frame {
+  static constexpr double kSide = 0.02;  // the turn each side of the polygon takes
   LOrientation orientation = LOrientation::TopToBottom;
   bool turned = false;
   double b0 = 0, d0 = 0;
+  double polar = 0;
   LPoint operator()(double b, double d) const {
     if (turned) {
       b = -b;
@@ -570,6 +574,14 @@ struct Frame {
     }
     b += b0;
     d += d0;
+    if (polar > 0) {
+      // On the many-sided polygon of radius polar + d: its sides are the
+      // straight runs along the breadth, so that routes that run on one
+      // circle lie on one another and cross nothing that meets them there.
+      const double a = b / polar, mid = (std::floor(a / kSide) + 0.5) * kSide;
+      const double reach = (polar + d) * std::cos(kSide / 2) / std::cos(a - mid);
+      return {reach * std::cos(a), reach * std::sin(a)};
+    }
     switch (orientation) {
       case LOrientation::TopToBottom: return {b, -d};
       case LOrientation::BottomToTop: return {b, d};
@@ -578,7 +590,34 @@ struct Frame {
     }
     return {b, -d};
   }
+  // A route through the given (breadth, depth) points; round a circle, the
+  // runs along the breadth become arcs in short steps.
+  std::vector<LPoint> Path(const std::vector<std::pair<double, double>>& bd) const {
+    std::vector<LPoint> out;
+    for (std::size_t i = 0; i < bd.size(); ++i) {
+      if (i > 0 && polar > 0 && bd[i].second == bd[i - 1].second) {
+        // The polygon's corners in between.
+        const double from = bd[i - 1].first, to = bd[i].first;
+        const double a = (turned ? -from : from) + b0, z = (turned ? -to : to) + b0, step = kSide * polar;
+        if (a < z)
+          for (double k = std::floor(a / step) + 1; k * step < z; ++k) out.push_back((*this)((turned ? -1 : 1) * (k * step - b0), bd[i].second));
+        else
+          for (double k = std::ceil(a / step) - 1; k * step > z; --k) out.push_back((*this)((turned ? -1 : 1) * (k * step - b0), bd[i].second));
+      }
+      out.push_back((*this)(bd[i].first, bd[i].second));
+    }
+    return out;
+  }
 };
+
+// A route's ends on its symbols' borders where it meets them along a ray
+// of a folded snowflake (the depth there counts a symbol's diagonal).
+void ClipEnds(const LGraph& graph, const LResult& r, int from, int to, std::vector<LPoint>& route) {
+  if (route.size() < 2) return;
+  const std::size_t a = std::size_t(from), b = std::size_t(to);
+  route.front() = BorderPoint(r.centres[a], route[1], graph.nodes[a].box);
+  route.back() = BorderPoint(r.centres[b], route[route.size() - 2], graph.nodes[b].box);
+}
 
 // The centres of the nodes of `f` placed in `t`, and the routes of their
 // tree links: out of the parent's facing side, across in the middle of the
@@ -587,33 +626,50 @@ struct Frame {
 void DrawTidied(const LGraph& graph, const LForest& f, const Tidied& t, const std::vector<double>& breadth,
                 const std::vector<double>& extent, const LSpacing& spacing, const Frame& map, LResult& r) {
   for (const int v : f.order) r.centres[std::size_t(v)] = map(t.x[std::size_t(v)], t.centre[std::size_t(v)]);
+  auto columnOf = [&](std::size_t c) {
+    return t.head[c] != int(c) ? t.x[c] - breadth[std::size_t(t.head[c])] / 2 - spacing.node / 2 : t.x[c];
+  };
+  // Round a circle, a route passes through every place where a sibling's
+  // route leaves the arc they share, so that routes lying on one another
+  // meet there exactly.
+  std::vector<std::vector<double>> leave(map.polar > 0 ? graph.nodes.size() : 0);
+  if (map.polar > 0)
+    for (const int v : f.order)
+      if (f.parent[std::size_t(v)] >= 0) leave[std::size_t(f.parent[std::size_t(v)])].push_back(columnOf(std::size_t(v)));
   for (const int v : f.order) {
     const std::size_t c = std::size_t(v);
     const int k = f.parentEdge[c];
     if (k < 0 || graph.edges[std::size_t(k)].keep == LRouteKeep::Route) continue;
     const std::size_t p = std::size_t(f.parent[c]);
     const double from = t.centre[p] + extent[p] / 2;
+    std::vector<std::pair<double, double>> bd;
     if (!t.listed.empty() && t.listed[p]) {
       // Down the column under the parent, into the child's side.
-      std::vector<LPoint> route{map(t.x[p], from), map(t.x[p], t.centre[c]), map(t.x[c] - breadth[c] / 2, t.centre[c])};
-      if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
-      r.routes[std::size_t(k)] = std::move(route);
-      continue;
-    }
-    const double mid = t.top[p] + t.thick[p] + spacing.layer / 2;
-    const bool stacked = t.head[c] != v;
-    const double column = stacked ? t.x[c] - breadth[std::size_t(t.head[c])] / 2 - spacing.node / 2 : t.x[c];
-    std::vector<LPoint> route{map(t.x[p], from)};
-    if (t.x[p] != column) {
-      route.push_back(map(t.x[p], mid));
-      route.push_back(map(column, mid));
-    }
-    if (stacked) {
-      route.push_back(map(column, t.centre[c]));
-      route.push_back(map(t.x[c] - breadth[c] / 2, t.centre[c]));
+      bd = {{t.x[p], from}, {t.x[p], t.centre[c]}, {t.x[c] - breadth[c] / 2, t.centre[c]}};
     } else {
-      route.push_back(map(t.x[c], t.centre[c] - extent[c] / 2));
+      const double mid = t.top[p] + t.thick[p] + spacing.layer / 2;
+      const bool stacked = t.head[c] != v;
+      const double column = columnOf(c);
+      bd.push_back({t.x[p], from});
+      if (t.x[p] != column || map.polar > 0) bd.push_back({t.x[p], mid});
+      if (map.polar > 0) {
+        std::vector<double> on;
+        for (const double x : leave[p])
+          if ((t.x[p] < x && x < column) || (column < x && x < t.x[p])) on.push_back(x);
+        std::sort(on.begin(), on.end());
+        if (column < t.x[p]) std::reverse(on.begin(), on.end());
+        for (const double x : on) bd.push_back({x, mid});
+      }
+      if (t.x[p] != column) bd.push_back({column, mid});
+      if (stacked) {
+        bd.push_back({column, t.centre[c]});
+        bd.push_back({t.x[c] - breadth[c] / 2, t.centre[c]});
+      } else {
+        bd.push_back({t.x[c], t.centre[c] - extent[c] / 2});
+      }
     }
+    std::vector<LPoint> route = map.Path(bd);
+    if (map.polar > 0) ClipEnds(graph, r, int(p), v, route);
     if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
     r.routes[std::size_t(k)] = std::move(route);
   }
@@ -636,10 +692,19 @@ class Fold {
   // Folds the tree of `nodes` (breadth first from its root) into as many
   // columns as make it about as broad as deep; false when no fold fits the
   // area.
-  bool Run(const std::vector<int>& nodes, const Frame& frame, LResult& r) {
+  bool Run(const std::vector<int>& nodes, Frame frame, LResult& r) {
     int levels = 0;
-    for (const int v : nodes) levels = std::max(levels, m_f.depth[std::size_t(v)] + 1);
+    double reach = 0;
+    for (const int v : nodes) {
+      levels = std::max(levels, m_f.depth[std::size_t(v)] + 1);
+      reach = std::max(reach, m_extent[std::size_t(v)]);
+    }
     if (levels < 2) return false;
+    // Round a circle (a snowflake): the columns take at most this much of
+    // the turn, and the innermost channel keeps clear of the middle.
+    const bool round = frame.polar > 0;
+    const double turn = 1.9 * std::numbers::pi;
+    auto radius = [&](const Shape& s) { return std::max(s.width / turn, s.inner + reach); };
     // A fold in two tells how broad a column is and how long the tree: the
     // count that makes the drawing about square is tried first, then more.
     const Shape two = Lay(nodes, (levels + 1) / 2);
@@ -649,14 +714,16 @@ class Fold {
     for (int columns = std::max(2, int(square / 2)), tries = 0; columns <= levels && tries < 16;
          columns = std::max(columns + 1, columns * 5 / 4), ++tries) {
       const Shape s = Lay(nodes, (levels + columns - 1) / columns);
-      const double side = std::max(s.width, s.depth);
-      if (s.width <= 2 * kLimit && s.depth <= 2 * kLimit && (best == 0 || side < bestSide)) {
+      const double side = round ? radius(s) + s.depth - s.inner + reach / 2 : std::max(s.width, s.depth);
+      const bool fits = round ? side <= kLimit : s.width <= 2 * kLimit && s.depth <= 2 * kLimit;
+      if (fits && (best == 0 || side < bestSide)) {
         best = columns;
         bestSide = side;
       }
-      if (s.width > s.depth) break;
+      if ((round ? s.width / turn : s.width) > s.depth) break;
     }
     if (best == 0) return false;
+    if (round) frame.polar = radius(Lay(nodes, (levels + best - 1) / best));
     Lay(nodes, (levels + best - 1) / best, &frame, &r);
     return true;
   }
@@ -664,6 +731,7 @@ class Fold {
  private:
   struct Shape {
     double width = 0, depth = 0;
+    double inner = 0;  // of the depth, the channels before the first level
   };
 
   // Lays the tree out in bands of `band` levels: answers its size, and with
@@ -731,14 +799,14 @@ class Fold {
     double before = 0, after = 0;
     for (int c = 1; c < columns; ++c)
       (c % 2 ? after : before) = std::max(c % 2 ? after : before, double(crossing[std::size_t(c)] + 1) * m_track);
-    const Shape shape{left.back() - m_sp.node, deep + before + after};
+    const Shape shape{left.back() - m_sp.node, deep + before + after, before};
     if (!frame) return shape;
     // Column c turned half round when odd: its roots face the channel
     // below, as its predecessor's last level does.
     for (int c = 0; c < columns; ++c) {
       const bool odd = c % 2 == 1;
       const Frame at{frame->orientation, odd, frame->b0 + (odd ? left[std::size_t(c) + 1] - m_sp.node : left[std::size_t(c)]),
-                     frame->d0 + (odd ? deep : 0)};
+                     frame->d0 + (odd ? deep : 0), frame->polar};
       DrawTidied(m_graph, sub[std::size_t(c)], placed[std::size_t(c)], m_breadth, m_extent, m_sp, at, *r);
     }
     // The links between bands: in the frame of the tree, the child's breadth
@@ -768,8 +836,15 @@ class Fold {
         const double channel = below ? deep + double(j + 1) * m_track : -double(j + 1) * m_track;
         const double side = below ? 1 : -1;
         const double bp = breadthOf(c - 1, p), bw = links[j].first;
-        std::vector<LPoint> route{plain(bp, depthOf(c - 1, p) + side * m_extent[p] / 2), plain(bp, channel),
-                                  plain(bw, channel), plain(bw, depthOf(c, w) + side * m_extent[w] / 2)};
+        std::vector<std::pair<double, double>> bd{{bp, depthOf(c - 1, p) + side * m_extent[p] / 2}};
+        // Through the nearer channels of the same parent's other links, where
+        // those turn off the stem they share.
+        for (std::size_t i = 0; i < j; ++i)
+          if (m_f.parent[std::size_t(links[i].second)] == int(p))
+            bd.push_back({bp, below ? deep + double(i + 1) * m_track : -double(i + 1) * m_track});
+        bd.insert(bd.end(), {{bp, channel}, {bw, channel}, {bw, depthOf(c, w) + side * m_extent[w] / 2}});
+        std::vector<LPoint> route = plain.Path(bd);
+        if (plain.polar > 0) ClipEnds(m_graph, *r, int(p), int(w), route);
         if (m_graph.edges[std::size_t(k)].from != int(p)) std::reverse(route.begin(), route.end());
         r->routes[std::size_t(k)] = std::move(route);
       }
@@ -878,6 +953,11 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
   // ring stand at least half their wedges apart, and the chord grows with
   // the angle).
   LResult r = Start(graph);
+  // Folded round a circle, nodes count their diagonals (and a little more,
+  // for the chords between places round it) both ways.
+  std::vector<double> roundSpan(n);
+  for (std::size_t i = 0; i < n; ++i) roundSpan[i] = span[i] * 1.02 + 1;
+  std::vector<char> folded(n, 0);
   for (std::size_t s = 0, e = 0; s < f.order.size(); s = e) {
     for (e = s + 1; e < f.order.size() && f.parent[std::size_t(f.order[e])] >= 0;) ++e;
     std::vector<double> widest, need;
@@ -934,6 +1014,17 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
       }
       if (outer.back() + widest.back() / 2 <= kLimit) break;
     }
+    // A tree too deep for rings inside the area folds like the tidy tree,
+    // its columns round a circle.
+    if (outer.back() + widest.back() / 2 > kLimit) {
+      const std::vector<int> nodes(f.order.begin() + std::ptrdiff_t(s), f.order.begin() + std::ptrdiff_t(e));
+      Frame round;
+      round.polar = 1;
+      if (Fold(graph, f, ch, roundSpan, roundSpan, spacing, 1).Run(nodes, round, r)) {
+        for (const int v : nodes) folded[std::size_t(v)] = 1;
+        continue;
+      }
+    }
     std::vector<std::size_t> place(widest.size(), 0);
     for (std::size_t k = s; k < e; ++k) {
       const std::size_t v = std::size_t(f.order[k]), d = std::size_t(f.depth[v]);
@@ -951,14 +1042,14 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
   // of that parent run out along its ray, round an arc between the rings
   // and in along the child's ray, never crossing another.
   for (std::size_t v = 0; v < n; ++v)
-    for (int c = 0; c < ch.count[v] && f.parent[v] >= 0 && !bent[v]; ++c) {
+    for (int c = 0; c < ch.count[v] && f.parent[v] >= 0 && !bent[v] && !folded[v]; ++c) {
       const std::size_t w = child(v, c);
       bent[v] = std::cos(std::min(std::abs(angle[w] - angle[v]), pi)) * rho[w] < rho[v] * (1 + 1e-9);
     }
   auto polar = [&](double radius, double theta) { return LPoint{radius * std::cos(theta), radius * std::sin(theta)}; };
   for (const int v : f.order) {
     const int k = f.parentEdge[std::size_t(v)];
-    if (k < 0) continue;
+    if (k < 0 || folded[std::size_t(v)]) continue;
     const LEdge& e = graph.edges[std::size_t(k)];
     if (e.keep == LRouteKeep::Route) continue;
     const std::size_t p = std::size_t(f.parent[std::size_t(v)]), c = std::size_t(v);

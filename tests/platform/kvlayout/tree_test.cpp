@@ -272,9 +272,9 @@ TEST(TreeLayout, FixedNodesStayAndThePlacedOnesKeepClearOfThem) {
 }
 
 // Deep trees are placed without recursion. A tree too deep for the drawing
-// area folds like a snake, its levels in columns side by side, and fits
-// without crossings or overlaps; a chain of boxes too large to fit however
-// folded is refused whole.
+// area folds like a snake, its levels in columns side by side (the
+// snowflake's round a circle), and fits without crossings or overlaps; a
+// chain of boxes too large to fit however folded is refused whole.
 TEST(TreeLayout, DeepTreesFoldIntoColumnsOrAreRefusedWhole) {
   auto chain = [](int n, double size) {
     LGraph g;
@@ -294,6 +294,7 @@ TEST(TreeLayout, DeepTreesFoldIntoColumnsOrAreRefusedWhole) {
     SCOPED_TRACE(int(o));
     ExpectSoundAndRepeatable(deep, Request(LStyle::Tree, o), false, false);
   }
+  ExpectSoundAndRepeatable(deep, Request(LStyle::Snowflake), false, false);
   LRequest thin = Request(LStyle::Tree);
   thin.spacing.layer = 10;
   thin.spacing.node = 10;
