@@ -417,6 +417,23 @@ std::vector<std::vector<int>> Blocks(const std::vector<int>& nodes, const std::v
   return blocks;
 }
 
+// The biconnected parts of a component (as Blocks gives them), the parts
+// each node is in, and the largest part, where walks over them start.
+struct Parts {
+  std::vector<std::vector<int>> blocks, of;
+  std::size_t largest = 0;
+};
+Parts PartsOf(const std::vector<int>& nodes, const std::vector<std::vector<int>>& adj, std::vector<int>& localOf) {
+  Parts p;
+  p.blocks = Blocks(nodes, adj, localOf);
+  p.of.resize(nodes.size());
+  for (std::size_t b = 0; b < p.blocks.size(); ++b)
+    for (int v : p.blocks[b]) p.of[std::size_t(v)].push_back(int(b));
+  for (std::size_t b = 1; b < p.blocks.size(); ++b)
+    if (p.blocks[b].size() > p.blocks[p.largest].size()) p.largest = b;
+  return p;
+}
+
 // The circles of one component for the radiation: each group one circle;
 // the other nodes by biconnected part, walking the parts from the largest
 // outwards, a node joining the first part that reaches it; the far ends of
@@ -424,14 +441,10 @@ std::vector<std::vector<int>> Blocks(const std::vector<int>& nodes, const std::v
 // the largest part's circle first. Nodes as indices into the graph.
 std::vector<std::vector<int>> Clusters(const LGraph& graph, const std::vector<int>& nodes,
                                        const std::vector<std::vector<int>>& adj, std::vector<int>& localOf) {
-  const std::vector<std::vector<int>> blocks = Blocks(nodes, adj, localOf);
-  const std::size_t k = nodes.size();
-  std::vector<std::vector<int>> blocksOf(k);
-  for (std::size_t b = 0; b < blocks.size(); ++b)
-    for (int v : blocks[b]) blocksOf[std::size_t(v)].push_back(int(b));
-  std::size_t root = 0;
-  for (std::size_t b = 1; b < blocks.size(); ++b)
-    if (blocks[b].size() > blocks[root].size()) root = b;
+  const Parts parts = PartsOf(nodes, adj, localOf);
+  const std::vector<std::vector<int>>& blocks = parts.blocks;
+  const std::vector<std::vector<int>>& blocksOf = parts.of;
+  const std::size_t k = nodes.size(), root = parts.largest;
 
   std::vector<std::vector<int>> clusters;
   std::map<int, int> groupCluster, hangCluster;
@@ -490,15 +503,11 @@ std::vector<int> SplicedOrder(const LGraph& graph, const std::vector<int>& nodes
   for (int v : nodes)
     if (graph.nodes[std::size_t(v)].group >= 0) return whole();
   std::vector<int> localOf(graph.nodes.size(), -1);
-  const std::vector<std::vector<int>> blocks = Blocks(nodes, adj, localOf);
+  const Parts parts = PartsOf(nodes, adj, localOf);
+  const std::vector<std::vector<int>>& blocks = parts.blocks;
+  const std::vector<std::vector<int>>& blocksOf = parts.of;
+  const std::size_t k = nodes.size(), root = parts.largest;
   if (blocks.size() < 2) return whole();
-  const std::size_t k = nodes.size();
-  std::vector<std::vector<int>> blocksOf(k);
-  for (std::size_t b = 0; b < blocks.size(); ++b)
-    for (int v : blocks[b]) blocksOf[std::size_t(v)].push_back(int(b));
-  std::size_t root = 0;
-  for (std::size_t b = 1; b < blocks.size(); ++b)
-    if (blocks[b].size() > blocks[root].size()) root = b;
   // Walking the parts from the largest: each part found hangs from the node
   // through which it was reached, and is ordered starting there.
   std::vector<int> attach(blocks.size(), -1);
