@@ -711,7 +711,7 @@ class Fold {
     const double square = std::sqrt(2 * two.depth / std::max(two.width / 2, 1.0));
     int best = 0;
     double bestSide = 0;
-    for (int columns = std::max(2, int(square / 2)), tries = 0; columns <= levels && tries < 16;
+    for (int columns = std::max(2, int(std::min(square / 2, double(levels)))), tries = 0; columns <= levels && tries < 16;
          columns = std::max(columns + 1, columns * 5 / 4), ++tries) {
       const Shape s = Lay(nodes, (levels + columns - 1) / columns);
       const double side = round ? radius(s) + s.depth - s.inner + reach / 2 : std::max(s.width, s.depth);
