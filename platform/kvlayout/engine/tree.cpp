@@ -251,10 +251,64 @@ LStatus Finish(const LGraph& graph, const LForest& f, const LSpacing& spacing, L
   return LStatus::Ok;
 }
 
+// The forest of the earliest links: the links taken in the graph's order,
+// each kept unless it closes a cycle, every tree rooted where a fresh run
+// roots it (its first node that no link enters, else its first node); per
+// node the link to its parent (-1 for a root or a fixed node). A link added
+// since a tree was drawn, numbered after the others, joins no tree then.
+std::vector<int> EarliestLinks(const LGraph& graph) {
+  const std::size_t n = graph.nodes.size();
+  std::vector<int> up(n), link(n, -1);
+  for (std::size_t i = 0; i < n; ++i) up[i] = int(i);
+  auto top = [&](int v) {
+    while (up[std::size_t(v)] != v) v = up[std::size_t(v)] = up[std::size_t(up[std::size_t(v)])];
+    return v;
+  };
+  std::vector<std::vector<std::pair<int, int>>> kept(n);  // per node: (neighbour, link)
+  std::vector<char> entered(n, 0);
+  for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+    const LEdge& e = graph.edges[k];
+    if (!TreeCandidate(graph, e)) continue;
+    entered[std::size_t(e.to)] = 1;
+    const int a = top(e.from), b = top(e.to);
+    if (a == b) continue;
+    up[std::size_t(a)] = b;
+    kept[std::size_t(e.from)].push_back({e.to, int(k)});
+    kept[std::size_t(e.to)].push_back({e.from, int(k)});
+  }
+  std::vector<char> seen(n, 0);
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t r = 0; r < n; ++r) {
+      if (seen[r] || !Moves(graph, int(r)) || (pass == 0 && entered[r])) continue;
+      std::vector<int> queue{int(r)};
+      seen[r] = 1;
+      for (std::size_t q = 0; q < queue.size(); ++q)
+        for (const auto& [w, k] : kept[std::size_t(queue[q])])
+          if (!seen[std::size_t(w)]) {
+            seen[std::size_t(w)] = 1;
+            link[std::size_t(w)] = k;
+            queue.push_back(w);
+          }
+    }
+  return link;
+}
+
 }  // namespace
 
 LForest SpanningForest(const LGraph& graph, const std::vector<int>* treeLink) {
   const std::size_t n = graph.nodes.size();
+  // Drawn tree links that split a tree in two (a folded tree, whose
+  // columns turn half round, shows children before their parents) give way
+  // to the earliest links.
+  if (treeLink) {
+    const std::vector<int> earliest = EarliestLinks(graph);
+    auto roots = [&](const std::vector<int>& link) {
+      std::size_t count = 0;
+      for (std::size_t i = 0; i < n; ++i) count += Moves(graph, int(i)) && link[i] < 0;
+      return count;
+    };
+    if (earliest != *treeLink && roots(*treeLink) > roots(earliest)) return SpanningForest(graph, &earliest);
+  }
   LForest f;
   f.parent.assign(n, -1);
   f.parentEdge.assign(n, -1);

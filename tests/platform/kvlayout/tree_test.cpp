@@ -295,6 +295,24 @@ TEST(TreeLayout, DeepTreesFoldIntoColumnsOrAreRefusedWhole) {
     ExpectSoundAndRepeatable(deep, Request(LStyle::Tree, o), false, false);
   }
   ExpectSoundAndRepeatable(deep, Request(LStyle::Snowflake), false, false);
+  // Laid out again after a link across the fold is added, both keep their
+  // trees (a folded tree shows children before their parents, so it is not
+  // read back from where its nodes stand) and move little.
+  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) {
+    SCOPED_TRACE(int(style));
+    LResult first, second;
+    ASSERT_EQ(Lay(deep, Request(style), first), LStatus::Ok);
+    LGraph edited = deep;
+    for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(deep, first, i);
+    edited.edges.push_back({10, 2990});
+    LRequest followUp = Request(style);
+    followUp.incremental = true;
+    ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
+    int moved = 0;
+    for (std::size_t i = 0; i < deep.nodes.size(); ++i)
+      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+    EXPECT_LE(moved * 10, int(deep.nodes.size())) << moved << " nodes moved";
+  }
   LRequest thin = Request(LStyle::Tree);
   thin.spacing.layer = 10;
   thin.spacing.node = 10;
