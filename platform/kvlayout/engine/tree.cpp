@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "kvlayout/engine/lframe.h"
 #include "kvlayout/engine/organic.h"
 #include "kvlayout/engine/pack.h"
 #include "kvlayout/engine/route.h"
@@ -20,12 +21,6 @@ bool Moves(const LGraph& graph, int i) { return !graph.nodes[std::size_t(i)].fix
 // An edge a tree may use: between two different nodes that both move.
 bool TreeCandidate(const LGraph& graph, const LEdge& e) {
   return e.from != e.to && Moves(graph, e.from) && Moves(graph, e.to);
-}
-
-bool SpacingOk(const LSpacing& s) {
-  for (const double v : {s.node, s.layer, s.edgeNode, s.edgeEdge})
-    if (!std::isfinite(v) || v < 0) return false;
-  return true;
 }
 
 // A node's children in the forest: a run of `order`.
@@ -389,17 +384,9 @@ std::vector<int> DrawnTreeLinks(const LGraph& graph, const std::vector<double>& 
 }
 
 // How far each node stands along a layered tree's placement.
-std::vector<double> AlongPlacement(const LGraph& graph, LOrientation o) {
+std::vector<double> AlongPlacement(const LGraph& graph, const LFrame& frame) {
   std::vector<double> along(graph.nodes.size());
-  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
-    const LPoint c = graph.nodes[i].box.Centre();
-    switch (o) {
-      case LOrientation::TopToBottom: along[i] = -c.y; break;
-      case LOrientation::BottomToTop: along[i] = c.y; break;
-      case LOrientation::LeftToRight: along[i] = c.x; break;
-      case LOrientation::RightToLeft: along[i] = -c.x; break;
-    }
-  }
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) along[i] = frame.Along(graph.nodes[i].box.Centre());
   return along;
 }
 
@@ -612,10 +599,10 @@ class Hang {
 namespace {
 // Where a tidy placement's breadth and depth go in the drawing: turned half
 // round first when `turned`, then moved by (b0, d0), then set along the
-// placement (the frame a fold is given is never turned itself). With a
+// placement by its frame (the map a fold is given is never turned itself). With a
 // `polar` radius the breadth runs round a circle of that radius instead
 // and the depth outwards from it (a folded snowflake).
-struct Frame {
+struct TidyMap {
   static constexpr double kSide = 0.02;  // the turn each side of the polygon takes
   LOrientation orientation = LOrientation::TopToBottom;
   bool turned = false;
@@ -636,13 +623,7 @@ struct Frame {
       const double reach = (polar + d) * std::cos(kSide / 2) / std::cos(a - mid);
       return {reach * std::cos(a), reach * std::sin(a)};
     }
-    switch (orientation) {
-      case LOrientation::TopToBottom: return {b, -d};
-      case LOrientation::BottomToTop: return {b, d};
-      case LOrientation::LeftToRight: return {d, -b};
-      case LOrientation::RightToLeft: return {-d, -b};
-    }
-    return {b, -d};
+    return LFrame(orientation).ToDiagram(b, d);
   }
   // A route through the given (breadth, depth) points; round a circle, the
   // runs along the breadth become arcs in short steps.
@@ -678,7 +659,7 @@ void ClipEnds(const LGraph& graph, const LResult& r, int from, int to, std::vect
 // gap below its level, into the child's facing side; a stacked leaf's link
 // runs down beside its stack and into the leaf's side.
 void DrawTidied(const LGraph& graph, const LForest& f, const Tidied& t, const std::vector<double>& breadth,
-                const std::vector<double>& extent, const LSpacing& spacing, const Frame& map, LResult& r) {
+                const std::vector<double>& extent, const LSpacing& spacing, const TidyMap& map, LResult& r) {
   for (const int v : f.order) r.centres[std::size_t(v)] = map(t.x[std::size_t(v)], t.centre[std::size_t(v)]);
   auto columnOf = [&](std::size_t c) {
     return t.head[c] != int(c) ? t.x[c] - breadth[std::size_t(t.head[c])] / 2 - spacing.node / 2 : t.x[c];
@@ -746,7 +727,7 @@ class Fold {
   // Folds the tree of `nodes` (breadth first from its root) into as many
   // columns as make it about as broad as deep; false when no fold fits the
   // area.
-  bool Run(const std::vector<int>& nodes, Frame frame, LResult& r) {
+  bool Run(const std::vector<int>& nodes, TidyMap frame, LResult& r) {
     int levels = 0;
     double reach = 0;
     for (const int v : nodes) {
@@ -790,7 +771,7 @@ class Fold {
 
   // Lays the tree out in bands of `band` levels: answers its size, and with
   // a frame writes the centres and routes.
-  Shape Lay(const std::vector<int>& nodes, int band, const Frame* frame = nullptr, LResult* r = nullptr) {
+  Shape Lay(const std::vector<int>& nodes, int band, const TidyMap* frame = nullptr, LResult* r = nullptr) {
     const std::size_t n = m_breadth.size();
     const int root = m_f.depth[std::size_t(nodes.front())];
     const int columns = (m_f.depth[std::size_t(nodes.back())] - root) / band + 1;
@@ -859,7 +840,7 @@ class Fold {
     // below, as its predecessor's last level does.
     for (int c = 0; c < columns; ++c) {
       const bool odd = c % 2 == 1;
-      const Frame at{frame->orientation, odd, frame->b0 + (odd ? left[std::size_t(c) + 1] - m_sp.node : left[std::size_t(c)]),
+      const TidyMap at{frame->orientation, odd, frame->b0 + (odd ? left[std::size_t(c) + 1] - m_sp.node : left[std::size_t(c)]),
                      frame->d0 + (odd ? deep : 0), frame->polar};
       DrawTidied(m_graph, sub[std::size_t(c)], placed[std::size_t(c)], m_breadth, m_extent, m_sp, at, *r);
     }
@@ -878,7 +859,7 @@ class Fold {
       const int d = m_f.depth[std::size_t(v)] - root;
       if (d > 0 && d % band == 0) across[std::size_t(d / band)].push_back({breadthOf(d / band, std::size_t(v)), v});
     }
-    const Frame& plain = *frame;
+    const TidyMap& plain = *frame;
     for (int c = 1; c < columns; ++c) {
       std::vector<std::pair<double, int>>& links = across[std::size_t(c)];
       std::sort(links.begin(), links.end());
@@ -918,17 +899,17 @@ class Fold {
 }  // namespace
 
 LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
-  if (Validate(graph) != LStatus::Ok || !SpacingOk(options.spacing)) return LStatus::BadInput;
+  if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
+  // The tree is laid out top to bottom in the frame, then turned.
+  const LFrame frame(options.orientation);
   const std::vector<int> drawn =
-      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, options.orientation)) : std::vector<int>();
+      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, frame)) : std::vector<int>();
   const LForest f = SpanningForest(graph, options.keepTree ? &drawn : nullptr);
-  const bool across = options.orientation == LOrientation::LeftToRight || options.orientation == LOrientation::RightToLeft;
   std::vector<double> breadth(n), extent(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const LBox& b = graph.nodes[i].box;
-    breadth[i] = across ? b.Height() : b.Width();
-    extent[i] = across ? b.Width() : b.Height();
+    breadth[i] = frame.Breadth(graph.nodes[i].box);
+    extent[i] = frame.Depth(graph.nodes[i].box);
   }
   // Stacks only when the tree is too broad for the drawing area, the
   // fewest that make it fit.
@@ -937,7 +918,7 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   while (t.widest > 2 * kLimit && stack * 2 <= int(n)) t = Place(f, breadth, extent, options.spacing, stack *= 2);
   if (t.widest > 2 * kLimit) t = Hang(f, breadth, extent, options.spacing, stack, 2 * kLimit).Run();
 
-  const Frame frame{options.orientation};
+  const TidyMap map{options.orientation};
   LResult r = Start(graph);
   // Trees too deep for the area fold; the others stand as placed.
   LForest standing = f;
@@ -951,16 +932,16 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
     }
     const std::vector<int> nodes(f.order.begin() + std::ptrdiff_t(s), f.order.begin() + std::ptrdiff_t(e));
     if (deep > 2 * kLimit && t.listed.empty() &&
-        Fold(graph, f, ch, breadth, extent, options.spacing, stack).Run(nodes, frame, r))
+        Fold(graph, f, ch, breadth, extent, options.spacing, stack).Run(nodes, map, r))
       continue;
     standing.order.insert(standing.order.end(), nodes.begin(), nodes.end());
   }
-  DrawTidied(graph, standing, t, breadth, extent, options.spacing, frame, r);
+  DrawTidied(graph, standing, t, breadth, extent, options.spacing, map, r);
   return Finish(graph, f, options.spacing, r, result);
 }
 
 LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree) {
-  if (Validate(graph) != LStatus::Ok || !SpacingOk(spacing)) return LStatus::BadInput;
+  if (Validate(graph) != LStatus::Ok || !spacing.Valid()) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
   const std::vector<int> drawn = keepTree ? DrawnTreeLinks(graph, FromTheRoot(graph)) : std::vector<int>();
   const LForest f = SpanningForest(graph, keepTree ? &drawn : nullptr);
@@ -1072,7 +1053,7 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
     // its columns round a circle.
     if (outer.back() + widest.back() / 2 > kLimit) {
       const std::vector<int> nodes(f.order.begin() + std::ptrdiff_t(s), f.order.begin() + std::ptrdiff_t(e));
-      Frame round;
+      TidyMap round;
       round.polar = 1;
       if (Fold(graph, f, ch, roundSpan, roundSpan, spacing, 1).Run(nodes, round, r)) {
         for (const int v : nodes) folded[std::size_t(v)] = 1;
