@@ -69,40 +69,36 @@ void StandWhereItStood(const LGraph& graph, LResult& result) {
     for (LPoint& p : r) p = {p.x + dx, p.y + dy};
 }
 
+// A style's options from the request: its spacings, its placement where
+// the style has placements, and whether the run follows an edit (the flag
+// `followUp` of the options).
+template <class Options>
+Options OptionsOf(const LRequest& request, bool Options::*followUp) {
+  Options options;
+  options.spacing = request.spacing;
+  if constexpr (requires { options.orientation; }) options.orientation = request.orientation;
+  options.*followUp = request.incremental;
+  return options;
+}
+
 // The style's own placement.
 LStatus RunStyle(const LGraph& graph, const LRequest& request, LResult& result) {
   switch (request.style) {
-    case LStyle::Organic: {
-      LOrganicOptions options;
-      options.spacing = request.spacing;
-      options.keepLaidOut = request.incremental;
-      return LayoutOrganic(graph, options, result);
-    }
-    case LStyle::Hierarchic: {
-      LLayeredOptions options;
-      options.spacing = request.spacing;
-      options.orientation = request.orientation;
-      options.keepDrawing = request.incremental;
-      return LayoutLayered(graph, options, result);
-    }
+    case LStyle::Organic:
+      return LayoutOrganic(graph, OptionsOf(request, &LOrganicOptions::keepLaidOut), result);
+    case LStyle::Hierarchic:
+      return LayoutLayered(graph, OptionsOf(request, &LLayeredOptions::keepDrawing), result);
     case LStyle::Tree:
-      return LayoutTree(graph, {request.spacing, request.orientation, request.incremental}, result);
+      return LayoutTree(graph, OptionsOf(request, &LTreeOptions::keepTree), result);
     case LStyle::Snowflake:
       return LayoutSnowflake(graph, request.spacing, result, request.incremental);
     case LStyle::Circular: {
-      LCircularOptions options;
-      options.spacing = request.spacing;
+      LCircularOptions options = OptionsOf(request, &LCircularOptions::keepOrder);
       options.oneCircle = request.oneCircle;
-      options.keepOrder = request.incremental;
       return LayoutCircular(graph, options, result);
     }
-    case LStyle::Orthogonal: {
-      LOrthogonalOptions options;
-      options.spacing = request.spacing;
-      options.orientation = request.orientation;
-      options.keepLaidOut = request.incremental;
-      return LayoutOrthogonal(graph, options, result);
-    }
+    case LStyle::Orthogonal:
+      return LayoutOrthogonal(graph, OptionsOf(request, &LOrthogonalOptions::keepLaidOut), result);
   }
   return LStatus::BadInput;
 }
@@ -122,6 +118,21 @@ bool HasStyle(LStyle style) {
 }
 
 namespace {
+// The largest graph a style lays out: beyond it a run would take minutes,
+// so the answer is OutOfBudget at once. The tree styles place in time
+// linear in the nodes and route only the links outside their trees.
+constexpr std::size_t kMostNodes = 20'000, kMostLinks = 40'000;
+constexpr std::size_t kMostTreeNodes = 200'000, kMostLinksOutsideTrees = 20'000;
+
+bool WithinBudget(const LGraph& graph, LStyle style) {
+  std::size_t nodes = 0, links = 0;
+  for (const LNode& n : graph.nodes) nodes += !n.fixed;
+  for (const LEdge& e : graph.edges) links += e.from != e.to;
+  if (style == LStyle::Tree || style == LStyle::Snowflake)
+    return nodes <= kMostTreeNodes && links <= nodes + kMostLinksOutsideTrees;
+  return nodes <= kMostNodes && links <= kMostLinks;
+}
+
 LStatus LayAt(const LGraph& graph, const LRequest& request, LResult& result) {
   KeepAll(graph, result);
   if (!request.keepNodes) {
@@ -137,6 +148,10 @@ LStatus LayAt(const LGraph& graph, const LRequest& request, LResult& result) {
 
 LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
   if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
+  if (!request.keepNodes && !WithinBudget(graph, request.style)) {
+    KeepAll(graph, result);
+    return LStatus::OutOfBudget;
+  }
   LStatus s = LayAt(graph, request, result);
   // A drawing that does not fit the area at the spacings asked for is tried
   // again with them shrunk, to half, a quarter and none, before the answer
@@ -144,8 +159,7 @@ LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
   for (const double f : {0.5, 0.25, 0.0}) {
     if (s != LStatus::TooLarge) break;
     LRequest tighter = request;
-    tighter.spacing = {request.spacing.node * f, request.spacing.layer * f, request.spacing.edgeNode * f,
-                       request.spacing.edgeEdge * f};
+    tighter.spacing = request.spacing.Scaled(f);
     s = LayAt(graph, tighter, result);
   }
   if (s != LStatus::Ok) KeepAll(graph, result);
