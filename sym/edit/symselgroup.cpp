@@ -61,10 +61,16 @@ ISSymbol* MemberAt(const SSymGroupData& record, const SSymPoint& pt) {
 // open step; a link with no member to go to is deleted, as a deleted end
 // would take it along. Done before the groups go, so that an undo, which
 // forms them again first, puts the links back on whole groups.
-void MoveLinksToMembers(const std::vector<SSymGroupData>& records) {
+void MoveLinksToMembers(SRepCreateContext& step, const std::vector<SSymGroupData>& records) {
   for (const SSymGroupData& r : records) {
     SComWrap<ISSymLinkable> linkable(r.group.Get());
     if (linkable.IsNull()) continue;
+    // The links are kept as they are first, so that the undo, which runs
+    // this record last, gives them back their very points, labels and
+    // rectangles however the new ends routed them.
+    if (std::vector<SSymKeptLinks::State> kept = SSymKeptLinks::Of(SComWrap<ISSymbol>(r.group.Get()).Get());
+        !kept.empty())
+      step.AddRepAction(std::make_unique<SSymActionLinks>(std::move(kept)));
     const SComBag<ISSymLink> links(linkable->GetLinks());
     for (int i = 0; i < links.GetCount(); ++i) {
       ISSymLink* link = links.GetAt(i);
@@ -173,13 +179,13 @@ HRESULT SSymSelection::Ungroup() {
     SComTable<ISSymbol> freed;
     for (const SSymActionGroup::Record& r : action->m_records)
       for (const SSymData& m : r.members) freed.Add(m.symbol.Get());
-    MoveLinksToMembers(records);
+    MoveLinksToMembers(step, records);
     RunAndKeep(step, session.Get(), std::move(action));
     Clear(0);
     for (ISSymbol* m : freed) Add(m, 0);
     return S_OK;
   }
-  MoveLinksToMembers(records);
+  MoveLinksToMembers(step, records);
   RunAndKeep(step, session.Get(), std::move(action));
   return S_OK;
 }

@@ -676,6 +676,18 @@ const Case kCases[] = {
      {{kShape, 0, 1644495277u, 36319715u, 3193192147u, 2902347128u},
       {kDragMove, 0, 2087407430u, 1707117330u, 390603228u, 383978962u},
       {kFormat, 0, 495522923u, 1415062862u, 2305892735u, 1674204695u}}},
+    // A group holding a link's end, ungrouped: the undo gives the link back
+    // its points, labels and rectangle as they were.
+    {"UngroupOfALinkedGroupUndone",
+     {{kShape, 1, 461683744u, 3358486024u, 969414228u, 2647112653u},
+      {kShape, 1, 2810299200u, 53927532u, 557356243u, 309127192u},
+      {kShape, 1, 694146299u, 839363226u, 4031736043u, 2496917590u},
+      {kClick, 1, 353282141u, 2597235876u, 677556845u, 3559865646u},
+      {kDragMove, 1, 1545398786u, 1641118818u, 1031726876u, 1764421326u},
+      {kCommand, 1, 3319367325u, 1623171979u, 3030881725u, 341991419u},
+      {kLink, 1, 243995136u, 3879777857u, 789961855u, 1805473557u},
+      {kCheckpoint, 0, 0u, 0u, 0u, 0u},
+      {kCommand, 1, 1017830215u, 1160246265u, 3975939448u, 67759702u}}},
     // A symbol given a new format is still hit at its centre.
     {"HitAtTheCentreAfterAFormat",
      {{kArrow, 1, 2200320217u, 2921603658u, 1487742371u, 4167954624u},
