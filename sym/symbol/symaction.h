@@ -439,13 +439,16 @@ class SSymActionSize : public SSymActionValue<SSymRectAccess> {
   SSymKeptLinks m_links;
 };
 
-// The links attached to a symbol whose change of shape they followed (a
-// line given new points): gives them back their very states after each run,
-// and keeps the ones they had.
+// Links kept as they were before a change: those attached to a symbol
+// whose shape they followed (a line given new points), or a link whose end
+// went elsewhere. Gives them back their very states after each run, and
+// keeps the ones they had.
 class SSymActionLinks : public SSymActionBase {
   KV_SYM_ACTION_POOL()
  public:
   explicit SSymActionLinks(std::vector<SSymKeptLinks::State> links) { m_links.Set(std::move(links)); }
+  // A link itself as it is now (and the links attached to it).
+  explicit SSymActionLinks(ISSymbol* link) { m_links.Add(link); }
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
   SString GetMessageW() override { return SSymLoadString(1332); }

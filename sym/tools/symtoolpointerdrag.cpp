@@ -262,6 +262,9 @@ void DropLinkEnd(const DropArgs& d, SRepCreateContext& step, ISSymLink* link, SS
     if (!accepted) return;
   }
   const SSymPoint at = SnapTo(d.view, final);
+  // The link as it is, given back last by the undo: its points, labels and
+  // rectangle, however the new end routes it.
+  step.AddRepAction(std::make_unique<SSymActionLinks>(d.symbol));
   if (ends[end] && SRepAreSameObjects(ends[end].Get(), target)) {
     SComWrap<ISSymPolyline> line(d.symbol);
     SSymListPt former;
