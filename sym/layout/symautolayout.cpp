@@ -9,6 +9,7 @@
 #include "kvrep/sreptypelib.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/layout/symlayoutmove.h"
+#include "sym/layout/symlayoutrun.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintflink.h"
 #include "win/wininput.h"
@@ -203,6 +204,7 @@ int SSymAutoLayout::ShouldIgnoreLink(ISSymLink* link) {
 
 // ---- the external engine's run ------------------------------------------------------------------
 
+// The engine is handed the object's own tables, never the caller's.
 SSymAutoLayoutEx::SSymAutoLayoutEx(SSymAutoLayoutParam& param) : SSymAutoLayout(param), m_param(param) {
   m_param.m_pSubset = &m_subset;
   m_param.m_pScope = &m_scope;
@@ -229,16 +231,17 @@ int SSymAutoLayoutEx::PerformLayout() {
   // All the engine's changes form one undoable step.
   SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_diagram.Get());
   SRepCreateContext step(diagram.Get(), 1, 1, 0);
-  m_param.m_pSubset = &m_subset;
-  m_param.m_pScope = &m_scope;
   return CallAutoLayoutMethod(m_param);
 }
 
 namespace {
-// The library's own layout of the run the engine was to make.
+// The library's own layout of the run the engine was to make, inside the
+// engine run's undo step.
 int OwnLayout(SSymAutoLayoutParam& param) {
   SSymAutoLayout own(param);
-  return own.Invoke();
+  SSymAutoLayoutSession::Scope session;
+  SSymAutoLayoutRun run(own);
+  return run.Execute();
 }
 
 // The wait cursor for the length of an engine call.
