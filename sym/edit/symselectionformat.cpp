@@ -7,7 +7,7 @@
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symselection.h"
-#include "sym/edit/symselformatrecord.h"
+#include "sym/edit/symformatrecord.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/symbol/symaction.h"

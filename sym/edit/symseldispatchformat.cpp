@@ -14,7 +14,7 @@
 #include "sym/diagram/symview.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
-#include "sym/edit/symselformatrecord.h"
+#include "sym/edit/symformatrecord.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symclassid.h"
 #include "sym/foundation/symstrings.h"

@@ -1,7 +1,7 @@
 // The edit commands the editing window answers itself, before the
 // selection's command target: paste, paste special, paste shortcut, export
 // in colour and insert object, with their update handlers. (Select all is
-// with the other selecting operations, sym/edit/symviewselect.cpp.)
+// with the other selecting operations, sym/edit/symvieweditselect.cpp.)
 //
 // A paste command is one user step: it opens the step before anything is
 // loaded or made, so that one undo takes every pasted object away, and a
