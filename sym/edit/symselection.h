@@ -291,8 +291,8 @@ class SSymSelection : public SObject, public ISSymSelection {
   // Whether an object answers the interface (null answers none).
   static bool Answers(IUnknown* object, REFIID iid);
 
-  // ---- arranging, hiding, verbs and sizes (sym/edit/symselarrange.cpp,
-  // symselhide.cpp, symselprops.cpp) ----
+  // ---- arranging, hiding, verbs and sizes (sym/edit/symselectionarrange.cpp,
+  // symselectionhide.cpp, symselectionprops.cpp) ----
   // The changing ones answer as the geometry operations above.
 
   // Moves each selected symbol with two or more linked neighbours (each

@@ -18,10 +18,9 @@
 
 namespace {
 // The commands of the object item: the item, the first and last verbs.
-constexpr UINT kObjectItem = 2150;
-constexpr UINT kFirstVerb = 2151;
-constexpr UINT kLastVerb = 2159;
-constexpr UINT kConvert = 2160;
+constexpr UINT kObjectItem = SSymSelectionDispatch::CmdOleVerbMenu;
+constexpr UINT kFirstVerb = SSymSelectionDispatch::CmdOleVerbFirst;
+constexpr UINT kLastVerb = SSymSelectionDispatch::CmdOleVerbLast;
 // The verb that opens a symbol's properties.
 constexpr LONG kPropertiesVerb = -2;
 
@@ -134,45 +133,4 @@ void SSymSelection::EditOleMenu(SMenu* menu, int index, UINT id, UINT convertId)
   }
   if (id == kObjectItem) menu->EnableMenuItem(kObjectItem, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
   else PutObjectItem(*menu, index, MF_GRAYED | MF_DISABLED, SString(u"Object"));
-}
-
-// ---- the commands -----------------------------------------------------------------------------------
-
-void SSymSelectionDispatch::OnEditProperties() {
-  if (m_pSelection) m_pSelection->Properties();
-}
-namespace {
-// A verb or conversion the first member cannot run is reported, and the
-// command ends.
-template <class Run>
-void RunShown(const char* function, Run&& run) {
-  try {
-    run();
-  } catch (const SException& e) {
-    SExceptionDialog::Show(function, __FILE__, __LINE__, e.GetText());
-  }
-}
-}  // namespace
-
-void SSymSelectionDispatch::OnOleVerb(UINT id) {
-  if (m_pSelection && id >= kFirstVerb && id <= kLastVerb)
-    RunShown(__func__, [&] { m_pSelection->OleVerb(LONG(id - kFirstVerb)); });
-}
-void SSymSelectionDispatch::OnOleConvert() {
-  if (m_pSelection) RunShown(__func__, [&] { m_pSelection->OleConvert(); });
-}
-void SSymSelectionDispatch::OnAdjustText() {
-  if (m_pSelection) m_pSelection->AdjustText();
-}
-void SSymSelectionDispatch::OnNormalSize() {
-  if (m_pSelection) m_pSelection->NormalSize();
-}
-
-// Only the item of a menu is rebuilt; a toolbar button keeps its state.
-void SSymSelectionDispatch::OnUpdateOleVerb(SCmdUI* ui) {
-  auto* item = dynamic_cast<SMenuCmdUI*>(ui);
-  if (!item || !m_pSelection) return;
-  SMenu* menu = SMenu::FromHandle(item->m_hMenu);
-  if (!menu) return;
-  m_pSelection->EditOleMenu(menu, int(item->m_nIndex), item->m_nID, kConvert);
 }

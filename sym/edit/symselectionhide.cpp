@@ -60,11 +60,3 @@ HRESULT SSymSelection::RerouteLinks() {
   router.CallEdgeRoutingMethod();
   return S_OK;
 }
-
-void SSymSelectionDispatch::OnHideSymbol() {
-  if (m_pSelection) m_pSelection->Hide();
-}
-
-void SSymSelectionDispatch::OnRerouteLink() {
-  if (m_pSelection) m_pSelection->RerouteLinks();
-}
