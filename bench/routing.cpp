@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "bench/layoutyardstick.h"
+#include "kvlayout/engine/crossingindex.h"
 #include "kvlayout/engine/organic.h"
 #include "kvlayout/engine/route.h"
 #include "kvlayout/engine/routecache.h"

@@ -447,35 +447,244 @@ SString SRtfDocument::RtfToText() const {
 
 SString SRtfDocument::RtfToText(const SString& rtf) { return SRtfDocument(rtf).RtfToText(); }
 
-HFONT SRtfDocument::MakeFont(HDC hdc) const {
+HFONT SRtfDocument::MakeFont(HDC hdc, const CharFormat& format) {
   LOGFONTW lf = {};
   int dpi = GetDeviceCaps(hdc, LOGPIXELSY);
   if (dpi <= 0) dpi = 96;
-  lf.lfHeight = -MulDiv(m_format.halfPoints, dpi, 144);
-  lf.lfWeight = m_format.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = m_format.italic;
-  lf.lfUnderline = m_format.underline;
-  lf.lfStrikeOut = m_format.strike;
+  lf.lfHeight = -MulDiv(format.halfPoints, dpi, 144);
+  lf.lfWeight = format.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = format.italic;
+  lf.lfUnderline = format.underline;
+  lf.lfStrikeOut = format.strike;
   lf.lfCharSet = DEFAULT_CHARSET;
-  const SString& face = m_format.face.IsEmpty() ? SString("Arial") : m_format.face;
+  const SString& face = format.face.IsEmpty() ? SString("Arial") : format.face;
   for (int i = 0; i < LF_FACESIZE - 1 && i < face.GetLength(); ++i) lf.lfFaceName[i] = face.GetAt(i);
   return CreateFontIndirectW(&lf);
 }
 
 namespace {
 
-// Height of text[first, end) laid out `width` pixels wide.
-int MeasureHeight(HDC hdc, const std::u16string& crlf, int width) {
-  if (crlf.empty()) return 0;
-  RECT rc = {0, 0, width, 0};
-  DrawTextW(hdc, crlf.c_str(), static_cast<int>(crlf.size()), &rc,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  return rc.bottom - rc.top;
-}
+// The fonts of a document's formats on one device context, made as a
+// layout first needs them and deleted with the object (the context gets its
+// own font back). Format -1 is the document's first format.
+class FormatFonts {
+ public:
+  struct Metrics {
+    int ascent = 0, descent = 0, tab = 8;
+  };
+  FormatFonts(HDC hdc, const SRtfDocument& doc) : m_hdc(hdc), m_doc(doc) {}
+  FormatFonts(const FormatFonts&) = delete;
+  FormatFonts& operator=(const FormatFonts&) = delete;
+  ~FormatFonts() {
+    if (m_selected) SelectObject(m_hdc, m_old);
+    for (auto& [k, f] : m_fonts)
+      if (f.font) DeleteObject(reinterpret_cast<HGDIOBJ>(f.font));
+  }
+  const SRtfDocument::CharFormat& Format(int index) const {
+    return index < 0 ? m_doc.GetCharFormat() : m_doc.GetRuns()[static_cast<std::size_t>(index)].format;
+  }
+  // Selects the font of `index` into the context and answers its metrics.
+  const Metrics& Select(int index) {
+    auto it = m_fonts.find(index);
+    if (it == m_fonts.end()) {
+      Entry e;
+      e.font = SRtfDocument::MakeFont(m_hdc, Format(index));
+      it = m_fonts.emplace(index, e).first;
+      SelectFont(it->second.font);
+      TEXTMETRICW tm = {};
+      if (GetTextMetricsW(m_hdc, &tm)) {
+        it->second.metrics.ascent = tm.tmAscent;
+        it->second.metrics.descent = tm.tmDescent;
+        it->second.metrics.tab = std::max(1, 8 * static_cast<int>(tm.tmAveCharWidth));
+      }
+      m_current = index;
+      return it->second.metrics;
+    }
+    if (m_current != index) SelectFont(it->second.font);
+    m_current = index;
+    return it->second.metrics;
+  }
 
-std::u16string Slice(const SString& text, int first, int end) {
-  return WithCrLf(text.view().substr(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first))).str();
-}
+ private:
+  struct Entry {
+    HFONT font = nullptr;
+    Metrics metrics;
+  };
+  void SelectFont(HFONT font) {
+    if (!font) return;
+    HGDIOBJ old = SelectObject(m_hdc, reinterpret_cast<HGDIOBJ>(font));
+    if (!m_selected) {
+      m_old = old;
+      m_selected = true;
+    }
+  }
+  HDC m_hdc;
+  const SRtfDocument& m_doc;
+  std::map<int, Entry> m_fonts;
+  int m_current = -2;
+  HGDIOBJ m_old = nullptr;
+  bool m_selected = false;
+};
+
+// A stretch of one line in one format: characters [start, end) drawn from x.
+struct Piece {
+  int start = 0, end = 0, format = -1, x = 0;
+};
+// A laid-out line: characters [start, end) (a paragraph mark included), its
+// height above and below the common baseline, the width of its ink.
+struct Line {
+  int start = 0, end = 0, ascent = 0, descent = 0, width = 0;
+  std::vector<Piece> pieces;
+};
+
+// Lays out text[first, last) of `doc` in lines `width` pixels wide (none
+// when width <= 0): words wrap at spaces, a word wider than a line breaks
+// between characters, tabs go to the next stop of eight average characters
+// of their format, and every line stands on one baseline below its tallest
+// format.
+class RunLayout {
+ public:
+  RunLayout(FormatFonts& fonts, const SRtfDocument& doc, HDC hdc) : m_fonts(fonts), m_doc(doc), m_hdc(hdc) {}
+
+  std::vector<Line> Lay(int first, int last, int width) {
+    std::vector<Line> lines;
+    const SString& text = m_doc.GetText();
+    int pos = first;
+    while (pos < last) {
+      Line line;
+      line.start = pos;
+      int x = 0;
+      bool broke = false;
+      while (pos < last && !broke) {
+        const char16_t c = text.GetAt(pos);
+        if (c == u'\r') {
+          Touch(line, FormatAt(pos));
+          ++pos;
+          break;
+        }
+        if (c == u'\t') {
+          const int f = FormatAt(pos);
+          const int tab = Touch(line, f).tab;
+          const int next = (x / tab + 1) * tab;
+          if (width > 0 && next > width && !line.pieces.empty()) break;
+          line.pieces.push_back({pos, pos + 1, f, x});
+          x = next;
+          ++pos;
+          continue;
+        }
+        // A word and the spaces after it.
+        int wordEnd = pos;
+        while (wordEnd < last && !IsBreak(text.GetAt(wordEnd))) ++wordEnd;
+        int spaceEnd = wordEnd;
+        while (spaceEnd < last && text.GetAt(spaceEnd) == u' ') ++spaceEnd;
+        const int inkWidth = Measure(pos, wordEnd);
+        if (width > 0 && x + inkWidth > width && !line.pieces.empty() && wordEnd > pos) {
+          broke = true;  // the word starts the next line
+          break;
+        }
+        int end = spaceEnd;
+        if (width > 0 && x + inkWidth > width && wordEnd > pos) {
+          // Alone on its line and still too wide: as many characters as fit
+          // (at least one), the rest on the next lines.
+          end = std::max(pos + 1, FitFrom(pos, wordEnd, width - x));
+          broke = end < wordEnd;
+          if (!broke) end = spaceEnd;
+        }
+        x = Place(line, pos, end, x);
+        line.width = std::max(line.width, x - (end > wordEnd ? Measure(wordEnd, end) : 0));
+        pos = end;
+      }
+      if (line.pieces.empty() && line.ascent == 0 && line.descent == 0) Touch(line, FormatAt(std::min(pos, last - 1)));
+      line.end = pos;
+      lines.push_back(std::move(line));
+    }
+    return lines;
+  }
+
+ private:
+  static bool IsBreak(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
+
+  // The format index of character `pos` (-1 for a document without runs).
+  int FormatAt(int pos) const {
+    const auto& runs = m_doc.GetRuns();
+    if (runs.empty()) return -1;
+    auto it = std::upper_bound(runs.begin(), runs.end(), pos,
+                               [](int p, const SRtfDocument::Run& r) { return p < r.start; });
+    return it == runs.begin() ? 0 : static_cast<int>(it - runs.begin()) - 1;
+  }
+  // The end of the stretch from `pos` in the format of `pos`, at most `end`.
+  int FormatEnd(int pos, int end) const {
+    const auto& runs = m_doc.GetRuns();
+    const int f = FormatAt(pos);
+    if (f < 0) return end;
+    const auto& r = runs[static_cast<std::size_t>(f)];
+    return std::min(end, std::max(pos + 1, r.start + r.length));
+  }
+  const FormatFonts::Metrics& Touch(Line& line, int format) {
+    const FormatFonts::Metrics& m = m_fonts.Select(format);
+    line.ascent = std::max(line.ascent, m.ascent);
+    line.descent = std::max(line.descent, m.descent);
+    return m;
+  }
+  int Width(int start, int end) {
+    if (end <= start) return 0;
+    SIZE sz = {0, 0};
+    const std::u16string_view v = m_doc.GetText().view().substr(static_cast<std::size_t>(start),
+                                                                  static_cast<std::size_t>(end - start));
+    GetTextExtentPoint32W(m_hdc, reinterpret_cast<LPCWSTR>(v.data()), static_cast<int>(v.size()), &sz);
+    return sz.cx;
+  }
+  // Width of [start, end) drawn in its formats.
+  int Measure(int start, int end) {
+    int w = 0;
+    for (int p = start; p < end;) {
+      const int e = FormatEnd(p, end);
+      m_fonts.Select(FormatAt(p));
+      w += Width(p, e);
+      p = e;
+    }
+    return w;
+  }
+  // The end of the longest stretch from `start` (before `end`) at most
+  // `room` wide.
+  int FitFrom(int start, int end, int room) {
+    int p = start;
+    while (p < end) {
+      const int e = FormatEnd(p, end);
+      m_fonts.Select(FormatAt(p));
+      const std::u16string_view v = m_doc.GetText().view().substr(static_cast<std::size_t>(p),
+                                                                    static_cast<std::size_t>(e - p));
+      int fit = 0;
+      SIZE sz = {0, 0};
+      GetTextExtentExPointW(m_hdc, reinterpret_cast<LPCWSTR>(v.data()), static_cast<int>(v.size()), std::max(0, room),
+                            &fit, nullptr, &sz);
+      if (fit < e - p) return p + fit;
+      room -= sz.cx;
+      p = e;
+    }
+    return end;
+  }
+  // Puts [start, end) on the line from x, a piece per format; answers the x after it.
+  int Place(Line& line, int start, int end, int x) {
+    for (int p = start; p < end;) {
+      const int e = FormatEnd(p, end);
+      const int f = FormatAt(p);
+      Touch(line, f);
+      if (!line.pieces.empty() && line.pieces.back().format == f && line.pieces.back().end == p &&
+          m_doc.GetText().GetAt(line.pieces.back().start) != u'\t')
+        line.pieces.back().end = e;
+      else
+        line.pieces.push_back({p, e, f, x});
+      x += Width(p, e);
+      p = e;
+    }
+    return x;
+  }
+
+  FormatFonts& m_fonts;
+  const SRtfDocument& m_doc;
+  HDC m_hdc;
+};
 
 }  // namespace
 
@@ -500,41 +709,39 @@ int SRtfDocument::FormatRange(HDC hdc, HDC target, const RECT& rcTwips, const RE
   const int width = rc.right - rc.left, height = rc.bottom - rc.top;
   if (width <= 0 || height <= 0) return first;
 
-  HFONT font = MakeFont(hdc);
-  HGDIOBJ old = font ? SelectObject(hdc, reinterpret_cast<HGDIOBJ>(font)) : nullptr;
-  // Whole paragraphs while they fit, then as many characters of the next
-  // one as fit (found by bisection).
-  int end = first;
-  for (;;) {
-    if (end >= last) break;
-    int next = end;
-    while (next < last && m_text.GetAt(next) != u'\r') ++next;
-    const int paraEnd = next < last ? next + 1 : last;
-    if (MeasureHeight(hdc, Slice(m_text, first, paraEnd), width) <= height) {
-      end = paraEnd;
-      continue;
-    }
-    int lo = end, hi = paraEnd;  // lo fits, hi does not
-    while (hi - lo > 1) {
-      const int mid = lo + (hi - lo) / 2;
-      if (MeasureHeight(hdc, Slice(m_text, first, mid), width) <= height) lo = mid;
-      else hi = mid;
-    }
-    end = lo;
-    break;
+  FormatFonts fonts(hdc, *this);
+  RunLayout layout(fonts, *this, hdc);
+  const std::vector<Line> lines = layout.Lay(first, last, width);
+  // Whole lines while they fit.
+  std::size_t fitting = 0;
+  int y = 0;
+  while (fitting < lines.size() && y + lines[fitting].ascent + lines[fitting].descent <= height) {
+    y += lines[fitting].ascent + lines[fitting].descent;
+    ++fitting;
   }
-  if (render && end > first) {
-    const std::u16string s = Slice(m_text, first, end);
-    const COLORREF oldColor = SetTextColor(hdc, m_format.color);
+  const int end = fitting ? lines[fitting - 1].end : first;
+  if (render && fitting) {
+    const UINT oldAlign = SetTextAlign(hdc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
     const int oldMode = SetBkMode(hdc, TRANSPARENT);
-    RECT r = rc;
-    DrawTextW(hdc, s.c_str(), static_cast<int>(s.size()), &r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SetBkMode(hdc, oldMode);
+    const COLORREF oldColor = GetTextColor(hdc);
+    const std::u16string_view text = m_text.view();
+    int top = rc.top;
+    for (std::size_t i = 0; i < fitting; ++i) {
+      const Line& line = lines[i];
+      for (const Piece& piece : line.pieces) {
+        if (text[static_cast<std::size_t>(piece.start)] == u'\t') continue;
+        const int ascent = fonts.Select(piece.format).ascent;
+        SetTextColor(hdc, fonts.Format(piece.format).color);
+        const std::u16string_view v = text.substr(static_cast<std::size_t>(piece.start),
+                                                  static_cast<std::size_t>(piece.end - piece.start));
+        TextOutW(hdc, rc.left + piece.x, top + line.ascent - ascent, reinterpret_cast<LPCWSTR>(v.data()),
+                 static_cast<int>(v.size()));
+      }
+      top += line.ascent + line.descent;
+    }
     SetTextColor(hdc, oldColor);
-  }
-  if (font) {
-    SelectObject(hdc, old);
-    DeleteObject(reinterpret_cast<HGDIOBJ>(font));
+    SetBkMode(hdc, oldMode);
+    if (oldAlign != GDI_ERROR) SetTextAlign(hdc, oldAlign);
   }
   return end;
 }
@@ -545,17 +752,11 @@ SIZE SRtfDocument::GetExtent(HDC hdc, int width, int first, int last) {
   if (first < 0) first = 0;
   if (last < 0 || last > len) last = len;
   if (!hdc || first >= last) return size;
-  HFONT font = MakeFont(hdc);
-  HGDIOBJ old = font ? SelectObject(hdc, reinterpret_cast<HGDIOBJ>(font)) : nullptr;
-  const std::u16string s = Slice(m_text, first, last);
-  RECT rc = {0, 0, width > 0 ? width : 0, 0};
-  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS;
-  if (width > 0) flags |= DT_WORDBREAK;
-  DrawTextW(hdc, s.c_str(), static_cast<int>(s.size()), &rc, flags);
-  size = {rc.right - rc.left, rc.bottom - rc.top};
-  if (font) {
-    SelectObject(hdc, old);
-    DeleteObject(reinterpret_cast<HGDIOBJ>(font));
+  FormatFonts fonts(hdc, *this);
+  RunLayout layout(fonts, *this, hdc);
+  for (const Line& line : layout.Lay(first, last, width)) {
+    size.cx = std::max<LONG>(size.cx, line.width);
+    size.cy += line.ascent + line.descent;
   }
   return size;
 }

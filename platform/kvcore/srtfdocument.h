@@ -1,5 +1,5 @@
-// SRtfDocument: rich text (RTF) reduced to plain text with one character
-// format, measured and drawn through a device context.
+// SRtfDocument: rich text (RTF) reduced to plain text and runs of character
+// formats, laid out, measured and drawn through a device context.
 //
 // The reader is a real tokenizer: groups, control words with their numeric
 // parameter, control symbols, \'hh escapes (Windows-1252), \uN with the \ucN
@@ -62,6 +62,8 @@ class SRtfDocument {
   // it gives the same text and runs.
   static SString MakeRtf(const SString& text, const std::vector<Run>& runs);
   HWND GetParent() const { return m_parent; }
+  // A font of `format` at `hdc`'s vertical resolution (the caller deletes it).
+  static HFONT MakeFont(HDC hdc, const CharFormat& format);
 
   // Lays out characters first..last (last -1: to the end) in `rcTwips`
   // (twips of `target`'s resolution; the page rectangle bounds the height
@@ -76,8 +78,6 @@ class SRtfDocument {
   SIZE GetExtent(HDC hdc, int width, int first = 0, int last = -1);
 
  private:
-  // A font for the document's format at `hdc`'s vertical resolution.
-  HFONT MakeFont(HDC hdc) const;
 
   HWND m_parent;
   SString m_rtf;

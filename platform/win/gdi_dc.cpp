@@ -546,10 +546,11 @@ static V SetAttr(HDC hdc, T DcState::*field, V value, V fail, KvGdiOp op, bool (
   V old = V(dc->st.*field);
   dc->st.*field = T(value);
   KvGdiCall c = Call(op);
-  if constexpr (std::is_same_v<V, COLORREF>)
-    c.color = value;
-  else
-    c.args[0] = int(value);
+  // Colours travel in the call's colour; every value also in its first
+  // argument, since a colour and an unsigned setting (the text alignment)
+  // are one type and cannot be told apart by it.
+  if constexpr (std::is_same_v<V, COLORREF>) c.color = value;
+  c.args[0] = static_cast<int>(value);
   dc->Send(c);
   return old;
 }

@@ -733,10 +733,32 @@ struct Combo : Ctrl {
     InvalidateRect(h, nullptr, TRUE);
   }
 
-  void Focus(HWND h, bool gained) override { Command(h, gained ? CBN_SETFOCUS : CBN_KILLFOCUS); }
+  // The list shows below the field while it is dropped down (the control's
+  // window keeps the height its template gives, list included); losing the
+  // focus closes it.
+  bool dropped = false;
+  void Drop(HWND h, bool down) {
+    if (dropped == down) return;
+    dropped = down;
+    InvalidateRect(h, nullptr, TRUE);
+    Command(h, down ? CBN_DROPDOWN : CBN_CLOSEUP);
+  }
+
+  void Focus(HWND h, bool gained) override {
+    if (!gained && dropped) {
+      Drop(h, false);
+      if (!IsWindow(h)) return;
+    }
+    Command(h, gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
+  }
 
   bool Handle(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT& r) override {
     switch (m) {
+      case CB_SHOWDROPDOWN:
+        Drop(h, w != 0);
+        r = TRUE;
+        return true;
+      case CB_GETDROPPEDSTATE: r = dropped ? TRUE : FALSE; return true;
       case CB_ADDSTRING:
       case CB_INSERTSTRING: {
         const bool strings = Strings(h);
@@ -842,33 +864,70 @@ struct Combo : Ctrl {
   }
   bool fieldSelected = false;
 
+  static constexpr LONG kFieldHeight = 21, kItemHeight = 16;
+
+  // One entry of the list, drawn by the owner or as its text.
+  void PaintEntry(HWND h, const Painter& p, int i, const RECT& item, UINT state) {
+    if (OwnerDraw(h)) {
+      DRAWITEMSTRUCT di{};
+      di.CtlType = ODT_COMBOBOX;
+      di.CtlID = UINT(IdOf(h));
+      di.itemID = UINT(i);
+      di.itemAction = ODA_DRAWENTIRE;
+      di.itemState = state;
+      di.hwndItem = h;
+      di.hDC = p.dc;
+      di.rcItem = item;
+      di.itemData = i >= 0 ? entries.data[std::size_t(i)] : 0;
+      if (HWND parent = GetParent(h)) SendMessageW(parent, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
+      return;
+    }
+    const bool selected = (state & ODS_SELECTED) != 0;
+    if (selected) p.Fill(item, COLOR_HIGHLIGHT);
+    RECT text{item.left + 2, item.top, item.right, item.bottom};
+    p.Text(i >= 0 ? entries.texts[std::size_t(i)] : TextOf(h), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+           selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  }
+
+  // The dropped list: as many entries as the room below the field holds,
+  // scrolled so that the selected one shows.
+  void PaintList(HWND h, const Painter& p, LONG top) {
+    RECT list{p.rc.left, top, p.rc.right, p.rc.bottom};
+    if (list.bottom - list.top < kItemHeight + 2) return;
+    p.Fill(list, COLOR_WINDOW);
+    p.Frame(list, COLOR_WINDOWFRAME);
+    const int rows = int((list.bottom - list.top - 2) / kItemHeight);
+    const int first = cur >= rows ? cur - rows + 1 : 0;
+    for (int i = first; i < entries.Count() && i < first + rows; ++i) {
+      const LONG y = list.top + 1 + (i - first) * kItemHeight;
+      const RECT item{list.left + 1, y, list.right - 1, y + kItemHeight};
+      PaintEntry(h, p, i, item, i == cur ? ODS_SELECTED : 0u);
+      if (!IsWindow(h)) return;
+    }
+  }
+
   void Paint(HWND h, const Painter& p) override {
-    RECT field{p.rc.left, p.rc.top, p.rc.right, std::min<LONG>(p.rc.bottom, p.rc.top + 21)};
+    RECT field{p.rc.left, p.rc.top, p.rc.right, std::min<LONG>(p.rc.bottom, p.rc.top + kFieldHeight)};
     p.Fill(p.rc, COLOR_BTNFACE);
+    if (dropped) {
+      PaintList(h, p, field.bottom);
+      if (!IsWindow(h)) return;
+    }
     p.Field(field);
     RECT arrow{field.right - 17, field.top + 1, field.right - 1, field.bottom - 1};
     p.Fill(arrow, COLOR_BTNFACE);
     p.Frame(arrow, COLOR_BTNSHADOW);
     p.Arrow(arrow, false);
     RECT item{field.left + 2, field.top + 2, arrow.left - 1, field.bottom - 2};
-    if (OwnerDraw(h)) {
-      DRAWITEMSTRUCT di{};
-      di.CtlType = ODT_COMBOBOX;
-      di.CtlID = UINT(IdOf(h));
-      di.itemID = UINT(cur);
-      di.itemAction = ODA_DRAWENTIRE;
-      di.itemState = ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED : 0u);
-      di.hwndItem = h;
-      di.hDC = p.dc;
-      di.rcItem = item;
-      di.itemData = cur >= 0 ? entries.data[std::size_t(cur)] : 0;
-      if (HWND parent = GetParent(h)) SendMessageW(parent, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
+    const bool selected = focused && (OwnerDraw(h) || Kind(h) == CBS_DROPDOWNLIST);
+    if (!OwnerDraw(h)) {
+      // The field shows its own text (an editable field's typing included).
+      if (selected) p.Fill(item, COLOR_HIGHLIGHT);
+      RECT text{item.left + 2, item.top, item.right, item.bottom};
+      p.Text(TextOf(h), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
       return;
     }
-    if (focused && Kind(h) == CBS_DROPDOWNLIST) p.Fill(item, COLOR_HIGHLIGHT);
-    RECT text{item.left + 2, item.top, item.right, item.bottom};
-    p.Text(TextOf(h), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
-           focused && Kind(h) == CBS_DROPDOWNLIST ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    PaintEntry(h, p, cur, item, ODS_COMBOBOXEDIT | (selected ? ODS_SELECTED : 0u));
   }
 };
 
@@ -1751,13 +1810,13 @@ void PlayOn(HWND dialog, HWND c, const KvControlAction& a) {
     case KvActionKind::Click: SendMessageW(c, BM_CLICK, 0, 0); return;
     case KvActionKind::Pick:
       if (auto* x = As<Combo>(c)) {
-        Command(c, CBN_DROPDOWN);
+        x->Drop(c, true);
         if (!IsWindow(c)) return;
         x = As<Combo>(c);
         x->Select(c, a.value);
         Command(c, CBN_SELCHANGE);
         if (IsWindow(c)) Command(c, CBN_SELENDOK);
-        if (IsWindow(c)) Command(c, CBN_CLOSEUP);
+        if (IsWindow(c)) As<Combo>(c)->Drop(c, false);
       } else if (auto* lb = As<ListBox>(c)) {
         if (ListBox::Multi(c)) {
           lb->sel[std::size_t(a.value)] = !lb->sel[std::size_t(a.value)];

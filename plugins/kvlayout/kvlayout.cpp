@@ -22,7 +22,7 @@
 // library loads and frees it for every call, and what the engine keeps
 // between calls must survive that.
 //
-// Each diagram met has a cache (engine/routecache.h): the routes of all its
+// Each diagram met has a cache (diagramcaches.h): the routes of all its
 // links, made again only where an edit reaches, and an index of its links'
 // segments with their crossings, re-indexed only for links whose points
 // changed. A diagram, its symbols and its links are named there by numbers
@@ -60,7 +60,7 @@
 #include <vector>
 
 #include "plugins/kvlayout/bridge/lsymbols.h"
-#include "kvlayout/engine/routecache.h"
+#include "plugins/kvlayout/diagramcaches.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfrouter.h"
@@ -82,66 +82,12 @@ int Guarded(Body&& body) noexcept {
 
 int Code(kvl::LStatus status) { return static_cast<int>(status); }
 
-// A name for an object met in this call: a number, never followed.
-std::uint64_t KeyOf(const void* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)); }
+using kvl::DiagramCache;
+using kvl::DiagramCaches;
+using kvl::KeyOf;
 
-// What the engine keeps of one diagram between calls.
-struct DiagramCache {
-  std::uint64_t diagram = 0;
-  std::uint64_t used = 0;
-  kvl::RouteCache routes;
-  kvl::CrossingIndex crossings;
-  // The last result of each style laid out on the diagram, as written.
-  std::vector<kvl::LRunMark> marks;
-  kvl::LRunMark* MarkOf(kvl::LStyle style) {
-    for (kvl::LRunMark& m : marks)
-      if (m.style == style) return &m;
-    return nullptr;
-  }
-};
-
-// Enough for the diagrams a person has open at once.
-constexpr std::size_t kMaxDiagrams = 8;
-
-class Caches {
- public:
-  DiagramCache& Of(const void* diagram) {
-    const std::uint64_t key = KeyOf(diagram);
-    ++m_clock;
-    for (auto& c : m_caches)
-      if (c->diagram == key) {
-        c->used = m_clock;
-        return *c;
-      }
-    // The least recently used goes, never one this call uses (the call may
-    // hold it).
-    if (m_caches.size() >= kMaxDiagrams) {
-      auto oldest = std::min_element(m_caches.begin(), m_caches.end(),
-                                     [](const auto& a, const auto& b) { return a->used < b->used; });
-      if ((*oldest)->used < m_callStart) m_caches.erase(oldest);
-    }
-    auto& c = m_caches.emplace_back(std::make_unique<DiagramCache>());
-    c->diagram = key;
-    c->used = m_clock;
-    return *c;
-  }
-  void Release(const void* diagram) {
-    const std::uint64_t key = KeyOf(diagram);
-    std::erase_if(m_caches, [key](const auto& c) { return c->diagram == key; });
-  }
-  std::size_t Count() const { return m_caches.size(); }
-  void Clear() { m_caches.clear(); }
-  // Starts an entry's call: the caches it uses stay until the next one.
-  void BeginCall() { m_callStart = m_clock + 1; }
-
- private:
-  std::vector<std::unique_ptr<DiagramCache>> m_caches;
-  std::uint64_t m_clock = 0;
-  std::uint64_t m_callStart = 0;
-};
-
-Caches& TheCaches() {
-  static Caches caches;
+DiagramCaches& TheCaches() {
+  static DiagramCaches caches;
   return caches;
 }
 

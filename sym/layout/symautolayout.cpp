@@ -271,22 +271,21 @@ int SSymAutoLayoutEx::CallAutoLayoutMethod(SSymAutoLayoutParam& param) {
   // is the library's own layout.
   if (SSymLayoutEngine::IsLockedOut()) return OwnLayout(param);
   WaitCursor wait;
-  LayoutLibrary library = LoadLayoutLibrary(SSymLayoutEngine::File(), "SDoAutoLayout");
+  SSymLoadedEngine engine("SDoAutoLayout");
   int done = 0;
   bool ownLayout = false;
-  if (library.m_mixedCallers) {
+  if (engine.Forbidden()) {
     // Loading is forbidden in this process: nothing is said, nothing moved.
-  } else if (ResolveLayoutAssemblies(library)) {
-    auto layout = reinterpret_cast<SDoAutoLayoutFn>(library.m_entry);
+  } else if (engine.Resolve()) {
     int code = -1;
-    const bool returned = SSymCallEngine("SSymAutoLayoutEx::CallAutoLayoutMethod", [&] { code = layout(param); });
+    const bool returned = engine.Call<SDoAutoLayoutFn>("SSymAutoLayoutEx::CallAutoLayoutMethod",
+                                                       [&](SDoAutoLayoutFn layout) { code = layout(param); });
     done = returned && code == 0 ? 1 : 0;
   } else {
-    SSymLayoutEngine::ReportFailure(library);
     ownLayout = true;
   }
   wait.Restore();
-  ReleaseLayoutLibrary(library);
+  engine.Release();
   // An engine that cannot be asked is said once; this run, as every later
   // one, is then the library's own layout rather than no layout at all.
   return ownLayout ? OwnLayout(param) : done;

@@ -80,17 +80,15 @@ void SSymEdgeRouter::SetAt(ISSymbol* link, const SSymCrossings& crossings) {
 SSymEdgeRouter::CrossingMap SSymEdgeRouter::ComputeIntersections(SComBag<ISSymbol>& links) {
   ClearBridgesIndex();
   if (SSymLayoutEngine::IsLocked()) return m_crossings;
-  LayoutLibrary library = LoadLayoutLibrary(SSymLayoutEngine::File(), "SDoRetrieveIntersections");
-  if (library.m_mixedCallers) return m_crossings;  // loading forbidden: links draw without bridges
-  if (ResolveLayoutAssemblies(library)) {
-    auto retrieve = reinterpret_cast<SDoRetrieveIntersectionsFn>(library.m_entry);
+  SSymLoadedEngine engine("SDoRetrieveIntersections");
+  if (engine.Forbidden()) return m_crossings;  // loading forbidden: links draw without bridges
+  if (engine.Resolve()) {
     for (auto& [link, table] : m_crossings) link->Release();
     m_crossings.clear();
-    SSymCallEngine("SSymEdgeRouter::ComputeIntersections", [&] { retrieve(links, this); });
-  } else {
-    SSymLayoutEngine::ReportFailure(library);
+    engine.Call<SDoRetrieveIntersectionsFn>("SSymEdgeRouter::ComputeIntersections",
+                                            [&](SDoRetrieveIntersectionsFn retrieve) { retrieve(links, this); });
   }
-  ReleaseLayoutLibrary(library);
+  engine.Release();
   return m_crossings;
 }
 
@@ -121,32 +119,26 @@ bool SSymEdgeRouter::CallEdgeRoutingMethod() {
   if (SSymLayoutEngine::IsWorking()) return false;
   EmptyAtEnd empty(m_symbols);
   if (SSymLayoutEngine::IsLockedOut()) return false;
-  LayoutLibrary library = LoadLayoutLibrary(SSymLayoutEngine::File(), "SDoEdgeRouting");
-  if (library.m_mixedCallers) return false;
+  SSymLoadedEngine engine("SDoEdgeRouting");
+  if (engine.Forbidden()) return false;
   int result = 1;
-  if (ResolveLayoutAssemblies(library)) {
-    auto route = reinterpret_cast<SDoEdgeRoutingFn>(library.m_entry);
-    SSymCallEngine("SSymEdgeRouter::CallEdgeRoutingMethod", [&] { result = route(m_symbols); });
-  } else {
-    SSymLayoutEngine::ReportFailure(library);
-  }
-  ReleaseLayoutLibrary(library);
+  if (engine.Resolve())
+    engine.Call<SDoEdgeRoutingFn>("SSymEdgeRouter::CallEdgeRoutingMethod",
+                                  [&](SDoEdgeRoutingFn route) { result = route(m_symbols); });
+  engine.Release();
   return result == 0;
 }
 
 void SSymEdgeRouter::UnsyncDiagram(ISSymDiagram* diagram) {
   if (SSymLayoutEngine::IsUnsyncLocked() || !diagram) return;
   // The engine is not loaded only to forget a diagram it never saw.
-  LayoutLibrary library = LoadLayoutLibrary(SSymLayoutEngine::File(), "SDoUnsyncDiagram", true);
-  if (library.m_mixedCallers) return;
-  if (ResolveLayoutAssemblies(library)) {
-    auto unsync = reinterpret_cast<SDoUnsyncDiagramFn>(library.m_entry);
-    SSymCallEngine("SSymEdgeRouter::UnsyncDiagram", [&] { unsync(diagram); }, true);
+  SSymLoadedEngine engine("SDoUnsyncDiagram", true);
+  if (engine.Forbidden()) return;
+  if (engine.Resolve()) {
+    engine.Call<SDoUnsyncDiagramFn>("SSymEdgeRouter::UnsyncDiagram", [&](SDoUnsyncDiagramFn unsync) { unsync(diagram); });
     ++m_unsyncCount;
-  } else {
-    SSymLayoutEngine::ReportFailure(library, true);
   }
-  ReleaseLayoutLibrary(library);
+  engine.Release();
 }
 
 // ---- notifications ---------------------------------------------------------------------------------------------

@@ -131,3 +131,42 @@ bool SSymCallEngine(const char* function, Call&& call, bool unsync = false) {
   }
   return false;
 }
+
+// The engine loaded for one call, the way every call goes: constructed, it
+// loads the engine and resolves `entry` (with `unsync`, only when the
+// engine is in the process already, and under the unsync lock); Resolve
+// then calls SResolveAssemblies(1), reporting an engine that cannot be used;
+// Call runs the entry under the lock; Release, or the destructor, calls
+// SResolveAssemblies(0) and frees the engine.
+class SSymLoadedEngine {
+ public:
+  explicit SSymLoadedEngine(const char* entry, bool unsync = false)
+      : m_library(LoadLayoutLibrary(SSymLayoutEngine::File(), entry, unsync)), m_unsync(unsync) {}
+  ~SSymLoadedEngine() { Release(); }
+  SSymLoadedEngine(const SSymLoadedEngine&) = delete;
+  SSymLoadedEngine& operator=(const SSymLoadedEngine&) = delete;
+
+  // Loading is forbidden in this process (or the engine to unsync is not
+  // loaded): there is nothing to call and nothing to report.
+  bool Forbidden() const { return m_library.m_mixedCallers; }
+  // Whether the engine can be called: false when an entry is missing or
+  // SResolveAssemblies(1) threw, the engine then being reported and locked
+  // out (see SSymLayoutEngine::ReportFailure).
+  bool Resolve() {
+    if (ResolveLayoutAssemblies(m_library)) return true;
+    SSymLayoutEngine::ReportFailure(m_library, m_unsync);
+    return false;
+  }
+  // Runs `call` with the resolved entry, of type `Entry`, under the lock
+  // (see SSymCallEngine); false when it threw.
+  template <class Entry, class Body>
+  bool Call(const char* function, Body&& call) {
+    const auto entry = reinterpret_cast<Entry>(m_library.m_entry);
+    return SSymCallEngine(function, [&] { call(entry); }, m_unsync);
+  }
+  void Release() { ReleaseLayoutLibrary(m_library); }
+
+ private:
+  LayoutLibrary m_library;
+  bool m_unsync;
+};

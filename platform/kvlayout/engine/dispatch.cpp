@@ -69,40 +69,36 @@ void StandWhereItStood(const LGraph& graph, LResult& result) {
     for (LPoint& p : r) p = {p.x + dx, p.y + dy};
 }
 
+// A style's options from the request: its spacings, its placement where
+// the style has placements, and whether the run follows an edit (the flag
+// `followUp` of the options).
+template <class Options>
+Options OptionsOf(const LRequest& request, bool Options::*followUp) {
+  Options options;
+  options.spacing = request.spacing;
+  if constexpr (requires { options.orientation; }) options.orientation = request.orientation;
+  options.*followUp = request.incremental;
+  return options;
+}
+
 // The style's own placement.
 LStatus RunStyle(const LGraph& graph, const LRequest& request, LResult& result) {
   switch (request.style) {
-    case LStyle::Organic: {
-      LOrganicOptions options;
-      options.spacing = request.spacing;
-      options.keepLaidOut = request.incremental;
-      return LayoutOrganic(graph, options, result);
-    }
-    case LStyle::Hierarchic: {
-      LLayeredOptions options;
-      options.spacing = request.spacing;
-      options.orientation = request.orientation;
-      options.keepDrawing = request.incremental;
-      return LayoutLayered(graph, options, result);
-    }
+    case LStyle::Organic:
+      return LayoutOrganic(graph, OptionsOf(request, &LOrganicOptions::keepLaidOut), result);
+    case LStyle::Hierarchic:
+      return LayoutLayered(graph, OptionsOf(request, &LLayeredOptions::keepDrawing), result);
     case LStyle::Tree:
-      return LayoutTree(graph, {request.spacing, request.orientation, request.incremental}, result);
+      return LayoutTree(graph, OptionsOf(request, &LTreeOptions::keepTree), result);
     case LStyle::Snowflake:
       return LayoutSnowflake(graph, request.spacing, result, request.incremental);
     case LStyle::Circular: {
-      LCircularOptions options;
-      options.spacing = request.spacing;
+      LCircularOptions options = OptionsOf(request, &LCircularOptions::keepOrder);
       options.oneCircle = request.oneCircle;
-      options.keepOrder = request.incremental;
       return LayoutCircular(graph, options, result);
     }
-    case LStyle::Orthogonal: {
-      LOrthogonalOptions options;
-      options.spacing = request.spacing;
-      options.orientation = request.orientation;
-      options.keepLaidOut = request.incremental;
-      return LayoutOrthogonal(graph, options, result);
-    }
+    case LStyle::Orthogonal:
+      return LayoutOrthogonal(graph, OptionsOf(request, &LOrthogonalOptions::keepLaidOut), result);
   }
   return LStatus::BadInput;
 }
@@ -144,8 +140,7 @@ LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
   for (const double f : {0.5, 0.25, 0.0}) {
     if (s != LStatus::TooLarge) break;
     LRequest tighter = request;
-    tighter.spacing = {request.spacing.node * f, request.spacing.layer * f, request.spacing.edgeNode * f,
-                       request.spacing.edgeEdge * f};
+    tighter.spacing = request.spacing.Scaled(f);
     s = LayAt(graph, tighter, result);
   }
   if (s != LStatus::Ok) KeepAll(graph, result);

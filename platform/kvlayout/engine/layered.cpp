@@ -1,5 +1,6 @@
 #include "kvlayout/engine/layered.h"
 
+#include "kvlayout/engine/lframe.h"
 #include "kvlayout/engine/pack.h"
 
 #include <algorithm>
@@ -1079,31 +1080,6 @@ class Component {
 };
 
 // ---------------------------------------------------------------------------
-// From a component's frame to the diagram's axes (y up): the placement is a
-// rotation or mirror of top to bottom.
-LPoint ToDiagram(LOrientation o, double u, double v) {
-  switch (o) {
-    case LOrientation::TopToBottom: return {u, -v};
-    case LOrientation::BottomToTop: return {u, v};
-    case LOrientation::LeftToRight: return {v, -u};
-    case LOrientation::RightToLeft: return {-v, -u};
-  }
-  return {u, -v};
-}
-
-// From the diagram's axes to a component's frame: ToDiagram undone.
-LPoint ToFrame(LOrientation o, const LPoint& p) {
-  switch (o) {
-    case LOrientation::TopToBottom: return {p.x, -p.y};
-    case LOrientation::BottomToTop: return {p.x, p.y};
-    case LOrientation::LeftToRight: return {-p.y, p.x};
-    case LOrientation::RightToLeft: return {-p.y, -p.x};
-  }
-  return {p.x, -p.y};
-}
-
-bool Horizontal(LOrientation o) { return o == LOrientation::LeftToRight || o == LOrientation::RightToLeft; }
-
 // A loop on a node's right side (in the frame), ends on its border; the k-th
 // of `count` loops reaches further out than the one before.
 std::vector<LPoint> SelfLoop(double u, double v, double along, double across, int k, int count, double reach) {
@@ -1145,16 +1121,14 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
   result = LResult{};
   if (Validate(graph) != LStatus::Ok) return LStatus::BadInput;
   const LSpacing& sp = options.spacing;
-  for (double s : {sp.node, sp.layer, sp.edgeNode, sp.edgeEdge})
-    if (!std::isfinite(s) || s < 0) return LStatus::BadInput;
-  for (double s : {sp.node, sp.layer, sp.edgeNode, sp.edgeEdge})
-    if (s > kRoom) return LStatus::TooLarge;
+  if (!sp.Valid()) return LStatus::BadInput;
+  if (sp.Largest() > kRoom) return LStatus::TooLarge;
   const int n = static_cast<int>(graph.nodes.size());
   for (const LNode& node : graph.nodes)
     if (!node.fixed && (node.box.Width() > kRoom || node.box.Height() > kRoom)) return LStatus::TooLarge;
 
-  const LOrientation o = options.orientation;
-  const bool sideways = Horizontal(o);
+  // Each component is laid out top to bottom in its frame, then turned.
+  const LFrame turn(options.orientation);
 
   // Components of the nodes that move, in the order of their first node.
   std::vector<int> parent(n);
@@ -1188,9 +1162,9 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
     std::vector<double> along(k), across(k), wasU(k), wasV(k);
     for (std::size_t i = 0; i < k; ++i) {
       const LBox& b = graph.nodes[p.nodes[i]].box;
-      along[i] = sideways ? b.Height() : b.Width();
-      across[i] = sideways ? b.Width() : b.Height();
-      const LPoint f = ToFrame(o, b.Centre());
+      along[i] = turn.Breadth(b);
+      across[i] = turn.Depth(b);
+      const LPoint f = turn.ToFrame(b.Centre());
       wasU[i] = f.x;
       wasV[i] = f.y;
     }
@@ -1222,7 +1196,7 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
       loops[i] = SelfLoop(p.frame.u[x], p.frame.v[x], along[x], across[x], seen[x]++, selfLoops[x], reach);
     }
     // Extent in the diagram's axes.
-    const LPoint a = ToDiagram(o, p.frame.u0, p.frame.v0), b = ToDiagram(o, p.frame.u1, p.frame.v1);
+    const LPoint a = turn.ToDiagram(p.frame.u0, p.frame.v0), b = turn.ToDiagram(p.frame.u1, p.frame.v1);
     p.extent = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     p.w = p.extent.Width();
     p.h = p.extent.Height();
@@ -1298,7 +1272,7 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
     for (const Placed& p : parts) {
       std::vector<double> dxs, dys;
       for (std::size_t i = 0; i < p.nodes.size(); ++i) {
-        const LPoint was = graph.nodes[p.nodes[i]].box.Centre(), now = ToDiagram(o, p.frame.u[i], p.frame.v[i]);
+        const LPoint was = graph.nodes[p.nodes[i]].box.Centre(), now = turn.ToDiagram(p.frame.u[i], p.frame.v[i]);
         dxs.push_back(was.x - now.x);
         dys.push_back(was.y - now.y);
       }
@@ -1360,7 +1334,7 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
     const double dx = shift.empty() ? ox + p.x - p.extent.x0 : shift[pi].x;
     const double dy = shift.empty() ? oy + totalH + p.y - p.extent.y0 : shift[pi].y;
     auto place = [&](double u, double v) {
-      const LPoint q = ToDiagram(o, u, v);
+      const LPoint q = turn.ToDiagram(u, v);
       return LPoint{q.x + dx, q.y + dy};
     };
     for (std::size_t i = 0; i < p.nodes.size(); ++i)

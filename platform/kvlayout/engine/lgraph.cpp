@@ -1,5 +1,6 @@
 #include "kvlayout/engine/lgraph.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvl {
@@ -23,5 +24,13 @@ LStatus Validate(const LGraph& graph) {
   }
   return LStatus::Ok;
 }
+
+bool LSpacing::Valid() const {
+  for (const double s : {node, layer, edgeNode, edgeEdge})
+    if (!std::isfinite(s) || s < 0) return false;
+  return true;
+}
+
+double LSpacing::Largest() const { return std::max({node, layer, edgeNode, edgeEdge}); }
 
 }  // namespace kvl

@@ -60,6 +60,13 @@ struct LSpacing {
   double layer = 1650;     // between two layers
   double edgeNode = 600;   // between a route and a node it passes
   double edgeEdge = 600;   // between parallel route segments
+
+  // Every spacing finite and not negative.
+  bool Valid() const;
+  // The largest of the spacings.
+  double Largest() const;
+  // Every spacing times f.
+  LSpacing Scaled(double f) const { return {node * f, layer * f, edgeNode * f, edgeEdge * f}; }
 };
 
 // The placements of the layered and tree styles: where the first layer goes.

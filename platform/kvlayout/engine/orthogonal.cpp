@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kvlayout/engine/lframe.h"
 #include "kvlayout/engine/organic.h"
 #include "kvlayout/engine/pack.h"
 #include "kvlayout/engine/route.h"
@@ -116,10 +117,10 @@ struct Gaps {
 // as a plain grid (no two columns' items can overlap), rows are then as
 // close as the items sharing a column allow, and last the columns as close
 // as the items now sharing a row allow: no two items overlap.
-// With `bands` along y (or x), the nodes of one band stand wholly beyond
-// those of the bands before, so that links between bands point along the
-// placement.
-enum class Bands { None, AlongX, AlongY };
+// With `bands` along y (the drawing made top to bottom), the nodes of one
+// band stand wholly below those of the bands before, so that links between
+// bands point down.
+enum class Bands { None, AlongY };
 
 // Where a line of items must start at least: past every node of the bands
 // before its own (the line's band being that of any node on it), by the gap
@@ -198,13 +199,8 @@ std::vector<LPoint> Compact(const std::vector<Item>& items, const std::vector<in
   std::vector<int> done;
   done.reserve(n);
   prev = 0;
-  BandFloor colFloor{channel};
   for (std::size_t k = 0; k < cols.size(); ++k) {
     double x = k == 0 ? 0 : prev;
-    if (bands == Bands::AlongX) {
-      const double floor = colFloor.Enter(items, cols[k], gaps.node);
-      for (const int m : cols[k]) x = std::max(x, floor + items[std::size_t(m)].w / 2);
-    }
     for (const int m : cols[k]) {
       const Item& b = items[std::size_t(m)];
       for (const int o : done) {
@@ -217,7 +213,6 @@ std::vector<LPoint> Compact(const std::vector<Item>& items, const std::vector<in
     for (const int m : cols[k]) {
       at[std::size_t(m)].x = x;
       done.push_back(m);
-      colFloor.Placed(items[std::size_t(m)], x + items[std::size_t(m)].w / 2);
     }
     prev = x;
   }
@@ -338,7 +333,7 @@ void Shape(const std::vector<std::pair<int, int>>& links, Bands bands, std::vect
     if (side == kEast || side == kWest) {
       if (bands != Bands::AlongY || pa.y == pb.y) JoinApart(rows, cols, seg.a, seg.b);
     } else {
-      if (bands != Bands::AlongX || pa.x == pb.x) JoinApart(cols, rows, seg.a, seg.b);
+      JoinApart(cols, rows, seg.a, seg.b);
     }
   }
   rowOf.resize(count);
@@ -393,8 +388,7 @@ void Snap(std::vector<Item>& items, double gap, std::vector<int>& rowOf, std::ve
   }
 }
 
-// The turn or mirror of the first placement under which the most links
-// point along the placement (ties: the first of the list).
+// The first placement turned or mirrored by `turn`.
 LPoint Turned(int turn, const LPoint& p) {
   switch (turn) {
     case 1: return {p.x, -p.y};
@@ -408,23 +402,16 @@ LPoint Turned(int turn, const LPoint& p) {
   }
 }
 
-double Forward(LOrientation o, const LPoint& a, const LPoint& b) {
-  switch (o) {
-    case LOrientation::TopToBottom: return a.y - b.y;
-    case LOrientation::BottomToTop: return b.y - a.y;
-    case LOrientation::LeftToRight: return b.x - a.x;
-    case LOrientation::RightToLeft: return a.x - b.x;
-  }
-  return 0;
-}
-
-int BestTurn(const std::vector<LPoint>& at, const std::vector<std::pair<int, int>>& directed, LOrientation o) {
+// The turn under which the most links point down (ties: the first of the
+// list). The drawing is made top to bottom and then turned to its
+// placement, so that every placement turns the one drawing.
+int BestTurn(const std::vector<LPoint>& at, const std::vector<std::pair<int, int>>& directed) {
   int best = 0;
   long long bestScore = std::numeric_limits<long long>::min();
   for (int turn = 0; turn < 8; ++turn) {
     long long score = 0;
     for (const auto& [a, b] : directed) {
-      const double f = Forward(o, Turned(turn, at[std::size_t(a)]), Turned(turn, at[std::size_t(b)]));
+      const double f = Turned(turn, at[std::size_t(a)]).y - Turned(turn, at[std::size_t(b)]).y;
       score += (f > 0) - (f < 0);
     }
     if (score > bestScore) {
@@ -526,48 +513,45 @@ void SweepAcross(const std::vector<int>& depth, const std::vector<std::pair<int,
   }
 }
 
-// The topology's point of a node at `depth` along the placement, `across`
-// being its place across it.
-LPoint AlongPlacement(LOrientation o, double depth, double across) {
-  switch (o) {
-    case LOrientation::TopToBottom: return {across, -depth};
-    case LOrientation::BottomToTop: return {across, depth};
-    case LOrientation::LeftToRight: return {depth, across};
-    case LOrientation::RightToLeft: return {-depth, across};
+// A component's nodes as items of the drawing made top to bottom: each
+// node's box as the placement turns it (its breadth across, its depth
+// along), at `at`.
+std::vector<Item> Items(const LGraph& graph, const std::vector<int>& m, const LFrame& frame,
+                        const std::vector<LPoint>& at, const std::vector<int>* depth = nullptr) {
+  std::vector<Item> items;
+  for (std::size_t k = 0; k < m.size(); ++k) {
+    const LBox& b = graph.nodes[std::size_t(m[k])].box;
+    items.push_back({frame.Breadth(b), frame.Depth(b), at[k], false, depth ? (*depth)[k] : -1});
   }
-  return {across, -depth};
+  return items;
 }
 
 // The topology, shape and metrics of one component (its nodes `m`, where
-// the organic style put them `at`, to be turned by `turn`): along the
-// placement the nodes go by their depth along the links, across it they
-// keep the organic order, evened by sweeps.
+// the organic style put them `at`, to be turned by `turn`), made top to
+// bottom: down the drawing the nodes go by their depth along the links,
+// across it they keep the organic order, evened by sweeps.
 std::vector<LPoint> Shaped(const LGraph& graph, const std::vector<int>& m, const std::vector<LPoint>& at, int turn,
                            const std::vector<std::pair<int, int>>& directed, const LOrthogonalOptions& options,
                            const Gaps& gaps) {
-  const LOrientation o = options.orientation;
-  const bool vertical = o == LOrientation::TopToBottom || o == LOrientation::BottomToTop;
+  const LFrame frame(options.orientation);
   const std::vector<int> depth = Depths(m.size(), directed);
   double pitch = options.spacing.layer;
   std::vector<double> across, size;
   for (std::size_t k = 0; k < m.size(); ++k) {
     const LBox& b = graph.nodes[std::size_t(m[k])].box;
-    pitch = std::max(pitch, (vertical ? b.Height() : b.Width()) + options.spacing.layer);
-    const LPoint turned = Turned(turn, at[k]);
-    across.push_back(vertical ? turned.x : turned.y);
-    size.push_back(vertical ? b.Width() : b.Height());
+    pitch = std::max(pitch, frame.Depth(b) + options.spacing.layer);
+    across.push_back(Turned(turn, at[k]).x);
+    size.push_back(frame.Breadth(b));
   }
   SweepAcross(depth, directed, size, gaps.node, across);
-  std::vector<Item> items;
-  for (std::size_t k = 0; k < m.size(); ++k) {
-    const LBox& b = graph.nodes[std::size_t(m[k])].box;
-    items.push_back({b.Width(), b.Height(), AlongPlacement(o, double(depth[k]) * pitch, across[k]), false, depth[k]});
-  }
+  std::vector<LPoint> down;
+  for (std::size_t k = 0; k < m.size(); ++k) down.push_back({across[k], -double(depth[k]) * pitch});
+  std::vector<Item> items = Items(graph, m, frame, down, &depth);
   std::vector<std::pair<int, int>> links;
   for (const auto& [a, b] : directed) links.push_back({std::min(a, b), std::max(a, b)});
   std::sort(links.begin(), links.end());
   links.erase(std::unique(links.begin(), links.end()), links.end());
-  const Bands bands = vertical ? Bands::AlongY : Bands::AlongX;
+  const Bands bands = Bands::AlongY;
   std::vector<int> rowOf, colOf;
   Shape(links, bands, items, rowOf, colOf);
   // Room between two bands for the links that pass between them: the
@@ -585,29 +569,24 @@ std::vector<LPoint> Shaped(const LGraph& graph, const std::vector<int>& m, const
   return placed;
 }
 
-// Whether the component's nodes at `placed` span no more than the drawing area.
-bool Fits(const LGraph& graph, const std::vector<int>& m, const std::vector<LPoint>& placed) {
+// Whether the component's nodes at `placed` (in the drawing made top to
+// bottom) span no more than the drawing area.
+bool Fits(const LGraph& graph, const std::vector<int>& m, const LFrame& frame, const std::vector<LPoint>& placed) {
   double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
   for (std::size_t k = 0; k < m.size(); ++k) {
     const LBox& b = graph.nodes[std::size_t(m[k])].box;
-    x0 = std::min(x0, placed[k].x - b.Width() / 2);
-    x1 = std::max(x1, placed[k].x + b.Width() / 2);
-    y0 = std::min(y0, placed[k].y - b.Height() / 2);
-    y1 = std::max(y1, placed[k].y + b.Height() / 2);
+    x0 = std::min(x0, placed[k].x - frame.Breadth(b) / 2);
+    x1 = std::max(x1, placed[k].x + frame.Breadth(b) / 2);
+    y0 = std::min(y0, placed[k].y - frame.Depth(b) / 2);
+    y1 = std::max(y1, placed[k].y + frame.Depth(b) / 2);
   }
   return x1 - x0 <= 2 * kLimit && y1 - y0 <= 2 * kLimit;
-}
-
-bool SpacingOk(const LSpacing& s) {
-  for (const double v : {s.node, s.layer, s.edgeNode, s.edgeEdge})
-    if (!std::isfinite(v) || v < 0) return false;
-  return true;
 }
 
 }  // namespace
 
 LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options, LResult& result) {
-  if (Validate(graph) != LStatus::Ok || !SpacingOk(options.spacing)) return LStatus::BadInput;
+  if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
   const LSpacing& spacing = options.spacing;
   LResult r;
   for (const LNode& n : graph.nodes) r.centres.push_back(n.box.Centre());
@@ -659,21 +638,21 @@ LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options,
       corner = {std::min(corner.x, at.back().x), std::min(corner.y, at.back().y)};
     }
     for (LPoint& p : at) p = {p.x - corner.x, p.y - corner.y};
-    const int turn = BestTurn(at, directed[c], options.orientation);
+    const int turn = BestTurn(at, directed[c]);
+    // Made top to bottom, then turned to the placement.
+    const LFrame frame(options.orientation);
     std::vector<LPoint> placed;
     if (int(m.size()) <= options.shapeNodes) placed = Shaped(graph, m, at, turn, directed[c], options, gaps);
     // Large, or too broad in bands: the organic placement snapped to a grid.
-    if (placed.empty() || !Fits(graph, m, placed)) {
-      std::vector<Item> items;
-      for (std::size_t k = 0; k < m.size(); ++k) {
-        const LBox& b = graph.nodes[std::size_t(m[k])].box;
-        items.push_back({b.Width(), b.Height(), Turned(turn, at[k]), false, -1});
-      }
+    if (placed.empty() || !Fits(graph, m, frame, placed)) {
+      std::vector<LPoint> turned;
+      for (const LPoint& p : at) turned.push_back(Turned(turn, p));
+      std::vector<Item> items = Items(graph, m, frame, turned);
       std::vector<int> rowOf, colOf;
       Snap(items, gaps.node, rowOf, colOf);
       placed = Compact(items, rowOf, colOf, gaps, Bands::None);
     }
-    for (std::size_t k = 0; k < m.size(); ++k) r.centres[std::size_t(m[k])] = placed[k];
+    for (std::size_t k = 0; k < m.size(); ++k) r.centres[std::size_t(m[k])] = frame.FromTopToBottom(placed[k]);
   }
 
   if (!kept)

@@ -19,8 +19,10 @@
 // A larger component (or one whose bands would not fit the drawing area) is
 // placed without bands, planarization and shape: each node is snapped to the nearest free cell of a grid as
 // wide and high as its largest node, and the rows and columns compacted.
-// Then the components are packed and every link is routed around the
-// symbols by the orthogonal router. Deterministic: ties go by the graph's
+// Each component is made top to bottom and turned to its placement (see
+// LFrame), so the four placements are one drawing turned. Then the
+// components are packed and every link is routed around the symbols by the
+// orthogonal router. Deterministic: ties go by the graph's
 // order.
 #pragma once
 

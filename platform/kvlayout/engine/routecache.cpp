@@ -1,123 +1,186 @@
 #include "kvlayout/engine/routecache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "kvlayout/engine/router.h"
 
 namespace kvl {
 
-bool SegmentsCross(const LPoint& a, const LPoint& b, const LPoint& c, const LPoint& d, LPoint& at, double& t) {
-  const double dxa = b.x - a.x, dya = b.y - a.y, dxb = d.x - c.x, dyb = d.y - c.y;
-  const double den = dxa * dyb - dya * dxb;
-  if (den == 0) return false;
-  const double ta = ((c.x - a.x) * dyb - (c.y - a.y) * dxb) / den;
-  const double u = ((c.x - a.x) * dya - (c.y - a.y) * dxa) / den;
-  constexpr double eps = 1e-9;
-  if (ta <= eps || ta >= 1 - eps || u <= eps || u >= 1 - eps) return false;
-  at = {a.x + ta * dxa, a.y + ta * dya};
-  t = ta;
-  return true;
+namespace {
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct CacheEntry {
+  // What the route was made from, besides the obstacles within reach.
+  LBox fromBox, toBox;
+  bool self = false;
+  LRouteKeep keep = LRouteKeep::Nothing;
+  LPoint frontKept, backKept;
+  // The passes' results and reaches.
+  FirstRoute first;
+  RouteReach firstReach;
+  double placeFrom = kInf, placeTo = kInf;
+  std::vector<LPoint> route;
+  RouteReach secondReach;
+};
+}  // namespace
+
+struct RouteCache::State {
+  std::unordered_map<std::uint64_t, CacheEntry> entries;  // by link
+  std::unordered_map<std::uint64_t, LBox> boxes;          // by symbol
+  double margin = 0, edgeEdge = 0;
+  int steps = 0;
+  LBox whole;
+};
+
+RouteCache::RouteCache() : m_state(std::make_unique<State>()) {}
+RouteCache::~RouteCache() = default;
+RouteCache::RouteCache(RouteCache&&) noexcept = default;
+RouteCache& RouteCache::operator=(RouteCache&&) noexcept = default;
+
+void RouteCache::Clear() {
+  *m_state = State();
+  m_moved.clear();
+  m_valid = false;
 }
 
-CrossingIndex::CellRange CrossingIndex::CellsOf(const LPoint& a, const LPoint& b) {
-  // Coordinates beyond the drawing area share the outermost cells.
-  auto cell = [](double v) {
-    return static_cast<std::int64_t>(std::floor(std::clamp(v, -2 * kLimit, 2 * kLimit) / kCellSize));
+LStatus RouteCache::Route(const LGraph& graph, const std::vector<std::uint64_t>& nodeKeys,
+                          const std::vector<std::uint64_t>& edgeKeys, const LRouteOptions& options,
+                          std::vector<std::vector<LPoint>>& routes) {
+  if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
+  const double margin = RouteMargin(options);
+  if (!std::isfinite(margin) || !std::isfinite(options.spacing.edgeEdge)) return LStatus::BadInput;
+  if (nodeKeys.size() != graph.nodes.size() || edgeKeys.size() != graph.edges.size()) return LStatus::BadInput;
+  auto unique = [](std::vector<std::uint64_t> keys) {
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
   };
-  return {cell(std::min(a.x, b.x)), cell(std::min(a.y, b.y)), cell(std::max(a.x, b.x)), cell(std::max(a.y, b.y))};
-}
+  if (!unique(nodeKeys) || !unique(edgeKeys)) return LStatus::BadInput;
 
-template <class F>
-void CrossingIndex::ForCells(const CellRange& r, F&& f) {
-  for (std::int64_t x = r.x0; x <= r.x1; ++x)
-    for (std::int64_t y = r.y0; y <= r.y1; ++y) f(Cell(x * (std::int64_t(1) << 20) + y), x, y);
-}
+  Router router(graph, options, margin);
+  // A change of the options or of the drawing's extent (which bounds the
+  // widest search) may change any route.
+  if (!m_valid || margin != m_state->margin || options.spacing.edgeEdge != m_state->edgeEdge ||
+      options.stepsPerWindow != m_state->steps || !(router.Whole() == m_state->whole))
+    Clear();
+  m_stats = {};
+  m_stats.full = !m_valid;
 
-void CrossingIndex::Set(std::uint64_t link, const std::vector<LPoint>& points) {
-  for (const LPoint& p : points)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-      Remove(link);
-      return;
+  // What is kept is brought up to date in place: should anything below
+  // fail, it is all dropped, so that the next call starts afresh.
+  struct DropUnlessDone {
+    RouteCache& cache;
+    bool done = false;
+    ~DropUnlessDone() {
+      if (!done) cache.Clear();
     }
-  if (auto it = m_links.find(link); it != m_links.end() && it->second.points == points) return;
-  Remove(link);
-  ++m_reindexed;
-  Link& me = m_links[link];
-  me.points = points;
-  me.start.assign(points.size(), 0);
-  for (std::size_t i = 1; i < points.size(); ++i)
-    me.start[i] = me.start[i - 1] + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-  for (std::size_t s = 0; s + 1 < points.size(); ++s) {
-    const LPoint& a = points[s];
-    const LPoint& b = points[s + 1];
-    if (a == b) continue;
-    const CellRange mine = CellsOf(a, b);
-    const double ax0 = std::min(a.x, b.x), ax1 = std::max(a.x, b.x), ay0 = std::min(a.y, b.y), ay1 = std::max(a.y, b.y);
-    ForCells(mine, [&](Cell cell, std::int64_t cx, std::int64_t cy) {
-      auto it = m_cells.find(cell);
-      if (it == m_cells.end()) return;
-      for (const Entry& entry : it->second) {
-        const LPoint& c = entry.a;
-        const LPoint& d = entry.b;
-        // Segments whose boxes are apart cannot cross.
-        if (std::max(c.x, d.x) < ax0 || std::min(c.x, d.x) > ax1 || std::max(c.y, d.y) < ay0 || std::min(c.y, d.y) > ay1)
-          continue;
-        // A pair sharing several cells is looked at in the first of them.
-        const CellRange theirs = CellsOf(c, d);
-        if (cx != std::max(mine.x0, theirs.x0) || cy != std::max(mine.y0, theirs.y0)) continue;
-        LPoint at, atThem;
-        double t, u;
-        if (!SegmentsCross(a, b, c, d, at, t)) continue;
-        const std::uint64_t other = entry.link;
-        const int seg = entry.segment;
-        Link& them = m_links.at(other);
-        // Each link sees the point as its own segment puts it.
-        if (!SegmentsCross(c, d, a, b, atThem, u)) {
-          atThem = at;
-          u = std::hypot(at.x - c.x, at.y - c.y) / std::hypot(d.x - c.x, d.y - c.y);
-        }
-        me.hits.push_back({other, at, me.start[s] + t * std::hypot(b.x - a.x, b.y - a.y)});
-        them.hits.push_back({link, atThem, them.start[std::size_t(seg)] + u * std::hypot(d.x - c.x, d.y - c.y)});
+  } guard{*this};
+
+  // The symbols that moved, appeared or went: their old and new margins.
+  // The kept boxes are brought up to date in place; those of symbols the
+  // graph no longer has go afterwards.
+  std::vector<LBox> changed;
+  std::unordered_map<std::uint64_t, LBox>& boxes = m_state->boxes;
+  boxes.reserve(graph.nodes.size());
+  m_moved.clear();
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
+    const LBox& box = graph.nodes[i].box;
+    const auto [it, added] = boxes.try_emplace(nodeKeys[i], box);
+    if (!added && it->second == box) continue;
+    if (!added) changed.push_back(Grow(it->second, margin));
+    changed.push_back(Grow(box, margin));
+    it->second = box;
+    if (m_valid) m_moved.push_back(nodeKeys[i]);
+  }
+  if (boxes.size() != graph.nodes.size()) {
+    std::unordered_map<std::uint64_t, char> present;
+    present.reserve(graph.nodes.size());
+    for (std::uint64_t key : nodeKeys) present.emplace(key, 0);
+    for (auto it = boxes.begin(); it != boxes.end();)
+      if (present.count(it->first)) {
+        ++it;
+      } else {
+        changed.push_back(Grow(it->second, margin));
+        it = boxes.erase(it);
       }
-    });
   }
-  for (std::size_t s = 0; s + 1 < points.size(); ++s)
-    if (!(points[s] == points[s + 1]))
-      ForCells(CellsOf(points[s], points[s + 1]), [&](Cell c, std::int64_t, std::int64_t) {
-        m_cells[c].push_back({link, int(s), points[s], points[s + 1]});
-      });
-}
+  auto touched = [&changed](RouteReach& reach) { return !changed.empty() && reach.MetBy(changed); };
 
-void CrossingIndex::Remove(std::uint64_t link) {
-  auto it = m_links.find(link);
-  if (it == m_links.end()) return;
-  const Link& me = it->second;
-  for (const Hit& h : me.hits) {
-    if (h.other == link) continue;
-    auto them = m_links.find(h.other);
-    if (them != m_links.end()) std::erase_if(them->second.hits, [link](const Hit& x) { return x.other == link; });
+  // The links' entries, brought up to date in place likewise.
+  const std::size_t n = graph.edges.size();
+  std::unordered_map<std::uint64_t, CacheEntry>& entries = m_state->entries;
+  entries.reserve(n);
+  std::vector<CacheEntry*> at(n);
+  std::vector<char> redo(n, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const LEdge& e = graph.edges[k];
+    CacheEntry fresh;
+    fresh.fromBox = graph.nodes[std::size_t(e.from)].box;
+    fresh.toBox = graph.nodes[std::size_t(e.to)].box;
+    fresh.self = e.from == e.to;
+    fresh.keep = e.keep;
+    if (e.keep == LRouteKeep::Ends && e.points.size() >= 2) {
+      fresh.frontKept = {std::round(e.points.front().x), std::round(e.points.front().y)};
+      fresh.backKept = {std::round(e.points.back().x), std::round(e.points.back().y)};
+    }
+    auto [old, added] = entries.try_emplace(edgeKeys[k]);
+    CacheEntry& entry = old->second;
+    const bool same = !added && entry.fromBox == fresh.fromBox && entry.toBox == fresh.toBox &&
+                      entry.self == fresh.self && entry.keep == fresh.keep && entry.frontKept == fresh.frontKept &&
+                      entry.backKept == fresh.backKept;
+    if (!same) entry = std::move(fresh);
+    at[k] = &entry;
+    if (!same) {
+      redo[k] = 1;
+    } else if (touched(entry.firstReach)) {
+      entry.firstReach = {};
+      FirstRoute again = router.FirstPass(int(k), entry.firstReach);
+      ++m_stats.firstPasses;
+      if (!(again == entry.first)) redo[k] = 1;
+      entry.first = std::move(again);
+    }
+    if (redo[k] && !same) {
+      entry.firstReach = {};
+      entry.first = router.FirstPass(int(k), entry.firstReach);
+      ++m_stats.firstPasses;
+    }
   }
-  for (std::size_t s = 0; s + 1 < me.points.size(); ++s) {
-    if (me.points[s] == me.points[s + 1]) continue;
-    ForCells(CellsOf(me.points[s], me.points[s + 1]), [&](Cell c, std::int64_t, std::int64_t) {
-      auto cell = m_cells.find(c);
-      if (cell == m_cells.end()) return;
-      std::erase_if(cell->second, [link](const Entry& e) { return e.link == link; });
-      if (cell->second.empty()) m_cells.erase(cell);
-    });
+  if (entries.size() != n) {
+    std::unordered_map<std::uint64_t, char> present;
+    present.reserve(n);
+    for (std::uint64_t key : edgeKeys) present.emplace(key, 0);
+    std::erase_if(entries, [&present](const auto& entry) { return !present.count(entry.first); });
   }
-  m_links.erase(it);
-}
 
-void CrossingIndex::KeepOnly(std::vector<std::uint64_t> links) {
-  std::sort(links.begin(), links.end());
-  std::vector<std::uint64_t> gone;
-  for (const auto& [key, link] : m_links)
-    if (!std::binary_search(links.begin(), links.end(), key)) gone.push_back(key);
-  for (std::uint64_t key : gone) Remove(key);
-}
-
-void CrossingIndex::Clear() {
-  m_links.clear();
-  m_cells.clear();
+  std::vector<int> all(n);
+  for (std::size_t k = 0; k < n; ++k) all[k] = int(k);
+  std::vector<const FirstRoute*> firstOf(n);
+  for (std::size_t k = 0; k < n; ++k) firstOf[k] = &at[k]->first;
+  std::vector<double> place;
+  router.Places(all, firstOf, place);
+  // The answer's routes are assigned over the caller's, reusing their room.
+  routes.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    CacheEntry& entry = *at[k];
+    const double pf = place[2 * k], pt = place[2 * k + 1];
+    if (redo[k] || pf != entry.placeFrom || pt != entry.placeTo || touched(entry.secondReach)) {
+      entry.placeFrom = pf;
+      entry.placeTo = pt;
+      entry.secondReach = {};
+      entry.route = router.SecondPass(int(k), entry.first, pf, pt, entry.secondReach);
+      ++m_stats.secondPasses;
+    }
+    routes[k] = entry.route;
+  }
+  m_state->margin = margin;
+  m_state->edgeEdge = options.spacing.edgeEdge;
+  m_state->steps = options.stepsPerWindow;
+  m_state->whole = router.Whole();
+  m_valid = true;
+  guard.done = true;
+  return LStatus::Ok;
 }
 
 }  // namespace kvl

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "kvlayout/engine/lframe.h"
 #include "kvlayout/engine/organic.h"
 #include "kvlayout/engine/pack.h"
 #include "kvlayout/engine/route.h"
@@ -20,12 +21,6 @@ bool Moves(const LGraph& graph, int i) { return !graph.nodes[std::size_t(i)].fix
 // An edge a tree may use: between two different nodes that both move.
 bool TreeCandidate(const LGraph& graph, const LEdge& e) {
   return e.from != e.to && Moves(graph, e.from) && Moves(graph, e.to);
-}
-
-bool SpacingOk(const LSpacing& s) {
-  for (const double v : {s.node, s.layer, s.edgeNode, s.edgeEdge})
-    if (!std::isfinite(v) || v < 0) return false;
-  return true;
 }
 
 // A node's children in the forest: a run of `order`.
@@ -324,17 +319,9 @@ std::vector<int> DrawnTreeLinks(const LGraph& graph, const std::vector<double>& 
 }
 
 // How far each node stands along a layered tree's placement.
-std::vector<double> AlongPlacement(const LGraph& graph, LOrientation o) {
+std::vector<double> AlongPlacement(const LGraph& graph, const LFrame& frame) {
   std::vector<double> along(graph.nodes.size());
-  for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
-    const LPoint c = graph.nodes[i].box.Centre();
-    switch (o) {
-      case LOrientation::TopToBottom: along[i] = -c.y; break;
-      case LOrientation::BottomToTop: along[i] = c.y; break;
-      case LOrientation::LeftToRight: along[i] = c.x; break;
-      case LOrientation::RightToLeft: along[i] = -c.x; break;
-    }
-  }
+  for (std::size_t i = 0; i < graph.nodes.size(); ++i) along[i] = frame.Along(graph.nodes[i].box.Centre());
   return along;
 }
 
@@ -545,17 +532,17 @@ class Hang {
 }  // namespace
 
 LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
-  if (Validate(graph) != LStatus::Ok || !SpacingOk(options.spacing)) return LStatus::BadInput;
+  if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
+  // The tree is laid out top to bottom in the frame, then turned.
+  const LFrame frame(options.orientation);
   const std::vector<int> drawn =
-      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, options.orientation)) : std::vector<int>();
+      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, frame)) : std::vector<int>();
   const LForest f = SpanningForest(graph, options.keepTree ? &drawn : nullptr);
-  const bool across = options.orientation == LOrientation::LeftToRight || options.orientation == LOrientation::RightToLeft;
   std::vector<double> breadth(n), extent(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const LBox& b = graph.nodes[i].box;
-    breadth[i] = across ? b.Height() : b.Width();
-    extent[i] = across ? b.Width() : b.Height();
+    breadth[i] = frame.Breadth(graph.nodes[i].box);
+    extent[i] = frame.Depth(graph.nodes[i].box);
   }
   // Stacks only when the tree is too broad for the drawing area, the
   // fewest that make it fit.
@@ -564,15 +551,7 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   while (t.widest > 2 * kLimit && stack * 2 <= int(n)) t = Place(f, breadth, extent, options.spacing, stack *= 2);
   if (t.widest > 2 * kLimit) t = Hang(f, breadth, extent, options.spacing, stack, 2 * kLimit).Run();
 
-  auto map = [&](double b, double d) -> LPoint {
-    switch (options.orientation) {
-      case LOrientation::TopToBottom: return {b, -d};
-      case LOrientation::BottomToTop: return {b, d};
-      case LOrientation::LeftToRight: return {d, -b};
-      case LOrientation::RightToLeft: return {-d, -b};
-    }
-    return {b, -d};
-  };
+  auto map = [&](double b, double d) { return frame.ToDiagram(b, d); };
   LResult r = Start(graph);
   for (const int v : f.order) r.centres[std::size_t(v)] = map(t.x[std::size_t(v)], t.centre[std::size_t(v)]);
   // Tree links: out of the parent's facing side, across in the middle of the
@@ -612,7 +591,7 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
 }
 
 LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree) {
-  if (Validate(graph) != LStatus::Ok || !SpacingOk(spacing)) return LStatus::BadInput;
+  if (Validate(graph) != LStatus::Ok || !spacing.Valid()) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
   const std::vector<int> drawn = keepTree ? DrawnTreeLinks(graph, FromTheRoot(graph)) : std::vector<int>();
   const LForest f = SpanningForest(graph, keepTree ? &drawn : nullptr);

@@ -103,6 +103,13 @@ class Reader {
 
 double Spacing(LONG v, double fallback) { return v < 0 ? fallback : std::min<double>(v, kMaxSpacing); }
 
+// The library hands the engine's own spacings unless told otherwise: the
+// library cannot see the engine (it loads it at run time), so the two are
+// held together here, where both are seen.
+constexpr SSymAutoLayoutParam::EngineNumbers kHanded = SSymAutoLayoutParam::DefaultEngineNumbers;
+static_assert(kHanded[3] == LSpacing{}.node && kHanded[4] == LSpacing{}.layer && kHanded[5] == LSpacing{}.edgeNode &&
+              kHanded[6] == LSpacing{}.edgeEdge);
+
 // A seed from the graph itself: the same diagram gives the same layout.
 std::uint64_t SeedOf(const LGraph& graph) {
   std::uint64_t h = 1469598103934665603ull;

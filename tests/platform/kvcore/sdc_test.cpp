@@ -228,4 +228,42 @@ TEST(SRtfDocument, MeasuredAndLaidOutOnADC) {
   EXPECT_EQ(doc.FormatRange(nullptr, nullptr, low, low, 0, 0, FALSE), 0);  // frees the cache
 }
 
+TEST(SRtfDocument, RunsKeepTheirFormatsOnOneBaseline) {
+  Canvas c(400, 120);
+  // Small black text, a big red run, small black text again.
+  SRtfDocument doc(SString(u"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                           u"\\f0\\fs20 small {\\fs48\\cf1 BIG} small}"));
+  ASSERT_EQ(doc.GetRuns().size(), 3u);
+  SRtfDocument plain(SString(u"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 small BIG small}"));
+  const SIZE mixed = doc.GetExtent(c.dc, 0), one = plain.GetExtent(c.dc, 0);
+  EXPECT_GT(mixed.cy, one.cy + one.cy / 2);  // the big run sets the line's height
+  EXPECT_GT(mixed.cx, one.cx);
+  const int dpi = c.dc.GetDeviceCaps(LOGPIXELSX);
+  const RECT all = {0, 0, 390 * 1440 / dpi, 110 * 1440 / dpi};
+  ASSERT_EQ(doc.FormatRange(c.dc, c.dc, all, all, 0, -1, TRUE), doc.GetTextLength());
+  // Each run in its colour, and the lowest ink of both (letters without
+  // descenders) on one row.
+  int redBottom = -1, blackBottom = -1, red = 0, black = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const COLORREF p = c.dc.GetPixel(x, y);
+      const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+      if (r > 200 && g < 60 && b < 60) {
+        ++red;
+        redBottom = y;
+      } else if (r < 60 && g < 60 && b < 60) {
+        ++black;
+        blackBottom = y;
+      }
+    }
+  EXPECT_GT(red, 50);
+  EXPECT_GT(black, 50);
+  EXPECT_NEAR(redBottom, blackBottom, 1);
+  // A line too narrow for a word breaks it between characters; no text is lost.
+  SRtfDocument word(SString(u"{\\rtf1\\f0\\fs20 abcdefghijklmnopqrstuvwxyz}"));
+  const SIZE narrow = word.GetExtent(c.dc, 20), wide = word.GetExtent(c.dc, 0);
+  EXPECT_LE(narrow.cx, 20);
+  EXPECT_GE(narrow.cy, 4 * wide.cy);
+}
+
 }  // namespace

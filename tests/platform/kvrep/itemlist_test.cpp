@@ -135,7 +135,9 @@ TEST(RepItemList, FindsMembersErasedInRuns) {
       list.Insert(to, back);
       ASSERT_EQ(static_cast<int>(to), list.IndexOf(back)) << step;
     }
-    if (step % 500 == 0) ASSERT_EQ(model, list.ToVector()) << step;
+    if (step % 500 == 0) {
+      ASSERT_EQ(model, list.ToVector()) << step;
+    }
   }
   EXPECT_TRUE(list.empty());
 }

@@ -112,6 +112,10 @@ void DrawText(HDC dc) {
   SetTextColor(dc, RGB(0, 0, 120));
   const std::u16string text = u"Hello World";
   ExtTextOutW(dc, 10, 10, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+  // On its baseline: the text stands above the reference point.
+  const UINT align = SetTextAlign(dc, TA_BASELINE);
+  ExtTextOutW(dc, 10, 90, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+  SetTextAlign(dc, align);
   lf.lfEscapement = 900;
   HFONT up = CreateFontIndirectW(&lf);
   SelectObject(dc, Obj(up));

@@ -116,4 +116,32 @@ TEST_F(Typing, DropListPicksTheNextEntryOfTheLetter) {
   EXPECT_EQ(std::count(g_codes.begin(), g_codes.end(), UINT(CBN_SELCHANGE)), 2);
 }
 
+TEST_F(Typing, DroppedListShowsItsEntriesBelowTheFieldUntilTheFocusGoes) {
+  HWND list = Make(WC_COMBOBOXW, CBS_DROPDOWNLIST, u"");
+  for (const char16_t* s : {u"Table", u"Entity", u"Type"}) SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageW(list, CB_SETCURSEL, 1, 0);
+  // Highlighted pixels in the rows of the list's second entry.
+  auto highlighted = [list] {
+    UpdateWindow(list);
+    HDC dc = GetDC(list);
+    int n = 0;
+    for (int y = 21 + 16 + 2; y < 21 + 32; ++y)
+      for (int x = 4; x < 190; ++x)
+        if (GetPixel(dc, x, y) == GetSysColor(COLOR_HIGHLIGHT)) ++n;
+    ReleaseDC(list, dc);
+    return n;
+  };
+  EXPECT_EQ(highlighted(), 0);
+  EXPECT_EQ(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_EQ(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  EXPECT_GT(highlighted(), 500);
+  EXPECT_EQ(std::count(g_codes.begin(), g_codes.end(), UINT(CBN_DROPDOWN)), 1);
+  SetFocus(list);
+  SetFocus(m_parent);
+  EXPECT_EQ(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_EQ(std::count(g_codes.begin(), g_codes.end(), UINT(CBN_CLOSEUP)), 1);
+  EXPECT_EQ(highlighted(), 0);
+}
+
 }  // namespace
