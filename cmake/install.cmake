@@ -44,6 +44,9 @@ install(TARGETS ${KV_INSTALLED_LIBRARIES}
 # (line bridges, automatic layout): installed beside them, exported to no one.
 set_target_properties(kvlayout16 PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS kvlayout16 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The raster files module (JPEG, GIF and TIFF encoders), loaded by the
+# platform layer from the same folder on the first such file.
+install(TARGETS kvraster LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # Only the public interface: a private header (name ending in _p.h) serves
 # the files of its own folder, and the layout engine's folder serves the
 # run-time module alone, so neither is installed.

@@ -7,7 +7,8 @@
 #   kvexport N file      the library: N host text boxes (shadows, solid,
 #                        hatched and gradient fills, a label each) on a
 #                        square grid, exported to SVG, to PNG at 96 dpi or
-#                        printed to a PDF page the size of the drawing;
+#                        printed to a PDF page the size of the drawing
+#                        (the library's code linked into the program);
 #   cairoboxes N file    the same boxes drawn with cairo and pango alone on
 #                        cairo's SVG or PDF surface or its image surface:
 #                        every shadow copy, dashed outline, hatch tile and

@@ -12,6 +12,11 @@
 // the middle), so that the two files hold the same content.
 // With --plain the boxes have one-pixel solid outlines and solid fills only,
 // as kvexport --plain draws them.
+// The PDF page is the library's printed page: two pixels wider than the
+// drawing on every side, every shape half a pixel further right and down
+// (the library's pens run along pixel centres), ellipses drawn against the
+// clock, labels at 9 pixels (Arial 7 as the library realises it, in whole
+// pixels) placed on whole pixels.
 //   cairoboxes [--plain] <boxes> <file>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -26,6 +31,10 @@
 namespace {
 // One unit is 1/7200 inch; 96 pixels per inch.
 constexpr double kPx = 96.0 / 7200.0;
+
+// The way round an ellipse runs: the library's printed page draws it
+// against the clock (its dashes start and run that way).
+bool g_ellipseAgainstClock = false;
 
 void Shape(cairo_t* cr, int kind, double x, double y, double w, double h) {
   if (kind == 0) {
@@ -43,7 +52,10 @@ void Shape(cairo_t* cr, int kind, double x, double y, double w, double h) {
     cairo_new_sub_path(cr);  // no line from the current point (the last label's)
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, w / 2, h / 2);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    if (g_ellipseAgainstClock)
+      cairo_arc_negative(cr, 0, 0, 1, 0, -2 * M_PI);
+    else
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_close_path(cr);  // a closed outline, as the library's: its dashes run on through the start
     cairo_restore(cr);
   }
@@ -103,8 +115,11 @@ int main(int argc, char** argv) {
   const std::string file = argv[2];
   auto ends = [&file](const char* ext) { return file.size() > 4 && file.compare(file.size() - 4, 4, ext) == 0; };
   const bool svg = ends(".svg"), pdf = ends(".pdf");
+  const int border = pdf ? 2 : 0;
+  const double shift = pdf ? border + 0.5 : 0;  // the shapes' offset on the page
+  g_ellipseAgainstClock = pdf;
   cairo_surface_t* s = svg   ? cairo_svg_surface_create(file.c_str(), W, H)
-                       : pdf ? cairo_pdf_surface_create(file.c_str(), W * 0.75, H * 0.75)
+                       : pdf ? cairo_pdf_surface_create(file.c_str(), (W + 2 * border) * 0.75, (H + 2 * border) * 0.75)
                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(s);
   if (pdf) cairo_scale(cr, 0.75, 0.75);
@@ -112,7 +127,7 @@ int main(int argc, char** argv) {
   cairo_paint(cr);
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* normal = pango_font_description_from_string("Arial");
-  pango_font_description_set_absolute_size(normal, 7 * 96.0 / 72 * PANGO_SCALE);
+  pango_font_description_set_absolute_size(normal, (pdf ? 9 : 7 * 96.0 / 72) * PANGO_SCALE);
   PangoFontDescription* bold = pango_font_description_copy(normal);
   pango_font_description_set_weight(bold, PANGO_WEIGHT_BOLD);
   const unsigned fills[] = {0xDDEBF7, 0xFFF2CC, 0xE2F0D9, 0xF4B183};
@@ -122,7 +137,7 @@ int main(int argc, char** argv) {
   cairo_surface_t* tiles[6][4] = {};
   char label[16];
   for (int i = 0; i < n; ++i) {
-    const double x = margin + (i % side) * pitchX, y = margin + (i / side) * pitchY;
+    const double x = shift + margin + (i % side) * pitchX, y = shift + margin + (i / side) * pitchY;
     const int kind = i % 3;
     const int pen = plain ? 1 : 1 + i % 5;
     SetDash(cr, pen);
@@ -197,8 +212,14 @@ int main(int argc, char** argv) {
     int tw, th;
     pango_layout_get_pixel_size(layout, &tw, &th);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, x + (bw - tw) / 2, y + (bh - th) / 2);
-    pango_cairo_show_layout(cr, layout);
+    if (pdf) {  // the line centred to whole pixels, its baseline on the whole pixel below its ascent
+      const double left = x - shift + border + std::round((bw - tw) / 2), top = y - shift + border + std::round((bh - th) / 2);
+      cairo_move_to(cr, left, top + std::ceil(pango_layout_get_baseline(layout) / double(PANGO_SCALE)));
+      pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+    } else {
+      cairo_move_to(cr, x + (bw - tw) / 2, y + (bh - th) / 2);
+      pango_cairo_show_layout(cr, layout);
+    }
   }
   for (auto& row : tiles)
     for (cairo_surface_t* t : row)

@@ -615,17 +615,24 @@ struct ShapeJob {
 };
 
 static void FillStroke(Dc* dc, cairo_t* cr, const std::vector<PathPoint>& pts, bool fill, bool stroke) {
+  // Whether cairo still holds the fill's path, which is the stroke's.
+  bool pathKept = false;
   if (fill && SetBrushSource(dc, cr, dc->st.brush)) {
     cairo_set_fill_rule(cr, dc->st.fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     // The fill's inset of 1/256 pixel keeps a raster fill to the pixels GDI
     // fills; a page has no pixels, and there the fill follows the outline
     // exactly, on the very path of the stroke: the document then holds the
-    // path once, filled and stroked by one operator.
+    // path once, filled and stroked by one operator, and the path is built
+    // once for both.
     const double offset = IsRaster(dc) ? kFillOffset : kStrokeOffset;
     if (!StampCoverage(dc, cr, pts, offset, false)) {
       cairo_new_path(cr);
       AddOutlineToCairo(cr, pts, offset);
-      cairo_fill(cr);
+      pathKept = stroke && offset == kStrokeOffset;
+      if (pathKept)
+        cairo_fill_preserve(cr);
+      else
+        cairo_fill(cr);
     }
   }
   bool cosmetic = false;
@@ -643,13 +650,19 @@ static void FillStroke(Dc* dc, cairo_t* cr, const std::vector<PathPoint>& pts, b
       AddOutlineToCairo(cr, line, kStrokeOffset);
       cairo_stroke(cr);
       cairo_restore(cr);
+      pathKept = false;
     }
-    if (!StampCoverage(dc, cr, line, kStrokeOffset, true)) {
+    if (pathKept && pulled.empty()) {
+      cairo_stroke(cr);
+      pathKept = false;
+    } else if (!StampCoverage(dc, cr, line, kStrokeOffset, true)) {
       cairo_new_path(cr);
       AddOutlineToCairo(cr, line, kStrokeOffset);
       cairo_stroke(cr);
+      pathKept = false;
     }
   }
+  if (pathKept) cairo_new_path(cr);
 }
 
 static void AppendToPath(Dc* dc, const Outline& o, bool continues) {

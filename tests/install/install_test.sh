@@ -25,8 +25,10 @@ test -f "$prefix/include/kvsym/kvcore/sdc.h"
 test -f "$prefix/include/kvsym/win/wingdi.h"
 test -f "$libdir/cmake/kvsym/kvsymConfig.cmake"
 test -f "$libdir/pkgconfig/kvsym.pc"
-# The layout engine, which the library loads from its own folder.
+# The layout engine and the raster files module, which the library loads
+# from its own folder.
 test -f "$libdir/libkvlayout16.so"
+test -f "$libdir/libkvraster.so"
 if find "$prefix/include" -name '*.cpp' | grep -q .; then echo "sources were installed as headers"; exit 1; fi
 # Only the public interface: no private header, none of the layout engine's.
 if find "$prefix/include" -name '*_p.h' | grep -q .; then echo "private headers were installed"; exit 1; fi

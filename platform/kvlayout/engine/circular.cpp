@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 #include <numbers>
+#include <numeric>
 #include <utility>
 
 #include "kvlayout/engine/organic.h"
@@ -22,6 +23,8 @@ constexpr double kTurn = 2 * std::numbers::pi;
 constexpr double kReach = 0.9 * kLimit;
 // The swaps' work, in link pairs looked at, per circle.
 constexpr long long kSwapBudget = 20'000'000;
+// Circles of up to this many nodes try several orders.
+constexpr int kRestartsUpTo = 500;
 
 // Angles of items of the given diameters around one circle, neighbours
 // `gap` apart, on the smallest radius (at least `minRadius`) that allows it:
@@ -129,28 +132,49 @@ class CircleOrder {
       for (int w : adj[std::size_t(v)])
         if (auto it = local.find(w); it != local.end()) m_adj[std::size_t(i)].push_back(it->second);
     }
-    Walk();
-    Sweep();
-    Gather();
-    for (int round = 0; round < siftRounds && Sift(); ++round) {
+    // Small circles try a few starts (the walk from the node with the
+    // fewest links, then from the busiest ones) and keep the order that
+    // crosses the fewest.
+    std::vector<int> byLinks(static_cast<std::size_t>(m_k));
+    std::iota(byLinks.begin(), byLinks.end(), 0);
+    std::stable_sort(byLinks.begin(), byLinks.end(),
+                     [&](int a, int b) { return m_adj[std::size_t(a)].size() > m_adj[std::size_t(b)].size(); });
+    const int starts = m_k <= kRestartsUpTo ? std::min(m_k, 4) : 1;
+    long long fewest = -1;
+    std::vector<int> best;
+    for (int start = 0; start < starts; ++start) {
+      m_work = 0;
+      Walk(start == 0 ? -1 : byLinks[std::size_t(start - 1)]);
+      Sweep();
+      Gather();
+      for (int round = 0; round < siftRounds && Sift(); ++round) {
+      }
+      Swap(swapPasses);
+      const long long now = starts > 1 ? Crossings() : 0;
+      if (fewest < 0 || now < fewest) {
+        fewest = now;
+        best = m_seq;
+      }
     }
-    Swap(swapPasses);
+    m_seq = std::move(best);
+    Places();
     m_order.clear();
     for (int i : m_seq) m_order.push_back(members[std::size_t(i)]);
   }
   const std::vector<int>& Order() const { return m_order; }
 
  private:
-  // Greedy growth of the sequence: next comes the node with the most links
-  // to nodes already placed (then the fewest to nodes not yet placed), at
+  // Greedy growth of the sequence (from `first` when given): next comes the
+  // node with the most links to nodes already placed (then the fewest to
+  // nodes not yet placed), at
   // the end of the sequence nearer to its placed neighbours. The two ends
   // meet around the circle, so a ring or chain is followed, not crossed.
-  void Walk() {
+  void Walk(int first) {
     std::vector<int> placed(static_cast<std::size_t>(m_k), 0), open(static_cast<std::size_t>(m_k));
     std::set<std::tuple<int, int, int>> next;  // (-placed, open, node)
     for (int v = 0; v < m_k; ++v) {
       open[std::size_t(v)] = int(m_adj[std::size_t(v)].size());
-      next.insert({0, open[std::size_t(v)], v});
+      next.insert({v == first ? -1 : 0, open[std::size_t(v)], v});
     }
     std::vector<long long> at(static_cast<std::size_t>(m_k), 0);
     std::vector<char> done(static_cast<std::size_t>(m_k), 0);
@@ -393,6 +417,23 @@ std::vector<std::vector<int>> Blocks(const std::vector<int>& nodes, const std::v
   return blocks;
 }
 
+// The biconnected parts of a component (as Blocks gives them), the parts
+// each node is in, and the largest part, where walks over them start.
+struct Parts {
+  std::vector<std::vector<int>> blocks, of;
+  std::size_t largest = 0;
+};
+Parts PartsOf(const std::vector<int>& nodes, const std::vector<std::vector<int>>& adj, std::vector<int>& localOf) {
+  Parts p;
+  p.blocks = Blocks(nodes, adj, localOf);
+  p.of.resize(nodes.size());
+  for (std::size_t b = 0; b < p.blocks.size(); ++b)
+    for (int v : p.blocks[b]) p.of[std::size_t(v)].push_back(int(b));
+  for (std::size_t b = 1; b < p.blocks.size(); ++b)
+    if (p.blocks[b].size() > p.blocks[p.largest].size()) p.largest = b;
+  return p;
+}
+
 // The circles of one component for the radiation: each group one circle;
 // the other nodes by biconnected part, walking the parts from the largest
 // outwards, a node joining the first part that reaches it; the far ends of
@@ -400,14 +441,10 @@ std::vector<std::vector<int>> Blocks(const std::vector<int>& nodes, const std::v
 // the largest part's circle first. Nodes as indices into the graph.
 std::vector<std::vector<int>> Clusters(const LGraph& graph, const std::vector<int>& nodes,
                                        const std::vector<std::vector<int>>& adj, std::vector<int>& localOf) {
-  const std::vector<std::vector<int>> blocks = Blocks(nodes, adj, localOf);
-  const std::size_t k = nodes.size();
-  std::vector<std::vector<int>> blocksOf(k);
-  for (std::size_t b = 0; b < blocks.size(); ++b)
-    for (int v : blocks[b]) blocksOf[std::size_t(v)].push_back(int(b));
-  std::size_t root = 0;
-  for (std::size_t b = 1; b < blocks.size(); ++b)
-    if (blocks[b].size() > blocks[root].size()) root = b;
+  const Parts parts = PartsOf(nodes, adj, localOf);
+  const std::vector<std::vector<int>>& blocks = parts.blocks;
+  const std::vector<std::vector<int>>& blocksOf = parts.of;
+  const std::size_t k = nodes.size(), root = parts.largest;
 
   std::vector<std::vector<int>> clusters;
   std::map<int, int> groupCluster, hangCluster;
@@ -451,6 +488,86 @@ std::vector<std::vector<int>> Clusters(const LGraph& graph, const std::vector<in
   }
   std::erase_if(clusters, [](const std::vector<int>& c) { return c.empty(); });
   return clusters;
+}
+
+// The order round one circle of a whole component: each biconnected part
+// ordered round a circle of its own, then the parts spliced together from
+// the largest outwards, each part's other nodes in one unbroken run just
+// after the node it shares with the part before it. A part's links then
+// stay inside its run, so links of different parts never cross. A
+// component with groups is ordered whole, so that each group's members
+// stay next to each other.
+std::vector<int> SplicedOrder(const LGraph& graph, const std::vector<int>& nodes, const std::vector<std::vector<int>>& adj,
+                              const LCircularOptions& options) {
+  auto whole = [&] { return CircleOrder(nodes, adj, graph, options.siftRounds, options.swapPasses).Order(); };
+  for (int v : nodes)
+    if (graph.nodes[std::size_t(v)].group >= 0) return whole();
+  std::vector<int> localOf(graph.nodes.size(), -1);
+  const Parts parts = PartsOf(nodes, adj, localOf);
+  const std::vector<std::vector<int>>& blocks = parts.blocks;
+  const std::vector<std::vector<int>>& blocksOf = parts.of;
+  const std::size_t k = nodes.size(), root = parts.largest;
+  if (blocks.size() < 2) return whole();
+  // Walking the parts from the largest: each part found hangs from the node
+  // through which it was reached, and is ordered starting there.
+  std::vector<int> attach(blocks.size(), -1);
+  std::vector<char> walked(blocks.size(), 0);
+  std::vector<std::vector<int>> hanging(k);  // per node: the parts hanging from it
+  std::vector<std::vector<int>> order(blocks.size());
+  std::vector<std::size_t> queue{root};
+  walked[root] = 1;
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    const std::size_t b = queue[q];
+    std::vector<int> members;
+    for (int v : blocks[b]) members.push_back(nodes[std::size_t(v)]);
+    std::vector<int> ordered =
+        members.size() > 3 ? CircleOrder(members, adj, graph, options.siftRounds, options.swapPasses).Order() : members;
+    for (int& v : ordered) v = localOf[std::size_t(v)];
+    if (attach[b] >= 0) std::rotate(ordered.begin(), std::find(ordered.begin(), ordered.end(), attach[b]), ordered.end());
+    order[b] = std::move(ordered);
+    for (int v : order[b])
+      for (int c : blocksOf[std::size_t(v)])
+        if (!walked[std::size_t(c)]) {
+          walked[std::size_t(c)] = 1;
+          attach[std::size_t(c)] = v;
+          hanging[std::size_t(v)].push_back(c);
+          queue.push_back(std::size_t(c));
+        }
+  }
+  // Each node followed by the runs of the parts hanging from it (without
+  // recursion: chains of parts may be long).
+  std::vector<int> seq;
+  struct Item {
+    std::size_t block, next;
+  };
+  std::vector<Item> stack{{root, 0}};
+  while (!stack.empty()) {
+    Item& it = stack.back();
+    if (it.next >= order[it.block].size()) {
+      stack.pop_back();
+      continue;
+    }
+    const int v = order[it.block][it.next];
+    const bool shared = it.next++ == 0 && it.block != root;
+    if (shared) continue;
+    seq.push_back(nodes[std::size_t(v)]);
+    const std::vector<int>& below = hanging[std::size_t(v)];
+    for (auto c = below.rbegin(); c != below.rend(); ++c) stack.push_back({std::size_t(*c), 0});
+  }
+  if (int(k) > kRestartsUpTo) return seq;
+  // A small component also tries its order as a whole, and keeps the one
+  // that crosses fewer.
+  std::vector<int> other = whole();
+  auto crossings = [&](const std::vector<int>& around) {
+    std::vector<int> at(graph.nodes.size(), -1);
+    for (std::size_t i = 0; i < around.size(); ++i) at[std::size_t(around[i])] = int(i);
+    std::vector<std::pair<int, int>> chords;
+    for (int v : around)
+      for (int w : adj[std::size_t(v)])
+        if (v < w && at[std::size_t(w)] >= 0) chords.push_back({at[std::size_t(v)], at[std::size_t(w)]});
+    return CircleCrossings(chords, int(around.size()));
+  };
+  return crossings(other) < crossings(seq) ? other : seq;
 }
 
 LPoint Rotated(const LPoint& p, double angle) {
@@ -575,7 +692,8 @@ bool PlaceCircles(const LGraph& graph, std::vector<std::vector<int>> clusters, c
         !standing.empty())
       clusters[c] = std::move(standing);
     else
-      clusters[c] = CircleOrder(clusters[c], adj, graph, options.siftRounds, options.swapPasses).Order();
+      clusters[c] = clusters.size() == 1 ? SplicedOrder(graph, clusters[c], adj, options)
+                                         : CircleOrder(clusters[c], adj, graph, options.siftRounds, options.swapPasses).Order();
     std::vector<int>& order = clusters[c];
     const auto start = hangNode[c] >= 0 ? std::find(order.begin(), order.end(), hangNode[c])
                                         : std::min_element(order.begin(), order.end());

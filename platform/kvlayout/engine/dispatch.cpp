@@ -118,6 +118,21 @@ bool HasStyle(LStyle style) {
 }
 
 namespace {
+// The largest graph a style lays out: beyond it a run would take minutes,
+// so the answer is OutOfBudget at once. The tree styles place in time
+// linear in the nodes and route only the links outside their trees.
+constexpr std::size_t kMostNodes = 20'000, kMostLinks = 40'000;
+constexpr std::size_t kMostTreeNodes = 200'000, kMostLinksOutsideTrees = 20'000;
+
+bool WithinBudget(const LGraph& graph, LStyle style) {
+  std::size_t nodes = 0, links = 0;
+  for (const LNode& n : graph.nodes) nodes += !n.fixed;
+  for (const LEdge& e : graph.edges) links += e.from != e.to;
+  if (style == LStyle::Tree || style == LStyle::Snowflake)
+    return nodes <= kMostTreeNodes && links <= nodes + kMostLinksOutsideTrees;
+  return nodes <= kMostNodes && links <= kMostLinks;
+}
+
 LStatus LayAt(const LGraph& graph, const LRequest& request, LResult& result) {
   KeepAll(graph, result);
   if (!request.keepNodes) {
@@ -133,6 +148,10 @@ LStatus LayAt(const LGraph& graph, const LRequest& request, LResult& result) {
 
 LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
   if (const LStatus s = Validate(graph); s != LStatus::Ok) return s;
+  if (!request.keepNodes && !WithinBudget(graph, request.style)) {
+    KeepAll(graph, result);
+    return LStatus::OutOfBudget;
+  }
   LStatus s = LayAt(graph, request, result);
   // A drawing that does not fit the area at the spacings asked for is tried
   // again with them shrunk, to half, a quarter and none, before the answer

@@ -61,7 +61,10 @@ bool HasStyle(LStyle style);
 
 // Lays the graph out: checks it (Validate), runs the style (or keeps the
 // nodes where they stand), then packs the components inside the drawing
-// area. On anything but Ok the result is to be ignored.
+// area. A graph too large for the style's work budget (more than 20,000
+// nodes or 40,000 links; for the tree styles 200,000 nodes, or 20,000 links
+// more than nodes) is refused at once with OutOfBudget. On anything but Ok
+// the result is to be ignored (it holds the nodes where they stand).
 LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result);
 
 // Routes the edges around the nodes, the nodes staying where they stand.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -131,7 +132,7 @@ class Component {
     if (kept_)
       KeptCoordinates();
     else
-      Coordinates(kRoom - sp_.node);
+      Coordinates(Room());
     frame.kept = kept_;
     Route(frame);
     return frame.v1 - frame.v0 <= kRoom && frame.u1 - frame.u0 <= kRoom;
@@ -142,7 +143,8 @@ class Component {
   // A layout run again after a small edit keeps what the person sees: when
   // the nodes stand in bands across the placement as this style leaves
   // them (bands at least a layer spacing apart, no two nodes of a band
-  // closer than the spacing, the edges pointing along the placement from
+  // closer than the spacing, less a unit for two centres each rounded half
+  // a unit by the symbols, the edges pointing along the placement from
   // band to band but for a few), the bands become the layers and each node
   // keeps its place along its layer; only what the edit needs moves: the
   // ends of an edge inside one band go down a layer (their successors
@@ -160,7 +162,7 @@ class Component {
     for (int x : byV) {
       if (!std::isfinite(wasV_[x]) || !std::isfinite(wasU_[x])) return false;
       if (bands == 0 || wasV_[x] - at > 0.5) {
-        if (bands && wasV_[x] - at < sp_.layer - 0.5) return false;
+        if (bands && wasV_[x] - at < sp_.layer - 1) return false;
         ++bands;
         at = wasV_[x];
       }
@@ -172,7 +174,7 @@ class Component {
     for (auto& b : band) {
       std::sort(b.begin(), b.end(), [&](int a, int c) { return wasU_[a] != wasU_[c] ? wasU_[a] < wasU_[c] : a < c; });
       for (std::size_t i = 0; i + 1 < b.size(); ++i)
-        if (wasU_[b[i + 1]] - wasU_[b[i]] < (alongReal_[b[i]] + alongReal_[b[i + 1]]) / 2 + sp_.node - 0.5) return false;
+        if (wasU_[b[i + 1]] - wasU_[b[i]] < (alongReal_[b[i]] + alongReal_[b[i + 1]]) / 2 + sp_.node - 1) return false;
     }
     band_ = rank_;
     std::size_t against = 0;
@@ -356,37 +358,78 @@ class Component {
 
   void KeptCoordinates() { x_ = keptX_; }
 
+  // The width a layer may take: self-loops stick out on one side, and a
+  // fresh drawing leaves a twentieth of the drawing area spare, so that a
+  // later edit kept in place finds room for the routes it adds.
+  double Room() const { return (kRoom - sp_.node) * (kept_ ? 1.0 : 0.95); }
+
   // Tries the layerings and orderings and keeps the layers of the best.
   bool Choose() {
     Orient();
-    // Two layerings, the balanced longest path and the shortest edges,
-    // each ordered by barycentres and by medians: the heuristics' local
-    // optima differ, so the fewest crossings of the four is kept.
+    // Two layerings, the shortest edges and the balanced longest path. A
+    // graph of up to about 500 nodes tries each ordered by medians and by
+    // barycentres (the heuristics' local optima differ) and restarts the
+    // best of them, a very small one restarts them all, with sifting over
+    // whole layers up to about 150 nodes; the fewest crossings are kept. A
+    // larger graph orders only the layering that needs the fewest dummies
+    // once its layers fit the width, with fewer sweeps and sifting in a
+    // window.
     Rank();
     std::vector<std::vector<int>> rankings{rank_};
     NetworkSimplex();
     Normalise();
-    if (rank_ != rankings.front()) rankings.push_back(rank_);
+    if (rank_ != rankings.front()) rankings.insert(rankings.begin(), rank_);
+    const std::size_t size = static_cast<std::size_t>(n_) + edges_.size();
+    const bool small = size <= 1200;
+    restarts_ = size <= 400 ? 20 : small ? 8 : 0;
+    siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 60;
+    staleRounds_ = small ? 5 : 2;
     std::vector<std::pair<std::size_t, bool>> tries;
     for (std::size_t r = 0; r < rankings.size(); ++r)
-      for (bool median : {false, true}) tries.emplace_back(r, median);
-    const long long total = budget_.left;
-    long long fewest = -1;
-    Snapshot best;
-    for (std::size_t i = 0; i < tries.size(); ++i) {
-      budget_.left = total / static_cast<long long>(tries.size());
-      const long long c = Layout(rankings[tries[i].first], tries[i].second);
-      if (c >= 0 && (fewest < 0 || c < fewest)) {
-        fewest = c;
-        if (i + 1 < tries.size())
-          best = {layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_};
-      } else if (i + 1 == tries.size() && fewest >= 0) {
-        std::tie(layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_) =
-            std::tie(best.layerOf, best.layer, best.along, best.up, best.down, best.chains, best.layers, best.depth,
-                     best.centre, best.dummyScale);
-        pos_.assign(layer_.size(), 0);
-        Renumber();
+      for (bool median : {true, false}) tries.emplace_back(r, median);
+    if (!small) {
+      // One try for a large graph: the layering with the fewest dummies
+      // once the layers are bounded in width, ordered by medians.
+      std::size_t pick = 0, fewestDummies = SIZE_MAX;
+      for (std::size_t r = 0; r < rankings.size(); ++r) {
+        const std::size_t dummies = Layers(rankings[r]) ? layer_.size() : SIZE_MAX;
+        if (dummies < fewestDummies) fewestDummies = dummies, pick = r;
       }
+      tries.assign(1, {pick, true});
+    }
+    // A small graph restarts every try; a larger one only the best try,
+    // with half of the budget.
+    const int restarts = size <= 400 ? 0 : restarts_;
+    if (restarts > 0) restarts_ = 0;
+    const long long total = budget_.left;
+    const long long share = (restarts > 0 ? total / 2 : total) / static_cast<long long>(tries.size());
+    long long fewest = -1;
+    std::size_t bestTry = 0;
+    bool bestIsCurrent = false;
+    Snapshot best;
+    auto keep = [&] { best = {layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_}; };
+    for (std::size_t i = 0; i < tries.size(); ++i) {
+      budget_.left = share;
+      const long long c = Layout(rankings[tries[i].first], tries[i].second);
+      bestIsCurrent = c >= 0 && (fewest < 0 || c < fewest);
+      if (!bestIsCurrent) continue;
+      fewest = c;
+      bestTry = i;
+      if (i + 1 < tries.size() || restarts > 0) keep();
+    }
+    if (restarts > 0 && fewest > 0) {
+      restarts_ = restarts;
+      budget_.left = total - total / 2;
+      const long long c = Layout(rankings[tries[bestTry].first], tries[bestTry].second);
+      bestIsCurrent = c >= 0 && c <= fewest;
+      if (bestIsCurrent) fewest = c;
+    }
+    if (!bestIsCurrent && fewest >= 0) {
+      std::tie(layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_) =
+          std::tie(best.layerOf, best.layer, best.along, best.up, best.down, best.chains, best.layers, best.depth,
+                   best.centre, best.dummyScale);
+      pos_.assign(layer_.size(), 0);
+      Renumber();
     }
     return fewest >= 0;
   }
@@ -449,14 +492,21 @@ class Component {
   // Layers from `ranks`, bounded in width, with dummies, ordered; the
   // crossings left, or -1 when the layers cannot fit the drawing area.
   long long Layout(const std::vector<int>& ranks, bool median) {
-    rank_ = ranks;
+    if (!Layers(ranks)) return -1;
     median_ = median;
+    return Order();
+  }
+
+  // Layers from `ranks`, bounded in width, with dummies; false when they
+  // cannot fit the drawing area.
+  bool Layers(const std::vector<int>& ranks) {
+    rank_ = ranks;
     byRank_.resize(n_);
     for (int i = 0; i < n_; ++i) byRank_[i] = i;
     std::sort(byRank_.begin(), byRank_.end(), [&](int a, int b) {
       return rank_[a] != rank_[b] ? rank_[a] < rank_[b] : seqPos_[a] < seqPos_[b];
     });
-    const double room = kRoom - sp_.node;  // self-loops stick out on one side
+    const double room = Room();
     // Too wide a layer: when its nodes alone overflow, fewer nodes per
     // layer; when the routes passing through it do, routes closer together
     // (down to a quarter of their spacing, and only then more layers, which
@@ -478,11 +528,10 @@ class Component {
         dummyScale_ = scale;
         break;
       }
-      if (attempt == 12) return -1;
+      if (attempt == 12) return false;
       width *= widestNodes > room ? 0.95 * room / widestNodes : 0.8;
     }
-    if (!LayerDepths()) return -1;
-    return Order();
+    return LayerDepths();
   }
 
   // Network simplex on the ranks (Gansner, Koutsofios, North and Vo): a
@@ -492,11 +541,8 @@ class Component {
   void NetworkSimplex() {
     const int m = static_cast<int>(s_.size());
     if (n_ < 2 || m == 0) return;
-    // Each step may cost a pass over the graph and there may be about as
-    // many steps as nodes: run only when that bound fits a quarter of the
-    // budget, so large graphs keep the balanced longest path.
-    const double bound = static_cast<double>(n_) * static_cast<double>(n_ + m);
-    if (bound > static_cast<double>(budget_.left) / 4) return;
+    // At most a quarter of the budget: what is left orders the layers.
+    Budget own{budget_.left / 4};
     std::vector<std::vector<int>> inc(n_);
     for (int e = 0; e < m; ++e) {
       inc[s_[e]].push_back(e);
@@ -531,9 +577,9 @@ class Component {
       stack = members;
     }
 
-    std::vector<int> parentEdge(n_, -1), lim(n_), low(n_), order;
+    std::vector<int> parentEdge(n_, -1), lim(n_), low(n_), atLim(n_);
     std::vector<std::vector<int>> treeInc(n_);
-    std::vector<int> cut(n_, 0), net(n_, 0);
+    std::vector<int> cut(n_, 0), net(n_, 0), sub(n_, 0);
     for (int v = 0; v < n_; ++v)
       net[v] = static_cast<int>(out_[v].size()) - static_cast<int>(in_[v].size());
     for (int e = 0; e < m; ++e)
@@ -542,13 +588,14 @@ class Component {
         treeInc[t_[e]].push_back(e);
       }
     std::vector<std::pair<int, std::size_t>> walk;
-    auto rebuild = [&]() {
-      // Postorder numbers: the subtree of v is the nodes numbered low[v]..lim[v].
-      order.clear();
-      walk.assign(1, {0, 0});
-      parentEdge[0] = -1;
-      int next = 0;
-      low[0] = 0;
+    // Renumbers the subtree of `root` (its parent edge kept) in postorder
+    // from `first`: the subtree of v is the nodes numbered low[v]..lim[v].
+    // Cut value of a node's tree edge: the net outflow of its subtree,
+    // signed by the edge's direction.
+    auto renumber = [&](int root, int first) {
+      walk.assign(1, {root, 0});
+      int next = first;
+      low[root] = first;
       while (!walk.empty()) {
         auto& [v, i] = walk.back();
         if (i < treeInc[v].size()) {
@@ -560,51 +607,59 @@ class Component {
           walk.emplace_back(o, 0);
           continue;
         }
-        lim[v] = next++;
-        order.push_back(v);
+        const int x = v;
         walk.pop_back();
+        lim[x] = next;
+        atLim[next++] = x;
+        int g = net[x];
+        for (int e : treeInc[x])
+          if (e != parentEdge[x]) g += sub[s_[e] == x ? t_[e] : s_[e]];
+        sub[x] = g;
+        if (parentEdge[x] >= 0) cut[x] = s_[parentEdge[x]] == x ? g : -g;
       }
-      // Cut value of a node's tree edge: the net outflow of its subtree,
-      // signed by the edge's direction.
-      for (int v : order) {
-        int g = net[v];
-        for (int e : treeInc[v])
-          if (e != parentEdge[v]) g += sub_[s_[e] == v ? t_[e] : s_[e]];
-        sub_[v] = g;
-        if (parentEdge[v] >= 0) cut[v] = s_[parentEdge[v]] == v ? g : -g;
-      }
+      return next - first;
     };
-    sub_.assign(n_, 0);
-    rebuild();
+    parentEdge[0] = -1;
+    renumber(0, 0);
     // Late exchanges gain little: the tail of a long run is cut off.
     const long long limit = 2LL * n_;
     int start = 0;
     for (long long iter = 0; iter < limit; ++iter) {
-      int v = -1;
-      for (int k = 0; k < n_; ++k) {
+      // Leaving edge: the most negative cut value among the next few
+      // negative ones, searching on from where the last search stopped.
+      int v = -1, seen = 0, k = 0;
+      for (; k < n_ && seen < 30; ++k) {
         const int w = (start + k) % n_;
         if (parentEdge[w] >= 0 && cut[w] < 0) {
-          v = w;
-          break;
+          ++seen;
+          if (v < 0 || cut[w] < cut[v]) v = w;
         }
       }
       if (v < 0) break;
-      start = v;
+      start = (start + k) % n_;
       const int f = parentEdge[v];
       auto inSub = [&](int w) { return low[v] <= lim[w] && lim[w] <= lim[v]; };
       const bool subIsTail = s_[f] == v;
-      // Entering edge: from the head side to the tail side, least slack.
+      // Entering edge: from the head side to the tail side, least slack,
+      // found from the subtree's side.
       int best = -1;
-      for (int e = 0; e < m; ++e) {
-        if (treeEdge[e]) continue;
-        const bool sIn = inSub(s_[e]), tIn = inSub(t_[e]);
-        const bool fromHeadToTail = subIsTail ? (!sIn && tIn) : (sIn && !tIn);
-        if (fromHeadToTail && (best < 0 || slack(e) < slack(best))) best = e;
+      long long work = 0;
+      for (int at = low[v]; at <= lim[v]; ++at) {
+        const int w = atLim[at];
+        work += static_cast<long long>(inc[w].size()) + 1;
+        for (int e : inc[w]) {
+          if (treeEdge[e]) continue;
+          const int o = s_[e] == w ? t_[e] : s_[e];
+          if (inSub(o)) continue;
+          const bool fromHeadToTail = subIsTail ? t_[e] == w : s_[e] == w;
+          if (fromHeadToTail && (best < 0 || slack(e) < slack(best))) best = e;
+        }
       }
-      if (!budget_.Spend(m + n_) || best < 0) break;
+      budget_.Spend(work);
+      if (!own.Spend(work) || best < 0) break;
       const int delta = slack(best);
-      for (int w = 0; w < n_; ++w)
-        if (inSub(w)) rank_[w] += subIsTail ? -delta : delta;
+      if (delta != 0)
+        for (int at = low[v]; at <= lim[v]; ++at) rank_[atLim[at]] += subIsTail ? -delta : delta;
       treeEdge[f] = 0;
       treeEdge[best] = 1;
       for (int end : {s_[f], t_[f]}) {
@@ -613,7 +668,17 @@ class Component {
       }
       treeInc[s_[best]].push_back(best);
       treeInc[t_[best]].push_back(best);
-      rebuild();
+      // Only the subtree of the lowest common ancestor of the entering
+      // edge's ends changes shape: renumbered, with its cut values.
+      int lca = s_[best];
+      const int other = t_[best];
+      while (!(low[lca] <= lim[other] && lim[other] <= lim[lca])) {
+        const int pe = parentEdge[lca];
+        lca = s_[pe] == lca ? t_[pe] : s_[pe];
+      }
+      const int renumbered = renumber(lca, low[lca]);
+      budget_.Spend(renumbered);
+      if (!own.Spend(renumbered)) break;
     }
   }
 
@@ -635,6 +700,41 @@ class Component {
       for (int p : in_[v])
         for (int l = layerOf_[p] + 1; l < r; ++l) fill(l) += sp_.edgeEdge;
     }
+    // Nodes pushed down leave long edges behind: each node moves, where a
+    // layer has room for it, towards the side with more of its edges, as
+    // far as its edges keep pointing forward. A kept drawing keeps its
+    // layers.
+    if (kept_) return;
+    std::vector<double> real(used.size(), 0.0);
+    for (int v = 0; v < n_; ++v) real[layerOf_[v]] += alongReal_[v] + sp_.node;
+    for (int pass = 0; pass < 8; ++pass) {
+      bool moved = false;
+      for (int v : byRank_) {
+        const auto indeg = in_[v].size(), outdeg = out_[v].size();
+        if (indeg == outdeg) continue;
+        int lo = 0, hi = INT_MAX;
+        for (int p : in_[v]) lo = std::max(lo, layerOf_[p] + 1);
+        for (int w : out_[v]) hi = std::min(hi, layerOf_[w] - 1);
+        const int at = layerOf_[v];
+        const int dir = indeg > outdeg ? -1 : 1;
+        const int end = dir < 0 ? lo : std::min(hi, static_cast<int>(real.size()) - 1);
+        int to = at;
+        for (int l = at + dir; dir < 0 ? l >= end : l <= end; l += dir)
+          if (real[l] + alongReal_[v] + sp_.node <= width) to = l;
+        if (to == at) continue;
+        real[at] -= alongReal_[v] + sp_.node;
+        real[to] += alongReal_[v] + sp_.node;
+        layerOf_[v] = to;
+        moved = true;
+      }
+      if (!moved) break;
+    }
+    // Layers left empty go.
+    std::vector<int> renumbered(real.size(), 0);
+    for (int v = 0; v < n_; ++v) renumbered[layerOf_[v]] = 1;
+    int next = 0;
+    for (int& r : renumbered) r = r ? next++ : next;
+    for (int v = 0; v < n_; ++v) layerOf_[v] = renumbered[layerOf_[v]];
   }
 
   // Real nodes are vertices 0..n-1; long edges add chains of dummies.
@@ -826,11 +926,13 @@ class Component {
   }
 
   // Depth-first placement as the start: each layer in the order its
-  // vertices are first reached from the nodes in sequence order.
-  void InitialOrder() {
+  // vertices are first reached from the nodes in sequence order. With a
+  // generator, the starts and the children are taken in a shuffled order
+  // instead (a restart).
+  void InitialOrder(std::uint64_t* rng) {
     std::vector<char> seen(layer_.size(), 0);
     for (auto& l : layers_) l.clear();
-    std::vector<int> stack;
+    std::vector<int> stack, children;
     auto visit = [&](int start) {
       if (seen[start]) return;
       stack.push_back(start);
@@ -839,22 +941,62 @@ class Component {
         const int x = stack.back();
         stack.pop_back();
         layers_[layer_[x]].push_back(x);
-        for (auto it = down_[x].rbegin(); it != down_[x].rend(); ++it)
-          if (!seen[*it]) {
-            seen[*it] = 1;
-            stack.push_back(*it);
+        children.assign(down_[x].rbegin(), down_[x].rend());
+        if (rng) Shuffle(children, *rng);
+        for (int w : children)
+          if (!seen[w]) {
+            seen[w] = 1;
+            stack.push_back(w);
           }
       }
     };
-    for (int v : byRank_) visit(v);
+    std::vector<int> starts = byRank_;
+    if (rng) Shuffle(starts, *rng);
+    for (int v : starts) visit(v);
     for (int x = 0; x < static_cast<int>(layer_.size()); ++x) visit(x);
     Renumber();
   }
 
+  static void Shuffle(std::vector<int>& v, std::uint64_t& state) {
+    for (std::size_t i = v.size(); i > 1; --i) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      std::swap(v[i - 1], v[state % i]);
+    }
+  }
+
+  // Orders the layers: a depth-first start improved by sweeps and sifting,
+  // then, for a small graph, restarts from shuffled starts while the
+  // budget allows; the fewest crossings found.
   long long Order() {
     if (kept_) return KeptOrder();
-    InitialOrder();
-    if (layers_.size() < 2) return 0;
+    if (layers_.size() < 2) {
+      InitialOrder(nullptr);
+      return 0;
+    }
+    const long long before = budget_.left;
+    long long fewest = Improve(nullptr);
+    if (fewest == 0 || restarts_ == 0) return fewest;
+    const long long cost = std::max<long long>(1, before - budget_.left);
+    std::vector<std::vector<int>> best = layers_;
+    std::uint64_t rng = 0x9E3779B97F4A7C15ULL ^ (static_cast<std::uint64_t>(layer_.size()) << 20) ^ edges_.size();
+    for (int r = 0; r < restarts_ && fewest > 0 && budget_.left > 2 * cost; ++r) {
+      const long long c = Improve(&rng);
+      if (c < fewest) {
+        fewest = c;
+        best = layers_;
+      }
+    }
+    layers_ = std::move(best);
+    Renumber();
+    return fewest;
+  }
+
+  // From a start order: barycentre or median sweeps with exchanges while
+  // they help, then sifting; the crossings left.
+  long long Improve(std::uint64_t* rng) {
+    InitialOrder(rng);
     auto best = layers_;
     long long bestCrossings = Crossings();
     int stale = 0;
@@ -872,13 +1014,113 @@ class Component {
         bestCrossings = c;
         best = layers_;
         stale = 0;
-      } else if (++stale == 5) {
+      } else if (++stale == staleRounds_) {
         break;
       }
     }
     layers_ = std::move(best);
     Renumber();
+    for (int round = 0; round < 20 && bestCrossings > 0 && budget_.left > 0; ++round) {
+      long long gain = 0;
+      for (std::size_t l = 0; l < layers_.size(); ++l) gain += SiftLayer(l, siftReach_);
+      for (std::size_t l = layers_.size(); l-- > 0;) gain += SiftLayer(l, siftReach_);
+      bestCrossings -= gain;
+      if (gain == 0) break;
+    }
     return bestCrossings;
+  }
+
+  // Sifting: each vertex of layer l in turn goes to the place in the layer
+  // (up to `reach` places away) where its edges on both sides cross the
+  // fewest others; the crossings removed.
+  long long SiftLayer(std::size_t l, std::size_t reach) {
+    std::vector<int>& layer = layers_[l];
+    const std::size_t size = layer.size();
+    if (size < 2) return 0;
+    // Neighbour places of each vertex by its place at the start, sorted
+    // (they do not change while this layer is sifted).
+    siftStart_.assign(2 * size + 1, 0);
+    siftNb_.clear();
+    auto add = [&](const std::vector<int>& nb) {
+      const std::size_t from = siftNb_.size();
+      for (int w : nb) siftNb_.push_back(pos_[w]);
+      std::sort(siftNb_.begin() + static_cast<std::ptrdiff_t>(from), siftNb_.end());
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+      siftStart_[2 * i] = static_cast<int>(siftNb_.size());
+      add(up_[layer[i]]);
+      siftStart_[2 * i + 1] = static_cast<int>(siftNb_.size());
+      add(down_[layer[i]]);
+    }
+    siftStart_[2 * size] = static_cast<int>(siftNb_.size());
+    siftOrder_.resize(size);
+    siftAt_.resize(size);
+    for (std::size_t i = 0; i < size; ++i) siftOrder_[i] = siftAt_[i] = static_cast<int>(i);
+    const int* nb = siftNb_.data();
+    // Crossings gained by taking v from the left of w to its right, on one
+    // side: over w's neighbours b, those of v's before b less those after.
+    auto side = [nb](const int* vFirst, const int* vLast, int wFirst, int wLast) {
+      long long d = 0;
+      const std::ptrdiff_t deg = vLast - vFirst;
+      if (deg == 0) return d;
+      for (int e = wFirst; e < wLast; ++e) {
+        const int b = nb[e];
+        if (deg == 1) {
+          d += (*vFirst < b) - (*vFirst > b);
+          continue;
+        }
+        d += (std::lower_bound(vFirst, vLast, b) - vFirst) - (vLast - std::upper_bound(vFirst, vLast, b));
+      }
+      return d;
+    };
+    long long gained = 0;
+    for (std::size_t start = 0; start < size; ++start) {
+      const std::size_t at = static_cast<std::size_t>(siftAt_[start]);
+      const std::size_t v = start;
+      const int* up0 = nb + siftStart_[2 * v];
+      const int* up1 = nb + siftStart_[2 * v + 1];
+      const int* dn1 = nb + siftStart_[2 * v + 2];
+      auto delta = [&](std::size_t j) {
+        const std::size_t w = static_cast<std::size_t>(siftOrder_[j]);
+        return side(up0, up1, siftStart_[2 * w], siftStart_[2 * w + 1]) +
+               side(up1, dn1, siftStart_[2 * w + 1], siftStart_[2 * w + 2]);
+      };
+      const std::size_t lo = at > reach ? at - reach : 0, hi = std::min(size - 1, at + reach);
+      long long work = static_cast<long long>(hi - lo + 1);
+      long long run = 0, low = 0;
+      std::size_t to = at;
+      for (std::size_t j = at + 1; j <= hi; ++j) {
+        run += delta(j);
+        if (run < low) low = run, to = j;
+      }
+      run = 0;
+      for (std::size_t j = at; j-- > lo;) {
+        run -= delta(j);
+        if (run < low) low = run, to = j;
+      }
+      for (std::size_t j = lo; j <= hi; ++j) {
+        const std::size_t w = static_cast<std::size_t>(siftOrder_[j]);
+        work += siftStart_[2 * w + 2] - siftStart_[2 * w];
+      }
+      if (!budget_.Spend(work)) break;
+      if (to == at) continue;
+      gained -= low;
+      const auto first = siftOrder_.begin();
+      if (to < at)
+        std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(at),
+                    first + static_cast<std::ptrdiff_t>(at) + 1);
+      else
+        std::rotate(first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(at) + 1,
+                    first + static_cast<std::ptrdiff_t>(to) + 1);
+      for (std::size_t i = std::min(at, to); i <= std::max(at, to); ++i)
+        siftAt_[static_cast<std::size_t>(siftOrder_[i])] = static_cast<int>(i);
+    }
+    std::vector<int> was = layer;
+    for (std::size_t i = 0; i < size; ++i) {
+      layer[i] = was[static_cast<std::size_t>(siftOrder_[i])];
+      pos_[layer[i]] = static_cast<int>(i);
+    }
+    return gained;
   }
 
   // ----- coordinates --------------------------------------------------------
@@ -891,6 +1133,7 @@ class Component {
   // violators on positions less their minimal offsets).
   void PlaceLayer(std::size_t l, bool useUp, bool useDown) {
     const std::vector<int>& layer = layers_[l];
+    if (layer.empty()) return;
     blocks_.clear();
     double offset = 0;
     offsets_.resize(layer.size());
@@ -920,13 +1163,19 @@ class Component {
       }
       blocks_.push_back(b);
     }
+    // Inside the room, centred on 0: clamping every block alike keeps the
+    // order and the gaps, and the layer fits when packed.
+    const double left = -room_ / 2 + along_[layer.front()] / 2;
+    const double right = room_ / 2 - along_[layer.back()] / 2 - offsets_.back();
     for (const Block& b : blocks_) {
-      const double z = b.sumWy / b.sumW;
+      double z = b.sumWy / b.sumW;
+      if (left <= right) z = std::clamp(z, left, right);
       for (int i = b.first; i <= b.last; ++i) x_[layer[i]] = z + offsets_[i];
     }
   }
 
   void Coordinates(double room) {
+    room_ = room;
     x_.assign(layer_.size(), 0.0);
     auto packed = [&]() {
       for (const auto& l : layers_) {
@@ -1055,7 +1304,6 @@ class Component {
   const bool keepDrawing_;
   Budget& budget_;
 
-  std::vector<int> sub_;
   std::vector<int> seq_, seqPos_, rank_, byRank_, layerOf_;
   std::vector<std::vector<int>> in_, out_;
   std::vector<int> s_, t_;
@@ -1067,15 +1315,20 @@ class Component {
   std::vector<double> depth_, centre_, x_;
 
   bool median_ = false;
+  int restarts_ = 0;
+  int staleRounds_ = 5;
+  std::size_t siftReach_ = SIZE_MAX;
   bool kept_ = false;
   std::vector<int> band_;
   std::vector<double> keptX_;
   double dummyScale_ = 1;
+  double room_ = kRoom;
   std::vector<long long> tree_;
   std::vector<int> ends_;
   std::vector<std::pair<double, int>> keyed_;
   std::vector<std::vector<int>> upPos_, downPos_;
   std::vector<Block> blocks_;
+  std::vector<int> siftStart_, siftNb_, siftOrder_, siftAt_;
   std::vector<double> offsets_;
 };
 

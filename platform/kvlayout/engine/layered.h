@@ -5,8 +5,9 @@
 // layers by network simplex and by the longest path balanced towards short
 // edges, bounded in width so the drawing fits the drawing area; long edges
 // split into chains of dummies; layer sweeps with barycentres or medians and
-// adjacent exchanges under an operation budget, the fewest crossings of the
-// tries kept; coordinates by priority (straight chains first) with the
+// adjacent exchanges, then sifting (each vertex to its best place in its
+// layer), under an operation budget, the fewest crossings of the tries and
+// restarts kept; coordinates by priority (straight chains first) with the
 // nodes' sizes and the spacings honoured; routes through the dummies. A layer
 // too wide for the drawing area gets fewer nodes when its nodes overflow, and
 // routes closer together than the spacings ask when its routes do. Each

@@ -21,6 +21,12 @@ constexpr double kNeighbourWeight = 30;
 // The room a group gets before overlaps are removed, in multiples of its
 // boxes' area: spreading costs no crossings, pushing boxes apart does.
 constexpr double kRoom = 16;
+// Never spread a group further than this share of the drawing area: the
+// overlap removal after it needs the rest.
+constexpr double kFitShare = 0.9;
+// Groups of at least this many nodes are placed as large ones (see
+// LayoutOrganic).
+constexpr int kLargeGroup = 5000;
 // The strength of the push between near nodes against the pull of links.
 constexpr double kRepulsion = 0.1;
 
@@ -412,7 +418,9 @@ void SeparateStacked(std::vector<LPoint>& c) {
 // Distances keep the shape of a dense graph but not the room its boxes
 // need: spread it from its middle until its extent holds kRoom times their
 // area, so the overlaps left are few and local; never further than the one
-// factor that would separate every box by itself.
+// factor that would separate every box by itself, nor past kFitShare of the
+// drawing area (a large group of mixed sizes would otherwise spread past
+// its edge: what overlaps then is left to the overlap removal).
 void GiveRoom(std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) {
   const auto pairs = ClosePairs(c, s, gap);
   if (pairs.empty()) return;
@@ -432,7 +440,8 @@ void GiveRoom(std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) 
            std::max(box.x1, c[i].x + s[i].x / 2), std::max(box.y1, c[i].y + s[i].y / 2)};
   }
   const double have = std::max(box.Width(), 1.0) * std::max(box.Height(), 1.0);
-  const double factor = std::min(separating, std::sqrt(kRoom * need / have));
+  const double fit = kFitShare * 2 * kLimit / std::max({box.Width(), box.Height(), 1.0});
+  const double factor = std::min({separating, std::sqrt(kRoom * need / have), fit});
   if (!(factor > 1) || !std::isfinite(factor)) return;
   const LPoint mid = box.Centre();
   for (LPoint& p : c) p = {mid.x + (p.x - mid.x) * factor, mid.y + (p.y - mid.y) * factor};
@@ -998,17 +1007,24 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
     Placed g;
     g.pos.assign(std::size_t(m), LPoint{});
     if (m > 1) {
-      const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(options.pivots, m)));
+      // A large group takes its shape from more pivots and half the
+      // spring sweeps (which cost the most there), and one more round of
+      // local moves: fewer crossings in less time.
+      const bool large = m >= kLargeGroup;
+      const int pivotCount = large ? 4 * options.pivots : options.pivots;
+      const int refinements = large ? options.refinements / 2 : options.refinements;
+      const int untangle = large && options.untangle > 0 ? options.untangle + 1 : options.untangle;
+      const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(pivotCount, m)));
       PivotMds(pivots, m, g.pos);
       SparseStress(adj, comp, inComp, pivots, std::max(0, options.iterations), g.pos);
-      SpringElectrical(adj, comp, inComp, std::max(0, options.refinements), g.pos);
+      SpringElectrical(adj, comp, inComp, std::max(0, refinements), g.pos);
       std::vector<LPoint> sizes(static_cast<std::size_t>(m));
       for (int i = 0; i < m; ++i) sizes[std::size_t(i)] = size[std::size_t(comp[std::size_t(i)])];
       GiveRoom(g.pos, sizes, gap);
       RemoveOverlaps(g.pos, sizes, gap);
-      if (options.untangle > 0) {
+      if (untangle > 0) {
         Untangler untangler(adj, comp, inComp, sizes, gap, g.pos);
-        for (int pass = 0; pass < options.untangle; ++pass) untangler.Pass();
+        for (int pass = 0; pass < untangle; ++pass) untangler.Pass();
       }
     }
     g.box = {kInf, kInf, -kInf, -kInf};

@@ -20,7 +20,10 @@ struct LOrganicOptions {
   // Spring-electrical sweeps that follow: they untangle what the distances
   // alone leave crossed.
   int refinements = 80;
-  int pivots = 50;      // distance sources of the sparse stress model
+  // Distance sources of the sparse stress model (four times as many in a
+  // group of 5,000 nodes or more, which also takes half the spring sweeps
+  // and one more round of local moves).
+  int pivots = 50;
   // Rounds of local moves at the end, each node once per round to the
   // nearby free place where its links cross the fewest others.
   int untangle = 1;

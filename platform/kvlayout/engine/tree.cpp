@@ -227,18 +227,83 @@ LResult Start(const LGraph& graph) {
   return r;
 }
 
-// Packs the trees, routes the other links and hands the result over.
+// Packs the trees, routes the other links and hands the result over; a
+// drawing that does not fit the area is refused before the routing, the
+// costliest part.
 LStatus Finish(const LGraph& graph, const LForest& f, const LSpacing& spacing, LResult& r, LResult& result) {
   PackTrees(graph, f, spacing, r);
+  constexpr double kFar = std::numeric_limits<double>::infinity();
+  LBox all{kFar, kFar, -kFar, -kFar};
+  for (const int v : f.order) {
+    const LBox& b = graph.nodes[std::size_t(v)].box;
+    const LPoint c = r.centres[std::size_t(v)];
+    all = {std::min(all.x0, c.x - b.Width() / 2), std::min(all.y0, c.y - b.Height() / 2),
+           std::max(all.x1, c.x + b.Width() / 2), std::max(all.y1, c.y + b.Height() / 2)};
+  }
+  if (all.Width() > 2 * kLimit || all.Height() > 2 * kLimit) return LStatus::TooLarge;
   if (const LStatus s = RouteOthers(graph, f, spacing, r); s != LStatus::Ok) return s;
   result = std::move(r);
   return LStatus::Ok;
+}
+
+// The forest of the earliest links: the links taken in the graph's order,
+// each kept unless it closes a cycle, every tree rooted where a fresh run
+// roots it (its first node that no link enters, else its first node); per
+// node the link to its parent (-1 for a root or a fixed node). A link added
+// since a tree was drawn, numbered after the others, joins no tree then.
+std::vector<int> EarliestLinks(const LGraph& graph) {
+  const std::size_t n = graph.nodes.size();
+  std::vector<int> up(n), link(n, -1);
+  for (std::size_t i = 0; i < n; ++i) up[i] = int(i);
+  auto top = [&](int v) {
+    while (up[std::size_t(v)] != v) v = up[std::size_t(v)] = up[std::size_t(up[std::size_t(v)])];
+    return v;
+  };
+  std::vector<std::vector<std::pair<int, int>>> kept(n);  // per node: (neighbour, link)
+  std::vector<char> entered(n, 0);
+  for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+    const LEdge& e = graph.edges[k];
+    if (!TreeCandidate(graph, e)) continue;
+    entered[std::size_t(e.to)] = 1;
+    const int a = top(e.from), b = top(e.to);
+    if (a == b) continue;
+    up[std::size_t(a)] = b;
+    kept[std::size_t(e.from)].push_back({e.to, int(k)});
+    kept[std::size_t(e.to)].push_back({e.from, int(k)});
+  }
+  std::vector<char> seen(n, 0);
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t r = 0; r < n; ++r) {
+      if (seen[r] || !Moves(graph, int(r)) || (pass == 0 && entered[r])) continue;
+      std::vector<int> queue{int(r)};
+      seen[r] = 1;
+      for (std::size_t q = 0; q < queue.size(); ++q)
+        for (const auto& [w, k] : kept[std::size_t(queue[q])])
+          if (!seen[std::size_t(w)]) {
+            seen[std::size_t(w)] = 1;
+            link[std::size_t(w)] = k;
+            queue.push_back(w);
+          }
+    }
+  return link;
 }
 
 }  // namespace
 
 LForest SpanningForest(const LGraph& graph, const std::vector<int>* treeLink) {
   const std::size_t n = graph.nodes.size();
+  // Drawn tree links that split a tree in two (a folded tree, whose
+  // columns turn half round, shows children before their parents) give way
+  // to the earliest links.
+  if (treeLink) {
+    const std::vector<int> earliest = EarliestLinks(graph);
+    auto roots = [&](const std::vector<int>& link) {
+      std::size_t count = 0;
+      for (std::size_t i = 0; i < n; ++i) count += Moves(graph, int(i)) && link[i] < 0;
+      return count;
+    };
+    if (earliest != *treeLink && roots(*treeLink) > roots(earliest)) return SpanningForest(graph, &earliest);
+  }
   LForest f;
   f.parent.assign(n, -1);
   f.parentEdge.assign(n, -1);
@@ -531,6 +596,308 @@ class Hang {
 };
 }  // namespace
 
+namespace {
+// Where a tidy placement's breadth and depth go in the drawing: turned half
+// round first when `turned`, then moved by (b0, d0), then set along the
+// placement by its frame (the map a fold is given is never turned itself). With a
+// `polar` radius the breadth runs round a circle of that radius instead
+// and the depth outwards from it (a folded snowflake).
+struct TidyMap {
+  static constexpr double kSide = 0.02;  // the turn each side of the polygon takes
+  LOrientation orientation = LOrientation::TopToBottom;
+  bool turned = false;
+  double b0 = 0, d0 = 0;
+  double polar = 0;
+  LPoint operator()(double b, double d) const {
+    if (turned) {
+      b = -b;
+      d = -d;
+    }
+    b += b0;
+    d += d0;
+    if (polar > 0) {
+      // On the many-sided polygon of radius polar + d: its sides are the
+      // straight runs along the breadth, so that routes that run on one
+      // circle lie on one another and cross nothing that meets them there.
+      const double a = b / polar, mid = (std::floor(a / kSide) + 0.5) * kSide;
+      const double reach = (polar + d) * std::cos(kSide / 2) / std::cos(a - mid);
+      return {reach * std::cos(a), reach * std::sin(a)};
+    }
+    return LFrame(orientation).ToDiagram(b, d);
+  }
+  // A route through the given (breadth, depth) points; round a circle, the
+  // runs along the breadth become arcs in short steps.
+  std::vector<LPoint> Path(const std::vector<std::pair<double, double>>& bd) const {
+    std::vector<LPoint> out;
+    for (std::size_t i = 0; i < bd.size(); ++i) {
+      if (i > 0 && polar > 0 && bd[i].second == bd[i - 1].second) {
+        // The polygon's corners in between.
+        const double from = bd[i - 1].first, to = bd[i].first;
+        const double a = (turned ? -from : from) + b0, z = (turned ? -to : to) + b0, step = kSide * polar;
+        if (a < z)
+          for (double k = std::floor(a / step) + 1; k * step < z; ++k) out.push_back((*this)((turned ? -1 : 1) * (k * step - b0), bd[i].second));
+        else
+          for (double k = std::ceil(a / step) - 1; k * step > z; --k) out.push_back((*this)((turned ? -1 : 1) * (k * step - b0), bd[i].second));
+      }
+      out.push_back((*this)(bd[i].first, bd[i].second));
+    }
+    return out;
+  }
+};
+
+// A route's ends on its symbols' borders where it meets them along a ray
+// of a folded snowflake (the depth there counts a symbol's diagonal).
+void ClipEnds(const LGraph& graph, const LResult& r, int from, int to, std::vector<LPoint>& route) {
+  if (route.size() < 2) return;
+  const std::size_t a = std::size_t(from), b = std::size_t(to);
+  route.front() = BorderPoint(r.centres[a], route[1], graph.nodes[a].box);
+  route.back() = BorderPoint(r.centres[b], route[route.size() - 2], graph.nodes[b].box);
+}
+
+// The centres of the nodes of `f` placed in `t`, and the routes of their
+// tree links: out of the parent's facing side, across in the middle of the
+// gap below its level, into the child's facing side; a stacked leaf's link
+// runs down beside its stack and into the leaf's side.
+void DrawTidied(const LGraph& graph, const LForest& f, const Tidied& t, const std::vector<double>& breadth,
+                const std::vector<double>& extent, const LSpacing& spacing, const TidyMap& map, LResult& r) {
+  for (const int v : f.order) r.centres[std::size_t(v)] = map(t.x[std::size_t(v)], t.centre[std::size_t(v)]);
+  auto columnOf = [&](std::size_t c) {
+    return t.head[c] != int(c) ? t.x[c] - breadth[std::size_t(t.head[c])] / 2 - spacing.node / 2 : t.x[c];
+  };
+  // Round a circle, a route passes through every place where a sibling's
+  // route leaves the arc they share, so that routes lying on one another
+  // meet there exactly.
+  std::vector<std::vector<double>> leave(map.polar > 0 ? graph.nodes.size() : 0);
+  if (map.polar > 0)
+    for (const int v : f.order)
+      if (f.parent[std::size_t(v)] >= 0) leave[std::size_t(f.parent[std::size_t(v)])].push_back(columnOf(std::size_t(v)));
+  for (const int v : f.order) {
+    const std::size_t c = std::size_t(v);
+    const int k = f.parentEdge[c];
+    if (k < 0 || graph.edges[std::size_t(k)].keep == LRouteKeep::Route) continue;
+    const std::size_t p = std::size_t(f.parent[c]);
+    const double from = t.centre[p] + extent[p] / 2;
+    std::vector<std::pair<double, double>> bd;
+    if (!t.listed.empty() && t.listed[p]) {
+      // Down the column under the parent, into the child's side.
+      bd = {{t.x[p], from}, {t.x[p], t.centre[c]}, {t.x[c] - breadth[c] / 2, t.centre[c]}};
+    } else {
+      const double mid = t.top[p] + t.thick[p] + spacing.layer / 2;
+      const bool stacked = t.head[c] != v;
+      const double column = columnOf(c);
+      bd.push_back({t.x[p], from});
+      if (t.x[p] != column || map.polar > 0) bd.push_back({t.x[p], mid});
+      if (map.polar > 0) {
+        std::vector<double> on;
+        for (const double x : leave[p])
+          if ((t.x[p] < x && x < column) || (column < x && x < t.x[p])) on.push_back(x);
+        std::sort(on.begin(), on.end());
+        if (column < t.x[p]) std::reverse(on.begin(), on.end());
+        for (const double x : on) bd.push_back({x, mid});
+      }
+      if (t.x[p] != column) bd.push_back({column, mid});
+      if (stacked) {
+        bd.push_back({column, t.centre[c]});
+        bd.push_back({t.x[c] - breadth[c] / 2, t.centre[c]});
+      } else {
+        bd.push_back({t.x[c], t.centre[c] - extent[c] / 2});
+      }
+    }
+    std::vector<LPoint> route = map.Path(bd);
+    if (map.polar > 0) ClipEnds(graph, r, int(p), v, route);
+    if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
+    r.routes[std::size_t(k)] = std::move(route);
+  }
+}
+
+// A tree too deep for the drawing area folds like a snake: its levels are
+// cut into bands of equal count, each band set as a column beside the one
+// before, every other column turned half round, so that a band's last
+// level and the next band's first face the same edge of the drawing. The
+// links between two bands run out past that edge, across in a channel
+// beside it and back in, nested (a column turned half round lists its
+// roots in the opposite order), so that none crosses another.
+class Fold {
+ public:
+  Fold(const LGraph& graph, const LForest& f, const Children& ch, const std::vector<double>& breadth,
+       const std::vector<double>& extent, const LSpacing& spacing, int stack)
+      : m_graph(graph), m_f(f), m_ch(ch), m_breadth(breadth), m_extent(extent), m_sp(spacing), m_stack(stack),
+        m_track(std::max(spacing.edgeEdge, 100.0)) {}
+
+  // Folds the tree of `nodes` (breadth first from its root) into as many
+  // columns as make it about as broad as deep; false when no fold fits the
+  // area.
+  bool Run(const std::vector<int>& nodes, TidyMap frame, LResult& r) {
+    int levels = 0;
+    double reach = 0;
+    for (const int v : nodes) {
+      levels = std::max(levels, m_f.depth[std::size_t(v)] + 1);
+      reach = std::max(reach, m_extent[std::size_t(v)]);
+    }
+    if (levels < 2) return false;
+    // Round a circle (a snowflake): the columns take at most this much of
+    // the turn, and the innermost channel keeps clear of the middle.
+    const bool round = frame.polar > 0;
+    const double turn = 1.9 * std::numbers::pi;
+    auto radius = [&](const Shape& s) { return std::max(s.width / turn, s.inner + reach); };
+    // A fold in two tells how broad a column is and how long the tree: the
+    // count that makes the drawing about square is tried first, then more.
+    const Shape two = Lay(nodes, (levels + 1) / 2);
+    const double square = std::sqrt(2 * two.depth / std::max(two.width / 2, 1.0));
+    int best = 0;
+    double bestSide = 0;
+    for (int columns = std::max(2, int(std::min(square / 2, double(levels)))), tries = 0; columns <= levels && tries < 16;
+         columns = std::max(columns + 1, columns * 5 / 4), ++tries) {
+      const Shape s = Lay(nodes, (levels + columns - 1) / columns);
+      const double side = round ? radius(s) + s.depth - s.inner + reach / 2 : std::max(s.width, s.depth);
+      const bool fits = round ? side <= kLimit : s.width <= 2 * kLimit && s.depth <= 2 * kLimit;
+      if (fits && (best == 0 || side < bestSide)) {
+        best = columns;
+        bestSide = side;
+      }
+      if ((round ? s.width / turn : s.width) > s.depth) break;
+    }
+    if (best == 0) return false;
+    if (round) frame.polar = radius(Lay(nodes, (levels + best - 1) / best));
+    Lay(nodes, (levels + best - 1) / best, &frame, &r);
+    return true;
+  }
+
+ private:
+  struct Shape {
+    double width = 0, depth = 0;
+    double inner = 0;  // of the depth, the channels before the first level
+  };
+
+  // Lays the tree out in bands of `band` levels: answers its size, and with
+  // a frame writes the centres and routes.
+  Shape Lay(const std::vector<int>& nodes, int band, const TidyMap* frame = nullptr, LResult* r = nullptr) {
+    const std::size_t n = m_breadth.size();
+    const int root = m_f.depth[std::size_t(nodes.front())];
+    const int columns = (m_f.depth[std::size_t(nodes.back())] - root) / band + 1;
+    auto sub = std::vector<LForest>(std::size_t(columns));
+    auto placed = std::vector<Tidied>(std::size_t(columns));
+    std::vector<double> left(std::size_t(columns) + 1, 0);
+    double deep = 0;
+    for (int c = 0; c < columns; ++c) {
+      LForest& s = sub[std::size_t(c)];
+      s.parent.assign(n, -1);
+      s.parentEdge.assign(n, -1);
+      s.depth.assign(n, 0);
+      // Each of the band's trees breadth first, one after another.
+      for (const int v : nodes) {
+        if (m_f.depth[std::size_t(v)] - root != c * band) continue;
+        const std::size_t head = s.order.size();
+        s.order.push_back(v);
+        for (std::size_t k = head; k < s.order.size(); ++k) {
+          const std::size_t u = std::size_t(s.order[k]);
+          if (s.depth[u] + 1 >= band) continue;
+          for (int j = 0; j < m_ch.count[u]; ++j) {
+            const int w = m_f.order[std::size_t(m_ch.first[u] + j)];
+            s.parent[std::size_t(w)] = int(u);
+            s.parentEdge[std::size_t(w)] = m_f.parentEdge[std::size_t(w)];
+            s.depth[std::size_t(w)] = s.depth[u] + 1;
+            s.order.push_back(w);
+          }
+        }
+      }
+      Tidied& t = placed[std::size_t(c)];
+      t = Place(s, m_breadth, m_extent, m_sp, m_stack);
+      // The band's trees side by side, in order.
+      double x = 0, treeLo = 0, treeHi = 0;
+      auto close = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) t.x[std::size_t(s.order[k])] += x - treeLo;
+        x += treeHi - treeLo + m_sp.node;
+      };
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < s.order.size(); ++k) {
+        const std::size_t v = std::size_t(s.order[k]);
+        if (s.parent[v] < 0 && k > 0) {
+          close(from, k);
+          from = k;
+        }
+        const double a = t.x[v] - m_breadth[v] / 2, b = t.x[v] + m_breadth[v] / 2;
+        treeLo = s.parent[v] < 0 ? a : std::min(treeLo, a);
+        treeHi = s.parent[v] < 0 ? b : std::max(treeHi, b);
+        deep = std::max({deep, t.top[v] + t.thick[v], t.centre[v] + m_extent[v] / 2});
+      }
+      close(from, s.order.size());
+      left[std::size_t(c) + 1] = left[std::size_t(c)] + x;
+    }
+    // The channels between the bands, each as deep as the links through it
+    // ask.
+    std::vector<int> crossing(std::size_t(columns), 0);
+    for (const int v : nodes) {
+      const int d = m_f.depth[std::size_t(v)] - root;
+      if (d > 0 && d % band == 0) ++crossing[std::size_t(d / band)];
+    }
+    double before = 0, after = 0;
+    for (int c = 1; c < columns; ++c)
+      (c % 2 ? after : before) = std::max(c % 2 ? after : before, double(crossing[std::size_t(c)] + 1) * m_track);
+    const Shape shape{left.back() - m_sp.node, deep + before + after, before};
+    if (!frame) return shape;
+    // Column c turned half round when odd: its roots face the channel
+    // below, as its predecessor's last level does.
+    for (int c = 0; c < columns; ++c) {
+      const bool odd = c % 2 == 1;
+      const TidyMap at{frame->orientation, odd, frame->b0 + (odd ? left[std::size_t(c) + 1] - m_sp.node : left[std::size_t(c)]),
+                     frame->d0 + (odd ? deep : 0), frame->polar};
+      DrawTidied(m_graph, sub[std::size_t(c)], placed[std::size_t(c)], m_breadth, m_extent, m_sp, at, *r);
+    }
+    // The links between bands: in the frame of the tree, the child's breadth
+    // and depth are those of the column it heads.
+    auto breadthOf = [&](int c, std::size_t v) {
+      const double x = placed[std::size_t(c)].x[v];
+      return c % 2 ? left[std::size_t(c) + 1] - m_sp.node - x : left[std::size_t(c)] + x;
+    };
+    auto depthOf = [&](int c, std::size_t v) {
+      const double d = placed[std::size_t(c)].centre[v];
+      return c % 2 ? deep - d : d;
+    };
+    auto across = std::vector<std::vector<std::pair<double, int>>>(std::size_t(columns));
+    for (const int v : nodes) {
+      const int d = m_f.depth[std::size_t(v)] - root;
+      if (d > 0 && d % band == 0) across[std::size_t(d / band)].push_back({breadthOf(d / band, std::size_t(v)), v});
+    }
+    const TidyMap& plain = *frame;
+    for (int c = 1; c < columns; ++c) {
+      std::vector<std::pair<double, int>>& links = across[std::size_t(c)];
+      std::sort(links.begin(), links.end());
+      const bool below = c % 2 == 1;
+      for (std::size_t j = 0; j < links.size(); ++j) {
+        const std::size_t w = std::size_t(links[j].second), p = std::size_t(m_f.parent[w]);
+        const int k = m_f.parentEdge[w];
+        if (k < 0 || m_graph.edges[std::size_t(k)].keep == LRouteKeep::Route) continue;
+        const double channel = below ? deep + double(j + 1) * m_track : -double(j + 1) * m_track;
+        const double side = below ? 1 : -1;
+        const double bp = breadthOf(c - 1, p), bw = links[j].first;
+        std::vector<std::pair<double, double>> bd{{bp, depthOf(c - 1, p) + side * m_extent[p] / 2}};
+        // Through the nearer channels of the same parent's other links, where
+        // those turn off the stem they share.
+        for (std::size_t i = 0; i < j; ++i)
+          if (m_f.parent[std::size_t(links[i].second)] == int(p))
+            bd.push_back({bp, below ? deep + double(i + 1) * m_track : -double(i + 1) * m_track});
+        bd.insert(bd.end(), {{bp, channel}, {bw, channel}, {bw, depthOf(c, w) + side * m_extent[w] / 2}});
+        std::vector<LPoint> route = plain.Path(bd);
+        if (plain.polar > 0) ClipEnds(m_graph, *r, int(p), int(w), route);
+        if (m_graph.edges[std::size_t(k)].from != int(p)) std::reverse(route.begin(), route.end());
+        r->routes[std::size_t(k)] = std::move(route);
+      }
+    }
+    return shape;
+  }
+
+  const LGraph& m_graph;
+  const LForest& m_f;
+  const Children& m_ch;
+  const std::vector<double>& m_breadth;
+  const std::vector<double>& m_extent;
+  const LSpacing m_sp;
+  const int m_stack;
+  const double m_track;
+};
+}  // namespace
+
 LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
   if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
@@ -551,42 +918,25 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   while (t.widest > 2 * kLimit && stack * 2 <= int(n)) t = Place(f, breadth, extent, options.spacing, stack *= 2);
   if (t.widest > 2 * kLimit) t = Hang(f, breadth, extent, options.spacing, stack, 2 * kLimit).Run();
 
-  auto map = [&](double b, double d) { return frame.ToDiagram(b, d); };
+  const TidyMap map{options.orientation};
   LResult r = Start(graph);
-  for (const int v : f.order) r.centres[std::size_t(v)] = map(t.x[std::size_t(v)], t.centre[std::size_t(v)]);
-  // Tree links: out of the parent's facing side, across in the middle of the
-  // gap below its level, into the child's facing side; a stacked leaf's
-  // link runs down beside its stack and into the leaf's side.
-  for (const int v : f.order) {
-    const std::size_t c = std::size_t(v);
-    const int k = f.parentEdge[c];
-    if (k < 0 || graph.edges[std::size_t(k)].keep == LRouteKeep::Route) continue;
-    const std::size_t p = std::size_t(f.parent[c]);
-    const double from = t.centre[p] + extent[p] / 2;
-    if (!t.listed.empty() && t.listed[p]) {
-      // Down the column under the parent, into the child's side.
-      std::vector<LPoint> route{map(t.x[p], from), map(t.x[p], t.centre[c]), map(t.x[c] - breadth[c] / 2, t.centre[c])};
-      if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
-      r.routes[std::size_t(k)] = std::move(route);
+  // Trees too deep for the area fold; the others stand as placed.
+  LForest standing = f;
+  standing.order.clear();
+  const Children ch(f, n);
+  for (std::size_t s = 0, e = 0; s < f.order.size(); s = e) {
+    double deep = 0;
+    for (e = s; e < f.order.size() && (e == s || f.parent[std::size_t(f.order[e])] >= 0); ++e) {
+      const std::size_t v = std::size_t(f.order[e]);
+      deep = std::max(deep, t.centre[v] + extent[v] / 2);
+    }
+    const std::vector<int> nodes(f.order.begin() + std::ptrdiff_t(s), f.order.begin() + std::ptrdiff_t(e));
+    if (deep > 2 * kLimit && t.listed.empty() &&
+        Fold(graph, f, ch, breadth, extent, options.spacing, stack).Run(nodes, map, r))
       continue;
-    }
-    const double mid = t.top[p] + t.thick[p] + options.spacing.layer / 2;
-    const bool stacked = t.head[c] != v;
-    const double column = stacked ? t.x[c] - breadth[std::size_t(t.head[c])] / 2 - options.spacing.node / 2 : t.x[c];
-    std::vector<LPoint> route{map(t.x[p], from)};
-    if (t.x[p] != column) {
-      route.push_back(map(t.x[p], mid));
-      route.push_back(map(column, mid));
-    }
-    if (stacked) {
-      route.push_back(map(column, t.centre[c]));
-      route.push_back(map(t.x[c] - breadth[c] / 2, t.centre[c]));
-    } else {
-      route.push_back(map(t.x[c], t.centre[c] - extent[c] / 2));
-    }
-    if (graph.edges[std::size_t(k)].from != f.parent[c]) std::reverse(route.begin(), route.end());
-    r.routes[std::size_t(k)] = std::move(route);
+    standing.order.insert(standing.order.end(), nodes.begin(), nodes.end());
   }
+  DrawTidied(graph, standing, t, breadth, extent, options.spacing, map, r);
   return Finish(graph, f, options.spacing, r, result);
 }
 
@@ -638,6 +988,11 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
   // ring stand at least half their wedges apart, and the chord grows with
   // the angle).
   LResult r = Start(graph);
+  // Folded round a circle, nodes count their diagonals (and a little more,
+  // for the chords between places round it) both ways.
+  std::vector<double> roundSpan(n);
+  for (std::size_t i = 0; i < n; ++i) roundSpan[i] = span[i] * 1.02 + 1;
+  std::vector<char> folded(n, 0);
   for (std::size_t s = 0, e = 0; s < f.order.size(); s = e) {
     for (e = s + 1; e < f.order.size() && f.parent[std::size_t(f.order[e])] >= 0;) ++e;
     std::vector<double> widest, need;
@@ -694,6 +1049,17 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
       }
       if (outer.back() + widest.back() / 2 <= kLimit) break;
     }
+    // A tree too deep for rings inside the area folds like the tidy tree,
+    // its columns round a circle.
+    if (outer.back() + widest.back() / 2 > kLimit) {
+      const std::vector<int> nodes(f.order.begin() + std::ptrdiff_t(s), f.order.begin() + std::ptrdiff_t(e));
+      TidyMap round;
+      round.polar = 1;
+      if (Fold(graph, f, ch, roundSpan, roundSpan, spacing, 1).Run(nodes, round, r)) {
+        for (const int v : nodes) folded[std::size_t(v)] = 1;
+        continue;
+      }
+    }
     std::vector<std::size_t> place(widest.size(), 0);
     for (std::size_t k = s; k < e; ++k) {
       const std::size_t v = std::size_t(f.order[k]), d = std::size_t(f.depth[v]);
@@ -711,14 +1077,14 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
   // of that parent run out along its ray, round an arc between the rings
   // and in along the child's ray, never crossing another.
   for (std::size_t v = 0; v < n; ++v)
-    for (int c = 0; c < ch.count[v] && f.parent[v] >= 0 && !bent[v]; ++c) {
+    for (int c = 0; c < ch.count[v] && f.parent[v] >= 0 && !bent[v] && !folded[v]; ++c) {
       const std::size_t w = child(v, c);
       bent[v] = std::cos(std::min(std::abs(angle[w] - angle[v]), pi)) * rho[w] < rho[v] * (1 + 1e-9);
     }
   auto polar = [&](double radius, double theta) { return LPoint{radius * std::cos(theta), radius * std::sin(theta)}; };
   for (const int v : f.order) {
     const int k = f.parentEdge[std::size_t(v)];
-    if (k < 0) continue;
+    if (k < 0 || folded[std::size_t(v)]) continue;
     const LEdge& e = graph.edges[std::size_t(k)];
     if (e.keep == LRouteKeep::Route) continue;
     const std::size_t p = std::size_t(f.parent[std::size_t(v)]), c = std::size_t(v);

@@ -9,7 +9,11 @@
 // ring too crowded for the area splits in two, its nodes alternating
 // between them; a parent whose children spread so far that straight links
 // would cut across its neighbours' runs its links out along its ray, round
-// an arc between the rings and in along each child's ray.
+// an arc between the rings and in along each child's ray. A tree too deep
+// for the area folds like a snake: its levels in bands, each band a column
+// beside the last, every other one turned half round, the links between
+// bands nested in channels past the drawing's edge; a snowflake too deep
+// for its rings folds so too, its columns standing round a circle.
 //
 // Any graph is taken: each connected component gets a spanning tree, rooted
 // at its first node that no link enters (its first node when every node is

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 #include "kvlayout/engine/circular.h"
 #include "kvlayout/engine/dispatch.h"
@@ -131,6 +132,30 @@ TEST(Circular, CycleGivesOneCircleOrderedToCrossFew) {
     for (int i = 0; i < 24; ++i) asRead.push_back({std::cos(i * 0.26), std::sin(i * 0.26)});
     EXPECT_LE(ChordCrossings(g, r.centres), c.most);
     EXPECT_GT(ChordCrossings(g, asRead), 20);  // the order as read crosses many
+  }
+}
+
+// Seeded random graphs and data models on one circle: each biconnected part
+// is ordered on its own and its nodes spliced in one run after the node it
+// shares (its links then cross no other part's), and small circles try
+// several starts. The bounds lie well under what one order of the whole
+// graph gave (445, 3,990, 505 and 5,077 crossings).
+TEST(Circular, CycleOrdersEachBiconnectedPartOnItsOwn) {
+  const struct {
+    LayoutFamily family;
+    int n;
+    long long most;
+  } cases[] = {{LayoutFamily::Dag, 100, 400},
+               {LayoutFamily::Dag, 300, 3'400},
+               {LayoutFamily::DataModel, 100, 450},
+               {LayoutFamily::DataModel, 300, 4'700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(kvtest::FamilyName(c.family)) + std::to_string(c.n));
+    const LGraph g = kvtest::MakeLayoutGraph(c.family, c.n, 7);
+    LResult r;
+    ASSERT_EQ(LayCircular(g, true, r), LStatus::Ok);
+    EXPECT_TRUE(OnOneCircle(r.centres));
+    EXPECT_LE(ChordCrossings(g, r.centres), c.most);
   }
 }
 

@@ -197,7 +197,9 @@ TEST(LayAfresh, LargeAndDeepTreesFitTheArea) {
   } cases[] = {
       {"snowflake, random tree of 3,000", LStyle::Snowflake, kvtest::MakeLayoutGraph(LayoutFamily::Tree, 3000, 9)},
       {"snowflake, deep tree of 300", LStyle::Snowflake, deep(300)},
+      {"snowflake, deep tree of 1,000", LStyle::Snowflake, deep(1000)},
       {"tree, deep tree of 1,000", LStyle::Tree, deep(1000)},
+      {"tree, deep tree of 3,000", LStyle::Tree, deep(3000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,6 +252,31 @@ TEST(LayAfresh, OddGraphsGetADrawingInsideTheArea) {
       EXPECT_EQ(r.centres[i], bad.graph.nodes[i].box.Centre());
     }
   }
+}
+
+// A graph beyond the work budget (100,000 nodes, 150,000 links) gets a
+// refusal at once from every style, the nodes left where they stand; the
+// tree styles take a long chain, whose only links are the tree's.
+TEST(LayAfresh, GraphsBeyondTheBudgetAreRefusedAtOnce) {
+  LGraph huge, chain;
+  kvtest::LayoutRng rng(3);
+  for (int i = 0; i < 100000; ++i) huge.nodes.push_back(kvtest::LayoutBox(double(i % 300) * 9000, double(i / 300) * 4000, 8000, 3000));
+  for (int i = 1; i < 100000; ++i) huge.edges.push_back({rng.Below(i), i});
+  for (int i = 0; i < 50000; ++i) huge.edges.push_back({rng.Below(100000), rng.Below(100000)});
+  for (const StyleCase& style : kStyles) {
+    SCOPED_TRACE(style.name);
+    LResult r;
+    ASSERT_EQ(kvl::Lay(huge, RequestOf(style), r), LStatus::OutOfBudget);
+    ASSERT_EQ(r.centres.size(), huge.nodes.size());
+    for (std::size_t i = 0; i < huge.nodes.size(); i += 997) EXPECT_EQ(r.centres[i], huge.nodes[i].box.Centre());
+  }
+  for (int i = 0; i < 21000; ++i) chain.nodes.push_back(kvtest::LayoutBox(0, 0, 800, 300));
+  for (int i = 1; i < 21000; ++i) chain.edges.push_back({i - 1, i});
+  LRequest tree;
+  tree.style = LStyle::Tree;
+  tree.spacing = {60, 160, 60, 60};
+  LResult r;
+  EXPECT_EQ(kvl::Lay(chain, tree, r), LStatus::Ok);
 }
 
 }  // namespace

@@ -226,6 +226,27 @@ TEST(LayeredLayout, TreesAreDrawnWithoutCrossings) {
   }
 }
 
+// The orderings leave few crossings on graphs that have many: the bounds
+// sit a little above what sweeps followed by sifting reach, below what the
+// sweeps with adjacent exchanges alone left (noted beside each).
+TEST(LayeredLayout, DenseGraphsAreDrawnWithFewCrossings) {
+  const struct {
+    LayoutFamily family;
+    int n;
+    std::int64_t most;
+  } cases[] = {{LayoutFamily::Dag, 120, 400},  // sweeps alone: 587
+               {LayoutFamily::DataModel, 120, 360},  // 466
+               {LayoutFamily::MixedSizes, 120, 345},  // 388
+               {LayoutFamily::Dag, 500, 7650}};  // 9,721
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(FamilyName(c.family)) + " " + std::to_string(c.n));
+    const LGraph g = MakeLayoutGraph(c.family, c.n, 5);
+    LResult r;
+    ASSERT_EQ(LayoutLayered(g, {}, r), LStatus::Ok);
+    EXPECT_LE(kvtest::DrawingCrossings(g, r), c.most);
+  }
+}
+
 TEST(LayeredLayout, ABudgetOfNothingStillGivesASoundLayout) {
   const LGraph g = MakeLayoutGraph(LayoutFamily::Dag, 200, 9);
   LLayeredOptions options;
@@ -258,7 +279,13 @@ TEST(LayeredLayout, ASmallEditLaidOutAgainMovesLittle) {
         options.orientation = o;
         LResult first;
         ASSERT_EQ(LayoutLayered(g, options, first), LStatus::Ok);
-        for (std::size_t i = 0; i < g.nodes.size(); ++i) g.nodes[i].box = kvtest::PlacedBox(g, first, i);
+        // The symbols take whole units: each centre may end up half a unit
+        // off the one the layout gave.
+        for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+          const LBox b = kvtest::PlacedBox(g, first, i);
+          const double dx = std::round(b.x0) - b.x0, dy = std::round(b.y0) - b.y0;
+          g.nodes[i].box = {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+        }
         // 0: no edit; 1: a link between two nodes of one layer; 2: a link
         // from a node to one far above it.
         if (edit) {
@@ -284,6 +311,26 @@ TEST(LayeredLayout, ASmallEditLaidOutAgainMovesLittle) {
         else
           EXPECT_LE(moved * 10, int(g.nodes.size())) << moved << " nodes moved";
       }
+}
+
+// A drawing this style made, stored by symbols that take whole units, may
+// have two neighbours up to a unit closer than the spacing (each centre half
+// a unit off): laid out again, it still keeps every node where it stands.
+TEST(LayeredLayout, ADrawingRoundedToWholeUnitsIsKept) {
+  for (double shortBy : {0.0, 0.6, 0.99}) {
+    SCOPED_TRACE("short by " + std::to_string(shortBy));
+    LGraph g;
+    const double step = 8000 + LSpacing{}.node;
+    for (int band = 0; band < 2; ++band)
+      for (int i = 0; i < 4; ++i) AddNode(g, 8000, 3000, i * step - (i == 1 ? shortBy : 0), -band * (3000 + LSpacing{}.layer));
+    for (int i = 0; i < 4; ++i) AddEdge(g, i, i + 4);
+    for (int i = 0; i < 3; ++i) AddEdge(g, i, i + 5);
+    LLayeredOptions options;
+    options.keepDrawing = true;
+    LResult r;
+    ASSERT_EQ(LayoutLayered(g, options, r), LStatus::Ok);
+    for (std::size_t i = 0; i < g.nodes.size(); ++i) EXPECT_EQ(r.centres[i], g.nodes[i].box.Centre()) << "node " << i;
+  }
 }
 
 TEST(LayeredLayout, CyclesAreBrokenByReversingFewEdges) {

@@ -144,6 +144,24 @@ TEST(Organic, OddGraphsGiveACleanResult) {
   EXPECT_TRUE(empty.centres.empty());
 }
 
+// Large boxes that fill a twelfth of the drawing area: spreading the group
+// to sixteen times their area before the overlaps are removed would pass
+// the area's edge; it spreads no further than the area allows, and the
+// drawing fits without overlaps.
+TEST(Organic, LargeGroupsOfBigBoxesStillFitTheArea) {
+  LGraph g = kvtest::MakeLayoutGraph(LayoutFamily::MixedSizes, 300, 7);
+  for (std::size_t i = 0; i < g.nodes.size(); ++i)
+    g.nodes[i] = kvtest::LayoutBox(0, 0, 30000 + 5000.0 * double(i % 3), 20000 + 7000.0 * double(i % 4));
+  LResult r;
+  ASSERT_EQ(kvl::LayoutOrganic(g, {}, r), LStatus::Ok);
+  EXPECT_EQ(kvl::CountOverlaps(r.centres, kvtest::LayoutSizes(g), 0.5), 0);
+  for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+    const LPoint c = r.centres[i];
+    const double w = g.nodes[i].box.Width() / 2, h = g.nodes[i].box.Height() / 2;
+    EXPECT_TRUE(std::abs(c.x) + w <= kvl::kLimit && std::abs(c.y) + h <= kvl::kLimit) << i;
+  }
+}
+
 TEST(Organic, BadOrOversizedInputWritesNothing) {
   for (const kvtest::BadLayoutCase& c : kvtest::BadLayoutGraphs()) {
     SCOPED_TRACE(c.what);

@@ -83,7 +83,9 @@ std::vector<Case> Cases() {
 // inside the area, links on their symbols, tree links along the placement
 // (and for the tidy tree: without crossings, parents centred over their
 // children, children in order), the same result a second time.
-void ExpectSoundAndRepeatable(const LGraph& g, const LRequest& q, bool tidy = true) {
+// A folded tree (`along` false) has columns turned half round: only the
+// first checks hold for it.
+void ExpectSoundAndRepeatable(const LGraph& g, const LRequest& q, bool tidy = true, bool along = true) {
   const struct {
     LStyle style;
     LOrientation orientation;
@@ -114,7 +116,8 @@ void ExpectSoundAndRepeatable(const LGraph& g, const LRequest& q, bool tidy = tr
     children[std::size_t(f.parent[std::size_t(v)])].push_back(v);
   }
   EXPECT_EQ(RouteCrossings(r, treeEdges), 0);
-  if (c.style == LStyle::Snowflake) {
+  if (!along) {
+  } else if (c.style == LStyle::Snowflake) {
     // Each child on a ring further out from its tree's root.
     std::vector<int> root(g.nodes.size(), -1);
     for (const int v : f.order) {
@@ -268,27 +271,60 @@ TEST(TreeLayout, FixedNodesStayAndThePlacedOnesKeepClearOfThem) {
   }
 }
 
-// Deep trees are placed without recursion; one too deep for the drawing
-// area is refused rather than drawn past its edge.
-TEST(TreeLayout, DeepChainsArePlacedOrRefusedWhole) {
+// Deep trees are placed without recursion. A tree too deep for the drawing
+// area folds like a snake, its levels in columns side by side (the
+// snowflake's round a circle), and fits without crossings or overlaps; a
+// chain of boxes too large to fit however folded is refused whole.
+TEST(TreeLayout, DeepTreesFoldIntoColumnsOrAreRefusedWhole) {
   auto chain = [](int n, double size) {
     LGraph g;
     for (int i = 0; i < n; ++i) g.nodes.push_back(kvtest::LayoutBox(0, 0, size, size));
     for (int i = 1; i < n; ++i) g.edges.push_back({i - 1, i});
     return g;
   };
+  // Each node's parent among the three before it: about n / 2 levels.
+  LGraph deep;
+  unsigned state = 12345;
+  for (int i = 0; i < 3000; ++i) deep.nodes.push_back(kvtest::LayoutBox(0, 0, 8000, 3000));
+  for (int i = 1; i < 3000; ++i) {
+    state = state * 1103515245u + 12345u;
+    deep.edges.push_back({std::max(0, i - 1 - int((state >> 16) % 3)), i});
+  }
+  for (const LOrientation o : {LOrientation::TopToBottom, LOrientation::RightToLeft}) {
+    SCOPED_TRACE(int(o));
+    ExpectSoundAndRepeatable(deep, Request(LStyle::Tree, o), false, false);
+  }
+  ExpectSoundAndRepeatable(deep, Request(LStyle::Snowflake), false, false);
+  // Laid out again after a link across the fold is added, both keep their
+  // trees (a folded tree shows children before their parents, so it is not
+  // read back from where its nodes stand) and move little.
+  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) {
+    SCOPED_TRACE(int(style));
+    LResult first, second;
+    ASSERT_EQ(Lay(deep, Request(style), first), LStatus::Ok);
+    LGraph edited = deep;
+    for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(deep, first, i);
+    edited.edges.push_back({10, 2990});
+    LRequest followUp = Request(style);
+    followUp.incremental = true;
+    ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
+    int moved = 0;
+    for (std::size_t i = 0; i < deep.nodes.size(); ++i)
+      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+    EXPECT_LE(moved * 10, int(deep.nodes.size())) << moved << " nodes moved";
+  }
   LRequest thin = Request(LStyle::Tree);
   thin.spacing.layer = 10;
   thin.spacing.node = 10;
-  const LGraph deep = chain(50000, 0);
+  const LGraph points = chain(50000, 0);
   for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) {
     SCOPED_TRACE(int(style));
     thin.style = style;
     LResult r;
-    ASSERT_EQ(Lay(deep, thin, r), LStatus::Ok);
-    EXPECT_EQ(CountOverlaps(r.centres, Sizes(deep), 0.5), 0);
+    ASSERT_EQ(Lay(points, thin, r), LStatus::Ok);
+    EXPECT_EQ(CountOverlaps(r.centres, Sizes(points), 0.5), 0);
     LResult big;
-    EXPECT_EQ(Lay(chain(400, 7200), Request(style), big), LStatus::TooLarge);
+    EXPECT_EQ(Lay(chain(400, 200000), Request(style), big), LStatus::TooLarge);
   }
 }
 
