@@ -43,6 +43,17 @@ void ExpectRoutesSound(const LGraph& g, const LResult& r) {
   EXPECT_EQ(faults, 0);
 }
 
+// At least twice as many links point along the placement as against it.
+void ExpectMostLinksAlong(const LGraph& g, const LResult& r, LOrientation o) {
+  int forward = 0, backward = 0;
+  for (const kvl::LEdge& e : g.edges) {
+    const double along = kvtest::Along(o, r.centres[std::size_t(e.from)], r.centres[std::size_t(e.to)]);
+    forward += along > 0;
+    backward += along < 0;
+  }
+  EXPECT_GT(forward, 2 * backward);
+}
+
 struct FamilyCase {
   LayoutFamily family;
   int n;
@@ -129,13 +140,7 @@ TEST(Orthogonal, MostLinksPointAlongThePlacement) {
     SCOPED_TRACE(int(o));
     LResult r;
     ASSERT_EQ(LayOrthogonal(g, r, o), LStatus::Ok);
-    int forward = 0, backward = 0;
-    for (const kvl::LEdge& e : g.edges) {
-      const double along = kvtest::Along(o, r.centres[std::size_t(e.from)], r.centres[std::size_t(e.to)]);
-      forward += along > 0;
-      backward += along < 0;
-    }
-    EXPECT_GT(forward, 2 * backward);
+    ExpectMostLinksAlong(g, r, o);
   }
 }
 
@@ -163,13 +168,7 @@ TEST(Orthogonal, LayersAreKeptWhereTheyCrossFewer) {
       EXPECT_EQ(kvtest::PlacedOutsideTheArea(g, kept), 0);
       ExpectRoutesSound(g, kept);
       EXPECT_LE(double(kvtest::DrawingCrossings(g, kept)), c.most * double(kvtest::DrawingCrossings(g, bands)));
-      int forward = 0, backward = 0;
-      for (const kvl::LEdge& e : g.edges) {
-        const double along = kvtest::Along(o, kept.centres[std::size_t(e.from)], kept.centres[std::size_t(e.to)]);
-        forward += along > 0;
-        backward += along < 0;
-      }
-      EXPECT_GT(forward, 2 * backward);
+      ExpectMostLinksAlong(g, kept, o);
       // A connected graph: its nodes stand on few rows across the placement.
       if (c.family != LayoutFamily::Components) {
         std::set<double> rows;
