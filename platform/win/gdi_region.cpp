@@ -146,8 +146,34 @@ static std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vec
   return out;
 }
 
+// True when the region is one rectangle (then in `rc`).
+static bool OneRect(const std::vector<Band>& bands, RECT* rc) {
+  if (bands.size() != 1 || bands[0].spans.size() != 1) return false;
+  *rc = {bands[0].spans[0].l, bands[0].t, bands[0].spans[0].r, bands[0].b};
+  return true;
+}
+
+static bool Inside(const RECT& in, const RECT& out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+}
+
 Rgn Rgn::Combine(const Rgn& a, const Rgn& b, int mode) {
   if (mode == RGN_COPY) return a;
+  if (mode == RGN_AND) {
+    // A clip narrowed by a rectangle, or a shape taken into a clip that is
+    // one rectangle: where the rectangle holds the other region whole, the
+    // sweep below would only give that region back.
+    if (a.bands_.empty() || b.bands_.empty()) return {};
+    RECT ra, rb;
+    const bool rectA = OneRect(a.bands_, &ra), rectB = OneRect(b.bands_, &rb);
+    if (rectA && rectB) {
+      const RECT x{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+                   std::min(ra.bottom, rb.bottom)};
+      return x.left < x.right && x.top < x.bottom ? Rgn(x) : Rgn();
+    }
+    if (rectB && Inside(a.Box(), rb)) return a;
+    if (rectA && Inside(b.Box(), ra)) return b;
+  }
   std::vector<int> ys;
   for (const Band& x : a.bands_) ys.insert(ys.end(), {x.t, x.b});
   for (const Band& x : b.bands_) ys.insert(ys.end(), {x.t, x.b});

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "win/gdisink.h"
 #include "win/imageicon.h"
@@ -207,6 +208,37 @@ TEST(GdiRegions, CombineAndHitTest) {
   HRGN copy = ExtCreateRegion(nullptr, need, reinterpret_cast<RGNDATA*>(buf.data()));
   EXPECT_TRUE(EqualRgn(copy, tri));
   for (HRGN r : {a, b, d, tri, copy}) EXPECT_TRUE(DeleteObject(r));
+}
+
+// An intersection is the pixels in both regions, whichever order they come in
+// and whether one of them is a rectangle holding the other, overlapping it,
+// touching it or apart from it.
+TEST(GdiRegions, IntersectionWithRectangles) {
+  HRGN ellipse = CreateEllipticRgn(4, 3, 30, 21), d = CreateRectRgn(0, 0, 0, 0);
+  const RECT rects[] = {{0, 0, 40, 40}, {4, 3, 30, 21}, {10, 8, 50, 50}, {30, 0, 40, 40},
+                        {-5, -5, 4, 3},  {12, 5, 20, 30}, {2, 10, 31, 11}};
+  for (const RECT& rc : rects) {
+    HRGN box = CreateRectRgnIndirect(&rc);
+    for (auto [x, y] : {std::pair{ellipse, box}, std::pair{box, ellipse}, std::pair{box, box}}) {
+      const int kind = CombineRgn(d, x, y, RGN_AND);
+      bool any = false;
+      for (int py = -6; py < 42; ++py)
+        for (int px = -6; px < 42; ++px) {
+          const bool in = PtInRegion(x, px, py) && PtInRegion(y, px, py);
+          any = any || in;
+          ASSERT_EQ(bool(PtInRegion(d, px, py)), in) << rc.left << "," << rc.top << " at " << px << "," << py;
+        }
+      EXPECT_EQ(kind == NULLREGION, !any) << rc.left << "," << rc.top;
+    }
+    DeleteObject(box);
+  }
+  // A rectangle holding the ellipse gives the ellipse back, band for band.
+  HRGN big = CreateRectRgn(0, 0, 40, 40);
+  CombineRgn(d, big, ellipse, RGN_AND);
+  EXPECT_TRUE(EqualRgn(d, ellipse));
+  EXPECT_EQ(CombineRgn(d, ellipse, big, RGN_AND), COMPLEXREGION);
+  EXPECT_TRUE(EqualRgn(d, ellipse));
+  for (HRGN r : {ellipse, d, big}) EXPECT_TRUE(DeleteObject(r));
 }
 
 TEST(GdiPaths, FillPathAndPathToRegion) {
