@@ -15,14 +15,6 @@ Rgn::Rgn(const RECT& rc) {
   if (l < r && t < b) bands_.push_back({t, b, {{l, r}}});
 }
 
-Rgn Rgn::FromRows(int top, const std::vector<std::vector<Span>>& rows) {
-  Rgn g;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (!rows[i].empty()) g.bands_.push_back({top + int(i), top + int(i) + 1, rows[i]});
-  g.Normalise();
-  return g;
-}
-
 Rgn Rgn::FromCairoFill(cairo_t* cr) {
   double x1, y1, x2, y2;
   // The path's own extents size the mask (pixels outside the fill stay
@@ -53,20 +45,30 @@ Rgn Rgn::FromMask(cairo_surface_t* mask, int left, int top) {
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
   const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
-  std::vector<std::vector<Span>> rows(std::size_t(std::max(h, 0)));
+  // Row by row into bands, a row like the one above it growing that band:
+  // one band per run of equal rows, with no list of spans kept per row.
+  Rgn g;
+  std::vector<Span> spans;
   for (int y = 0; y < h; ++y) {
     const unsigned char* row = data + y * stride;
+    spans.clear();
     int x = 0;
     while (x < w) {
       while (x < w && row[x] < 128) ++x;
       if (x >= w) break;
       int s = x;
       while (x < w && row[x] >= 128) ++x;
-      rows[std::size_t(y)].push_back({left + s, left + x});
+      spans.push_back({left + s, left + x});
     }
+    if (spans.empty()) continue;
+    const int t = top + y;
+    if (!g.bands_.empty() && g.bands_.back().b == t && g.bands_.back().spans == spans)
+      ++g.bands_.back().b;
+    else
+      g.bands_.push_back({t, t + 1, spans});
   }
   cairo_surface_destroy(mask);
-  return FromRows(top, rows);
+  return g;
 }
 
 int Rgn::Complexity() const {
