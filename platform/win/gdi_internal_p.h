@@ -60,6 +60,7 @@ class Rgn {
 
  private:
   void Normalise();
+  static Rgn ClipTo(const Rgn& g, const RECT& rc);
   std::vector<Band> bands_;
 };
 

@@ -159,12 +159,30 @@ static bool Inside(const RECT& in, const RECT& out) {
   return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
 }
 
+// The region's part within a rectangle: its bands and spans cut to the
+// rectangle, then bands made alike by the cut merged.
+Rgn Rgn::ClipTo(const Rgn& g, const RECT& rc) {
+  if (Inside(g.Box(), rc)) return g;
+  Rgn out;
+  for (const Band& band : g.bands_) {
+    if (band.b <= rc.top || band.t >= rc.bottom) continue;
+    Band cut{std::max(band.t, int(rc.top)), std::min(band.b, int(rc.bottom)), {}};
+    for (const Span& sp : band.spans) {
+      const int l = std::max(sp.l, int(rc.left)), r = std::min(sp.r, int(rc.right));
+      if (l < r) cut.spans.push_back({l, r});
+    }
+    if (!cut.spans.empty()) out.bands_.push_back(std::move(cut));
+  }
+  out.Normalise();
+  return out;
+}
+
 Rgn Rgn::Combine(const Rgn& a, const Rgn& b, int mode) {
   if (mode == RGN_COPY) return a;
   if (mode == RGN_AND) {
     // A clip narrowed by a rectangle, or a shape taken into a clip that is
-    // one rectangle: where the rectangle holds the other region whole, the
-    // sweep below would only give that region back.
+    // one rectangle: the other region cut to the rectangle, without the
+    // sweep below.
     if (a.bands_.empty() || b.bands_.empty()) return {};
     RECT ra, rb;
     const bool rectA = OneRect(a.bands_, &ra), rectB = OneRect(b.bands_, &rb);
@@ -173,8 +191,8 @@ Rgn Rgn::Combine(const Rgn& a, const Rgn& b, int mode) {
                    std::min(ra.bottom, rb.bottom)};
       return x.left < x.right && x.top < x.bottom ? Rgn(x) : Rgn();
     }
-    if (rectB && Inside(a.Box(), rb)) return a;
-    if (rectA && Inside(b.Box(), ra)) return b;
+    if (rectB) return ClipTo(a, rb);
+    if (rectA) return ClipTo(b, ra);
   }
   std::vector<int> ys;
   for (const Band& x : a.bands_) ys.insert(ys.end(), {x.t, x.b});

@@ -215,6 +215,7 @@ TEST(GdiRegions, CombineAndHitTest) {
 // touching it or apart from it.
 TEST(GdiRegions, IntersectionWithRectangles) {
   HRGN ellipse = CreateEllipticRgn(4, 3, 30, 21), d = CreateRectRgn(0, 0, 0, 0);
+  HRGN rest = CreateRectRgn(0, 0, 0, 0), swept = CreateRectRgn(0, 0, 0, 0);
   const RECT rects[] = {{0, 0, 40, 40}, {4, 3, 30, 21}, {10, 8, 50, 50}, {30, 0, 40, 40},
                         {-5, -5, 4, 3},  {12, 5, 20, 30}, {2, 10, 31, 11}};
   for (const RECT& rc : rects) {
@@ -229,6 +230,10 @@ TEST(GdiRegions, IntersectionWithRectangles) {
           ASSERT_EQ(bool(PtInRegion(d, px, py)), in) << rc.left << "," << rc.top << " at " << px << "," << py;
         }
       EXPECT_EQ(kind == NULLREGION, !any) << rc.left << "," << rc.top;
+      // The same bands as the general sweep gives: x minus (x minus y).
+      CombineRgn(rest, x, y, RGN_DIFF);
+      CombineRgn(swept, x, rest, RGN_DIFF);
+      EXPECT_TRUE(EqualRgn(d, swept)) << rc.left << "," << rc.top;
     }
     DeleteObject(box);
   }
@@ -238,7 +243,7 @@ TEST(GdiRegions, IntersectionWithRectangles) {
   EXPECT_TRUE(EqualRgn(d, ellipse));
   EXPECT_EQ(CombineRgn(d, ellipse, big, RGN_AND), COMPLEXREGION);
   EXPECT_TRUE(EqualRgn(d, ellipse));
-  for (HRGN r : {ellipse, d, big}) EXPECT_TRUE(DeleteObject(r));
+  for (HRGN r : {ellipse, d, big, rest, swept}) EXPECT_TRUE(DeleteObject(r));
 }
 
 TEST(GdiPaths, FillPathAndPathToRegion) {
