@@ -356,6 +356,27 @@ TEST(GdiObjects, PensReadBackAndSelectionRules) {
 }
 
 // Bad and stale handles fail the way GDI fails, never crash.
+// A handle looked up before many other objects were deleted, and then
+// deleted itself, is gone however many deletions came between; the objects
+// still there are found.
+TEST(GdiObjects, DeletedHandleIsGoneAfterOtherDeletions) {
+  for (int between : {0, 1, 63, 64, 65, 200}) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HBRUSH kept = CreateSolidBrush(RGB(4, 5, 6));
+    LOGPEN lp{};
+    ASSERT_EQ(GetObject(pen, sizeof lp, &lp), int(sizeof lp));
+    for (int i = 0; i < between; ++i) DeleteObject(CreateSolidBrush(RGB(i, 0, 0)));
+    EXPECT_EQ(GetObjectType(kept), DWORD(OBJ_BRUSH)) << between;
+    EXPECT_TRUE(DeleteObject(pen)) << between;
+    EXPECT_EQ(GetObjectType(pen), 0u) << between;
+    EXPECT_EQ(GetObject(pen, sizeof lp, &lp), 0) << between;
+    LOGBRUSH lb{};
+    EXPECT_EQ(GetObject(kept, sizeof lb, &lb), int(sizeof lb)) << between;
+    EXPECT_EQ(lb.lbColor, RGB(4, 5, 6)) << between;
+    EXPECT_TRUE(DeleteObject(kept));
+  }
+}
+
 TEST(GdiObjects, NullAndStaleHandles) {
   HPEN pen = CreatePen(PS_SOLID, 1, 0);
   DeleteObject(pen);
