@@ -414,7 +414,10 @@ struct Tidied {
   std::vector<double> top, thick; // per node: its level's start and depth
   std::vector<int> head;          // per node: the first leaf of its stack (itself when not stacked)
   std::vector<char> listed;       // per node: its children hang in a list under it (Hang); may be empty
+  std::vector<double> trunk;      // per child of a listed node: the breadth of the column it hangs from
+  std::vector<double> bus;        // per listed node: the depth of the run across to its further columns
   double widest = 0;              // the broadest tree
+  double deepest = 0;             // the deepest tree (set by Hang only)
 };
 
 // Leaves that are children of one node stand in stacks of up to `stack`
@@ -497,17 +500,21 @@ Tidied Place(const LForest& forest, const std::vector<double>& breadth, const st
 }
 
 // A tree still too broad with its leaves stacked hangs its broadest parts
-// as lists: a subtree that fits the area is placed tidily as a block; one
-// that does not puts its root at the top left of its block and its
-// children's blocks one under another to the right of a column that runs
-// down from the root, each child joined to the column at its own side. The
-// drawing grows deep rather than broad, still without crossings.
+// as lists: a subtree that fits a block `blockRoom` broad (and the depth
+// left to it) is placed tidily as a block; one that does not puts its root
+// at the top left of its block and its children's blocks one under another
+// to the right of a column that runs down from the root, each child joined
+// to the column at its own side. A list deeper than `room` wraps: its
+// further children stand in columns of their own to the right, each hung
+// from a column that leaves a run across just under the root. The drawing
+// grows deep rather than broad, then broad again in columns, still without
+// crossings.
 class Hang {
  public:
   Hang(const LForest& f, const std::vector<double>& breadth, const std::vector<double>& extent, const LSpacing& spacing,
-       int stack, double room)
+       int stack, double blockRoom, double room)
       : m_f(f), m_ch(f, breadth.size()), m_breadth(breadth), m_extent(extent), m_sp(spacing), m_stack(stack),
-        m_room(room) {}
+        m_blockRoom(blockRoom), m_room(room) {}
 
   Tidied Run() {
     const std::size_t n = m_breadth.size();
@@ -518,10 +525,13 @@ class Hang {
     m_t.head.resize(n);
     for (std::size_t i = 0; i < n; ++i) m_t.head[i] = int(i);
     m_t.listed.assign(n, 0);
+    m_t.trunk.assign(n, 0);
+    m_t.bus.assign(n, 0);
     for (const int v : m_f.order)
       if (m_f.parent[std::size_t(v)] < 0) {
-        const Extent e = Block(v, 0, 0);
+        const Extent e = Block(v, 0, 0, m_room);
         m_t.widest = std::max(m_t.widest, e.x1 - e.x0);
+        m_t.deepest = std::max(m_t.deepest, e.y1);
       }
     return std::move(m_t);
   }
@@ -531,35 +541,51 @@ class Hang {
     double x0, x1, y1;
   };
 
+  // The nodes of v's subtree, breadth first.
+  std::vector<int> Subtree(int root) const {
+    std::vector<int> order{root};
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const std::size_t v = std::size_t(order[k]);
+      for (int j = 0; j < m_ch.count[v]; ++j) order.push_back(m_f.order[std::size_t(m_ch.first[v] + j)]);
+    }
+    return order;
+  }
+
+  // Moves a placed subtree by (db, dd).
+  void Shift(int root, double db, double dd) {
+    for (const int v : Subtree(root)) {
+      const std::size_t i = std::size_t(v);
+      m_t.x[i] += db;
+      m_t.centre[i] += dd;
+      m_t.top[i] += dd;
+      m_t.bus[i] += dd;
+      if (v != root) m_t.trunk[i] += db;
+    }
+  }
+
   // Places v's subtree with its block's left side at `left` and its top at
-  // `top`; answers the block's extent.
-  Extent Block(int root, double left, double top) {
+  // `top`, as deep as `limit` where it can; answers the block's extent.
+  Extent Block(int root, double left, double top, double limit) {
     const std::size_t n = m_breadth.size();
     LForest sub;
     sub.parent = m_f.parent;
     sub.depth.assign(n, 0);
     sub.parent[std::size_t(root)] = -1;
-    sub.order.push_back(root);
-    for (std::size_t k = 0; k < sub.order.size(); ++k) {
-      const std::size_t v = std::size_t(sub.order[k]);
-      for (int j = 0; j < m_ch.count[v]; ++j) {
-        const int c = m_f.order[std::size_t(m_ch.first[v] + j)];
-        sub.depth[std::size_t(c)] = sub.depth[v] + 1;
-        sub.order.push_back(c);
-      }
-    }
+    sub.order = Subtree(root);
+    for (const int v : sub.order)
+      if (v != root) sub.depth[std::size_t(v)] = sub.depth[std::size_t(m_f.parent[std::size_t(v)])] + 1;
     Tidied t = Place(sub, m_breadth, m_extent, m_sp, m_stack);
     const std::size_t r = std::size_t(root);
-    if (t.widest <= m_room || m_ch.count[r] == 0) {
-      double lo = 0, hi = 0, deep = 0;
-      bool first = true;
-      for (const int v : sub.order) {
-        const std::size_t i = std::size_t(v);
-        lo = first ? t.x[i] - m_breadth[i] / 2 : std::min(lo, t.x[i] - m_breadth[i] / 2);
-        hi = first ? t.x[i] + m_breadth[i] / 2 : std::max(hi, t.x[i] + m_breadth[i] / 2);
-        deep = std::max({deep, t.top[i] + t.thick[i], t.centre[i] + m_extent[i] / 2});
-        first = false;
-      }
+    double lo = 0, hi = 0, deep = 0;
+    bool first = true;
+    for (const int v : sub.order) {
+      const std::size_t i = std::size_t(v);
+      lo = first ? t.x[i] - m_breadth[i] / 2 : std::min(lo, t.x[i] - m_breadth[i] / 2);
+      hi = first ? t.x[i] + m_breadth[i] / 2 : std::max(hi, t.x[i] + m_breadth[i] / 2);
+      deep = std::max({deep, t.top[i] + t.thick[i], t.centre[i] + m_extent[i] / 2});
+      first = false;
+    }
+    if ((t.widest <= m_blockRoom && deep <= limit) || m_ch.count[r] == 0) {
       for (const int v : sub.order) {
         const std::size_t i = std::size_t(v);
         m_t.x[i] = t.x[i] - lo + left;
@@ -567,6 +593,7 @@ class Hang {
         m_t.top[i] = t.top[i] + top;
         m_t.thick[i] = t.thick[i];
         m_t.head[i] = t.head[i];
+        m_t.listed[i] = 0;
       }
       return {left, left + hi - lo, top + deep};
     }
@@ -575,12 +602,25 @@ class Hang {
     m_t.centre[r] = top + m_extent[r] / 2;
     m_t.top[r] = top;
     m_t.thick[r] = m_extent[r];
+    m_t.bus[r] = top + m_extent[r] + m_sp.layer / 2;
     Extent e{left, left + m_breadth[r], top + m_extent[r]};
+    const double start = e.y1 + m_sp.layer, end = top + limit;
+    double trunk = m_t.x[r], y = start, right = e.x1;
     for (int j = 0; j < m_ch.count[r]; ++j) {
       const int c = m_f.order[std::size_t(m_ch.first[r] + j)];
-      const Extent b = Block(c, m_t.x[r] + m_sp.node, e.y1 + m_sp.layer);
+      Extent b = Block(c, trunk + m_sp.node, y, end - start);
+      // Too deep for what is left of this column: a column of its own.
+      if (b.y1 > end && y > start) {
+        const double to = right + m_sp.node;
+        Shift(c, to + m_sp.node - b.x0, start - y);
+        b = {to + m_sp.node, b.x1 - b.x0 + to + m_sp.node, b.y1 - y + start};
+        trunk = to;
+      }
+      m_t.trunk[std::size_t(c)] = trunk;
+      right = std::max(right, b.x1);
       e.x1 = std::max(e.x1, b.x1);
-      e.y1 = b.y1;
+      e.y1 = std::max(e.y1, b.y1);
+      y = b.y1 + m_sp.layer;
     }
     return e;
   }
@@ -591,7 +631,7 @@ class Hang {
   const std::vector<double>& m_extent;
   const LSpacing m_sp;
   const int m_stack;
-  const double m_room;
+  const double m_blockRoom, m_room;
   Tidied m_t;
 };
 }  // namespace
@@ -679,8 +719,11 @@ void DrawTidied(const LGraph& graph, const LForest& f, const Tidied& t, const st
     const double from = t.centre[p] + extent[p] / 2;
     std::vector<std::pair<double, double>> bd;
     if (!t.listed.empty() && t.listed[p]) {
-      // Down the column under the parent, into the child's side.
-      bd = {{t.x[p], from}, {t.x[p], t.centre[c]}, {t.x[c] - breadth[c] / 2, t.centre[c]}};
+      // Down the column under the parent (or across under it to the
+      // column the child hangs from, and down that), into the child's side.
+      bd = {{t.x[p], from}};
+      if (t.trunk[c] != t.x[p]) bd.insert(bd.end(), {{t.x[p], t.bus[p]}, {t.trunk[c], t.bus[p]}});
+      bd.insert(bd.end(), {{t.trunk[c], t.centre[c]}, {t.x[c] - breadth[c] / 2, t.centre[c]}});
     } else {
       const double mid = t.top[p] + t.thick[p] + spacing.layer / 2;
       const bool stacked = t.head[c] != v;
@@ -916,7 +959,12 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   Tidied t = Place(f, breadth, extent, options.spacing, 1);
   int stack = 1;
   while (t.widest > 2 * kLimit && stack * 2 <= int(n)) t = Place(f, breadth, extent, options.spacing, stack *= 2);
-  if (t.widest > 2 * kLimit) t = Hang(f, breadth, extent, options.spacing, stack, 2 * kLimit).Run();
+  // Lists that wrap into columns: the narrower the blocks placed tidily,
+  // the more of the tree hangs in lists, until the whole fits.
+  for (double blockRoom = 2 * kLimit; t.widest > 2 * kLimit || t.deepest > 2 * kLimit; blockRoom /= 2) {
+    t = Hang(f, breadth, extent, options.spacing, stack, blockRoom, 2 * kLimit).Run();
+    if (blockRoom < 2 * kLimit / 64) break;
+  }
 
   const TidyMap map{options.orientation};
   LResult r = Start(graph);

@@ -201,6 +201,38 @@ TEST(TreeLayout, TreesTooBroadForStacksHangTheirBroadestPartsAsLists) {
   }
 }
 
+// Forty subtrees of two short branches under one root, of large symbols:
+// too broad in one row, too deep as one list. The list wraps into columns
+// hung from a run under the root, and the tree fits without crossings.
+TEST(TreeLayout, ListsTooDeepForTheAreaWrapIntoColumns) {
+  LGraph g;
+  g.nodes.push_back(kvtest::LayoutBox(0, 0, 80000, 30000));
+  for (int i = 0; i < 40; ++i) {
+    const int c = int(g.nodes.size());
+    g.nodes.push_back(kvtest::LayoutBox(0, 0, 80000, 30000));
+    g.edges.push_back({0, c});
+    for (int j = 0; j < 2; ++j) {
+      const int d = int(g.nodes.size());
+      g.nodes.insert(g.nodes.end(), 2, kvtest::LayoutBox(0, 0, 80000, 30000));
+      g.edges.push_back({c, d});
+      g.edges.push_back({d + 1, d});  // against the tree's direction
+    }
+  }
+  for (const LOrientation o : {LOrientation::TopToBottom, LOrientation::LeftToRight}) {
+    SCOPED_TRACE(int(o));
+    ExpectSoundAndRepeatable(g, Request(LStyle::Tree, o), false);
+    LResult r;
+    ASSERT_EQ(Lay(g, Request(LStyle::Tree, o), r), LStatus::Ok);
+    // Some children of the root stand beside others, not all under one another.
+    std::vector<double> across;
+    for (const LEdge& e : g.edges)
+      if (e.from == 0) across.push_back(o == LOrientation::TopToBottom ? r.centres[std::size_t(e.to)].x
+                                                                       : r.centres[std::size_t(e.to)].y);
+    EXPECT_GT(*std::max_element(across.begin(), across.end()) - *std::min_element(across.begin(), across.end()),
+              80000);
+  }
+}
+
 // Snowflakes of 1,000 nodes: a balanced tree crowds its outer rings (they
 // split in two, alternate nodes on each), a random one has parents whose
 // children spread so far that straight links would cut across their
