@@ -205,7 +205,13 @@ void PackTrees(const LGraph& graph, const LForest& f, const LSpacing& spacing, L
   }
 }
 
-// The links no tree uses, routed around the placed symbols.
+// Beyond this many links outside the trees, routing them around the
+// symbols would cost most of the run (seconds at ten thousand nodes): they
+// go straight from border to border instead.
+constexpr std::size_t kMostRoutedOthers = 2'000;
+
+// The links no tree uses, routed around the placed symbols (straight when
+// there are too many of them).
 LStatus RouteOthers(const LGraph& graph, const LForest& f, const LSpacing& spacing, LResult& r) {
   std::vector<char> inTree(graph.edges.size(), 0);
   for (const int e : f.parentEdge)
@@ -215,7 +221,14 @@ LStatus RouteOthers(const LGraph& graph, const LForest& f, const LSpacing& spaci
     const LEdge& e = graph.edges[k];
     if (!inTree[k] && TreeCandidate(graph, e) && e.keep != LRouteKeep::Route) which.push_back(int(k));
   }
-  return RouteMoved(graph, r.centres, which, spacing, r.routes);
+  if (which.size() <= kMostRoutedOthers) return RouteMoved(graph, r.centres, which, spacing, r.routes);
+  for (const int k : which) {
+    const LEdge& e = graph.edges[std::size_t(k)];
+    const LPoint a = r.centres[std::size_t(e.from)], b = r.centres[std::size_t(e.to)];
+    r.routes[std::size_t(k)] = {BorderPoint(a, b, graph.nodes[std::size_t(e.from)].box),
+                                BorderPoint(b, a, graph.nodes[std::size_t(e.to)].box)};
+  }
+  return LStatus::Ok;
 }
 
 // The result every run starts from: nodes where they are, no routes.

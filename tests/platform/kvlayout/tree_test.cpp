@@ -203,17 +203,18 @@ TEST(TreeLayout, TreesTooBroadForStacksHangTheirBroadestPartsAsLists) {
 
 // Forty subtrees of two short branches under one root, of large symbols:
 // too broad in one row, too deep as one list. The list wraps into columns
-// hung from a run under the root, and the tree fits without crossings.
+// hung from a run under the root, and the tree fits without crossings. Too
+// broad for a snowflake's rings as well, the snowflake is drawn so too.
 TEST(TreeLayout, ListsTooDeepForTheAreaWrapIntoColumns) {
   LGraph g;
-  g.nodes.push_back(kvtest::LayoutBox(0, 0, 80000, 30000));
+  g.nodes.push_back(kvtest::LayoutBox(0, 0, 100000, 37500));
   for (int i = 0; i < 40; ++i) {
     const int c = int(g.nodes.size());
-    g.nodes.push_back(kvtest::LayoutBox(0, 0, 80000, 30000));
+    g.nodes.push_back(kvtest::LayoutBox(0, 0, 100000, 37500));
     g.edges.push_back({0, c});
     for (int j = 0; j < 2; ++j) {
       const int d = int(g.nodes.size());
-      g.nodes.insert(g.nodes.end(), 2, kvtest::LayoutBox(0, 0, 80000, 30000));
+      g.nodes.insert(g.nodes.end(), 2, kvtest::LayoutBox(0, 0, 100000, 37500));
       g.edges.push_back({c, d});
       g.edges.push_back({d + 1, d});  // against the tree's direction
     }
@@ -229,8 +230,13 @@ TEST(TreeLayout, ListsTooDeepForTheAreaWrapIntoColumns) {
       if (e.from == 0) across.push_back(o == LOrientation::TopToBottom ? r.centres[std::size_t(e.to)].x
                                                                        : r.centres[std::size_t(e.to)].y);
     EXPECT_GT(*std::max_element(across.begin(), across.end()) - *std::min_element(across.begin(), across.end()),
-              80000);
+              100000);
   }
+  ExpectSoundAndRepeatable(g, Request(LStyle::Snowflake), false, false);
+  LResult tree, snowflake;
+  ASSERT_EQ(Lay(g, Request(LStyle::Tree), tree), LStatus::Ok);
+  ASSERT_EQ(Lay(g, Request(LStyle::Snowflake), snowflake), LStatus::Ok);
+  EXPECT_EQ(snowflake.centres, tree.centres);
 }
 
 // Snowflakes of 1,000 nodes: a balanced tree crowds its outer rings (they
@@ -289,6 +295,35 @@ TEST(TreeLayout, AnyGraphGetsASpanningForestAndEveryLinkARoute) {
       EXPECT_TRUE(OnBorder(r.routes[k].back(), PlacedBox(g, r, std::size_t(g.edges[k].to)))) << k;
     }
     EXPECT_EQ(CountOverlaps(r.centres, Sizes(g), 0.5), 0);
+  }
+}
+
+// The links outside the trees are routed around the symbols while they are
+// few; beyond 2,000 of them they go straight from border to border.
+TEST(TreeLayout, ManyLinksOutsideTheTreesGoStraight) {
+  for (const int extra : {300, 2001}) {
+    SCOPED_TRACE(extra);
+    LGraph g;
+    for (int i = 0; i < 60; ++i) g.nodes.push_back(kvtest::LayoutBox(0, 0, 7200, 3600));
+    for (int i = 1; i < 60; ++i) g.edges.push_back({(i - 1) / 3, i});
+    for (int k = 0; k < extra; ++k) g.edges.push_back({(k * 7) % 60, (k * 13 + 5) % 60});
+    LResult r;
+    ASSERT_EQ(Lay(g, Request(LStyle::Tree), r), LStatus::Ok);
+    std::size_t straight = 0, others = 0;
+    for (std::size_t k = 59; k < g.edges.size(); ++k) {
+      const LEdge& e = g.edges[k];
+      if (e.from == e.to) continue;
+      ++others;
+      straight += r.routes[k].size() == 2 && r.routes[k][0].x != r.routes[k][1].x && r.routes[k][0].y != r.routes[k][1].y;
+      ASSERT_GE(r.routes[k].size(), 2u) << k;
+      EXPECT_TRUE(OnBorder(r.routes[k].front(), PlacedBox(g, r, std::size_t(e.from)))) << k;
+      EXPECT_TRUE(OnBorder(r.routes[k].back(), PlacedBox(g, r, std::size_t(e.to)))) << k;
+    }
+    if (extra < 2000) {
+      EXPECT_EQ(straight, 0u);  // orthogonal: no slanted segment
+    } else {
+      EXPECT_GT(straight * 2, others);
+    }
   }
 }
 
