@@ -1075,13 +1075,19 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
     for (std::size_t k = s; k < e; ++k) atLevel[std::size_t(f.depth[std::size_t(f.order[k])])].push_back(std::size_t(f.order[k]));
     auto crowdedNeed = [&](std::size_t rings) {
       std::vector<double> needRings(widest.size(), 0);
-      for (std::size_t d = 0; d < atLevel.size(); ++d)
-        for (std::size_t i = rings; i < atLevel[d].size(); ++i) {
-          const std::size_t u = atLevel[d][i - rings], v = atLevel[d][i];
-          const double apart = std::min(angle[v] - angle[u], pi);
+      for (std::size_t d = 0; d < atLevel.size(); ++d) {
+        const std::vector<std::size_t>& at = atLevel[d];
+        auto keepApart = [&](std::size_t u, std::size_t v, double apart) {
           needRings[d] = std::max(needRings[d], (std::max(span[u], span[v]) + spacing.node) /
-                                                    (2 * std::max(std::sin(apart / 2), 1e-9)));
+                                                    (2 * std::max(std::sin(std::min(apart, pi) / 2), 1e-9)));
+        };
+        for (std::size_t i = rings; i < at.size(); ++i) keepApart(at[i - rings], at[i], angle[at[i]] - angle[at[i - rings]]);
+        // Round the circle: each ring's last node and its first.
+        for (std::size_t i = 0; i < rings && i + rings < at.size(); ++i) {
+          const std::size_t last = i + (at.size() - 1 - i) / rings * rings;
+          keepApart(at[last], at[i], angle[at[i]] + 2 * pi - angle[at[last]]);
         }
+      }
       return needRings;
     };
     static constexpr std::size_t kRings[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};

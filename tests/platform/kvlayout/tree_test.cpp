@@ -248,6 +248,14 @@ TEST(TreeLayout, CrowdedSnowflakesSplitTheirRingsAndBendTheirWideLinks) {
   LGraph random = kvtest::MakeLayoutGraph(LayoutFamily::Tree, 1000, 11), balanced = random;
   for (int i = 1; i < 1000; ++i) balanced.edges[std::size_t(i - 1)].from = (i - 1) / 4;
   for (const LGraph* g : {&random, &balanced}) ExpectSoundAndRepeatable(*g, Request(LStyle::Snowflake));
+  // A ternary tree of 3,000 crowds its outer rings so that nodes at the two
+  // ends of a ring, where it closes, come close: they keep apart too.
+  LGraph ternary;
+  for (int i = 0; i < 3000; ++i) ternary.nodes.push_back(kvtest::LayoutBox(0, 0, 8000, 3000));
+  for (int i = 1; i < 3000; ++i) ternary.edges.push_back({(i - 1) / 3, i});
+  LResult r;
+  ASSERT_EQ(Lay(ternary, Request(LStyle::Snowflake), r), LStatus::Ok);
+  EXPECT_EQ(CountOverlaps(r.centres, Sizes(ternary), 0.5), 0);
 }
 
 // Laid out again, a tree stands where it stood: with no edit nothing moves;
