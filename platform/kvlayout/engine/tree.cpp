@@ -527,7 +527,21 @@ class Hang {
   Hang(const LForest& f, const std::vector<double>& breadth, const std::vector<double>& extent, const LSpacing& spacing,
        int stack, double blockRoom, double room)
       : m_f(f), m_ch(f, breadth.size()), m_breadth(breadth), m_extent(extent), m_sp(spacing), m_stack(stack),
-        m_blockRoom(blockRoom), m_room(room) {}
+        m_blockRoom(blockRoom), m_room(room) {
+    // Per node, bottom up: its subtree's symbols' area and its levels.
+    const std::size_t n = breadth.size();
+    m_area.assign(n, 0);
+    m_levels.assign(n, 1);
+    for (auto it = f.order.rbegin(); it != f.order.rend(); ++it) {
+      const std::size_t v = std::size_t(*it);
+      m_area[v] += breadth[v] * extent[v];
+      m_thinnest = std::min(m_thinnest, extent[v]);
+      if (const int p = f.parent[v]; p >= 0) {
+        m_area[std::size_t(p)] += m_area[v];
+        m_levels[std::size_t(p)] = std::max(m_levels[std::size_t(p)], m_levels[v] + 1);
+      }
+    }
+  }
 
   Tidied Run() {
     const std::size_t n = m_breadth.size();
@@ -546,6 +560,7 @@ class Hang {
         m_t.widest = std::max(m_t.widest, e.x1 - e.x0);
         m_t.deepest = std::max(m_t.deepest, e.y1);
       }
+    if (m_over) m_t.deepest = std::numeric_limits<double>::infinity();
     return std::move(m_t);
   }
 
@@ -579,36 +594,56 @@ class Hang {
   // Places v's subtree with its block's left side at `left` and its top at
   // `top`, as deep as `limit` where it can; answers the block's extent.
   Extent Block(int root, double left, double top, double limit) {
-    const std::size_t n = m_breadth.size();
-    LForest sub;
-    sub.parent = m_f.parent;
-    sub.depth.assign(n, 0);
-    sub.parent[std::size_t(root)] = -1;
-    sub.order = Subtree(root);
-    for (const int v : sub.order)
-      if (v != root) sub.depth[std::size_t(v)] = sub.depth[std::size_t(m_f.parent[std::size_t(v)])] + 1;
-    Tidied t = Place(sub, m_breadth, m_extent, m_sp, m_stack);
     const std::size_t r = std::size_t(root);
-    double lo = 0, hi = 0, deep = 0;
-    bool first = true;
-    for (const int v : sub.order) {
-      const std::size_t i = std::size_t(v);
-      lo = first ? t.x[i] - m_breadth[i] / 2 : std::min(lo, t.x[i] - m_breadth[i] / 2);
-      hi = first ? t.x[i] + m_breadth[i] / 2 : std::max(hi, t.x[i] + m_breadth[i] / 2);
-      deep = std::max({deep, t.top[i] + t.thick[i], t.centre[i] + m_extent[i] / 2});
-      first = false;
+    // Not even the root fits the depth left: the tree does not fit, and its
+    // placement is given up.
+    if (m_extent[r] > limit) {
+      m_over = true;
+      return {left, left + m_breadth[r], top + m_extent[r]};
     }
-    if ((t.widest <= m_blockRoom && deep <= limit) || m_ch.count[r] == 0) {
-      for (const int v : sub.order) {
-        const std::size_t i = std::size_t(v);
-        m_t.x[i] = t.x[i] - lo + left;
-        m_t.centre[i] = t.centre[i] + top;
-        m_t.top[i] = t.top[i] + top;
-        m_t.thick[i] = t.thick[i];
-        m_t.head[i] = t.head[i];
-        m_t.listed[i] = 0;
+    // A block too small for its symbols' area or its levels is not tried.
+    const double levels = m_levels[r];
+    if (m_ch.count[r] == 0 || (m_area[r] <= m_blockRoom * limit &&
+                               levels * m_thinnest + (levels - 1) * m_sp.layer <= limit)) {
+      // The subtree numbered afresh in its own order, so that placing it
+      // costs its size, not the whole tree's.
+      const std::vector<int> nodes = Subtree(root);
+      const std::size_t m = nodes.size();
+      LForest sub;
+      sub.parent.assign(m, -1);
+      sub.depth.assign(m, 0);
+      std::vector<double> breadth(m), extent(m);
+      for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t v = std::size_t(nodes[k]);
+        sub.order.push_back(int(k));
+        breadth[k] = m_breadth[v];
+        extent[k] = m_extent[v];
       }
-      return {left, left + hi - lo, top + deep};
+      // Children follow their parent in `nodes`, each parent's together.
+      for (std::size_t k = 0, next = 1; k < m; ++k)
+        for (int j = 0; j < m_ch.count[std::size_t(nodes[k])]; ++j, ++next) {
+          sub.parent[next] = int(k);
+          sub.depth[next] = sub.depth[k] + 1;
+        }
+      const Tidied t = Place(sub, breadth, extent, m_sp, m_stack);
+      double lo = 0, hi = 0, deep = 0;
+      for (std::size_t k = 0; k < m; ++k) {
+        lo = k == 0 ? t.x[k] - breadth[k] / 2 : std::min(lo, t.x[k] - breadth[k] / 2);
+        hi = k == 0 ? t.x[k] + breadth[k] / 2 : std::max(hi, t.x[k] + breadth[k] / 2);
+        deep = std::max({deep, t.top[k] + t.thick[k], t.centre[k] + extent[k] / 2});
+      }
+      if ((t.widest <= m_blockRoom && deep <= limit) || m_ch.count[r] == 0) {
+        for (std::size_t k = 0; k < m; ++k) {
+          const std::size_t i = std::size_t(nodes[k]);
+          m_t.x[i] = t.x[k] - lo + left;
+          m_t.centre[i] = t.centre[k] + top;
+          m_t.top[i] = t.top[k] + top;
+          m_t.thick[i] = t.thick[k];
+          m_t.head[i] = nodes[std::size_t(t.head[k])];
+          m_t.listed[i] = 0;
+        }
+        return {left, left + hi - lo, top + deep};
+      }
     }
     m_t.listed[r] = 1;
     m_t.x[r] = left + m_breadth[r] / 2;
@@ -645,6 +680,10 @@ class Hang {
   const LSpacing m_sp;
   const int m_stack;
   const double m_blockRoom, m_room;
+  std::vector<double> m_area;
+  std::vector<int> m_levels;
+  double m_thinnest = std::numeric_limits<double>::infinity();
+  bool m_over = false;
   Tidied m_t;
 };
 }  // namespace
@@ -974,9 +1013,13 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   while (t.widest > 2 * kLimit && stack * 2 <= int(n)) t = Place(f, breadth, extent, options.spacing, stack *= 2);
   // Lists that wrap into columns: the narrower the blocks placed tidily,
   // the more of the tree hangs in lists, until the whole fits.
-  for (double blockRoom = 2 * kLimit; t.widest > 2 * kLimit || t.deepest > 2 * kLimit; blockRoom /= 2) {
-    t = Hang(f, breadth, extent, options.spacing, stack, blockRoom, 2 * kLimit).Run();
-    if (blockRoom < 2 * kLimit / 64) break;
+  if (t.widest > 2 * kLimit) {
+    for (double blockRoom = 2 * kLimit; t.widest > 2 * kLimit || t.deepest > 2 * kLimit; blockRoom /= 2) {
+      const double widest = t.widest, deepest = t.deepest;
+      t = Hang(f, breadth, extent, options.spacing, stack, blockRoom, 2 * kLimit).Run();
+      if (blockRoom < 2 * kLimit / 64 || (t.widest == widest && t.deepest == deepest)) break;
+    }
+    if (t.widest > 2 * kLimit || t.deepest > 2 * kLimit) return LStatus::TooLarge;
   }
 
   const TidyMap map{options.orientation};
