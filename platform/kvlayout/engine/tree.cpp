@@ -993,19 +993,12 @@ class Fold {
 };
 }  // namespace
 
-LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
-  if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
+namespace {
+// Draws the forest `f` as the tidy tree (before the trees are packed and
+// the other links routed) into `r`; TooLarge when it cannot fit.
+LStatus DrawTree(const LGraph& graph, const LForest& f, const LTreeOptions& options, const std::vector<double>& breadth,
+                 const std::vector<double>& extent, LResult& r) {
   const std::size_t n = graph.nodes.size();
-  // The tree is laid out top to bottom in the frame, then turned.
-  const LFrame frame(options.orientation);
-  const std::vector<int> drawn =
-      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, frame)) : std::vector<int>();
-  const LForest f = SpanningForest(graph, options.keepTree ? &drawn : nullptr);
-  std::vector<double> breadth(n), extent(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    breadth[i] = frame.Breadth(graph.nodes[i].box);
-    extent[i] = frame.Depth(graph.nodes[i].box);
-  }
   // Stacks only when the tree is too broad for the drawing area, the
   // fewest that make it fit.
   Tidied t = Place(f, breadth, extent, options.spacing, 1);
@@ -1023,7 +1016,7 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
   }
 
   const TidyMap map{options.orientation};
-  LResult r = Start(graph);
+  r = Start(graph);
   // Trees too deep for the area fold; the others stand as placed.
   LForest standing = f;
   standing.order.clear();
@@ -1041,14 +1034,92 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
     standing.order.insert(standing.order.end(), nodes.begin(), nodes.end());
   }
   DrawTidied(graph, standing, t, breadth, extent, options.spacing, map, r);
-  return Finish(graph, f, options.spacing, r, result);
+  return LStatus::Ok;
 }
 
-LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree) {
-  if (Validate(graph) != LStatus::Ok || !spacing.Valid()) return LStatus::BadInput;
+// How many nodes of the forest stand elsewhere in `r` than in the graph,
+// each tree compared from its root.
+std::size_t MovedNodes(const LGraph& graph, const LForest& f, const LResult& r) {
+  std::vector<int> root(graph.nodes.size(), -1);
+  std::size_t moved = 0;
+  for (const int v : f.order) {
+    const std::size_t i = std::size_t(v);
+    const int p = f.parent[i];
+    root[i] = p < 0 ? v : root[std::size_t(p)];
+    const std::size_t o = std::size_t(root[i]);
+    const LPoint was = graph.nodes[i].box.Centre(), wasRoot = graph.nodes[o].box.Centre();
+    const double dx = (r.centres[i].x - r.centres[o].x) - (was.x - wasRoot.x);
+    const double dy = (r.centres[i].y - r.centres[o].y) - (was.y - wasRoot.y);
+    moved += std::abs(dx) > 1 || std::abs(dy) > 1;
+  }
+  return moved;
+}
+
+// The forests a run may draw: a fresh run's; for a follow-up, the one of
+// the links `drawn` read back from the drawing and, since in a graph that
+// is no tree that may not be the tree drawn, the ones a fresh run grows
+// with the last one to three links left out (those added since, numbered
+// after the others).
+std::vector<LForest> Candidates(const LGraph& graph, const std::vector<int>* drawn) {
+  std::vector<LForest> forests{SpanningForest(graph, drawn)};
+  if (!drawn) return forests;
+  for (std::size_t j = 0; j <= 3 && j <= graph.edges.size(); ++j) {
+    LGraph fewer = graph;
+    fewer.edges.resize(graph.edges.size() - j);
+    LForest f = SpanningForest(fewer);
+    const bool seen =
+        std::any_of(forests.begin(), forests.end(), [&](const LForest& g) { return g.parentEdge == f.parentEdge; });
+    if (!seen) forests.push_back(std::move(f));
+  }
+  return forests;
+}
+
+// Draws the forests in turn (`draw` answers Ok for a drawing it made) and
+// keeps in `r` the drawing that moves the fewest nodes; answers its
+// forest's place, forests.size() when none was drawn.
+template <class Draw>
+std::size_t DrawFewestMoved(const LGraph& graph, const std::vector<LForest>& forests, LResult& r, Draw draw) {
+  std::size_t best = forests.size(), fewest = 0;
+  for (std::size_t k = 0; k < forests.size() && (best == forests.size() || fewest > 0); ++k) {
+    LResult drawn;
+    if (draw(forests[k], drawn) != LStatus::Ok) continue;
+    const std::size_t moved = forests.size() > 1 ? MovedNodes(graph, forests[k], drawn) : 0;
+    if (best == forests.size() || moved < fewest) {
+      best = k;
+      fewest = moved;
+      r = std::move(drawn);
+    }
+  }
+  return best;
+}
+}  // namespace
+
+LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
+  if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
-  const std::vector<int> drawn = keepTree ? DrawnTreeLinks(graph, FromTheRoot(graph)) : std::vector<int>();
-  const LForest f = SpanningForest(graph, keepTree ? &drawn : nullptr);
+  // The tree is laid out top to bottom in the frame, then turned.
+  const LFrame frame(options.orientation);
+  std::vector<double> breadth(n), extent(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    breadth[i] = frame.Breadth(graph.nodes[i].box);
+    extent[i] = frame.Depth(graph.nodes[i].box);
+  }
+  const std::vector<int> drawn =
+      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, frame)) : std::vector<int>();
+  const std::vector<LForest> forests = Candidates(graph, options.keepTree ? &drawn : nullptr);
+  LResult r;
+  const std::size_t best = DrawFewestMoved(graph, forests, r, [&](const LForest& f, LResult& out) {
+    return DrawTree(graph, f, options, breadth, extent, out);
+  });
+  if (best == forests.size()) return LStatus::TooLarge;
+  return Finish(graph, forests[best], options.spacing, r, result);
+}
+
+namespace {
+// Draws the forest `f` as the snowflake (before the trees are packed and
+// the other links routed) into `r`.
+LStatus DrawSnowflake(const LGraph& graph, const LForest& f, const LSpacing& spacing, LResult& r) {
+  const std::size_t n = graph.nodes.size();
   const Children ch(f, n);
   const double pi = std::numbers::pi;
   auto child = [&](std::size_t v, int k) { return std::size_t(f.order[std::size_t(ch.first[v] + k)]); };
@@ -1091,7 +1162,7 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
   // that each node's wedge holds it with `node` to spare (two nodes of a
   // ring stand at least half their wedges apart, and the chord grows with
   // the angle).
-  LResult r = Start(graph);
+  r = Start(graph);
   // Folded round a circle, nodes count their diagonals (and a little more,
   // for the chords between places round it) both ways.
   std::vector<double> roundSpan(n);
@@ -1220,7 +1291,18 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
     if (e.from != int(p)) std::reverse(route.begin(), route.end());
     r.routes[std::size_t(k)] = std::move(route);
   }
-  return Finish(graph, f, spacing, r, result);
+  return LStatus::Ok;
+}
+}  // namespace
+
+LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree) {
+  if (Validate(graph) != LStatus::Ok || !spacing.Valid()) return LStatus::BadInput;
+  const std::vector<int> drawn = keepTree ? DrawnTreeLinks(graph, FromTheRoot(graph)) : std::vector<int>();
+  const std::vector<LForest> forests = Candidates(graph, keepTree ? &drawn : nullptr);
+  LResult r;
+  const std::size_t best = DrawFewestMoved(
+      graph, forests, r, [&](const LForest& f, LResult& out) { return DrawSnowflake(graph, f, spacing, out); });
+  return Finish(graph, forests[best], spacing, r, result);
 }
 
 }  // namespace kvl

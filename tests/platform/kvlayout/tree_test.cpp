@@ -282,6 +282,28 @@ TEST(TreeLayout, LaidOutAgainAfterASmallEditMovesLittle) {
     }
 }
 
+// A graph that is no tree, laid out again as a follow-up after a link is
+// added: the tree drawn is found again (the one a fresh run grows without
+// the new link), so the nodes stay.
+TEST(TreeLayout, AFollowUpOfAGraphThatIsNoTreeKeepsItsTree) {
+  const LGraph dag = kvtest::MakeLayoutGraph(LayoutFamily::Dag, 300, 5);
+  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) {
+    SCOPED_TRACE(int(style));
+    LResult first, second;
+    ASSERT_EQ(Lay(dag, Request(style), first), LStatus::Ok);
+    LGraph edited = dag;
+    for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(dag, first, i);
+    edited.edges.push_back({3, 280});
+    LRequest followUp = Request(style);
+    followUp.incremental = true;
+    ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
+    int moved = 0;
+    for (std::size_t i = 0; i < dag.nodes.size(); ++i)
+      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+    EXPECT_LE(moved * 10, int(dag.nodes.size())) << moved << " nodes moved";
+  }
+}
+
 // Cycles, a second root, a self-link, repeated links, a lone node and a
 // second component: one tree per component, the other links routed.
 TEST(TreeLayout, AnyGraphGetsASpanningForestAndEveryLinkARoute) {
