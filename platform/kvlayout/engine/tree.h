@@ -53,7 +53,9 @@ struct LTreeOptions {
   LOrientation orientation = LOrientation::TopToBottom;
   // The run follows an edit of a drawing this style made: each node keeps
   // the parent it stands under (its lowest-numbered link to a node before
-  // it along the placement), so that a link added since changes no tree.
+  // it along the placement), so that a link added since changes no tree;
+  // the trees a fresh run grows with the last one to three links left out
+  // are tried as well, and the drawing that moves the fewest nodes is kept.
   bool keepTree = false;
 };
 
@@ -70,7 +72,8 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
 // cross a neighbour's link. Errors as LayoutTree.
 // With `keepTree` (a follow-up of a drawing this style made), each node
 // keeps the parent it stands outside of (its lowest-numbered link to a
-// node nearer the root).
+// node nearer the root), or the tree of a fresh run without the last
+// links, as LayoutTree keeps it.
 LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree = false);
 
 }  // namespace kvl
