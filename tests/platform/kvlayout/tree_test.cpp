@@ -54,6 +54,24 @@ int RouteCrossings(const LResult& r, const std::vector<int>& edges) {
   return count;
 }
 
+// Laid out, then laid out again as a follow-up of that drawing after the
+// link `added` is added: at most a tenth of the nodes move.
+void ExpectFollowUpMovesLittle(const LGraph& g, LStyle style, const LEdge& added) {
+  SCOPED_TRACE(int(style));
+  LResult first, second;
+  ASSERT_EQ(Lay(g, Request(style), first), LStatus::Ok);
+  LGraph edited = g;
+  for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(g, first, i);
+  edited.edges.push_back(added);
+  LRequest followUp = Request(style);
+  followUp.incremental = true;
+  ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
+  int moved = 0;
+  for (std::size_t i = 0; i < g.nodes.size(); ++i)
+    moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+  EXPECT_LE(moved * 10, int(g.nodes.size())) << moved << " nodes moved";
+}
+
 struct Case {
   LayoutFamily family;
   int n;
@@ -287,21 +305,7 @@ TEST(TreeLayout, LaidOutAgainAfterASmallEditMovesLittle) {
 // the new link), so the nodes stay.
 TEST(TreeLayout, AFollowUpOfAGraphThatIsNoTreeKeepsItsTree) {
   const LGraph dag = kvtest::MakeLayoutGraph(LayoutFamily::Dag, 300, 5);
-  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) {
-    SCOPED_TRACE(int(style));
-    LResult first, second;
-    ASSERT_EQ(Lay(dag, Request(style), first), LStatus::Ok);
-    LGraph edited = dag;
-    for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(dag, first, i);
-    edited.edges.push_back({3, 280});
-    LRequest followUp = Request(style);
-    followUp.incremental = true;
-    ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
-    int moved = 0;
-    for (std::size_t i = 0; i < dag.nodes.size(); ++i)
-      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
-    EXPECT_LE(moved * 10, int(dag.nodes.size())) << moved << " nodes moved";
-  }
+  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) ExpectFollowUpMovesLittle(dag, style, {3, 280});
 }
 
 // Cycles, a second root, a self-link, repeated links, a lone node and a
@@ -395,21 +399,7 @@ TEST(TreeLayout, DeepTreesFoldIntoColumnsOrAreRefusedWhole) {
   // Laid out again after a link across the fold is added, both keep their
   // trees (a folded tree shows children before their parents, so it is not
   // read back from where its nodes stand) and move little.
-  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) {
-    SCOPED_TRACE(int(style));
-    LResult first, second;
-    ASSERT_EQ(Lay(deep, Request(style), first), LStatus::Ok);
-    LGraph edited = deep;
-    for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(deep, first, i);
-    edited.edges.push_back({10, 2990});
-    LRequest followUp = Request(style);
-    followUp.incremental = true;
-    ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
-    int moved = 0;
-    for (std::size_t i = 0; i < deep.nodes.size(); ++i)
-      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
-    EXPECT_LE(moved * 10, int(deep.nodes.size())) << moved << " nodes moved";
-  }
+  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) ExpectFollowUpMovesLittle(deep, style, {10, 2990});
   LRequest thin = Request(LStyle::Tree);
   thin.spacing.layer = 10;
   thin.spacing.node = 10;
