@@ -2,7 +2,7 @@
 
 #include "apps/symhost/model/hostmodel.h"
 #include "apps/symhost/model/hostmodelsyms.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "sym/dialogs/symdialog.h"
 #include "sym/edit/symselection.h"
 

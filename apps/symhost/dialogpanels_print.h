@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "sym/dialogs/symprintdlg.h"
 #include "sym/edit/symviewedit.h"
 

@@ -2,7 +2,7 @@
 
 #include "apps/symhost/hostviewpng.h"
 #include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "kvcore/scomwrap.h"
 #include "kvrep/srepsession.h"
 #include "sym/dialogs/symfittopagedlg.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <system_error>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "sym/render/symexport.h"
 
 namespace fs = std::filesystem;

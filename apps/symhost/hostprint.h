@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "apps/symhost/hostexport.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 
 // The rectangles a print should not cut (SHostBoxesOf) of the diagram's
 // own symbols.

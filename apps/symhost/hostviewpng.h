@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "apps/symhost/hostexport.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 
 // Opens a window of the library's diagram window class the size of the
 // diagram's export extent at 100 percent, binds it to the model diagram,

@@ -210,27 +210,33 @@ bool SetPenSource(Dc* dc, cairo_t* cr, bool* cosmetic, double* width) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   }
-  std::vector<double> dash;
+  // The styles' dashes in a small array; only a user style may need more.
+  double fixed[6];
+  std::size_t n = 0;
+  std::vector<double> user;
+  auto set = [&](std::initializer_list<double> d) {
+    for (double v : d) fixed[n++] = v;
+  };
   double u = wide ? w : 1.0;
   switch (style) {
-    case PS_DASH: dash = wide ? std::vector<double>{3 * u, u} : std::vector<double>{18, 6}; break;
-    case PS_DOT: dash = wide ? std::vector<double>{u, u} : std::vector<double>{3, 3}; break;
-    case PS_DASHDOT: dash = wide ? std::vector<double>{3 * u, u, u, u} : std::vector<double>{9, 6, 3, 6}; break;
-    case PS_DASHDOTDOT:
-      dash = wide ? std::vector<double>{3 * u, u, u, u, u, u} : std::vector<double>{9, 3, 3, 3, 3, 3};
-      break;
-    case PS_ALTERNATE: dash = {1, 1}; break;
+    case PS_DASH: wide ? set({3 * u, u}) : set({18, 6}); break;
+    case PS_DOT: wide ? set({u, u}) : set({3, 3}); break;
+    case PS_DASHDOT: wide ? set({3 * u, u, u, u}) : set({9, 6, 3, 6}); break;
+    case PS_DASHDOTDOT: wide ? set({3 * u, u, u, u, u, u}) : set({9, 3, 3, 3, 3, 3}); break;
+    case PS_ALTERNATE: set({1, 1}); break;
     case PS_USERSTYLE:
-      for (DWORD e : p->user) dash.push_back(std::max(0.0, double(e) * u));
-      if (std::all_of(dash.begin(), dash.end(), [](double d) { return d == 0; })) dash.clear();
+      for (DWORD e : p->user) user.push_back(std::max(0.0, double(e) * u));
+      if (std::all_of(user.begin(), user.end(), [](double d) { return d == 0; })) user.clear();
       break;
     default: break;
   }
-  if (!dash.empty() && wide && p->ext && (p->style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT) {
+  double* dash = user.empty() ? fixed : user.data();
+  if (!user.empty()) n = user.size();
+  if (n > 0 && wide && p->ext && (p->style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT) {
     // Round and square caps grow each dash: shorten dashes, lengthen gaps.
-    for (std::size_t i = 0; i < dash.size(); ++i) dash[i] += (i % 2 ? w : -w) * 0.5 * (dash[i] > w ? 1 : 0);
+    for (std::size_t i = 0; i < n; ++i) dash[i] += (i % 2 ? w : -w) * 0.5 * (dash[i] > w ? 1 : 0);
   }
-  cairo_set_dash(cr, dash.data(), int(dash.size()), 0);
+  cairo_set_dash(cr, dash, int(n), 0);
   if (inSession) {
     s.penSet = true;
     s.pen = dc->st.pen;

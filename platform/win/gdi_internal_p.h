@@ -41,7 +41,6 @@ class Rgn {
  public:
   Rgn() = default;
   explicit Rgn(const RECT& rc);
-  static Rgn FromRows(int top, const std::vector<std::vector<Span>>& rows);
   // The set pixels (value 128 and above) of an A8 mask whose top-left pixel
   // stands at (left, top); the mask is destroyed.
   static Rgn FromMask(cairo_surface_t* mask, int left, int top);
@@ -61,6 +60,7 @@ class Rgn {
 
  private:
   void Normalise();
+  static Rgn ClipTo(const Rgn& g, const RECT& rc);
   std::vector<Band> bands_;
 };
 

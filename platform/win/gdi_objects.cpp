@@ -38,33 +38,49 @@ void* AddObject(std::unique_ptr<Object> obj) {
 
 // Every drawing call looks up its DC and the objects selected into it, many
 // times over: each thread keeps its last hits in a small direct-mapped cache.
-// Handles are never given out twice, so a hit stays right until an object
-// is removed, which empties every thread's cache (by the removal count).
+// Handles are never given out twice, so a hit stays right until its object
+// is removed. The last removed handles are kept in a ring: a thread that has
+// fallen behind by no more than the ring holds drops just those from its
+// cache (a drawing that makes and deletes a pen or a region per shape keeps
+// the rest of its hits); further behind, it empties its cache.
 namespace {
 std::atomic<std::uint64_t> g_removals{0};
+constexpr std::size_t kRemovedRing = 64;
+std::uintptr_t g_removed[kRemovedRing] = {};  // under TableMutex; removal n at n % kRemovedRing
 struct LookupCache {
-  static constexpr std::size_t kSlots = 16;
+  static constexpr std::size_t kSlots = 64;
   std::uint64_t removals = 0;
   std::uintptr_t handle[kSlots] = {};
   Object* object[kSlots] = {};
+  static std::size_t Slot(std::uintptr_t h) { return (h >> 4) % kSlots; }
+  void Forget(std::uintptr_t h) {
+    const std::size_t slot = Slot(h);
+    if (handle[slot] == h) handle[slot] = 0, object[slot] = nullptr;
+  }
 };
 thread_local LookupCache t_lookups;
+
+// Brings the thread's cache up to `removals` (called with TableMutex held).
+void CatchUp(LookupCache& c, std::uint64_t removals) {
+  if (removals - c.removals > kRemovedRing) {
+    c = LookupCache{};
+  } else {
+    for (std::uint64_t n = c.removals; n < removals; ++n) c.Forget(g_removed[n % kRemovedRing]);
+  }
+  c.removals = removals;
+}
 }  // namespace
 
 Object* Lookup(const void* handle) {
   if (!handle) return nullptr;
   const auto h = reinterpret_cast<std::uintptr_t>(handle);
   LookupCache& c = t_lookups;
-  const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
-  if (c.removals != removals) {
-    c = LookupCache{};
-    c.removals = removals;
-  }
-  const std::size_t slot = (h >> 4) % LookupCache::kSlots;
-  if (c.handle[slot] == h) return c.object[slot];
+  const std::size_t slot = LookupCache::Slot(h);
+  if (c.removals == g_removals.load(std::memory_order_acquire) && c.handle[slot] == h) return c.object[slot];
   Object* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(TableMutex());
+    CatchUp(c, g_removals.load(std::memory_order_relaxed));
     auto it = Table().find(h);
     if (it != Table().end()) found = it->second.get();
   }
@@ -83,7 +99,9 @@ void RemoveObject(const void* handle) {
     if (it == Table().end()) return;
     doomed = std::move(it->second);
     Table().erase(it);
-    g_removals.fetch_add(1, std::memory_order_acq_rel);
+    const std::uint64_t n = g_removals.load(std::memory_order_relaxed);
+    g_removed[n % kRemovedRing] = reinterpret_cast<std::uintptr_t>(handle);
+    g_removals.store(n + 1, std::memory_order_release);
   }
 }
 

@@ -15,14 +15,6 @@ Rgn::Rgn(const RECT& rc) {
   if (l < r && t < b) bands_.push_back({t, b, {{l, r}}});
 }
 
-Rgn Rgn::FromRows(int top, const std::vector<std::vector<Span>>& rows) {
-  Rgn g;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (!rows[i].empty()) g.bands_.push_back({top + int(i), top + int(i) + 1, rows[i]});
-  g.Normalise();
-  return g;
-}
-
 Rgn Rgn::FromCairoFill(cairo_t* cr) {
   double x1, y1, x2, y2;
   // The path's own extents size the mask (pixels outside the fill stay
@@ -53,20 +45,30 @@ Rgn Rgn::FromMask(cairo_surface_t* mask, int left, int top) {
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
   const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
-  std::vector<std::vector<Span>> rows(std::size_t(std::max(h, 0)));
+  // Row by row into bands, a row like the one above it growing that band:
+  // one band per run of equal rows, with no list of spans kept per row.
+  Rgn g;
+  std::vector<Span> spans;
   for (int y = 0; y < h; ++y) {
     const unsigned char* row = data + y * stride;
+    spans.clear();
     int x = 0;
     while (x < w) {
       while (x < w && row[x] < 128) ++x;
       if (x >= w) break;
       int s = x;
       while (x < w && row[x] >= 128) ++x;
-      rows[std::size_t(y)].push_back({left + s, left + x});
+      spans.push_back({left + s, left + x});
     }
+    if (spans.empty()) continue;
+    const int t = top + y;
+    if (!g.bands_.empty() && g.bands_.back().b == t && g.bands_.back().spans == spans)
+      ++g.bands_.back().b;
+    else
+      g.bands_.push_back({t, t + 1, spans});
   }
   cairo_surface_destroy(mask);
-  return FromRows(top, rows);
+  return g;
 }
 
 int Rgn::Complexity() const {
@@ -146,8 +148,52 @@ static std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vec
   return out;
 }
 
+// True when the region is one rectangle (then in `rc`).
+static bool OneRect(const std::vector<Band>& bands, RECT* rc) {
+  if (bands.size() != 1 || bands[0].spans.size() != 1) return false;
+  *rc = {bands[0].spans[0].l, bands[0].t, bands[0].spans[0].r, bands[0].b};
+  return true;
+}
+
+static bool Inside(const RECT& in, const RECT& out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+}
+
+// The region's part within a rectangle: its bands and spans cut to the
+// rectangle, then bands made alike by the cut merged.
+Rgn Rgn::ClipTo(const Rgn& g, const RECT& rc) {
+  if (Inside(g.Box(), rc)) return g;
+  Rgn out;
+  for (const Band& band : g.bands_) {
+    if (band.b <= rc.top || band.t >= rc.bottom) continue;
+    Band cut{std::max(band.t, int(rc.top)), std::min(band.b, int(rc.bottom)), {}};
+    for (const Span& sp : band.spans) {
+      const int l = std::max(sp.l, int(rc.left)), r = std::min(sp.r, int(rc.right));
+      if (l < r) cut.spans.push_back({l, r});
+    }
+    if (!cut.spans.empty()) out.bands_.push_back(std::move(cut));
+  }
+  out.Normalise();
+  return out;
+}
+
 Rgn Rgn::Combine(const Rgn& a, const Rgn& b, int mode) {
   if (mode == RGN_COPY) return a;
+  if (mode == RGN_AND) {
+    // A clip narrowed by a rectangle, or a shape taken into a clip that is
+    // one rectangle: the other region cut to the rectangle, without the
+    // sweep below.
+    if (a.bands_.empty() || b.bands_.empty()) return {};
+    RECT ra, rb;
+    const bool rectA = OneRect(a.bands_, &ra), rectB = OneRect(b.bands_, &rb);
+    if (rectA && rectB) {
+      const RECT x{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+                   std::min(ra.bottom, rb.bottom)};
+      return x.left < x.right && x.top < x.bottom ? Rgn(x) : Rgn();
+    }
+    if (rectB) return ClipTo(a, rb);
+    if (rectA) return ClipTo(b, ra);
+  }
   std::vector<int> ys;
   for (const Band& x : a.bands_) ys.insert(ys.end(), {x.t, x.b});
   for (const Band& x : b.bands_) ys.insert(ys.end(), {x.t, x.b});

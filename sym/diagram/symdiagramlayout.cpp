@@ -14,25 +14,6 @@
 namespace {
 constexpr int kTypeTreeLine = 15;
 
-// Puts the caller's tables back into the parameters on every way out: the
-// parameters may point at the call's own tables meanwhile.
-class RestoreTables {
- public:
-  explicit RestoreTables(SSymAutoLayoutParam& param)
-      : m_param(param), m_subset(param.m_pSubset), m_scope(param.m_pScope) {}
-  ~RestoreTables() {
-    m_param.m_pSubset = m_subset;
-    m_param.m_pScope = m_scope;
-  }
-  RestoreTables(const RestoreTables&) = delete;
-  RestoreTables& operator=(const RestoreTables&) = delete;
-
- private:
-  SSymAutoLayoutParam& m_param;
-  SComTable<ISSymbol>* m_subset;
-  SComTable<ISSymbol>* m_scope;
-};
-
 bool IsLane(IUnknown* unk) { return unk && !SComWrap<ISSwimlane>(unk).IsNull(); }
 }  // namespace
 
@@ -84,11 +65,11 @@ bool SSymDiagramImpl::AutoLayout(short style, short orientation, bool createSyno
 bool SSymDiagramImpl::AutoLayout(SSymAutoLayoutParam& param) {
   SProfilerHelper profile("SSymDiagAutoLayout");
   ISSymDiagram* self = Diagram();
-  RestoreTables restore(param);
-  // The call's own tables: declared after `restore`, so that the parameters
-  // name the caller's tables again before these go.
+  // The run's parameters are a copy over this call's own tables; the
+  // caller's parameters and tables stay as they are.
   SComTable<ISSymbol> selection(5, 5);
   SComTable<ISSymbol> symbols(5, 5);
+  SSymAutoLayoutParam run(param);
 
   // The selection as the layout sees it: tree lines go with their trees, and
   // a node of a tree stands for the whole tree, laid out once.
@@ -105,22 +86,22 @@ bool SSymDiagramImpl::AutoLayout(SSymAutoLayoutParam& param) {
       if (!top) top = s;
       if (!selection.Contains(top)) selection.Add(top);
     }
-    param.m_pSubset = &selection;
+    run.m_pSubset = &selection;
   }
 
-  if (!self->CanAutoLayout(param.m_pSubset)) return false;
+  if (!self->CanAutoLayout(run.m_pSubset)) return false;
 
   // A selection is laid out among all the diagram's symbols unless the
   // caller named the symbols to consider.
-  if (param.m_pSubset && !param.m_pScope) {
+  if (run.m_pSubset && !run.m_pScope) {
     for (SRepObject* item : Collection(IdSymbols)->Items()) {
       SComWrap<ISSymbol> s(static_cast<ISRepObject*>(item));
       if (!s.IsNull()) symbols.Add(s.Get());
     }
-    param.m_pScope = &symbols;
+    run.m_pScope = &symbols;
   }
 
-  std::unique_ptr<SSymAutoLayout> layout(self->CreateAutoLayoutMgr(&param));
+  std::unique_ptr<SSymAutoLayout> layout(self->CreateAutoLayoutMgr(&run));
   if (!layout) return false;
   return layout->Invoke() != 0;
 }

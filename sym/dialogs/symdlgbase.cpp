@@ -189,10 +189,16 @@ COLORREF SSymDlgBase::PreviewColor(const SSymBrush& brush) {
   return SSymIsPlainColor(color) ? color : 0xFFFFFF;
 }
 
+SSymSelection* SSymDlgBase::GetSheetSelection() const { return m_pSheet ? m_pSheet->GetSelection() : nullptr; }
+
+ISSymDiagram* SSymDlgBase::GetSheetDiagram() const { return m_pSheet ? m_pSheet->GetDiagram() : nullptr; }
+
+HWND SSymDlgBase::GetSheetWindow() const { return m_pSheet ? m_pSheet->m_hWnd : nullptr; }
+
 COLORREF SSymDlgBase::ShownColor(const SSymBrush& brush) const { return ShownColor(PreviewColor(brush)); }
 
 COLORREF SSymDlgBase::ShownColor(COLORREF color) const {
-  SSymSelection* selection = m_pSheet ? m_pSheet->GetSelection() : nullptr;
+  SSymSelection* selection = GetSheetSelection();
   ISSymbol* one = selection && selection->GetCount() == 1 ? selection->GetAt(0) : nullptr;
   ISRepObject* object = one ? SSymGetRepObject(one) : nullptr;
   // A symbol deleted while the sheet is open has no composites to show in.

@@ -20,6 +20,7 @@
 #include "sym/symbol/symintfowner.h"
 
 class SSymDialog;
+class SSymSelection;
 class SSymView;
 
 class SSymXemFrmtOption {
@@ -96,6 +97,11 @@ class SSymDlgBase : public SPropertyPage, public SSymXemFrmtOption {
   // only while the page is on one.
   void SetSheet(SSymDialog* sheet) { m_pSheet = sheet; }
   SSymDialog* GetSheet() const { return m_pSheet; }
+  // What a page asks of its sheet (none without one): the selection it
+  // formats, the diagram it formats for, and its window.
+  SSymSelection* GetSheetSelection() const;
+  ISSymDiagram* GetSheetDiagram() const;
+  HWND GetSheetWindow() const;
   SSymFormatEx* GetFormat() const { return m_pFormat; }
   SSymAllowOption* GetAllow() const { return m_pAllow; }
   bool InTemplateMode() const { return m_pAllow && (m_pAllow->m_mask & 0x2000) != 0; }

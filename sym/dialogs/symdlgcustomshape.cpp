@@ -9,7 +9,6 @@
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdiagram.h"
 #include "sym/diagram/symview.h"
-#include "sym/dialogs/symdialog.h"
 #include "sym/edit/symselection.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/shapes/sympredefined.h"
@@ -311,7 +310,7 @@ void SSymDlgCustomShape::OnEnableCustomShape() {
   } else {
     if (m_name.GetCurSel() < 0) m_name.SetCurSel(0);
     OnChangeShapeName();
-    if (m_pSheet && m_pSheet->m_hWnd) ::SendMessageW(m_pSheet->m_hWnd, ShapeOnMessage, 0, 0);
+    if (HWND sheet = GetSheetWindow()) ::SendMessageW(sheet, ShapeOnMessage, 0, 0);
   }
   m_pFormat->m_margins[4] = CheckedDisplayMode();
   SetModified(TRUE);
@@ -333,7 +332,7 @@ void SSymDlgCustomShape::OnChangeShapeName() {
     // Symbols resized by hand keep their size, unless one of them says it
     // was not.
     bool manual = false, recompute = false;
-    if (SSymSelection* selection = m_pSheet ? m_pSheet->GetSelection() : nullptr)
+    if (SSymSelection* selection = GetSheetSelection())
       for (int i = 0; i < selection->GetCount() && !recompute; ++i) {
         const int resized = ManuallyResized(selection->GetAt(i));
         if (resized == 0) recompute = true;
@@ -349,7 +348,7 @@ void SSymDlgCustomShape::OnChangeShapeName() {
     f.m_margins[2] = 0;
     return;
   }
-  SSymSelection* selection = m_pSheet ? m_pSheet->GetSelection() : nullptr;
+  SSymSelection* selection = GetSheetSelection();
   SSymView* view = selection && selection->GetView() ? selection->GetView() : m_pSample;
   const SIZE px = picture->GetPictureSize();
   f.m_size = ComputePictureSymbolSize(SSymViewPixelScale(view), m_initial, SSymSize(px.cx, px.cy));

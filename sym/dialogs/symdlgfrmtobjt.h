@@ -1,6 +1,6 @@
 // SSymDlgFrmtObjt: the "Sub-Objects" page of the format sheet (template
-// 190), and the text forms that its font cells and the sub grids' font
-// cells share.
+// 190). Its font cells and the sub grids' font cells share the font texts
+// of symfonttext.h, which the page answers as its own.
 //
 // For the one selected symbol the page shows one tab per sub grid of the
 // symbol (a collection of sub-objects of its model object), each a grid
@@ -9,13 +9,6 @@
 // The result is one text in attribute 0x2010099 of the symbol's model
 // object, written by the sheet after the format, as one undo step and only
 // when the person changed a row.
-//
-// A font text holds six parts separated by ",": face, size in points,
-// style letters, red, green, blue. The style letters are a weight letter,
-// "N" (regular), "B" (bold), "I" (italic) or "BI" (bold italic), then the
-// effect letters "U" (underline) and "S" (strike-out) in any order. Older
-// texts wrote a regular font with effects as the effect letters alone
-// ("U", "SU"); they read as a regular font with those effects.
 //
 // The sub-object format text of a symbol holds one section per collection
 // of sub-objects: a header line, the collection's name, one blank and the
@@ -34,6 +27,7 @@
 #include "kvcore/sstring.h"
 #include "kvcore/stree.h"
 #include "kvrep/srepintf.h"
+#include "sym/dialogs/symfonttext.h"
 #include "sym/foundation/symvalues.h"
 #include "win/windef.h"
 
@@ -42,7 +36,7 @@ class SSymSelection;
 class SSymSubGrid;
 struct ISSymbol;
 
-class SSymDlgFrmtObjt : public SPropertyPage {
+class SSymDlgFrmtObjt : public SPropertyPage, public SSymFontText {
  public:
   static constexpr UINT TemplateId = 190;
   static constexpr DWORD HelpContext = 6009;
@@ -62,23 +56,6 @@ class SSymDlgFrmtObjt : public SPropertyPage {
 
   // Key text to value text, the entries of one collection's section.
   using FontMap = SMap<SString, SString>;
-
-  // The entry's font and colour as text; a size below 1 is written as 8 and
-  // the weight letter always comes before the effect letters.
-  static SString FontToString(const SSymFonts& font);
-  // Reads a font text into the entry: the entry, or null with the entry
-  // untouched for no entry, an empty text, a text equal to `defaultText`, or
-  // a damaged text: not six parts, an empty face or one longer than 31
-  // characters, a size that is no whole number, style letters other than a
-  // weight letter followed by "U" and "S", or a colour component that is no
-  // whole number from 0 to 255. Blanks around a part are allowed; a size
-  // below 1 reads as 8.
-  static SSymFonts* StringToFont(const SString& text, SSymFonts* font, const SString& defaultText = SString());
-  // The style bits of style letters; 0 for letters that are not a weight
-  // letter followed by effect letters.
-  static LONG StyleFromLetters(const SString& letters);
-  // The style letters of style bits, the weight letter first.
-  static SString LettersFromStyle(LONG style);
 
   // Reads the section of `collection`, whose header must start a line, into
   // `entries` (a later key replaces the value of an equal one); its mode in

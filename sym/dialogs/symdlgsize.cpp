@@ -10,7 +10,6 @@
 
 #include "kvcore/smodulestate.h"
 #include "sym/diagram/symdisppref.h"
-#include "sym/dialogs/symdialog.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symstrings.h"
 #include "win/wingdi.h"
@@ -198,7 +197,7 @@ void SSymDlgSize::ShowSizes() {
 BOOL SSymDlgSize::OnInitDialog() {
   m_nCategory = SSymAllowOption::SIZE;
   SSymDlgBase::OnInitDialog();
-  if (ISSymDiagram* diagram = m_pSheet ? m_pSheet->GetDiagram() : nullptr)
+  if (ISSymDiagram* diagram = GetSheetDiagram())
     if (const SSymDispPref* prefs = diagram->GetDispPrefPtr()) SetUnit(int(prefs->GetGraphUnit()));
   SSymFormatEx& f = *m_pFormat;
   if (f.m_margins[2] == 1) f.m_textFlag = 0;  // a kept size is not adjusted to the text

@@ -8,7 +8,7 @@
 #include "kvcore/sfontdlg.h"
 #include "kvcore/smodulestate.h"
 #include "kvcore/spropertypage.h"
-#include "sym/dialogs/symdlgfrmtobjt.h"
+#include "sym/dialogs/symfonttext.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symstrings.h"
 #include "sym/subobjects/symsubgrid.h"
@@ -144,7 +144,7 @@ int SSymGridWnd::OnGridRowColClick(unsigned long row, unsigned long col, UINT) {
   if (col != FontCol) return 0;
   SString text;
   if (FAILED(GetCellValue(row, col, text))) return 0;
-  if (text.IsEmpty() && m_pSymGrid) text = SSymDlgFrmtObjt::FontToString(m_pSymGrid->GetFontsEntry());
+  if (text.IsEmpty() && m_pSymGrid) text = SSymFontText::FontToString(m_pSymGrid->GetFontsEntry());
   if (!EditFont(text, this)) return 0;
   if (SUCCEEDED(SetCellValue(row, FontCol, text, 1))) SetGridCellText(row, FontCol, text);
   return 1;
@@ -156,7 +156,7 @@ int SSymGridWnd::OnValidateRow(unsigned long& row, unsigned long& col) {
   SString text;
   GetCellValue(row, col, text);
   SSymFonts font;
-  if (text.IsEmpty() || SSymDlgFrmtObjt::StringToFont(text, &font)) return 1;
+  if (text.IsEmpty() || SSymFontText::StringToFont(text, &font)) return 1;
   SetWarning(SSymLoadString(InvalidFontString), -1, -1);
   return 0;
 }
@@ -192,6 +192,6 @@ int SSymGridWnd::EditFont(SString& fontText, SWnd* parent) {
   if (dlg.IsStrikeOut()) style |= SSymFont::StrikeOut;
   chosen.m_font.SetStyle(style);
   chosen.m_color = dlg.GetColor();
-  fontText = SSymDlgFrmtObjt::FontToString(chosen);
+  fontText = SSymFontText::FontToString(chosen);
   return 1;
 }

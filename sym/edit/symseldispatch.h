@@ -202,7 +202,7 @@ class SSymSelectionDispatch : public SCmdTarget {
   void OnAlignHSpace();
   void OnAlignVSpace();
 
-  // ---- format commands (sym/edit/symselformat.cpp)
+  // ---- format commands (sym/edit/symseldispatchformat.cpp)
   // Opens the "Symbol Format" sheet on the selected symbols: their common
   // format (a value they do not share shown as mixed), with the pages that
   // apply to at least one of them; its OK and Apply write the change as one
@@ -243,7 +243,7 @@ class SSymSelectionDispatch : public SCmdTarget {
   void OnFontLeft();
   void OnFontCenter();
   void OnFontRight();
-  // ---- pictures in and out (sym/edit/symselimage.cpp)
+  // ---- pictures in and out (sym/edit/symseldispatchimage.cpp)
   // The picture picker, then ImportImage of the chosen file.
   void OnImportImage();
   // The save dialog (default extension "emf"), then ExportImage to the path.
@@ -350,7 +350,7 @@ class SSymSelectionDispatch : public SCmdTarget {
   void SetFontStyle(LONG style);
   void SetTextStyle(LONG style);
   // The format sheet over the selection, opened on the page the format
-  // command asked for (sym/edit/symselformat.cpp).
+  // command asked for (sym/edit/symseldispatchformat.cpp).
   void RunFormatSheet(SSymSelection& selection);
   // Moves the selected symbols into the diagram's order, the first of them
   // at the selection's front.

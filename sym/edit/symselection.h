@@ -139,7 +139,7 @@ class SSymSelection : public SObject, public ISSymSelection {
   // ---- the block's extent and moving the block
   // The union of the selected symbols' clip rectangles; all 0 when empty.
   SSymRect GetClipRect() const;
-  // ---- moving the selection (sym/edit/symselmove.cpp) ----
+  // ---- moving the selection (sym/edit/symselectionmove.cpp) ----
   // Moves the selected symbols by `offset`, each symbol's MoveBy taking
   // `moveFlag`. Nothing for an offset of (0, 0). The editing window, when
   // the selection has one, trims the selection for a move first (a symbol inside a
@@ -164,7 +164,7 @@ class SSymSelection : public SObject, public ISSymSelection {
   // when every pool or more than one is selected, or when none is met.
   static ISSymbol* FindDropSwimlane(const SSymSelection& selection, ISSymbol* pool);
 
-  // ---- dragging the selection out (sym/edit/symseldrag.cpp) ----
+  // ---- dragging the selection out (sym/edit/symselectiondrag.cpp) ----
   // Drags the selected symbols out of the view from `start` (diagram
   // units) as an SSymDataSource with the drag pointers of SSymDropSource
   // and the effects 0xEF; a single selected composite is dragged as its
@@ -186,7 +186,7 @@ class SSymSelection : public SObject, public ISSymSelection {
   virtual int FillDataSourceDelayed(SSymDataSource* source);
 
   // ---- deleting, cutting, copying, cloning and duplicating
-  // (sym/edit/symselcopy.cpp) ----
+  // (sym/edit/symselectioncopy.cpp) ----
   // Deletes the selected symbols from the model as one undo step: links
   // first, then the rest, last member first; a composite's members before
   // the composite; a swimlane group is dissolved (its lanes stay), not
@@ -217,7 +217,7 @@ class SSymSelection : public SObject, public ISSymSelection {
   // them when the diagram shows them; no bridges without a diagram).
   static void DrawSymbols(SSymCanvas& canvas, ISSymDiagram* diagram, const SComTable<ISSymbol>& symbols);
 
-  // ---- applying a format (sym/edit/symselformatapply.cpp) ----
+  // ---- applying a format (sym/edit/symselectionformat.cpp) ----
   // Gives every selected symbol the parts of `newFormat` that differ from
   // `oldFormat` (the values the format sheet opened with), that the allow
   // options let change and that the symbol has, as one undoable step. A
@@ -239,8 +239,9 @@ class SSymSelection : public SObject, public ISSymSelection {
   // `with` is null or already selected.
   void SwapMember(ISSymbol* member, ISSymbol* with);
 
-  // ---- geometry and structure of the selection (sym/edit/symselalign.cpp,
-  // symselflip.cpp, symselgroup.cpp, symselorder.cpp, symselstraight.cpp) ----
+  // ---- geometry and structure of the selection (sym/edit/symselectionalign.cpp,
+  // symselectionflip.cpp, symselectiongroup.cpp, symselectionorder.cpp,
+  // symselectionstraight.cpp) ----
   // Each operation is one undo step of the diagram's session, or changes
   // nothing at all. They answer S_OK when they ran, S_FALSE when there was
   // nothing for them to do (an empty selection, a sub-object mark, too few
@@ -290,8 +291,8 @@ class SSymSelection : public SObject, public ISSymSelection {
   // Whether an object answers the interface (null answers none).
   static bool Answers(IUnknown* object, REFIID iid);
 
-  // ---- arranging, hiding, verbs and sizes (sym/edit/symselarrange.cpp,
-  // symselhide.cpp, symselprops.cpp) ----
+  // ---- arranging, hiding, verbs and sizes (sym/edit/symselectionarrange.cpp,
+  // symselectionhide.cpp, symselectionprops.cpp) ----
   // The changing ones answer as the geometry operations above.
 
   // Moves each selected symbol with two or more linked neighbours (each

@@ -66,7 +66,7 @@ KV_BEGIN_MESSAGE_MAP(SSymViewEdit, SSymView)
   KV_ON_UPDATE_COMMAND_UI_RANGE(2344, 2345, OnUpdateNotTree)
   KV_ON_COMMAND(SSymViewEdit::CmdEditInPlace, OnEditInPlace)
   KV_ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFFu, OnToolTipNeedText)
-  // The edit commands (sym/edit/symviewcmdedit.cpp).
+  // The edit commands (sym/edit/symvieweditcmd.cpp).
   KV_ON_COMMAND(SSymViewEdit::CmdSelectAll, OnSelectAll)
   KV_ON_COMMAND(SSymViewEdit::CmdSelectAllToo, OnSelectAll)
   KV_ON_COMMAND(SSymViewEdit::CmdPaste, OnPaste)
@@ -78,8 +78,8 @@ KV_BEGIN_MESSAGE_MAP(SSymViewEdit, SSymView)
   KV_ON_COMMAND(SSymViewEdit::CmdExportInColor, OnExportInColor)
   KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdExportInColor, OnUpdateExportColor)
   KV_ON_COMMAND(SSymViewEdit::CmdInsertObject, OnInsertObject)
-  // Printing and placing the diagram on pages (sym/edit/symviewprint.cpp,
-  // sym/edit/symeditfitpages.cpp).
+  // Printing and placing the diagram on pages (sym/edit/symvieweditprint.cpp,
+  // sym/edit/symvieweditfitpages.cpp).
   KV_ON_COMMAND(SSymViewEdit::CmdPrint, OnFilePrint)
   KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPrint, OnUpdatePrint)
   KV_ON_COMMAND(SSymViewEdit::CmdPrintSelection, OnFilePrintSel)
@@ -87,8 +87,8 @@ KV_BEGIN_MESSAGE_MAP(SSymViewEdit, SSymView)
   KV_ON_COMMAND(SSymViewEdit::CmdPageSetup, OnFilePageSetup)
   KV_ON_UPDATE_COMMAND_UI(SSymViewEdit::CmdPageSetup, OnUpdatePageSetup)
   KV_ON_COMMAND(SSymViewEdit::CmdFitToPage, OnFitToPage)
-  // The context menus (sym/edit/symviewmenu.cpp) and the swimlane,
-  // composite and sub-object commands (sym/edit/symviewcmdswim.cpp).
+  // The context menus (sym/edit/symvieweditmenu.cpp) and the swimlane,
+  // composite and sub-object commands (sym/edit/symvieweditswim.cpp).
   KV_ON_WM_CONTEXTMENU()
   KV_ON_COMMAND(SSymViewEdit::CmdSwimUserDefined, OnSwimUsDf)
   KV_ON_COMMAND(SSymViewEdit::CmdSwimByParent, OnSwimPrnt)

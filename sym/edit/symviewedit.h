@@ -182,7 +182,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   // scale (held within 2 .. 5000) as one undo step when it changed.
   void OnFitToPage();
 
-  // ---- printing (sym/edit/symviewprint.cpp)
+  // ---- printing (sym/edit/symvieweditprint.cpp)
   enum : UINT {
     CmdPageSetup = 103,
     CmdPrint = 105,
@@ -243,7 +243,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   // Preview and links to other documents are not offered: disabled.
   void OnUpdatePreview(SCmdUI* ui);
   // The commands that show and hide the swimlanes
-  // (sym/edit/symviewcmdswim.cpp): the display preference "Show Swimlane"
+  // (sym/edit/symvieweditswim.cpp): the display preference "Show Swimlane"
   // is set and saved with the diagram, and the diagram brings its pools
   // into line (ApplyDispPref), as one undo step. Nothing without a diagram
   // (or a deleted one), its preferences or a session that takes changes,
@@ -297,7 +297,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   SSymToolBase* GetCurrentTool() const { return m_pCurrentTool; }
   SSymToolBase* GetPreviousTool() const { return m_pPreviousTool; }
 
-  // ---- tools (sym/edit/symviewtools.cpp)
+  // ---- tools (sym/edit/symviewedittools.cpp)
   // Switches the current tool: null returns to the pointer tool; the tool
   // that is current already only takes the parameter; the previous tool is
   // swapped back when asked for again, else a new tool is made and the tool
@@ -343,7 +343,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   // (a tracker lent by a tool is left to the tool).
   void CreateMyMoveTracker(const SSymPoint& point, const SSymRect& rect);
   void DeleteMoveTracker();
-  // The mouse (sym/edit/symviewinput.cpp), passed on to the current tool in
+  // The mouse (sym/edit/symvieweditinput.cpp), passed on to the current tool in
   // diagram units with Alt added to the key state; the cursor over the
   // client area is the tool's. A move is not passed on without a session or
   // while the session is busy; it keeps the tooltip on the selected symbol
@@ -374,7 +374,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   void OnEditInPlace();
   // Forgets both readings of "EditInPlace" (the next use reads it again).
   static void ForgetEditInPlaceSetting();
-  // The tooltip's request for its text (sym/edit/symviewtooltip.cpp): the
+  // The tooltip's request for its text (sym/edit/symviewedittooltip.cpp): the
   // tooltip of the symbol under the pointer, a graphical synonym marked; a
   // text of 80 characters or more is passed by pointer, cut after 500 with
   // "..." added. 0 for a null header or a pointer outside the window, else 1.
@@ -396,7 +396,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   bool IsDropTargetRegistered() const { return m_dropTarget.IsRegistered() != 0; }
 
   // ---- the rest of what the tools ask of the window (ISSymToolHost;
-  // sym/edit/symviewtools.cpp)
+  // sym/edit/symviewedittools.cpp)
   SSymView* GetHostView() override { return this; }
   ISSymSelection* GetHostSelection() override;
   void Unselect(ISSymbol* symbol, int draw) override;
@@ -415,7 +415,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   // origin without a tracker).
   SSymPoint GetDropPoint() const;
 
-  // ---- dragging the selection (sym/edit/symviewdrop.cpp)
+  // ---- dragging the selection (sym/edit/symvieweditdrop.cpp)
   // Drags the selection out of the window from the point (diagram units);
   // answers what the selection's drag answers, or 0 when the window went
   // during the drag. The window object outlives the drag.
@@ -468,7 +468,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   virtual int UpdateDataSource(ISRepDataSrc* source);
 
  private:
-  // ---- drop target (sym/edit/symviewdrop.cpp). Diagram data dragged over
+  // ---- drop target (sym/edit/symvieweditdrop.cpp). Diagram data dragged over
   // the window shows its outline following the snapped pointer; the effect
   // follows the keys (Shift+Alt 8, Shift+Control link, or move for
   // compartments, Shift move, Control copy, else move from this window and
@@ -566,7 +566,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   SSymPoint m_currentPoint{NoPoint, NoPoint};
 
   // ==== selecting symbols, and what each selection operation may act on ====
-  // (sym/edit/symviewselect.cpp). Virtual where a host's window may answer
+  // (sym/edit/symvieweditselect.cpp). Virtual where a host's window may answer
   // otherwise.
  public:
   // The operations UpdateSelection trims the selection for.
@@ -629,7 +629,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   // The pool whose band is outlined (counted library-wide), or null.
   static ISSymbol* GetSwimHighlight();
 
-  // ---- the keyboard (sym/edit/symviewkeys.cpp)
+  // ---- the keyboard (sym/edit/symvieweditkeys.cpp)
   // The step of one arrow press while the display preferences have no
   // positive grid size (diagram units).
   static constexpr LONG DefaultKeyStep = 400;
@@ -653,8 +653,8 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
  private:
   void TrimForCopyOrMove(SSymSelection& selection, int operation);
 
-  // ==== pasting (sym/edit/symviewpaste.cpp) and the edit commands of the
-  // window (sym/edit/symviewcmdedit.cpp) ====
+  // ==== pasting (sym/edit/symvieweditpaste.cpp) and the edit commands of the
+  // window (sym/edit/symvieweditcmd.cpp) ====
  public:
   enum : UINT {
     CmdPaste = 111,
@@ -724,7 +724,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
   int PlacePasted(ISSymbol* symbol);
   bool IsSessionReadOnly();
 
-  // ==== context menus (sym/edit/symviewmenu.cpp) ====
+  // ==== context menus (sym/edit/symvieweditmenu.cpp) ====
  public:
   // The library's menu resource of the three pop-ups, by position.
   enum : UINT { ContextMenuId = 115 };
@@ -753,7 +753,7 @@ class SSymViewEdit : public SSymView, public ISSymToolHost, private ISDropTarget
     if (menu) *menu = nullptr;
   }
 
-  // ==== swimlane, composite and sub-object commands (sym/edit/symviewcmdswim.cpp) ====
+  // ==== swimlane, composite and sub-object commands (sym/edit/symvieweditswim.cpp) ====
   enum : UINT {
     CmdSwimUserDefined = 2346,
     CmdSwimByParent = 2347,

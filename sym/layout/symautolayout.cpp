@@ -9,6 +9,7 @@
 #include "kvrep/sreptypelib.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/layout/symlayoutmove.h"
+#include "sym/layout/symlayoutrun.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintflink.h"
 #include "win/wininput.h"
@@ -51,44 +52,10 @@ bool ReadNumber(const SSymAutoLayout& layout, const SString& name, long& value) 
 
 // ---- parameters ---------------------------------------------------------------------------------
 
-SSymAutoLayoutParam::SSymAutoLayoutParam(ISSymDiagram* diagram, SComTable<ISSymbol>* subset,
-                                         SComTable<ISSymbol>* scope)
-    : m_pSubset(subset), m_pScope(scope), m_pDiagram(diagram) {
-  if (m_pDiagram) m_pDiagram->AddRef();
-}
-
-SSymAutoLayoutParam::SSymAutoLayoutParam(const SSymAutoLayoutParam& source)
-    : m_pSubset(source.m_pSubset),
-      m_pScope(source.m_pScope),
-      m_options(source.m_options),
-      m_engineNumbers(source.m_engineNumbers),
-      m_pDiagram(source.m_pDiagram),
-      m_valueMaps(source.m_valueMaps) {
-  if (m_pDiagram) m_pDiagram->AddRef();
-}
-
-SSymAutoLayoutParam& SSymAutoLayoutParam::operator=(const SSymAutoLayoutParam& source) {
-  if (this == &source) return *this;
-  if (source.m_pDiagram) source.m_pDiagram->AddRef();
-  if (m_pDiagram) m_pDiagram->Release();
-  m_pDiagram = source.m_pDiagram;
-  m_pSubset = source.m_pSubset;
-  m_pScope = source.m_pScope;
-  m_options = source.m_options;
-  m_engineNumbers = source.m_engineNumbers;
-  m_valueMaps = source.m_valueMaps;
-  return *this;
-}
-
-SSymAutoLayoutParam::~SSymAutoLayoutParam() {
-  m_valueMaps.RemoveAll();
-  if (m_pDiagram) m_pDiagram->Release();
-}
-
 void SSymAutoLayoutParam::LoadDefaultOptions() {
-  if (!m_pDiagram) return;
+  if (m_diagram.IsNull()) return;
   // The layout object serves only to read its kind's defaults.
-  std::unique_ptr<SSymAutoLayout> layout(m_pDiagram->CreateAutoLayoutMgr(nullptr));
+  std::unique_ptr<SSymAutoLayout> layout(m_diagram->CreateAutoLayoutMgr(nullptr));
   if (!layout) return;
   const SSymAutoLayoutOptionTable& table = layout->GetOptionTable();
   const Style style = layout->GetDefaultStyle(true);
@@ -117,25 +84,15 @@ void SSymAutoLayoutParam::SetCreateSynonyms(bool create) {
 // ---- the layout object ---------------------------------------------------------------------------
 
 SSymAutoLayout::SSymAutoLayout(SSymAutoLayoutParam& param)
-    : m_pDiagram(param.GetDiagram()), m_options(param.m_options), m_bReady(true) {
-  if (m_pDiagram) m_pDiagram->AddRef();
+    : m_diagram(param.GetDiagram()), m_options(param.m_options), m_bReady(true) {
   if (param.m_pScope)
     CopyTable(*param.m_pScope, m_scope);
   else
-    AddDiagramSymbols(m_pDiagram, m_scope);
+    AddDiagramSymbols(m_diagram.Get(), m_scope);
   CopyTable(param.m_pSubset ? *param.m_pSubset : m_scope, m_subset);
 }
 
-SSymAutoLayout::SSymAutoLayout(ISSymDiagram* diagram) : m_pDiagram(diagram) {
-  if (m_pDiagram) m_pDiagram->AddRef();
-}
-
-SSymAutoLayout::~SSymAutoLayout() {
-  m_created.RemoveAll();
-  m_subset.RemoveAll();
-  m_scope.RemoveAll();
-  if (m_pDiagram) m_pDiagram->Release();
-}
+SSymAutoLayout::SSymAutoLayout(ISSymDiagram* diagram) : m_diagram(diagram) {}
 
 const SSymAutoLayoutOptionTable& SSymAutoLayout::GetOptionTable() const {
   return SSymAutoLayoutOptionMgr::GetBasicTable();
@@ -146,7 +103,7 @@ SString SSymAutoLayout::GetRegistrySubKey() const { return SString(u"Basic\\"); 
 SString SSymAutoLayout::GetRegistryKey() const {
   SString key = SSymAutoLayoutOptionMgr::GetOptionsKey();
   CLSID clsid{};
-  if (m_pDiagram && SUCCEEDED(m_pDiagram->GetCLSID(&clsid))) {
+  if (!m_diagram.IsNull() && SUCCEEDED(m_diagram->GetCLSID(&clsid))) {
     const SString name = SRepGetPublicName(clsid);
     if (!name.IsEmpty()) key += name + SString(u"\\");
   }
@@ -247,6 +204,7 @@ int SSymAutoLayout::ShouldIgnoreLink(ISSymLink* link) {
 
 // ---- the external engine's run ------------------------------------------------------------------
 
+// The engine is handed the object's own tables, never the caller's.
 SSymAutoLayoutEx::SSymAutoLayoutEx(SSymAutoLayoutParam& param) : SSymAutoLayout(param), m_param(param) {
   m_param.m_pSubset = &m_subset;
   m_param.m_pScope = &m_scope;
@@ -271,18 +229,19 @@ int SSymAutoLayoutEx::Invoke() {
 
 int SSymAutoLayoutEx::PerformLayout() {
   // All the engine's changes form one undoable step.
-  SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_pDiagram);
+  SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_diagram.Get());
   SRepCreateContext step(diagram.Get(), 1, 1, 0);
-  m_param.m_pSubset = &m_subset;
-  m_param.m_pScope = &m_scope;
   return CallAutoLayoutMethod(m_param);
 }
 
 namespace {
-// The library's own layout of the run the engine was to make.
+// The library's own layout of the run the engine was to make, inside the
+// engine run's undo step.
 int OwnLayout(SSymAutoLayoutParam& param) {
   SSymAutoLayout own(param);
-  return own.Invoke();
+  SSymAutoLayoutSession::Scope session;
+  SSymAutoLayoutRun run(own);
+  return run.Execute();
 }
 
 // The wait cursor for the length of an engine call.
@@ -350,7 +309,7 @@ KV_SYM_AUTOLAYOUT_STYLE(SSymAutoLayoutConstrSequence, GetConstrSequenceTable, u"
 #undef KV_SYM_AUTOLAYOUT_STYLE
 
 void SSymAutoLayoutTreeHier::PreLayout() {
-  ISSymDispPref* prefs = SSymGetDispPrefPtr(m_pDiagram);
+  ISSymDispPref* prefs = SSymGetDispPrefPtr(m_diagram.Get());
   if (!prefs) return;
   using P = SSymAutoLayoutPlacement;
   LONG& placement = m_param.m_options.m_nPlacement;
@@ -369,7 +328,7 @@ void SSymAutoLayoutComposite::PreLayout() {
   const LONG style = m_param.m_options.m_nStyle;
   if (style != SSymAutoLayoutStyle::Circular && style != SSymAutoLayoutStyle::Tree) return;
   SComTable<ISSymbol> symbols;
-  AddDiagramSymbols(m_pDiagram, symbols);
+  AddDiagramSymbols(m_diagram.Get(), symbols);
   for (int i = 0; i < symbols.GetCount(); ++i) {
     ISSymbol* s = symbols.GetAt(i);
     if (!SComWrap<ISSymLink>(s).IsNull() || SComWrap<ISSymCompSym>(s).IsNull()) continue;

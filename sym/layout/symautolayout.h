@@ -32,6 +32,7 @@
 #include <array>
 
 #include "kvcore/scomds.h"
+#include "kvcore/scomwrap.h"
 #include "kvcore/sobject.h"
 #include "kvcore/stable.h"
 #include "kvcore/sstring.h"
@@ -59,8 +60,8 @@ struct SSymAutoLayoutValueMapKey {
 template <class K>
 class SSymValueMap : public SMap<K, SRepVariant> {};
 
-// The parameters of one run. The diagram is a counted reference (released
-// by the destructor); the two tables are the caller's and are not owned.
+// The parameters of one run. The diagram is a counted reference; the two
+// tables are the caller's and are not owned.
 class SSymAutoLayoutParam {
  public:
   // The user's choices of one run.
@@ -90,12 +91,10 @@ class SSymAutoLayoutParam {
   // (subset, null for all in scope) and the symbols to consider (scope,
   // null for all symbols of the diagram).
   explicit SSymAutoLayoutParam(ISSymDiagram* diagram, SComTable<ISSymbol>* subset = nullptr,
-                               SComTable<ISSymbol>* scope = nullptr);
-  SSymAutoLayoutParam(const SSymAutoLayoutParam& source);
-  SSymAutoLayoutParam& operator=(const SSymAutoLayoutParam& source);
-  ~SSymAutoLayoutParam();
+                               SComTable<ISSymbol>* scope = nullptr)
+      : m_pSubset(subset), m_pScope(scope), m_diagram(diagram) {}
 
-  ISSymDiagram* GetDiagram() const { return m_pDiagram; }
+  ISSymDiagram* GetDiagram() const { return m_diagram.Get(); }
 
   // Fills style, placement and the synonym flags from the defaults of the
   // layout kind the diagram would choose for no particular parameters
@@ -124,7 +123,7 @@ class SSymAutoLayoutParam {
   EngineNumbers m_engineNumbers = DefaultEngineNumbers;
 
  private:
-  ISSymDiagram* m_pDiagram = nullptr;
+  SComWrap<ISSymDiagram> m_diagram;
   ValueMaps m_valueMaps;
 };
 
@@ -176,7 +175,6 @@ class SSymAutoLayout : public SObject {
   // A layout object of a bare diagram: it answers the option queries but
   // does not run (Invoke answers 0).
   explicit SSymAutoLayout(ISSymDiagram* diagram);
-  ~SSymAutoLayout() override;
   SSymAutoLayout(const SSymAutoLayout&) = delete;
   SSymAutoLayout& operator=(const SSymAutoLayout&) = delete;
 
@@ -227,7 +225,7 @@ class SSymAutoLayout : public SObject {
   // The user's choice when asked for and stored, else the table's rule.
   bool GetDefaultAllowSynonyms(const SSymAllowSynonymsKey& key, bool fromRegistry) const;
 
-  ISSymDiagram* GetDiagram() const { return m_pDiagram; }
+  ISSymDiagram* GetDiagram() const { return m_diagram.Get(); }
   const SComTable<ISSymbol>& GetSubset() const { return m_subset; }
   const SComTable<ISSymbol>& GetScope() const { return m_scope; }
   SComTable<ISSymbol>& GetCreatedSymbols() { return m_created; }
@@ -251,11 +249,12 @@ class SSymAutoLayout : public SObject {
   LONG GetThirdSpacing() const { return m_nThirdSpacing; }
 
  protected:
+  // Declared first, so that it is let go after the symbols of the tables.
+  SComWrap<ISSymDiagram> m_diagram;
   SComTable<ISSymbol> m_scope{50, 50};
   SComTable<ISSymbol> m_subset{50, 50};
   // Synonyms created during the run.
   SComTable<ISSymbol> m_created{50, 50};
-  ISSymDiagram* m_pDiagram = nullptr;
   // The union of the laid-out structures.
   SSymRect m_resultRect;
   LONG m_nFirstSpacing = kFirstSpacing;

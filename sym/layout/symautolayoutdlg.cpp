@@ -159,14 +159,11 @@ constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
 // ---- the controller -----------------------------------------------------------------------------
 
 SSymAutoLayoutDlgCtrl::SSymAutoLayoutDlgCtrl(const SSymAutoLayoutDlgCtrlSetting& setting)
-    : m_pDiagram(setting.m_pDiagram.Get()),
+    : m_diagram(setting.m_pDiagram),
       m_bFlag1(setting.m_bFlag1),
       m_nSelected(setting.m_nSelected),
       m_bFlag2(setting.m_bFlag2) {
-  if (m_pDiagram) {
-    m_pDiagram->AddRef();
-    m_pLayout.reset(m_pDiagram->CreateAutoLayoutMgr(nullptr));
-  }
+  if (!m_diagram.IsNull()) m_pLayout.reset(m_diagram->CreateAutoLayoutMgr(nullptr));
   if (m_pLayout) {
     // The dialog starts from the table's defaults; the user's stored ones
     // come in where the dialog asks for them.
@@ -184,12 +181,9 @@ SSymAutoLayoutDlgCtrl::SSymAutoLayoutDlgCtrl(const SSymAutoLayoutDlgCtrlSetting&
   for (int s = 0; s < kStyleCount; ++s) m_styleNames[Style(s)] = SSymLoadString(SSymAutoLayoutStyle::NameStringBase + UINT(s));
 }
 
-SSymAutoLayoutDlgCtrl::~SSymAutoLayoutDlgCtrl() {
-  m_pLayout.reset();
-  if (m_pDiagram) m_pDiagram->Release();
-}
+SSymAutoLayoutDlgCtrl::~SSymAutoLayoutDlgCtrl() = default;
 
-bool SSymAutoLayoutDlgCtrl::IsDiagramAlive() const { return IsAlive(m_pDiagram); }
+bool SSymAutoLayoutDlgCtrl::IsDiagramAlive() const { return IsAlive(m_diagram.Get()); }
 
 Style SSymAutoLayoutDlgCtrl::GetDefaultStyle(bool fromRegistry) const {
   if (!m_pLayout) return SSymAutoLayoutStyle::Hierarchic;

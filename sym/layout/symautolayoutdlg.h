@@ -113,13 +113,14 @@ class SSymAutoLayoutDlgCtrl {
   // CO_E_OBJNOTCONNECTED (nothing written) when the diagram was deleted.
   virtual LONG SetOptionsAsDefault();
 
-  ISSymDiagram* GetDiagram() const { return m_pDiagram; }
+  ISSymDiagram* GetDiagram() const { return m_diagram.Get(); }
   // True when there is a diagram and it was not deleted.
   bool IsDiagramAlive() const;
   const SSymAutoLayout* GetLayout() const { return m_pLayout.get(); }
 
  private:
-  ISSymDiagram* m_pDiagram = nullptr;
+  // Declared before the layout object, which goes first.
+  SComWrap<ISSymDiagram> m_diagram;
   BYTE m_bFlag1 = 0;
   LONG m_nSelected = 0;
   BYTE m_bFlag2 = 0;

@@ -267,8 +267,6 @@ int SSymAutoLayoutRun::Execute() {
   dump.EndLine();
 
   SComWrap<ISRepObject, &IID_ISRepObject> object(diagram);
-  // Every change of the run, synonyms included, is one undo step.
-  SRepCreateOrReuseContext step(object.Get(), 1, 1, 0);
   // A layout that was pending on the diagram is this one.
   SRepVariant flags;
   if (!object.IsNull() && object->GetAttribute(SymAttr::DiagramFlags, &flags) == S_OK && !flags.IsEmpty() &&
@@ -427,6 +425,9 @@ void SSymAutoLayoutPacking::PackStructures(std::vector<SSymAutoLayoutStruct*>& s
 int SSymAutoLayout::Invoke() {
   if (!m_bReady) return 0;
   SSymAutoLayoutSession::Scope session;
+  // Every change of the run, synonyms included, is one undo step.
+  SComWrap<ISRepObject, &IID_ISRepObject> object(m_diagram.Get());
+  SRepCreateContext step(object.Get(), 1, 1, 0);
   SSymAutoLayoutRun run(*this);
   return run.Execute();
 }

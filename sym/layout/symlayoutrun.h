@@ -22,7 +22,9 @@ class SSymAutoLayoutRun {
   SSymAutoLayoutRun(const SSymAutoLayoutRun&) = delete;
   SSymAutoLayoutRun& operator=(const SSymAutoLayoutRun&) = delete;
 
-  // The whole run in one undo step: non-zero when every symbol moved.
+  // The whole run, inside the undo step its caller has open (the layout
+  // object's Invoke, or the engine's run that falls back on this one):
+  // non-zero when every symbol moved.
   int Execute();
 
   // The steps, in the order Execute takes them.

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 
 // Adds the sub-package "Fulfilment" (entities and relations) to `model`,
 // and to the diagram a pool with its top left corner at (x, y) whose three

@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "sym/edit/symmerge.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/edit/symselection.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 
 // Adds the package "Shipping" (two entities and a relation) to `model` and
 // its symbol, completed from the model, to the diagram with its top left

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 
 // Builds the sample model in the diagram's session and its picture in the
 // diagram, through the diagram's host operations. Answers the symbols, in

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 
 // Adds the packages "Sales" (with "Quotes" and "Returns") and "Billing"
 // (with "Payments") to `model`, then the tree of the model's packages to the

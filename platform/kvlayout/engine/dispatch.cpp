@@ -152,15 +152,27 @@ LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result) {
     KeepAll(graph, result);
     return LStatus::OutOfBudget;
   }
-  LStatus s = LayAt(graph, request, result);
   // A drawing that does not fit the area at the spacings asked for is tried
   // again with them shrunk, to half, a quarter and none, before the answer
   // is TooLarge.
-  for (const double f : {0.5, 0.25, 0.0}) {
-    if (s != LStatus::TooLarge) break;
-    LRequest tighter = request;
-    tighter.spacing = request.spacing.Scaled(f);
-    s = LayAt(graph, tighter, result);
+  auto shrinking = [&](const LRequest& asked) {
+    LStatus s = LayAt(graph, asked, result);
+    for (const double f : {0.5, 0.25, 0.0}) {
+      if (s != LStatus::TooLarge) break;
+      LRequest tighter = asked;
+      tighter.spacing = asked.spacing.Scaled(f);
+      s = LayAt(graph, tighter, result);
+    }
+    return s;
+  };
+  LStatus s = shrinking(request);
+  // A snowflake too broad for its rings, folded or not, is drawn as the
+  // tidy tree draws it from top to bottom (whose lists wrap into columns).
+  if (s == LStatus::TooLarge && request.style == LStyle::Snowflake) {
+    LRequest tidy = request;
+    tidy.style = LStyle::Tree;
+    tidy.orientation = LOrientation::TopToBottom;
+    s = shrinking(tidy);
   }
   if (s != LStatus::Ok) KeepAll(graph, result);
   return s;

@@ -63,8 +63,11 @@ bool HasStyle(LStyle style);
 // nodes where they stand), then packs the components inside the drawing
 // area. A graph too large for the style's work budget (more than 20,000
 // nodes or 40,000 links; for the tree styles 200,000 nodes, or 20,000 links
-// more than nodes) is refused at once with OutOfBudget. On anything but Ok
-// the result is to be ignored (it holds the nodes where they stand).
+// more than nodes) is refused at once with OutOfBudget. A drawing too large
+// for the area is made again with the spacings at a half, a quarter and
+// none; a snowflake that fits at none of them is drawn as the tree style
+// draws it from top to bottom. On anything but Ok the result is to be
+// ignored (it holds the nodes where they stand).
 LStatus Lay(const LGraph& graph, const LRequest& request, LResult& result);
 
 // Routes the edges around the nodes, the nodes staying where they stand.

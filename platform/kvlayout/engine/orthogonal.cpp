@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "kvlayout/engine/crossingindex.h"
+#include "kvlayout/engine/layered.h"
 #include "kvlayout/engine/lframe.h"
 #include "kvlayout/engine/organic.h"
 #include "kvlayout/engine/pack.h"
@@ -583,6 +585,185 @@ bool Fits(const LGraph& graph, const std::vector<int>& m, const LFrame& frame, c
   return x1 - x0 <= 2 * kLimit && y1 - y0 <= 2 * kLimit;
 }
 
+// How many times the routes cross one another.
+std::size_t Crossings(const std::vector<std::vector<LPoint>>& routes) {
+  CrossingIndex index;
+  for (std::size_t k = 0; k < routes.size(); ++k) index.Set(k, routes[k]);
+  std::size_t twice = 0;
+  for (std::size_t k = 0; k < routes.size(); ++k) twice += index.CrossingsOf(k, [](std::uint64_t) { return true; }).size();
+  return twice / 2;
+}
+
+// The orthogonal routes of a component's links (`directed`, local node
+// numbers), its nodes (graph nodes `m`) standing at `at` and nothing else
+// around them.
+std::vector<std::vector<LPoint>> RoutedAlone(const LGraph& graph, const std::vector<int>& m, const std::vector<LPoint>& at,
+                                            const std::vector<std::pair<int, int>>& directed, const LSpacing& spacing) {
+  LGraph alone;
+  for (std::size_t k = 0; k < m.size(); ++k) {
+    const LBox& b = graph.nodes[std::size_t(m[k])].box;
+    const double w = b.Width() / 2, h = b.Height() / 2;
+    alone.nodes.push_back({LBox{at[k].x - w, at[k].y - h, at[k].x + w, at[k].y + h}});
+  }
+  for (const auto& [a, b] : directed) alone.edges.push_back({a, b});
+  LRouteOptions route;
+  route.spacing = spacing;
+  std::vector<std::vector<LPoint>> routes;
+  if (RouteOrthogonal(alone, {}, route, routes) != LStatus::Ok) routes.clear();
+  return routes;
+}
+
+// Each layer's nodes centred on one line across the placement (the
+// hierarchic style lines them up by their near sides), the ends of their
+// routes moved with them: symbols on rows, as this style sets them.
+void CentredInLayers(const LFrame& frame, const LGraph& graph, const std::vector<int>& m,
+                     const std::vector<std::pair<int, int>>& directed, std::vector<LPoint>& centres,
+                     std::vector<std::vector<LPoint>>& routes) {
+  const std::size_t n = m.size();
+  std::vector<double> v0(n), v1(n), by(n, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double half = frame.Depth(graph.nodes[std::size_t(m[k])].box) / 2, v = frame.ToFrame(centres[k]).y;
+    v0[k] = v - half;
+    v1[k] = v + half;
+  }
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return v0[p] < v0[q]; });
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    double lo = v0[order[i]], hi = v1[order[i]];
+    while (j < n && v0[order[j]] <= hi) hi = std::max(hi, v1[order[j++]]);
+    const double mid = std::round((lo + hi) / 2);
+    for (std::size_t k = i; k < j; ++k) by[order[k]] = mid - (v0[order[k]] + v1[order[k]]) / 2;
+    i = j;
+  }
+  auto moved = [&](LPoint p, double d) {
+    const LPoint f = frame.ToFrame(p);
+    return frame.ToDiagram(f.x, f.y + d);
+  };
+  for (std::size_t k = 0; k < n; ++k) centres[k] = moved(centres[k], by[k]);
+  for (std::size_t e = 0; e < directed.size() && e < routes.size(); ++e) {
+    std::vector<LPoint>& pts = routes[e];
+    if (pts.size() < 2) continue;
+    pts.front() = moved(pts.front(), by[std::size_t(directed[e].first)]);
+    pts.back() = moved(pts.back(), by[std::size_t(directed[e].second)]);
+  }
+}
+
+// The hierarchic style's drawing made orthogonal: each slanted piece of a
+// route between two layers becomes down, across on a track of its own in the
+// channel between the layers, and down again. In a channel, the pieces going
+// right take tracks nearer the layer above the further right they start,
+// those going left the further left they start: two pieces that do not cross
+// as slants then do not cross as steps either. A channel too narrow for its
+// tracks (a margin to the nodes on both sides, and the room between tracks
+// growing with the square root of their number) pushes the layers below it
+// further away. Points and centres in whole units.
+void Orthogonalized(const LFrame& frame, const LSpacing& spacing, std::vector<LPoint>& centres,
+                    std::vector<std::vector<LPoint>>& routes) {
+  struct Piece {
+    std::size_t route, at;  // the slant from point `at` to `at + 1` of `route`
+    double u1, v1, u2, v2;  // in the frame, v1 < v2
+    double track = 0;
+  };
+  std::vector<Piece> pieces;
+  for (LPoint& p : centres) p = frame.ToFrame(p);
+  for (std::size_t r = 0; r < routes.size(); ++r) {
+    std::vector<LPoint>& pts = routes[r];
+    for (LPoint& p : pts) p = frame.ToFrame(p);
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+      const LPoint a = pts[k], b = pts[k + 1];
+      if (std::abs(a.x - b.x) < 0.5 || std::abs(a.y - b.y) < 0.5) continue;
+      if (a.y < b.y)
+        pieces.push_back({r, k, a.x, a.y, b.x, b.y});
+      else
+        pieces.push_back({r, k, b.x, b.y, a.x, a.y});
+    }
+  }
+  // Channels: runs of pieces whose spans along the placement overlap.
+  std::vector<std::size_t> order(pieces.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return pieces[p].v1 < pieces[q].v1; });
+  std::vector<std::pair<double, double>> pushes;  // (from where, by how much) along the placement
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t j = i + 1;
+    double lo = pieces[order[i]].v1, hi = pieces[order[i]].v2;
+    while (j < order.size() && pieces[order[j]].v1 < hi) {
+      lo = std::max(lo, pieces[order[j]].v1);
+      hi = std::min(hi, pieces[order[j]].v2);
+      ++j;
+    }
+    std::vector<std::size_t> channel(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));
+    std::stable_sort(channel.begin(), channel.end(), [&](std::size_t p, std::size_t q) {
+      const Piece &a = pieces[p], &b = pieces[q];
+      const bool ar = a.u2 > a.u1, br = b.u2 > b.u1;
+      if (ar != br) return ar;  // right-going first
+      return ar ? a.u1 > b.u1 : a.u1 < b.u1;
+    });
+    const double need = 2 * spacing.edgeNode + spacing.edgeEdge * std::ceil(std::sqrt(double(channel.size())));
+    if (hi > lo && hi - lo < need) {
+      pushes.push_back({hi, need - (hi - lo)});
+      hi = lo + need;
+    }
+    if (hi <= lo) {  // no room shared by all: each in the middle of its own span
+      for (const std::size_t p : channel) pieces[p].track = std::round((pieces[p].v1 + pieces[p].v2) / 2);
+    } else {
+      const double from = lo + spacing.edgeNode, room = hi - lo - 2 * spacing.edgeNode;
+      for (std::size_t k = 0; k < channel.size(); ++k)
+        pieces[channel[k]].track = std::round(from + room * double(k) / double(std::max<std::size_t>(channel.size() - 1, 1)) +
+                                              (channel.size() == 1 ? room / 2 : 0));
+    }
+    i = j;
+  }
+  // The pushes, added up: a point at or beyond a channel's far side moves by
+  // that channel's push and all those before it (tracks were placed pushed).
+  auto pushed = [&](double v) {
+    double by = 0;
+    for (const auto& [at, more] : pushes)
+      if (v >= at) by += more;
+    return std::round(v + by);
+  };
+  for (Piece& p : pieces) {
+    double by = 0;
+    for (const auto& [at, more] : pushes)
+      if (p.v1 >= at) by += more;
+    p.track = std::round(p.track + by);
+  }
+  for (LPoint& p : centres) p = frame.ToDiagram(std::round(p.x), pushed(p.y));
+  for (std::vector<LPoint>& pts : routes)
+    for (LPoint& p : pts) p.y = pushed(p.y);
+  // Each route again, its slants replaced by steps.
+  std::vector<std::vector<std::size_t>> ofRoute(routes.size());
+  for (std::size_t p = 0; p < pieces.size(); ++p) ofRoute[pieces[p].route].push_back(p);
+  for (std::size_t r = 0; r < routes.size(); ++r) {
+    std::vector<LPoint>& pts = routes[r];
+    std::vector<LPoint> out;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      out.push_back({std::round(pts[k].x), std::round(pts[k].y)});
+      if (next < ofRoute[r].size() && pieces[ofRoute[r][next]].at == k) {
+        const double t = pieces[ofRoute[r][next]].track;
+        const LPoint b = pts[k + 1];
+        out.push_back({out.back().x, t});
+        out.push_back({std::round(b.x), t});
+        ++next;
+      }
+    }
+    // Straight runs as one segment.
+    std::vector<LPoint> lean;
+    for (const LPoint& p : out) {
+      if (!lean.empty() && lean.back() == p) continue;
+      if (lean.size() >= 2) {
+        const LPoint a = lean[lean.size() - 2], b = lean.back();
+        if ((a.x == b.x && b.x == p.x) || (a.y == b.y && b.y == p.y)) lean.pop_back();
+      }
+      lean.push_back(p);
+    }
+    for (LPoint& p : lean) p = frame.ToDiagram(p.x, p.y);
+    pts = std::move(lean);
+  }
+}
+
 }  // namespace
 
 LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options, LResult& result) {
@@ -621,10 +802,29 @@ LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options,
     m.push_back(int(i));
   }
   std::vector<std::vector<std::pair<int, int>>> directed(static_cast<std::size_t>(count));
-  for (const LEdge& e : graph.edges) {
+  std::vector<std::vector<std::size_t>> edgesOf(static_cast<std::size_t>(count));  // the edges of `directed`
+  for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+    const LEdge& e = graph.edges[k];
     if (e.from == e.to || comp[std::size_t(e.from)] < 0 || comp[std::size_t(e.from)] != comp[std::size_t(e.to)]) continue;
     directed[std::size_t(comp[std::size_t(e.from)])].push_back({local[std::size_t(e.from)], local[std::size_t(e.to)]});
+    edgesOf[std::size_t(comp[std::size_t(e.from)])].push_back(k);
   }
+  // The hierarchic style's layers often cross fewer routes than bands
+  // taken from the organic placement: each component tries both.
+  LResult layered;
+  bool compare = false;
+  for (std::size_t c = 0; c < members.size(); ++c)
+    compare = compare || (int(members[c].size()) <= options.compareNodes && directed[c].size() >= 2);
+  if (!kept && compare) {
+    LLayeredOptions layers;
+    layers.spacing = spacing;
+    layers.orientation = options.orientation;
+    if (LayoutLayered(graph, layers, layered) != LStatus::Ok) layered.centres.clear();
+  }
+
+  // The components drawn in the hierarchic style's layers, with their
+  // routes; where Pack moved them, they are moved again by whole units.
+  std::vector<std::size_t> inLayersComps;
   const Gaps gaps{std::max(spacing.node, 2 * spacing.edgeNode + spacing.edgeEdge),
                   std::max(spacing.edgeEdge, spacing.edgeNode)};
   for (std::size_t c = 0; c < members.size() && !kept; ++c) {
@@ -652,11 +852,43 @@ LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options,
       Snap(items, gaps.node, rowOf, colOf);
       placed = Compact(items, rowOf, colOf, gaps, Bands::None);
     }
-    for (std::size_t k = 0; k < m.size(); ++k) r.centres[std::size_t(m[k])] = frame.FromTopToBottom(placed[k]);
+    for (LPoint& p : placed) p = frame.FromTopToBottom(p);
+    if (!layered.centres.empty() && int(m.size()) <= options.compareNodes && directed[c].size() >= 2) {
+      std::vector<LPoint> centres;
+      for (const int v : m) centres.push_back({std::round(layered.centres[std::size_t(v)].x), std::round(layered.centres[std::size_t(v)].y)});
+      std::vector<std::vector<LPoint>> routes;
+      for (const std::size_t k : edgesOf[c]) routes.push_back(layered.routes[k]);
+      CentredInLayers(frame, graph, m, directed[c], centres, routes);
+      Orthogonalized(frame, spacing, centres, routes);
+      bool whole = true;
+      for (const std::vector<LPoint>& route : routes) whole = whole && route.size() >= 2;
+      const std::vector<std::vector<LPoint>> own = RoutedAlone(graph, m, placed, directed[c], spacing);
+      std::vector<LPoint> inFrame;
+      for (const LPoint& p : centres) inFrame.push_back(frame.ToFrame(p));
+      if (whole && !own.empty() && Fits(graph, m, frame, inFrame) && Crossings(routes) < Crossings(own)) {
+        placed = std::move(centres);
+        for (std::size_t j = 0; j < edgesOf[c].size(); ++j)
+          if (graph.edges[edgesOf[c][j]].keep != LRouteKeep::Route) r.routes[edgesOf[c][j]] = std::move(routes[j]);
+        inLayersComps.push_back(c);
+      }
+    }
+    for (std::size_t k = 0; k < m.size(); ++k) r.centres[std::size_t(m[k])] = placed[k];
   }
 
+  const LResult unpacked = r;
   if (!kept)
     if (const LStatus s = Pack(graph, spacing, r); s != LStatus::Ok) return s;
+  for (const std::size_t c : inLayersComps) {
+    const std::size_t first = std::size_t(members[c].front());
+    const LPoint by{std::round(r.centres[first].x - unpacked.centres[first].x),
+                    std::round(r.centres[first].y - unpacked.centres[first].y)};
+    for (const int v : members[c])
+      r.centres[std::size_t(v)] = {unpacked.centres[std::size_t(v)].x + by.x, unpacked.centres[std::size_t(v)].y + by.y};
+    for (const std::size_t k : edgesOf[c]) {
+      r.routes[k] = unpacked.routes[k];
+      for (LPoint& p : r.routes[k]) p = {p.x + by.x, p.y + by.y};
+    }
+  }
   // Whole units, as the symbols take them.
   for (std::size_t i = 0; i < graph.nodes.size(); ++i)
     if (!graph.nodes[i].fixed) r.centres[i] = {std::round(r.centres[i].x), std::round(r.centres[i].y)};
@@ -665,7 +897,7 @@ LStatus LayoutOrthogonal(const LGraph& graph, const LOrthogonalOptions& options,
   for (std::size_t k = 0; k < graph.edges.size(); ++k) {
     const LEdge& e = graph.edges[k];
     const bool moved = !graph.nodes[std::size_t(e.from)].fixed || !graph.nodes[std::size_t(e.to)].fixed;
-    if (e.from != e.to && moved && e.keep != LRouteKeep::Route) which.push_back(int(k));
+    if (e.from != e.to && moved && e.keep != LRouteKeep::Route && r.routes[k].empty()) which.push_back(int(k));
   }
   if (const LStatus s = RouteMoved(graph, r.centres, which, spacing, r.routes); s != LStatus::Ok) return s;
   result = std::move(r);

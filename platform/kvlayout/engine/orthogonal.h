@@ -20,9 +20,13 @@
 // placed without bands, planarization and shape: each node is snapped to the nearest free cell of a grid as
 // wide and high as its largest node, and the rows and columns compacted.
 // Each component is made top to bottom and turned to its placement (see
-// LFrame), so the four placements are one drawing turned. Then the
-// components are packed and every link is routed around the symbols by the
-// orthogonal router. Deterministic: ties go by the graph's
+// LFrame), so the four placements are one drawing turned. A component of up
+// to `compareNodes` nodes is also drawn in the hierarchic style's layers,
+// each slanted piece of its routes made a step down, across on a track of
+// its own in the channel between two layers, and down; the drawing whose
+// routes cross fewer times is kept (the first on a tie). Then the
+// components are packed and every link not yet routed is routed around the
+// symbols by the orthogonal router. Deterministic: ties go by the graph's
 // order.
 #pragma once
 
@@ -37,6 +41,10 @@ struct LOrthogonalOptions {
   // Components with more nodes are snapped to a grid instead (planarizing
   // and compacting cost the square of the nodes and crossings).
   int shapeNodes = 300;
+  // Components of at most this many nodes are also laid out in the
+  // hierarchic style's layers, and the placement whose routes cross fewer
+  // times is kept.
+  int compareNodes = 1000;
   // The run follows an edit of a drawing this style made: the first
   // placement keeps what still stands (the organic style's `keepLaidOut`).
   bool keepLaidOut = false;

@@ -205,7 +205,13 @@ void PackTrees(const LGraph& graph, const LForest& f, const LSpacing& spacing, L
   }
 }
 
-// The links no tree uses, routed around the placed symbols.
+// Beyond this many links outside the trees, routing them around the
+// symbols would cost most of the run (seconds at ten thousand nodes): they
+// go straight from border to border instead.
+constexpr std::size_t kMostRoutedOthers = 2'000;
+
+// The links no tree uses, routed around the placed symbols (straight when
+// there are too many of them).
 LStatus RouteOthers(const LGraph& graph, const LForest& f, const LSpacing& spacing, LResult& r) {
   std::vector<char> inTree(graph.edges.size(), 0);
   for (const int e : f.parentEdge)
@@ -215,7 +221,14 @@ LStatus RouteOthers(const LGraph& graph, const LForest& f, const LSpacing& spaci
     const LEdge& e = graph.edges[k];
     if (!inTree[k] && TreeCandidate(graph, e) && e.keep != LRouteKeep::Route) which.push_back(int(k));
   }
-  return RouteMoved(graph, r.centres, which, spacing, r.routes);
+  if (which.size() <= kMostRoutedOthers) return RouteMoved(graph, r.centres, which, spacing, r.routes);
+  for (const int k : which) {
+    const LEdge& e = graph.edges[std::size_t(k)];
+    const LPoint a = r.centres[std::size_t(e.from)], b = r.centres[std::size_t(e.to)];
+    r.routes[std::size_t(k)] = {BorderPoint(a, b, graph.nodes[std::size_t(e.from)].box),
+                                BorderPoint(b, a, graph.nodes[std::size_t(e.to)].box)};
+  }
+  return LStatus::Ok;
 }
 
 // The result every run starts from: nodes where they are, no routes.
@@ -414,7 +427,10 @@ struct Tidied {
   std::vector<double> top, thick; // per node: its level's start and depth
   std::vector<int> head;          // per node: the first leaf of its stack (itself when not stacked)
   std::vector<char> listed;       // per node: its children hang in a list under it (Hang); may be empty
+  std::vector<double> trunk;      // per child of a listed node: the breadth of the column it hangs from
+  std::vector<double> bus;        // per listed node: the depth of the run across to its further columns
   double widest = 0;              // the broadest tree
+  double deepest = 0;             // the deepest tree (set by Hang only)
 };
 
 // Leaves that are children of one node stand in stacks of up to `stack`
@@ -497,17 +513,35 @@ Tidied Place(const LForest& forest, const std::vector<double>& breadth, const st
 }
 
 // A tree still too broad with its leaves stacked hangs its broadest parts
-// as lists: a subtree that fits the area is placed tidily as a block; one
-// that does not puts its root at the top left of its block and its
-// children's blocks one under another to the right of a column that runs
-// down from the root, each child joined to the column at its own side. The
-// drawing grows deep rather than broad, still without crossings.
+// as lists: a subtree that fits a block `blockRoom` broad (and the depth
+// left to it) is placed tidily as a block; one that does not puts its root
+// at the top left of its block and its children's blocks one under another
+// to the right of a column that runs down from the root, each child joined
+// to the column at its own side. A list deeper than `room` wraps: its
+// further children stand in columns of their own to the right, each hung
+// from a column that leaves a run across just under the root. The drawing
+// grows deep rather than broad, then broad again in columns, still without
+// crossings.
 class Hang {
  public:
   Hang(const LForest& f, const std::vector<double>& breadth, const std::vector<double>& extent, const LSpacing& spacing,
-       int stack, double room)
+       int stack, double blockRoom, double room)
       : m_f(f), m_ch(f, breadth.size()), m_breadth(breadth), m_extent(extent), m_sp(spacing), m_stack(stack),
-        m_room(room) {}
+        m_blockRoom(blockRoom), m_room(room) {
+    // Per node, bottom up: its subtree's symbols' area and its levels.
+    const std::size_t n = breadth.size();
+    m_area.assign(n, 0);
+    m_levels.assign(n, 1);
+    for (auto it = f.order.rbegin(); it != f.order.rend(); ++it) {
+      const std::size_t v = std::size_t(*it);
+      m_area[v] += breadth[v] * extent[v];
+      m_thinnest = std::min(m_thinnest, extent[v]);
+      if (const int p = f.parent[v]; p >= 0) {
+        m_area[std::size_t(p)] += m_area[v];
+        m_levels[std::size_t(p)] = std::max(m_levels[std::size_t(p)], m_levels[v] + 1);
+      }
+    }
+  }
 
   Tidied Run() {
     const std::size_t n = m_breadth.size();
@@ -518,11 +552,15 @@ class Hang {
     m_t.head.resize(n);
     for (std::size_t i = 0; i < n; ++i) m_t.head[i] = int(i);
     m_t.listed.assign(n, 0);
+    m_t.trunk.assign(n, 0);
+    m_t.bus.assign(n, 0);
     for (const int v : m_f.order)
       if (m_f.parent[std::size_t(v)] < 0) {
-        const Extent e = Block(v, 0, 0);
+        const Extent e = Block(v, 0, 0, m_room);
         m_t.widest = std::max(m_t.widest, e.x1 - e.x0);
+        m_t.deepest = std::max(m_t.deepest, e.y1);
       }
+    if (m_over) m_t.deepest = std::numeric_limits<double>::infinity();
     return std::move(m_t);
   }
 
@@ -531,56 +569,106 @@ class Hang {
     double x0, x1, y1;
   };
 
-  // Places v's subtree with its block's left side at `left` and its top at
-  // `top`; answers the block's extent.
-  Extent Block(int root, double left, double top) {
-    const std::size_t n = m_breadth.size();
-    LForest sub;
-    sub.parent = m_f.parent;
-    sub.depth.assign(n, 0);
-    sub.parent[std::size_t(root)] = -1;
-    sub.order.push_back(root);
-    for (std::size_t k = 0; k < sub.order.size(); ++k) {
-      const std::size_t v = std::size_t(sub.order[k]);
-      for (int j = 0; j < m_ch.count[v]; ++j) {
-        const int c = m_f.order[std::size_t(m_ch.first[v] + j)];
-        sub.depth[std::size_t(c)] = sub.depth[v] + 1;
-        sub.order.push_back(c);
-      }
+  // The nodes of v's subtree, breadth first.
+  std::vector<int> Subtree(int root) const {
+    std::vector<int> order{root};
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const std::size_t v = std::size_t(order[k]);
+      for (int j = 0; j < m_ch.count[v]; ++j) order.push_back(m_f.order[std::size_t(m_ch.first[v] + j)]);
     }
-    Tidied t = Place(sub, m_breadth, m_extent, m_sp, m_stack);
+    return order;
+  }
+
+  // Moves a placed subtree by (db, dd).
+  void Shift(int root, double db, double dd) {
+    for (const int v : Subtree(root)) {
+      const std::size_t i = std::size_t(v);
+      m_t.x[i] += db;
+      m_t.centre[i] += dd;
+      m_t.top[i] += dd;
+      m_t.bus[i] += dd;
+      if (v != root) m_t.trunk[i] += db;
+    }
+  }
+
+  // Places v's subtree with its block's left side at `left` and its top at
+  // `top`, as deep as `limit` where it can; answers the block's extent.
+  Extent Block(int root, double left, double top, double limit) {
     const std::size_t r = std::size_t(root);
-    if (t.widest <= m_room || m_ch.count[r] == 0) {
+    // Not even the root fits the depth left: the tree does not fit, and its
+    // placement is given up.
+    if (m_extent[r] > limit) {
+      m_over = true;
+      return {left, left + m_breadth[r], top + m_extent[r]};
+    }
+    // A block too small for its symbols' area or its levels is not tried.
+    const double levels = m_levels[r];
+    if (m_ch.count[r] == 0 || (m_area[r] <= m_blockRoom * limit &&
+                               levels * m_thinnest + (levels - 1) * m_sp.layer <= limit)) {
+      // The subtree numbered afresh in its own order, so that placing it
+      // costs its size, not the whole tree's.
+      const std::vector<int> nodes = Subtree(root);
+      const std::size_t m = nodes.size();
+      LForest sub;
+      sub.parent.assign(m, -1);
+      sub.depth.assign(m, 0);
+      std::vector<double> breadth(m), extent(m);
+      for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t v = std::size_t(nodes[k]);
+        sub.order.push_back(int(k));
+        breadth[k] = m_breadth[v];
+        extent[k] = m_extent[v];
+      }
+      // Children follow their parent in `nodes`, each parent's together.
+      for (std::size_t k = 0, next = 1; k < m; ++k)
+        for (int j = 0; j < m_ch.count[std::size_t(nodes[k])]; ++j, ++next) {
+          sub.parent[next] = int(k);
+          sub.depth[next] = sub.depth[k] + 1;
+        }
+      const Tidied t = Place(sub, breadth, extent, m_sp, m_stack);
       double lo = 0, hi = 0, deep = 0;
-      bool first = true;
-      for (const int v : sub.order) {
-        const std::size_t i = std::size_t(v);
-        lo = first ? t.x[i] - m_breadth[i] / 2 : std::min(lo, t.x[i] - m_breadth[i] / 2);
-        hi = first ? t.x[i] + m_breadth[i] / 2 : std::max(hi, t.x[i] + m_breadth[i] / 2);
-        deep = std::max({deep, t.top[i] + t.thick[i], t.centre[i] + m_extent[i] / 2});
-        first = false;
+      for (std::size_t k = 0; k < m; ++k) {
+        lo = k == 0 ? t.x[k] - breadth[k] / 2 : std::min(lo, t.x[k] - breadth[k] / 2);
+        hi = k == 0 ? t.x[k] + breadth[k] / 2 : std::max(hi, t.x[k] + breadth[k] / 2);
+        deep = std::max({deep, t.top[k] + t.thick[k], t.centre[k] + extent[k] / 2});
       }
-      for (const int v : sub.order) {
-        const std::size_t i = std::size_t(v);
-        m_t.x[i] = t.x[i] - lo + left;
-        m_t.centre[i] = t.centre[i] + top;
-        m_t.top[i] = t.top[i] + top;
-        m_t.thick[i] = t.thick[i];
-        m_t.head[i] = t.head[i];
+      if ((t.widest <= m_blockRoom && deep <= limit) || m_ch.count[r] == 0) {
+        for (std::size_t k = 0; k < m; ++k) {
+          const std::size_t i = std::size_t(nodes[k]);
+          m_t.x[i] = t.x[k] - lo + left;
+          m_t.centre[i] = t.centre[k] + top;
+          m_t.top[i] = t.top[k] + top;
+          m_t.thick[i] = t.thick[k];
+          m_t.head[i] = nodes[std::size_t(t.head[k])];
+          m_t.listed[i] = 0;
+        }
+        return {left, left + hi - lo, top + deep};
       }
-      return {left, left + hi - lo, top + deep};
     }
     m_t.listed[r] = 1;
     m_t.x[r] = left + m_breadth[r] / 2;
     m_t.centre[r] = top + m_extent[r] / 2;
     m_t.top[r] = top;
     m_t.thick[r] = m_extent[r];
+    m_t.bus[r] = top + m_extent[r] + m_sp.layer / 2;
     Extent e{left, left + m_breadth[r], top + m_extent[r]};
+    const double start = e.y1 + m_sp.layer, end = top + limit;
+    double trunk = m_t.x[r], y = start, right = e.x1;
     for (int j = 0; j < m_ch.count[r]; ++j) {
       const int c = m_f.order[std::size_t(m_ch.first[r] + j)];
-      const Extent b = Block(c, m_t.x[r] + m_sp.node, e.y1 + m_sp.layer);
+      Extent b = Block(c, trunk + m_sp.node, y, end - start);
+      // Too deep for what is left of this column: a column of its own.
+      if (b.y1 > end && y > start) {
+        const double to = right + m_sp.node;
+        Shift(c, to + m_sp.node - b.x0, start - y);
+        b = {to + m_sp.node, b.x1 - b.x0 + to + m_sp.node, b.y1 - y + start};
+        trunk = to;
+      }
+      m_t.trunk[std::size_t(c)] = trunk;
+      right = std::max(right, b.x1);
       e.x1 = std::max(e.x1, b.x1);
-      e.y1 = b.y1;
+      e.y1 = std::max(e.y1, b.y1);
+      y = b.y1 + m_sp.layer;
     }
     return e;
   }
@@ -591,7 +679,11 @@ class Hang {
   const std::vector<double>& m_extent;
   const LSpacing m_sp;
   const int m_stack;
-  const double m_room;
+  const double m_blockRoom, m_room;
+  std::vector<double> m_area;
+  std::vector<int> m_levels;
+  double m_thinnest = std::numeric_limits<double>::infinity();
+  bool m_over = false;
   Tidied m_t;
 };
 }  // namespace
@@ -679,8 +771,11 @@ void DrawTidied(const LGraph& graph, const LForest& f, const Tidied& t, const st
     const double from = t.centre[p] + extent[p] / 2;
     std::vector<std::pair<double, double>> bd;
     if (!t.listed.empty() && t.listed[p]) {
-      // Down the column under the parent, into the child's side.
-      bd = {{t.x[p], from}, {t.x[p], t.centre[c]}, {t.x[c] - breadth[c] / 2, t.centre[c]}};
+      // Down the column under the parent (or across under it to the
+      // column the child hangs from, and down that), into the child's side.
+      bd = {{t.x[p], from}};
+      if (t.trunk[c] != t.x[p]) bd.insert(bd.end(), {{t.x[p], t.bus[p]}, {t.trunk[c], t.bus[p]}});
+      bd.insert(bd.end(), {{t.trunk[c], t.centre[c]}, {t.x[c] - breadth[c] / 2, t.centre[c]}});
     } else {
       const double mid = t.top[p] + t.thick[p] + spacing.layer / 2;
       const bool stacked = t.head[c] != v;
@@ -898,28 +993,30 @@ class Fold {
 };
 }  // namespace
 
-LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
-  if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
+namespace {
+// Draws the forest `f` as the tidy tree (before the trees are packed and
+// the other links routed) into `r`; TooLarge when it cannot fit.
+LStatus DrawTree(const LGraph& graph, const LForest& f, const LTreeOptions& options, const std::vector<double>& breadth,
+                 const std::vector<double>& extent, LResult& r) {
   const std::size_t n = graph.nodes.size();
-  // The tree is laid out top to bottom in the frame, then turned.
-  const LFrame frame(options.orientation);
-  const std::vector<int> drawn =
-      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, frame)) : std::vector<int>();
-  const LForest f = SpanningForest(graph, options.keepTree ? &drawn : nullptr);
-  std::vector<double> breadth(n), extent(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    breadth[i] = frame.Breadth(graph.nodes[i].box);
-    extent[i] = frame.Depth(graph.nodes[i].box);
-  }
   // Stacks only when the tree is too broad for the drawing area, the
   // fewest that make it fit.
   Tidied t = Place(f, breadth, extent, options.spacing, 1);
   int stack = 1;
   while (t.widest > 2 * kLimit && stack * 2 <= int(n)) t = Place(f, breadth, extent, options.spacing, stack *= 2);
-  if (t.widest > 2 * kLimit) t = Hang(f, breadth, extent, options.spacing, stack, 2 * kLimit).Run();
+  // Lists that wrap into columns: the narrower the blocks placed tidily,
+  // the more of the tree hangs in lists, until the whole fits.
+  if (t.widest > 2 * kLimit) {
+    for (double blockRoom = 2 * kLimit; t.widest > 2 * kLimit || t.deepest > 2 * kLimit; blockRoom /= 2) {
+      const double widest = t.widest, deepest = t.deepest;
+      t = Hang(f, breadth, extent, options.spacing, stack, blockRoom, 2 * kLimit).Run();
+      if (blockRoom < 2 * kLimit / 64 || (t.widest == widest && t.deepest == deepest)) break;
+    }
+    if (t.widest > 2 * kLimit || t.deepest > 2 * kLimit) return LStatus::TooLarge;
+  }
 
   const TidyMap map{options.orientation};
-  LResult r = Start(graph);
+  r = Start(graph);
   // Trees too deep for the area fold; the others stand as placed.
   LForest standing = f;
   standing.order.clear();
@@ -937,14 +1034,92 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
     standing.order.insert(standing.order.end(), nodes.begin(), nodes.end());
   }
   DrawTidied(graph, standing, t, breadth, extent, options.spacing, map, r);
-  return Finish(graph, f, options.spacing, r, result);
+  return LStatus::Ok;
 }
 
-LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree) {
-  if (Validate(graph) != LStatus::Ok || !spacing.Valid()) return LStatus::BadInput;
+// How many nodes of the forest stand elsewhere in `r` than in the graph,
+// each tree compared from its root.
+std::size_t MovedNodes(const LGraph& graph, const LForest& f, const LResult& r) {
+  std::vector<int> root(graph.nodes.size(), -1);
+  std::size_t moved = 0;
+  for (const int v : f.order) {
+    const std::size_t i = std::size_t(v);
+    const int p = f.parent[i];
+    root[i] = p < 0 ? v : root[std::size_t(p)];
+    const std::size_t o = std::size_t(root[i]);
+    const LPoint was = graph.nodes[i].box.Centre(), wasRoot = graph.nodes[o].box.Centre();
+    const double dx = (r.centres[i].x - r.centres[o].x) - (was.x - wasRoot.x);
+    const double dy = (r.centres[i].y - r.centres[o].y) - (was.y - wasRoot.y);
+    moved += std::abs(dx) > 1 || std::abs(dy) > 1;
+  }
+  return moved;
+}
+
+// The forests a run may draw: a fresh run's; for a follow-up, the one of
+// the links `drawn` read back from the drawing and, since in a graph that
+// is no tree that may not be the tree drawn, the ones a fresh run grows
+// with the last one to three links left out (those added since, numbered
+// after the others).
+std::vector<LForest> Candidates(const LGraph& graph, const std::vector<int>* drawn) {
+  std::vector<LForest> forests{SpanningForest(graph, drawn)};
+  if (!drawn) return forests;
+  for (std::size_t j = 0; j <= 3 && j <= graph.edges.size(); ++j) {
+    LGraph fewer = graph;
+    fewer.edges.resize(graph.edges.size() - j);
+    LForest f = SpanningForest(fewer);
+    const bool seen =
+        std::any_of(forests.begin(), forests.end(), [&](const LForest& g) { return g.parentEdge == f.parentEdge; });
+    if (!seen) forests.push_back(std::move(f));
+  }
+  return forests;
+}
+
+// Draws the forests in turn (`draw` answers Ok for a drawing it made) and
+// keeps in `r` the drawing that moves the fewest nodes; answers its
+// forest's place, forests.size() when none was drawn.
+template <class Draw>
+std::size_t DrawFewestMoved(const LGraph& graph, const std::vector<LForest>& forests, LResult& r, Draw draw) {
+  std::size_t best = forests.size(), fewest = 0;
+  for (std::size_t k = 0; k < forests.size() && (best == forests.size() || fewest > 0); ++k) {
+    LResult drawn;
+    if (draw(forests[k], drawn) != LStatus::Ok) continue;
+    const std::size_t moved = forests.size() > 1 ? MovedNodes(graph, forests[k], drawn) : 0;
+    if (best == forests.size() || moved < fewest) {
+      best = k;
+      fewest = moved;
+      r = std::move(drawn);
+    }
+  }
+  return best;
+}
+}  // namespace
+
+LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& result) {
+  if (Validate(graph) != LStatus::Ok || !options.spacing.Valid()) return LStatus::BadInput;
   const std::size_t n = graph.nodes.size();
-  const std::vector<int> drawn = keepTree ? DrawnTreeLinks(graph, FromTheRoot(graph)) : std::vector<int>();
-  const LForest f = SpanningForest(graph, keepTree ? &drawn : nullptr);
+  // The tree is laid out top to bottom in the frame, then turned.
+  const LFrame frame(options.orientation);
+  std::vector<double> breadth(n), extent(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    breadth[i] = frame.Breadth(graph.nodes[i].box);
+    extent[i] = frame.Depth(graph.nodes[i].box);
+  }
+  const std::vector<int> drawn =
+      options.keepTree ? DrawnTreeLinks(graph, AlongPlacement(graph, frame)) : std::vector<int>();
+  const std::vector<LForest> forests = Candidates(graph, options.keepTree ? &drawn : nullptr);
+  LResult r;
+  const std::size_t best = DrawFewestMoved(graph, forests, r, [&](const LForest& f, LResult& out) {
+    return DrawTree(graph, f, options, breadth, extent, out);
+  });
+  if (best == forests.size()) return LStatus::TooLarge;
+  return Finish(graph, forests[best], options.spacing, r, result);
+}
+
+namespace {
+// Draws the forest `f` as the snowflake (before the trees are packed and
+// the other links routed) into `r`.
+LStatus DrawSnowflake(const LGraph& graph, const LForest& f, const LSpacing& spacing, LResult& r) {
+  const std::size_t n = graph.nodes.size();
   const Children ch(f, n);
   const double pi = std::numbers::pi;
   auto child = [&](std::size_t v, int k) { return std::size_t(f.order[std::size_t(ch.first[v] + k)]); };
@@ -987,7 +1162,7 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
   // that each node's wedge holds it with `node` to spare (two nodes of a
   // ring stand at least half their wedges apart, and the chord grows with
   // the angle).
-  LResult r = Start(graph);
+  r = Start(graph);
   // Folded round a circle, nodes count their diagonals (and a little more,
   // for the chords between places round it) both ways.
   std::vector<double> roundSpan(n);
@@ -1014,13 +1189,19 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
     for (std::size_t k = s; k < e; ++k) atLevel[std::size_t(f.depth[std::size_t(f.order[k])])].push_back(std::size_t(f.order[k]));
     auto crowdedNeed = [&](std::size_t rings) {
       std::vector<double> needRings(widest.size(), 0);
-      for (std::size_t d = 0; d < atLevel.size(); ++d)
-        for (std::size_t i = rings; i < atLevel[d].size(); ++i) {
-          const std::size_t u = atLevel[d][i - rings], v = atLevel[d][i];
-          const double apart = std::min(angle[v] - angle[u], pi);
+      for (std::size_t d = 0; d < atLevel.size(); ++d) {
+        const std::vector<std::size_t>& at = atLevel[d];
+        auto keepApart = [&](std::size_t u, std::size_t v, double apart) {
           needRings[d] = std::max(needRings[d], (std::max(span[u], span[v]) + spacing.node) /
-                                                    (2 * std::max(std::sin(apart / 2), 1e-9)));
+                                                    (2 * std::max(std::sin(std::min(apart, pi) / 2), 1e-9)));
+        };
+        for (std::size_t i = rings; i < at.size(); ++i) keepApart(at[i - rings], at[i], angle[at[i]] - angle[at[i - rings]]);
+        // Round the circle: each ring's last node and its first.
+        for (std::size_t i = 0; i < rings && i + rings < at.size(); ++i) {
+          const std::size_t last = i + (at.size() - 1 - i) / rings * rings;
+          keepApart(at[last], at[i], angle[at[i]] + 2 * pi - angle[at[last]]);
         }
+      }
       return needRings;
     };
     static constexpr std::size_t kRings[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
@@ -1110,7 +1291,18 @@ LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& r
     if (e.from != int(p)) std::reverse(route.begin(), route.end());
     r.routes[std::size_t(k)] = std::move(route);
   }
-  return Finish(graph, f, spacing, r, result);
+  return LStatus::Ok;
+}
+}  // namespace
+
+LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree) {
+  if (Validate(graph) != LStatus::Ok || !spacing.Valid()) return LStatus::BadInput;
+  const std::vector<int> drawn = keepTree ? DrawnTreeLinks(graph, FromTheRoot(graph)) : std::vector<int>();
+  const std::vector<LForest> forests = Candidates(graph, keepTree ? &drawn : nullptr);
+  LResult r;
+  const std::size_t best = DrawFewestMoved(
+      graph, forests, r, [&](const LForest& f, LResult& out) { return DrawSnowflake(graph, f, spacing, out); });
+  return Finish(graph, forests[best], spacing, r, result);
 }
 
 }  // namespace kvl

@@ -5,7 +5,9 @@
 // time linear in the graph. A tree too broad for the drawing area stacks the
 // leaves of a node in columns, and, when that is not enough, hangs its
 // broadest subtrees as lists (the children one under another beside a
-// column from their parent), growing deep rather than broad. A snowflake
+// column from their parent), growing deep rather than broad; a list too
+// deep for the area wraps into further columns, hung from a run under
+// their parent. A snowflake
 // ring too crowded for the area splits in two, its nodes alternating
 // between them; a parent whose children spread so far that straight links
 // would cut across its neighbours' runs its links out along its ray, round
@@ -20,7 +22,8 @@
 // entered), grown breadth first along the links in the graph's order, links
 // leaving a node before links entering it. Links outside the trees (cycles,
 // second roots, repeated links) are routed around the symbols as ordinary
-// links; self-links and routes the person keeps are left alone; the trees
+// links (straight, border to border, when there are more than 2,000 of
+// them); self-links and routes the person keeps are left alone; the trees
 // are set side by side in rows. Deterministic: ties go by the graph's order.
 #pragma once
 
@@ -50,7 +53,9 @@ struct LTreeOptions {
   LOrientation orientation = LOrientation::TopToBottom;
   // The run follows an edit of a drawing this style made: each node keeps
   // the parent it stands under (its lowest-numbered link to a node before
-  // it along the placement), so that a link added since changes no tree.
+  // it along the placement), so that a link added since changes no tree;
+  // the trees a fresh run grows with the last one to three links left out
+  // are tried as well, and the drawing that moves the fewest nodes is kept.
   bool keepTree = false;
 };
 
@@ -67,7 +72,8 @@ LStatus LayoutTree(const LGraph& graph, const LTreeOptions& options, LResult& re
 // cross a neighbour's link. Errors as LayoutTree.
 // With `keepTree` (a follow-up of a drawing this style made), each node
 // keeps the parent it stands outside of (its lowest-numbered link to a
-// node nearer the root).
+// node nearer the root), or the tree of a fresh run without the last
+// links, as LayoutTree keeps it.
 LStatus LayoutSnowflake(const LGraph& graph, const LSpacing& spacing, LResult& result, bool keepTree = false);
 
 }  // namespace kvl

@@ -18,7 +18,7 @@
 #include "apps/symhost/hostsymbols.h"
 #include "apps/symhost/hostviewpng.h"
 #include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/sheets/samplesheet.h"
 #include "support/file_fixture.h"
 #include "support/picture_compare.h"
 #include "sym/render/symcanv.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/symhost/dialogsheet.h"
+#include "apps/symhost/sheets/dialogsheet.h"
 #include "support/temp_files.h"
 #include "win/image.h"
 #include "win/winmsgbox.h"

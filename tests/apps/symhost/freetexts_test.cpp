@@ -2,7 +2,8 @@
 // plain and rich, and each already fitted to its text.
 #include <gtest/gtest.h>
 
-#include "apps/symhost/samplefreetexts.h"
+#include "apps/symhost/samples/samplefreetexts.h"
+#include "apps/symhost/sheets/samplesheet.h"
 #include "kvcore/srtfdocument.h"
 #include "sym/render/symdeftcanv.h"
 #include "sym/shapes/symtext.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/symhost/hostcustom.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "sym/shapes/symcustomsymbol.h"
 #include "win/winreg.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/sheets/samplesheet.h"
 #include "win/winreg.h"
 
 // The model diagram of the main job holds the sample sheet in drawing order,

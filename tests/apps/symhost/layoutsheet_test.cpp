@@ -8,7 +8,7 @@
 #include <iterator>
 #include <set>
 
-#include "apps/symhost/layoutsheet.h"
+#include "apps/symhost/sheets/layoutsheet.h"
 #include "support/temp_files.h"
 #include "sym/layout/symautolayout.h"
 #include "win/winreg.h"

@@ -4,7 +4,8 @@
 // with the outer one and the stretched group twice as wide as it was made.
 #include <gtest/gtest.h>
 
-#include "apps/symhost/samplegroups.h"
+#include "apps/symhost/samples/samplegroups.h"
+#include "apps/symhost/sheets/samplesheet.h"
 #include "support/recording_canvas.h"
 #include "sym/composite/symgroup.h"
 

@@ -3,7 +3,8 @@
 // over another, and the title keeps its place.
 #include <gtest/gtest.h>
 
-#include "apps/symhost/samplelayout.h"
+#include "apps/symhost/samples/samplelayout.h"
+#include "apps/symhost/sheets/samplesheet.h"
 
 namespace {
 

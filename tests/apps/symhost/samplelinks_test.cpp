@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "apps/symhost/samplelinks.h"
+#include "apps/symhost/samples/samplelinks.h"
+#include "apps/symhost/sheets/samplesheet.h"
 #include "support/outside_readers.h"
 #include "support/temp_files.h"
 #include "sym/render/symexport.h"

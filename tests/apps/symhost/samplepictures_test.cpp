@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "apps/symhost/hostexport.h"
-#include "apps/symhost/samplepictures.h"
+#include "apps/symhost/samples/samplepictures.h"
 #include "kvcore/spicture.h"
 #include "support/outside_readers.h"
 #include "support/temp_files.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "apps/symhost/model/hostpackagetree.h"
-#include "apps/symhost/sampletrees.h"
+#include "apps/symhost/samples/sampletrees.h"
 #include "support/recording_canvas.h"
 
 namespace {

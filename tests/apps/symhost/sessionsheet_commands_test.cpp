@@ -2,7 +2,7 @@
 // each changed, found by its title.
 #include <gtest/gtest.h>
 
-#include "apps/symhost/sessionsheet.h"
+#include "apps/symhost/session/sessionsheet.h"
 #include "kvcore/sdlg.h"
 #include "support/temp_files.h"
 #include "win/winmsgbox.h"

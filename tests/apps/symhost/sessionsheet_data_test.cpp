@@ -11,7 +11,7 @@
 
 #include "apps/symhost/model/hostmodel.h"
 #include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/sessionsheet.h"
+#include "apps/symhost/session/sessionsheet.h"
 #include "kvcore/sdlg.h"
 #include "support/temp_files.h"
 #include "sym/composite/symgroup.h"

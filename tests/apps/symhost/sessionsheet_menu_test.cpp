@@ -6,7 +6,7 @@
 #include <string>
 
 #include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/sessionsheet.h"
+#include "apps/symhost/session/sessionsheet.h"
 #include "kvcore/sdlg.h"
 #include "support/temp_files.h"
 #include "sym/edit/symselection.h"

@@ -9,7 +9,7 @@
 
 #include "apps/symhost/model/modelsheet.h"
 #include "apps/symhost/hostviewpng.h"
-#include "apps/symhost/sessionsheet.h"
+#include "apps/symhost/session/sessionsheet.h"
 #include "kvcore/sdlg.h"
 #include "support/outside_readers.h"
 #include "support/temp_files.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "apps/symhost/compartmentsheet.h"
+#include "apps/symhost/sheets/compartmentsheet.h"
 #include "apps/symhost/hostsymbols.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/sheets/samplesheet.h"
 #include "support/outside_readers.h"
 #include "support/recording_canvas.h"
 #include "support/temp_files.h"

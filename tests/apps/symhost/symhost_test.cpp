@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/symhost/arrowheadsheet.h"
+#include "apps/symhost/sheets/arrowheadsheet.h"
 #include "apps/symhost/hostexport.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/sheets/samplesheet.h"
 #include "support/file_fixture.h"
 #include "support/picture_compare.h"
 #include "sym/symbol/syminterfaces.h"

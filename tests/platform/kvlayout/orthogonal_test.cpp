@@ -43,6 +43,17 @@ void ExpectRoutesSound(const LGraph& g, const LResult& r) {
   EXPECT_EQ(faults, 0);
 }
 
+// At least twice as many links point along the placement as against it.
+void ExpectMostLinksAlong(const LGraph& g, const LResult& r, LOrientation o) {
+  int forward = 0, backward = 0;
+  for (const kvl::LEdge& e : g.edges) {
+    const double along = kvtest::Along(o, r.centres[std::size_t(e.from)], r.centres[std::size_t(e.to)]);
+    forward += along > 0;
+    backward += along < 0;
+  }
+  EXPECT_GT(forward, 2 * backward);
+}
+
 struct FamilyCase {
   LayoutFamily family;
   int n;
@@ -76,13 +87,15 @@ INSTANTIATE_TEST_SUITE_P(Families, OrthogonalFamilies,
                          });
 
 // Both ways of placing a component give sound drawings: the shape for small
-// ones, the grid for large ones (forced here by a bound of no nodes).
+// ones, the grid for large ones (forced here by a bound of no nodes); the
+// layers are not tried here.
 TEST(Orthogonal, TheGridPlacementIsSoundToo) {
   const LGraph g = kvtest::MakeLayoutGraph(LayoutFamily::MixedSizes, 120, 3);
   for (int bound : {300, 0}) {
     SCOPED_TRACE(bound);
     LResult r;
-    ASSERT_EQ(kvl::LayoutOrthogonal(g, {.spacing = {}, .orientation = LOrientation::TopToBottom, .shapeNodes = bound}, r),
+    ASSERT_EQ(kvl::LayoutOrthogonal(g, {.spacing = {}, .orientation = LOrientation::TopToBottom, .shapeNodes = bound, .compareNodes = 0},
+                                      r),
               LStatus::Ok);
     EXPECT_EQ(kvl::CountOverlaps(r.centres, kvtest::LayoutSizes(g), 0.5), 0);
     ExpectRoutesSound(g, r);
@@ -127,13 +140,42 @@ TEST(Orthogonal, MostLinksPointAlongThePlacement) {
     SCOPED_TRACE(int(o));
     LResult r;
     ASSERT_EQ(LayOrthogonal(g, r, o), LStatus::Ok);
-    int forward = 0, backward = 0;
-    for (const kvl::LEdge& e : g.edges) {
-      const double along = kvtest::Along(o, r.centres[std::size_t(e.from)], r.centres[std::size_t(e.to)]);
-      forward += along > 0;
-      backward += along < 0;
+    ExpectMostLinksAlong(g, r, o);
+  }
+}
+
+// A component is also drawn in layers with its routes stepped between them,
+// and the drawing that crosses fewer is kept: never more crossings than the
+// bands alone, far fewer on a random DAG, and in every placement the routes
+// are sound and the links point along it.
+TEST(Orthogonal, LayersAreKeptWhereTheyCrossFewer) {
+  struct Case {
+    LayoutFamily family;
+    int n;
+    double most;  // share of the bands' crossings the kept drawing may have
+  };
+  for (const Case& c : {Case{LayoutFamily::Dag, 100, 0.8}, Case{LayoutFamily::DataModel, 100, 0.8},
+                        Case{LayoutFamily::Components, 200, 1.0}, Case{LayoutFamily::MixedSizes, 80, 1.0}}) {
+    SCOPED_TRACE(kvtest::FamilyName(c.family));
+    const LGraph g = kvtest::MakeLayoutGraph(c.family, c.n, 11);
+    for (LOrientation o : {LOrientation::TopToBottom, LOrientation::BottomToTop, LOrientation::LeftToRight,
+                           LOrientation::RightToLeft}) {
+      SCOPED_TRACE(int(o));
+      LResult kept, bands;
+      ASSERT_EQ(kvl::LayoutOrthogonal(g, {.spacing = {}, .orientation = o}, kept), LStatus::Ok);
+      ASSERT_EQ(kvl::LayoutOrthogonal(g, {.spacing = {}, .orientation = o, .compareNodes = 0}, bands), LStatus::Ok);
+      EXPECT_EQ(kvl::CountOverlaps(kept.centres, kvtest::LayoutSizes(g), 0.5), 0);
+      EXPECT_EQ(kvtest::PlacedOutsideTheArea(g, kept), 0);
+      ExpectRoutesSound(g, kept);
+      EXPECT_LE(double(kvtest::DrawingCrossings(g, kept)), c.most * double(kvtest::DrawingCrossings(g, bands)));
+      ExpectMostLinksAlong(g, kept, o);
+      // A connected graph: its nodes stand on few rows across the placement.
+      if (c.family != LayoutFamily::Components) {
+        std::set<double> rows;
+        for (const LPoint& p : kept.centres) rows.insert(kvtest::Along(o, {0, 0}, p));
+        EXPECT_LT(rows.size(), g.nodes.size() / 3);
+      }
     }
-    EXPECT_GT(forward, 2 * backward);
   }
 }
 

@@ -54,6 +54,24 @@ int RouteCrossings(const LResult& r, const std::vector<int>& edges) {
   return count;
 }
 
+// Laid out, then laid out again as a follow-up of that drawing after the
+// link `added` is added: at most a tenth of the nodes move.
+void ExpectFollowUpMovesLittle(const LGraph& g, LStyle style, const LEdge& added) {
+  SCOPED_TRACE(int(style));
+  LResult first, second;
+  ASSERT_EQ(Lay(g, Request(style), first), LStatus::Ok);
+  LGraph edited = g;
+  for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(g, first, i);
+  edited.edges.push_back(added);
+  LRequest followUp = Request(style);
+  followUp.incremental = true;
+  ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
+  int moved = 0;
+  for (std::size_t i = 0; i < g.nodes.size(); ++i)
+    moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+  EXPECT_LE(moved * 10, int(g.nodes.size())) << moved << " nodes moved";
+}
+
 struct Case {
   LayoutFamily family;
   int n;
@@ -201,6 +219,44 @@ TEST(TreeLayout, TreesTooBroadForStacksHangTheirBroadestPartsAsLists) {
   }
 }
 
+// Forty subtrees of two short branches under one root, of large symbols:
+// too broad in one row, too deep as one list. The list wraps into columns
+// hung from a run under the root, and the tree fits without crossings. Too
+// broad for a snowflake's rings as well, the snowflake is drawn so too.
+TEST(TreeLayout, ListsTooDeepForTheAreaWrapIntoColumns) {
+  LGraph g;
+  g.nodes.push_back(kvtest::LayoutBox(0, 0, 100000, 37500));
+  for (int i = 0; i < 40; ++i) {
+    const int c = int(g.nodes.size());
+    g.nodes.push_back(kvtest::LayoutBox(0, 0, 100000, 37500));
+    g.edges.push_back({0, c});
+    for (int j = 0; j < 2; ++j) {
+      const int d = int(g.nodes.size());
+      g.nodes.insert(g.nodes.end(), 2, kvtest::LayoutBox(0, 0, 100000, 37500));
+      g.edges.push_back({c, d});
+      g.edges.push_back({d + 1, d});  // against the tree's direction
+    }
+  }
+  for (const LOrientation o : {LOrientation::TopToBottom, LOrientation::LeftToRight}) {
+    SCOPED_TRACE(int(o));
+    ExpectSoundAndRepeatable(g, Request(LStyle::Tree, o), false);
+    LResult r;
+    ASSERT_EQ(Lay(g, Request(LStyle::Tree, o), r), LStatus::Ok);
+    // Some children of the root stand beside others, not all under one another.
+    std::vector<double> across;
+    for (const LEdge& e : g.edges)
+      if (e.from == 0) across.push_back(o == LOrientation::TopToBottom ? r.centres[std::size_t(e.to)].x
+                                                                       : r.centres[std::size_t(e.to)].y);
+    EXPECT_GT(*std::max_element(across.begin(), across.end()) - *std::min_element(across.begin(), across.end()),
+              100000);
+  }
+  ExpectSoundAndRepeatable(g, Request(LStyle::Snowflake), false, false);
+  LResult tree, snowflake;
+  ASSERT_EQ(Lay(g, Request(LStyle::Tree), tree), LStatus::Ok);
+  ASSERT_EQ(Lay(g, Request(LStyle::Snowflake), snowflake), LStatus::Ok);
+  EXPECT_EQ(snowflake.centres, tree.centres);
+}
+
 // Snowflakes of 1,000 nodes: a balanced tree crowds its outer rings (they
 // split in two, alternate nodes on each), a random one has parents whose
 // children spread so far that straight links would cut across their
@@ -210,6 +266,14 @@ TEST(TreeLayout, CrowdedSnowflakesSplitTheirRingsAndBendTheirWideLinks) {
   LGraph random = kvtest::MakeLayoutGraph(LayoutFamily::Tree, 1000, 11), balanced = random;
   for (int i = 1; i < 1000; ++i) balanced.edges[std::size_t(i - 1)].from = (i - 1) / 4;
   for (const LGraph* g : {&random, &balanced}) ExpectSoundAndRepeatable(*g, Request(LStyle::Snowflake));
+  // A ternary tree of 3,000 crowds its outer rings so that nodes at the two
+  // ends of a ring, where it closes, come close: they keep apart too.
+  LGraph ternary;
+  for (int i = 0; i < 3000; ++i) ternary.nodes.push_back(kvtest::LayoutBox(0, 0, 8000, 3000));
+  for (int i = 1; i < 3000; ++i) ternary.edges.push_back({(i - 1) / 3, i});
+  LResult r;
+  ASSERT_EQ(Lay(ternary, Request(LStyle::Snowflake), r), LStatus::Ok);
+  EXPECT_EQ(CountOverlaps(r.centres, Sizes(ternary), 0.5), 0);
 }
 
 // Laid out again, a tree stands where it stood: with no edit nothing moves;
@@ -236,6 +300,14 @@ TEST(TreeLayout, LaidOutAgainAfterASmallEditMovesLittle) {
     }
 }
 
+// A graph that is no tree, laid out again as a follow-up after a link is
+// added: the tree drawn is found again (the one a fresh run grows without
+// the new link), so the nodes stay.
+TEST(TreeLayout, AFollowUpOfAGraphThatIsNoTreeKeepsItsTree) {
+  const LGraph dag = kvtest::MakeLayoutGraph(LayoutFamily::Dag, 300, 5);
+  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) ExpectFollowUpMovesLittle(dag, style, {3, 280});
+}
+
 // Cycles, a second root, a self-link, repeated links, a lone node and a
 // second component: one tree per component, the other links routed.
 TEST(TreeLayout, AnyGraphGetsASpanningForestAndEveryLinkARoute) {
@@ -257,6 +329,35 @@ TEST(TreeLayout, AnyGraphGetsASpanningForestAndEveryLinkARoute) {
       EXPECT_TRUE(OnBorder(r.routes[k].back(), PlacedBox(g, r, std::size_t(g.edges[k].to)))) << k;
     }
     EXPECT_EQ(CountOverlaps(r.centres, Sizes(g), 0.5), 0);
+  }
+}
+
+// The links outside the trees are routed around the symbols while they are
+// few; beyond 2,000 of them they go straight from border to border.
+TEST(TreeLayout, ManyLinksOutsideTheTreesGoStraight) {
+  for (const int extra : {300, 2001}) {
+    SCOPED_TRACE(extra);
+    LGraph g;
+    for (int i = 0; i < 60; ++i) g.nodes.push_back(kvtest::LayoutBox(0, 0, 7200, 3600));
+    for (int i = 1; i < 60; ++i) g.edges.push_back({(i - 1) / 3, i});
+    for (int k = 0; k < extra; ++k) g.edges.push_back({(k * 7) % 60, (k * 13 + 5) % 60});
+    LResult r;
+    ASSERT_EQ(Lay(g, Request(LStyle::Tree), r), LStatus::Ok);
+    std::size_t straight = 0, others = 0;
+    for (std::size_t k = 59; k < g.edges.size(); ++k) {
+      const LEdge& e = g.edges[k];
+      if (e.from == e.to) continue;
+      ++others;
+      straight += r.routes[k].size() == 2 && r.routes[k][0].x != r.routes[k][1].x && r.routes[k][0].y != r.routes[k][1].y;
+      ASSERT_GE(r.routes[k].size(), 2u) << k;
+      EXPECT_TRUE(OnBorder(r.routes[k].front(), PlacedBox(g, r, std::size_t(e.from)))) << k;
+      EXPECT_TRUE(OnBorder(r.routes[k].back(), PlacedBox(g, r, std::size_t(e.to)))) << k;
+    }
+    if (extra < 2000) {
+      EXPECT_EQ(straight, 0u);  // orthogonal: no slanted segment
+    } else {
+      EXPECT_GT(straight * 2, others);
+    }
   }
 }
 
@@ -298,21 +399,7 @@ TEST(TreeLayout, DeepTreesFoldIntoColumnsOrAreRefusedWhole) {
   // Laid out again after a link across the fold is added, both keep their
   // trees (a folded tree shows children before their parents, so it is not
   // read back from where its nodes stand) and move little.
-  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) {
-    SCOPED_TRACE(int(style));
-    LResult first, second;
-    ASSERT_EQ(Lay(deep, Request(style), first), LStatus::Ok);
-    LGraph edited = deep;
-    for (std::size_t i = 0; i < edited.nodes.size(); ++i) edited.nodes[i].box = PlacedBox(deep, first, i);
-    edited.edges.push_back({10, 2990});
-    LRequest followUp = Request(style);
-    followUp.incremental = true;
-    ASSERT_EQ(Lay(edited, followUp, second), LStatus::Ok);
-    int moved = 0;
-    for (std::size_t i = 0; i < deep.nodes.size(); ++i)
-      moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
-    EXPECT_LE(moved * 10, int(deep.nodes.size())) << moved << " nodes moved";
-  }
+  for (const LStyle style : {LStyle::Tree, LStyle::Snowflake}) ExpectFollowUpMovesLittle(deep, style, {10, 2990});
   LRequest thin = Request(LStyle::Tree);
   thin.spacing.layer = 10;
   thin.spacing.node = 10;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "win/gdisink.h"
 #include "win/imageicon.h"
@@ -209,6 +210,42 @@ TEST(GdiRegions, CombineAndHitTest) {
   for (HRGN r : {a, b, d, tri, copy}) EXPECT_TRUE(DeleteObject(r));
 }
 
+// An intersection is the pixels in both regions, whichever order they come in
+// and whether one of them is a rectangle holding the other, overlapping it,
+// touching it or apart from it.
+TEST(GdiRegions, IntersectionWithRectangles) {
+  HRGN ellipse = CreateEllipticRgn(4, 3, 30, 21), d = CreateRectRgn(0, 0, 0, 0);
+  HRGN rest = CreateRectRgn(0, 0, 0, 0), swept = CreateRectRgn(0, 0, 0, 0);
+  const RECT rects[] = {{0, 0, 40, 40}, {4, 3, 30, 21}, {10, 8, 50, 50}, {30, 0, 40, 40},
+                        {-5, -5, 4, 3},  {12, 5, 20, 30}, {2, 10, 31, 11}};
+  for (const RECT& rc : rects) {
+    HRGN box = CreateRectRgnIndirect(&rc);
+    for (auto [x, y] : {std::pair{ellipse, box}, std::pair{box, ellipse}, std::pair{box, box}}) {
+      const int kind = CombineRgn(d, x, y, RGN_AND);
+      bool any = false;
+      for (int py = -6; py < 42; ++py)
+        for (int px = -6; px < 42; ++px) {
+          const bool in = PtInRegion(x, px, py) && PtInRegion(y, px, py);
+          any = any || in;
+          ASSERT_EQ(bool(PtInRegion(d, px, py)), in) << rc.left << "," << rc.top << " at " << px << "," << py;
+        }
+      EXPECT_EQ(kind == NULLREGION, !any) << rc.left << "," << rc.top;
+      // The same bands as the general sweep gives: x minus (x minus y).
+      CombineRgn(rest, x, y, RGN_DIFF);
+      CombineRgn(swept, x, rest, RGN_DIFF);
+      EXPECT_TRUE(EqualRgn(d, swept)) << rc.left << "," << rc.top;
+    }
+    DeleteObject(box);
+  }
+  // A rectangle holding the ellipse gives the ellipse back, band for band.
+  HRGN big = CreateRectRgn(0, 0, 40, 40);
+  CombineRgn(d, big, ellipse, RGN_AND);
+  EXPECT_TRUE(EqualRgn(d, ellipse));
+  EXPECT_EQ(CombineRgn(d, ellipse, big, RGN_AND), COMPLEXREGION);
+  EXPECT_TRUE(EqualRgn(d, ellipse));
+  for (HRGN r : {ellipse, d, big, rest, swept}) EXPECT_TRUE(DeleteObject(r));
+}
+
 TEST(GdiPaths, FillPathAndPathToRegion) {
   Canvas c(40, 40);
   BeginPath(c.dc);
@@ -319,6 +356,27 @@ TEST(GdiObjects, PensReadBackAndSelectionRules) {
 }
 
 // Bad and stale handles fail the way GDI fails, never crash.
+// A handle looked up before many other objects were deleted, and then
+// deleted itself, is gone however many deletions came between; the objects
+// still there are found.
+TEST(GdiObjects, DeletedHandleIsGoneAfterOtherDeletions) {
+  for (int between : {0, 1, 63, 64, 65, 200}) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HBRUSH kept = CreateSolidBrush(RGB(4, 5, 6));
+    LOGPEN lp{};
+    ASSERT_EQ(GetObject(pen, sizeof lp, &lp), int(sizeof lp));
+    for (int i = 0; i < between; ++i) DeleteObject(CreateSolidBrush(RGB(i, 0, 0)));
+    EXPECT_EQ(GetObjectType(kept), DWORD(OBJ_BRUSH)) << between;
+    EXPECT_TRUE(DeleteObject(pen)) << between;
+    EXPECT_EQ(GetObjectType(pen), 0u) << between;
+    EXPECT_EQ(GetObject(pen, sizeof lp, &lp), 0) << between;
+    LOGBRUSH lb{};
+    EXPECT_EQ(GetObject(kept, sizeof lb, &lb), int(sizeof lb)) << between;
+    EXPECT_EQ(lb.lbColor, RGB(4, 5, 6)) << between;
+    EXPECT_TRUE(DeleteObject(kept));
+  }
+}
+
 TEST(GdiObjects, NullAndStaleHandles) {
   HPEN pen = CreatePen(PS_SOLID, 1, 0);
   DeleteObject(pen);

@@ -17,7 +17,7 @@
 #include "apps/symhost/hostviewpng.h"
 #include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/modelmerge.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "kvcore/sdataobject.h"
 #include "support/clip_data.h"
 #include "support/grid_rows.h"

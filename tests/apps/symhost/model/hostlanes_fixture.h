@@ -9,7 +9,7 @@
 
 #include "apps/symhost/model/hostlane.h"
 #include "apps/symhost/model/hostmodelsyms.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimpool.h"
 #include "win/winreg.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/symhost/model/hostmodelsyms.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "support/recording_canvas.h"
 #include "kvrep/srepextras.h"
 #include "sym/foundation/symclassreg.h"

@@ -11,7 +11,7 @@
 #include "apps/symhost/hostexport.h"
 #include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "support/recording_canvas.h"
 #include "support/temp_files.h"
 #include "sym/subobjects/symsubchild.h"

@@ -11,7 +11,7 @@
 #include "tests/apps/symhost/model/hostlanes_fixture.h"
 #include "apps/symhost/model/hostlane.h"
 #include "apps/symhost/model/hostmodelsyms.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"

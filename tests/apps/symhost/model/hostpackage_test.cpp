@@ -13,7 +13,7 @@
 #include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/hostpackagesym.h"
 #include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "support/temp_files.h"
 #include "sym/composite/symswimpool.h"
 #include "sym/symbol/symintflink.h"

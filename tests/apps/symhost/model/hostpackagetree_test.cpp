@@ -11,7 +11,7 @@
 
 #include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/hostpackagetree.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "support/recording_canvas.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/shapes/symtreeline.h"

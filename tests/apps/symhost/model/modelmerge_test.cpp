@@ -9,7 +9,7 @@
 #include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/modelmerge.h"
 #include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/samplediagram.h"
+#include "apps/symhost/diagramholder.h"
 #include "kvrep/srepsession.h"
 #include "sym/composite/symswimcoln.h"
 #include "win/winreg.h"
