@@ -29,6 +29,12 @@ constexpr double kFitShare = 0.9;
 constexpr int kLargeGroup = 5000;
 // The strength of the push between near nodes against the pull of links.
 constexpr double kRepulsion = 0.1;
+// A group of at most this many nodes takes further rounds of local moves,
+// up to kSmallRounds in all, while a round still moves a node: each round
+// frees places the last one could not take, and on a small group they
+// cost little.
+constexpr int kSmallGroup = 500;
+constexpr int kSmallRounds = 4;
 
 // Undirected adjacency of the nodes being placed (compressed rows): no
 // self-links, each linked pair once, each with its ideal length.
@@ -505,8 +511,10 @@ class Untangler {
     for (std::size_t i = 0; i < pos.size(); ++i) m_nodes.At(pos[i]).push_back(int(i));
   }
 
-  void Pass() {
-    if (m_links.cells.empty()) return;
+  // One round over the nodes; returns how many moved.
+  int Pass() {
+    int moved = 0;
+    if (m_links.cells.empty()) return moved;
     std::vector<LPoint> candidates;
     for (std::size_t i = 0; i < m_pos.size(); ++i) {
       const int v = int(i);
@@ -524,8 +532,12 @@ class Untangler {
           bestAt = c;
         }
       }
-      if (!(bestAt == now)) Move(v, bestAt);
+      if (!(bestAt == now)) {
+        Move(v, bestAt);
+        ++moved;
+      }
     }
+    return moved;
   }
 
  private:
@@ -1024,7 +1036,10 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
       RemoveOverlaps(g.pos, sizes, gap);
       if (untangle > 0) {
         Untangler untangler(adj, comp, inComp, sizes, gap, g.pos);
-        for (int pass = 0; pass < untangle; ++pass) untangler.Pass();
+        // A round that moves nothing leaves nothing for the next.
+        const int rounds = m <= kSmallGroup ? std::max(untangle, kSmallRounds) : untangle;
+        for (int pass = 0; pass < rounds; ++pass)
+          if (untangler.Pass() == 0) break;
       }
     }
     g.box = {kInf, kInf, -kInf, -kInf};

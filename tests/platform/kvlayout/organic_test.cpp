@@ -119,6 +119,36 @@ TEST(Organic, LocalMovesRemoveCrossingsAndKeepBoxesApart) {
   }
 }
 
+// A small group goes on with rounds of local moves while a round still
+// moves a node (four at most), so one round asked gives the drawing of
+// four; a large group takes only the rounds asked, and there a second
+// round still finds moves (the small groups' repeat is what it shows).
+TEST(Organic, SmallGroupsRepeatTheLocalMovesWhileTheyFindSome) {
+  const struct {
+    LayoutFamily family;
+    int n;
+    bool small;
+  } cases[] = {{LayoutFamily::Dag, 100, true},
+               {LayoutFamily::DataModel, 100, true},
+               {LayoutFamily::MixedSizes, 100, true},
+               {LayoutFamily::DataModel, 700, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kvtest::FamilyName(c.family) + std::to_string(c.n));
+    const LGraph g = kvtest::MakeLayoutGraph(c.family, c.n, 5);
+    kvl::LOrganicOptions one, four;
+    four.untangle = 4;
+    LResult a, b;
+    ASSERT_EQ(kvl::LayoutOrganic(g, one, a), LStatus::Ok);
+    ASSERT_EQ(kvl::LayoutOrganic(g, four, b), LStatus::Ok);
+    if (c.small) {
+      EXPECT_EQ(a.centres, b.centres);
+    } else {
+      EXPECT_LT(CentreCrossings(g, b.centres), CentreCrossings(g, a.centres));
+    }
+    EXPECT_EQ(kvl::CountOverlaps(a.centres, kvtest::LayoutSizes(g), 0.5), 0);
+  }
+}
+
 TEST(Organic, FixedNodesStayAndThePlacedOnesKeepClearOfThem) {
   LGraph g = kvtest::MakeLayoutGraph(LayoutFamily::Tree, 60, 2);
   for (std::size_t i = 0; i < g.nodes.size(); i += 3) g.nodes[i].fixed = true;
