@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include <numeric>
 #include <utility>
 
+#include "kvlayout/engine/crossingindex.h"
 #include "kvlayout/engine/organic.h"
 #include "kvlayout/engine/pack.h"
 
@@ -768,6 +770,35 @@ bool PlaceCircles(const LGraph& graph, std::vector<std::vector<int>> clusters, c
   return true;
 }
 
+// The crossings of the straight links between the given nodes as drawn,
+// from box border to box border (each pair of links that cross once, links
+// sharing an end never), stopping once past `enough`.
+long long StraightCrossings(const LGraph& graph, const std::vector<int>& nodes, const std::vector<std::vector<int>>& adj,
+                            const std::vector<LPoint>& centres, long long enough) {
+  struct Link {
+    int from, to;
+    LPoint a, b;
+  };
+  std::vector<Link> links;
+  for (int v : nodes)
+    for (int w : adj[std::size_t(v)])
+      if (v < w) {
+        const LPoint p = centres[std::size_t(v)], q = centres[std::size_t(w)];
+        links.push_back({v, w, BorderPoint(p, q, graph.nodes[std::size_t(v)].box),
+                         BorderPoint(q, p, graph.nodes[std::size_t(w)].box)});
+      }
+  long long count = 0;
+  LPoint at;
+  double t = 0;
+  for (std::size_t i = 0; i < links.size() && count <= enough; ++i)
+    for (std::size_t j = i + 1; j < links.size(); ++j) {
+      const Link &x = links[i], &y = links[j];
+      if (x.from == y.from || x.from == y.to || x.to == y.from || x.to == y.to) continue;
+      count += SegmentsCross(x.a, x.b, y.a, y.b, at, t);
+    }
+  return count;
+}
+
 }  // namespace
 
 long long CircleCrossings(const std::vector<std::pair<int, int>>& chords, int places) {
@@ -827,8 +858,25 @@ LStatus LayoutCircular(const LGraph& graph, const LCircularOptions& options, LRe
   for (const std::vector<int>& nodes : members) {
     // The radiation falls back to one circle (or rings) for the component
     // when its circles do not fit inside the area side by side.
-    if (!options.oneCircle && PlaceCircles(graph, Clusters(graph, nodes, adj, localOf), adj, options, clusterOf, out.centres))
+    // A small component without groups whose circles cross takes one
+    // circle instead when that crosses fewer: circles hanging from circles
+    // that hang from the middle one share its ring, so that a tree of a few
+    // levels crosses itself there, while one circle spliced by biconnected
+    // part draws it without a crossing.
+    if (!options.oneCircle && PlaceCircles(graph, Clusters(graph, nodes, adj, localOf), adj, options, clusterOf, out.centres)) {
+      if (int(nodes.size()) > kRestartsUpTo ||
+          std::any_of(nodes.begin(), nodes.end(), [&](int v) { return graph.nodes[std::size_t(v)].group >= 0; }))
+        continue;
+      const long long radiated = StraightCrossings(graph, nodes, adj, out.centres, std::numeric_limits<long long>::max());
+      if (radiated == 0) continue;
+      std::vector<LPoint> kept;
+      for (int v : nodes) kept.push_back(out.centres[std::size_t(v)]);
+      if (PlaceCircles(graph, {nodes}, adj, options, clusterOf, out.centres) &&
+          StraightCrossings(graph, nodes, adj, out.centres, radiated) < radiated)
+        continue;
+      for (std::size_t i = 0; i < nodes.size(); ++i) out.centres[std::size_t(nodes[i])] = kept[i];
       continue;
+    }
     if (!PlaceCircles(graph, {nodes}, adj, options, clusterOf, out.centres)) return LStatus::TooLarge;
   }
   for (std::size_t i = 0; i < n; ++i) {
