@@ -27,6 +27,9 @@ constexpr double kReach = 0.9 * kLimit;
 constexpr long long kSwapBudget = 20'000'000;
 // Circles of up to this many nodes try several orders.
 constexpr int kRestartsUpTo = 500;
+// Components of up to this many links, drawn as circles hanging from
+// circles, also try one circle (the crossings are counted pair by pair).
+constexpr std::size_t kCompareLinksUpTo = 2'000;
 
 // Angles of items of the given diameters around one circle, neighbours
 // `gap` apart, on the smallest radius (at least `minRadius`) that allows it:
@@ -864,9 +867,13 @@ LStatus LayoutCircular(const LGraph& graph, const LCircularOptions& options, LRe
     // levels crosses itself there, while one circle spliced by biconnected
     // part draws it without a crossing.
     if (!options.oneCircle && PlaceCircles(graph, Clusters(graph, nodes, adj, localOf), adj, options, clusterOf, out.centres)) {
-      if (int(nodes.size()) > kRestartsUpTo ||
-          std::any_of(nodes.begin(), nodes.end(), [&](int v) { return graph.nodes[std::size_t(v)].group >= 0; }))
-        continue;
+      std::size_t links = 0;
+      bool grouped = false;
+      for (int v : nodes) {
+        links += adj[std::size_t(v)].size();
+        grouped = grouped || graph.nodes[std::size_t(v)].group >= 0;
+      }
+      if (int(nodes.size()) > kRestartsUpTo || links / 2 > kCompareLinksUpTo || grouped) continue;
       const long long radiated = StraightCrossings(graph, nodes, adj, out.centres, std::numeric_limits<long long>::max());
       if (radiated == 0) continue;
       std::vector<LPoint> kept;
