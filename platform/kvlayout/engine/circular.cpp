@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include <numeric>
 #include <utility>
 
+#include "kvlayout/engine/crossingindex.h"
 #include "kvlayout/engine/organic.h"
 #include "kvlayout/engine/pack.h"
 
@@ -25,6 +27,9 @@ constexpr double kReach = 0.9 * kLimit;
 constexpr long long kSwapBudget = 20'000'000;
 // Circles of up to this many nodes try several orders.
 constexpr int kRestartsUpTo = 500;
+// Components of up to this many links, drawn as circles hanging from
+// circles, also try one circle (the crossings are counted pair by pair).
+constexpr std::size_t kCompareLinksUpTo = 2'000;
 
 // Angles of items of the given diameters around one circle, neighbours
 // `gap` apart, on the smallest radius (at least `minRadius`) that allows it:
@@ -768,6 +773,35 @@ bool PlaceCircles(const LGraph& graph, std::vector<std::vector<int>> clusters, c
   return true;
 }
 
+// The crossings of the straight links between the given nodes as drawn,
+// from box border to box border (each pair of links that cross once, links
+// sharing an end never), stopping once past `enough`.
+long long StraightCrossings(const LGraph& graph, const std::vector<int>& nodes, const std::vector<std::vector<int>>& adj,
+                            const std::vector<LPoint>& centres, long long enough) {
+  struct Link {
+    int from, to;
+    LPoint a, b;
+  };
+  std::vector<Link> links;
+  for (int v : nodes)
+    for (int w : adj[std::size_t(v)])
+      if (v < w) {
+        const LPoint p = centres[std::size_t(v)], q = centres[std::size_t(w)];
+        links.push_back({v, w, BorderPoint(p, q, graph.nodes[std::size_t(v)].box),
+                         BorderPoint(q, p, graph.nodes[std::size_t(w)].box)});
+      }
+  long long count = 0;
+  LPoint at;
+  double t = 0;
+  for (std::size_t i = 0; i < links.size() && count <= enough; ++i)
+    for (std::size_t j = i + 1; j < links.size(); ++j) {
+      const Link &x = links[i], &y = links[j];
+      if (x.from == y.from || x.from == y.to || x.to == y.from || x.to == y.to) continue;
+      count += SegmentsCross(x.a, x.b, y.a, y.b, at, t);
+    }
+  return count;
+}
+
 }  // namespace
 
 long long CircleCrossings(const std::vector<std::pair<int, int>>& chords, int places) {
@@ -827,8 +861,29 @@ LStatus LayoutCircular(const LGraph& graph, const LCircularOptions& options, LRe
   for (const std::vector<int>& nodes : members) {
     // The radiation falls back to one circle (or rings) for the component
     // when its circles do not fit inside the area side by side.
-    if (!options.oneCircle && PlaceCircles(graph, Clusters(graph, nodes, adj, localOf), adj, options, clusterOf, out.centres))
+    // A small component without groups whose circles cross takes one
+    // circle instead when that crosses fewer: circles hanging from circles
+    // that hang from the middle one share its ring, so that a tree of a few
+    // levels crosses itself there, while one circle spliced by biconnected
+    // part draws it without a crossing.
+    if (!options.oneCircle && PlaceCircles(graph, Clusters(graph, nodes, adj, localOf), adj, options, clusterOf, out.centres)) {
+      std::size_t links = 0;
+      bool grouped = false;
+      for (int v : nodes) {
+        links += adj[std::size_t(v)].size();
+        grouped = grouped || graph.nodes[std::size_t(v)].group >= 0;
+      }
+      if (int(nodes.size()) > kRestartsUpTo || links / 2 > kCompareLinksUpTo || grouped) continue;
+      const long long radiated = StraightCrossings(graph, nodes, adj, out.centres, std::numeric_limits<long long>::max());
+      if (radiated == 0) continue;
+      std::vector<LPoint> kept;
+      for (int v : nodes) kept.push_back(out.centres[std::size_t(v)]);
+      if (PlaceCircles(graph, {nodes}, adj, options, clusterOf, out.centres) &&
+          StraightCrossings(graph, nodes, adj, out.centres, radiated) < radiated)
+        continue;
+      for (std::size_t i = 0; i < nodes.size(); ++i) out.centres[std::size_t(nodes[i])] = kept[i];
       continue;
+    }
     if (!PlaceCircles(graph, {nodes}, adj, options, clusterOf, out.centres)) return LStatus::TooLarge;
   }
   for (std::size_t i = 0; i < n; ++i) {

@@ -195,6 +195,44 @@ TEST(Circular, RadiationPutsEachBiconnectedPartOnItsOwnCircle) {
   EXPECT_TRUE(OnOneCircle(r.centres));
 }
 
+// Small components whose circles would cross, several side by side: a tree
+// three levels deep, and a ring with trees hanging from its nodes. Their
+// circles hanging from circles crossed each other's links (18 crossings in
+// all); the radiation draws each on one circle when that crosses fewer,
+// here without a crossing.
+TEST(Circular, RadiationDrawsSmallComponentsWithFewerCrossings) {
+  LGraph g;
+  auto node = [&] {
+    g.nodes.push_back(kvtest::LayoutBox(0, 0, 8000, 3000));
+    return int(g.nodes.size()) - 1;
+  };
+  auto hangTree = [&](int root, int fanOut, int levels) {
+    std::vector<int> level{root};
+    for (int l = 0; l < levels; ++l) {
+      std::vector<int> next;
+      for (int parent : level)
+        for (int c = 0; c < fanOut; ++c) {
+          next.push_back(node());
+          g.edges.push_back({parent, next.back()});
+        }
+      level = std::move(next);
+    }
+  };
+  hangTree(node(), 3, 2);
+  hangTree(node(), 2, 3);
+  std::vector<int> ring;
+  for (int i = 0; i < 5; ++i) ring.push_back(node());
+  for (int i = 0; i < 5; ++i) {
+    g.edges.push_back({ring[std::size_t(i)], ring[std::size_t((i + 1) % 5)]});
+    hangTree(ring[std::size_t(i)], 2, 2);
+  }
+  LResult r;
+  ASSERT_EQ(LayCircular(g, false, r), LStatus::Ok);
+  EXPECT_EQ(kvtest::DrawingCrossings(g, r), 0);
+  EXPECT_EQ(kvl::CountOverlaps(r.centres, kvtest::LayoutSizes(g), 0.5), 0);
+  EXPECT_EQ(kvtest::PlacedOutsideTheArea(g, r), 0);
+}
+
 // Composite groups: in the cycle their members follow each other around the
 // circle; in the radiation each group is a circle of its own.
 TEST(Circular, GroupsStayTogether) {
