@@ -594,7 +594,6 @@ class RunLayout {
         line.width = std::max(line.width, x - (end > wordEnd ? Measure(wordEnd, end) : 0));
         pos = end;
       }
-      if (line.pieces.empty() && line.ascent == 0 && line.descent == 0) Touch(line, FormatAt(std::min(pos, last - 1)));
       line.end = pos;
       lines.push_back(std::move(line));
     }
