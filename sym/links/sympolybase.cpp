@@ -315,6 +315,22 @@ HRESULT SSymPolyBase::MoveBy(const SSymSize& offset, int redraw) {
   return S_OK;
 }
 
+void SSymPolyBase::MoveAttachedLinks(const SSymSize& offset, int redraw) {
+  if (offset.cx == 0 && offset.cy == 0) return;
+  if (!GetSessionImpl()) return;
+  SComWrap<ISSymOwner> owner;
+  {
+    SComOut<ISSymOwner> o;
+    GetOwner(&o);
+    owner = SComWrap<ISSymOwner>(o.Get());
+  }
+  if (SComWrap<ISSymDiagram>(owner).IsNull()) return;
+  ISRepContext* ctx = OpenContext();
+  if (ctx && !ctx->IsRecording()) return;
+  SComBag<ISSymLink> links(m_links);
+  for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->MoveLinkPt(Linkable(), offset, redraw);
+}
+
 HRESULT SSymPolyBase::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
   if (redraw) Redraw(nullptr);

@@ -110,6 +110,10 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   static SSymPoint PullBack(const SSymPoint& e, const SSymPoint& from, const SSymPoint& toward, LONG len);
 
   // ---- own operations
+  // After a move of a line or polygon of a diagram: the links attached to
+  // it follow by the same offset, in the order of its link table, within
+  // the step that records the move (not while a lockout keeps it pending).
+  void MoveAttachedLinks(const SSymSize& offset, int redraw);
   virtual void DrawPolyLine(SSymCanvas& canvas);
   virtual void RecomputeClipRect(int a, int b);
   virtual void RecomputePoints(int a, int b, int c, int d);

@@ -337,20 +337,7 @@ HRESULT SSymPolygon::SetFormat(const SSymFormatEx& format) {
 // ---- moves and deletion ------------------------------------------------------------------------------------
 HRESULT SSymPolygon::MoveBy(const SSymSize& offset, int redraw) {
   const HRESULT hr = SSymPolyBase::MoveBy(offset, redraw);
-  if (offset.cx == 0 && offset.cy == 0) return hr;
-  if (!GetSessionImpl()) return hr;
-  SComWrap<ISSymOwner> owner;
-  {
-    SComOut<ISSymOwner> o;
-    GetOwner(&o);
-    owner = SComWrap<ISSymOwner>(o.Get());
-  }
-  if (SComWrap<ISSymDiagram>(owner).IsNull()) return hr;
-  ISRepContext* ctx = OpenContext();
-  if (ctx && !ctx->IsRecording()) return hr;
-  // The links follow in the order of the symbol's link table.
-  SComBag<ISSymLink> links(m_links);
-  for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->MoveLinkPt(Linkable(), offset, redraw);
+  MoveAttachedLinks(offset, redraw);
   return hr;
 }
 

@@ -319,6 +319,12 @@ SSymRect SSymPolyline::GetClipRect(int a, int b) {
   return r;
 }
 
+HRESULT SSymPolyline::MoveBy(const SSymSize& offset, int redraw) {
+  const HRESULT hr = SSymPolyBase::MoveBy(offset, redraw);
+  MoveAttachedLinks(offset, redraw);
+  return hr;
+}
+
 HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
   if (redraw) Redraw(nullptr);

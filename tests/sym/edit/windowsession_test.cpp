@@ -716,6 +716,35 @@ const Case kCases[] = {
       {kShape, 1, 2681071386u, 1937767938u, 665286352u, 3216867617u},
       {kClick, 1, 1609043051u, 131797133u, 3529674143u, 3735798101u},
       {kFormat, 1, 721776987u, 985482690u, 4075957823u, 642870299u}}},
+    // A linked pair dragged, the drag undone, then dragged again with a
+    // link between them: the undo gives the link back its rectangle.
+    {"LinkRectangleAfterTheUndoOfADrag",
+     {{kShape, 0, 3103717364u, 2422081230u, 680546909u, 3122188493u},
+      {kShape, 0, 3312684417u, 1052238019u, 3505304600u, 3260412990u},
+      {kLink, 0, 3188376427u, 1681969302u, 2509335551u, 2380649664u},
+      {kDragMove, 0, 4113413007u, 3037891181u, 205119458u, 3538595268u},
+      {kCommand, 0, 2931759067u, 3368843563u, 3415841930u, 4176930713u},
+      {kArrow, 0, 4262931618u, 3098042511u, 323989836u, 1691647269u},
+      {kShape, 0, 533390725u, 3907738070u, 2907783231u, 3290531962u},
+      {kDragMove, 0, 3980528623u, 1531966423u, 810727726u, 2809712486u},
+      {kShape, 0, 4128976239u, 892440658u, 2796802934u, 2880942658u},
+      {kUndo, 0, 3659987202u, 3899438901u, 1594667211u, 2689404234u},
+      {kLink, 0, 1209661197u, 611313857u, 2526338729u, 1546832368u},
+      {kDragMove, 0, 1516957791u, 580619379u, 730742537u, 2223134595u},
+      {kCommand, 0, 1056119157u, 505632153u, 3548977251u, 2338625314u},
+      {kDragMove, 0, 3238451983u, 1669793627u, 3030602000u, 2459746207u}}},
+    // A line with a link attached, spaced out by the align command and then
+    // drawn: the link's end went with the line within the step, so that
+    // the drawing has nothing to put right outside any step.
+    {"LinkedLineSpacedThenDrawn",
+     {{kShape, 1, 4034287169u, 3725779602u, 319874569u, 943346197u},
+      {kShape, 1, 1586370291u, 388910740u, 999985353u, 2437761766u},
+      {kShape, 1, 398936407u, 4220884599u, 4280580704u, 2934315698u},
+      {kLink, 1, 779055648u, 1508642476u, 1408277640u, 3643616883u},
+      {kCommand, 1, 2431763347u, 4137316916u, 154549606u, 3691816522u},
+      {kShape, 0, 2445572856u, 2379836284u, 279497234u, 4274404726u},
+      {kCommand, 1, 2890719508u, 1092894367u, 3664912640u, 2187281428u},
+      {kShape, 0, 765667813u, 3381944815u, 1448622584u, 2640768636u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
