@@ -2,6 +2,7 @@
 // transforming and the format faces acting on every child.
 #include "sym/composite/symcomposite.h"
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -9,12 +10,22 @@
 #include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/render/symcanv.h"
+#include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symdepth.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
 using SymTable = SComTbl<ISSymbol, ISSymbol*>;
 
+// While a group scales its members: the groups among them are kept by it.
+thread_local int t_scalingGroups = 0;
+class ScalingGroup {
+ public:
+  ScalingGroup() { ++t_scalingGroups; }
+  ~ScalingGroup() { --t_scalingGroups; }
+  ScalingGroup(const ScalingGroup&) = delete;
+  ScalingGroup& operator=(const ScalingGroup&) = delete;
+};
 }  // namespace
 
 // ---- life -----------------------------------------------------------------------------------------
@@ -374,12 +385,23 @@ HRESULT SSymComposite::Transform(const SSymMatrix& matrix, int redraw) {
   SSymRect from = InLockoutContext() ? GetClipRect(0, 0) : m_rect;
   from.Normalize();
   const SSymRect to = m_pExactTarget ? *m_pExactTarget : matrix.Transform(from);
+  // The members scale with the rectangle, and the undo would scale them
+  // back with rounding: the step keeps them (and the links attached to
+  // them) as they are before and after, for the outermost group scaled.
+  ISRepContext* ctx = OpenContext();
+  const bool keep = ctx && ctx->IsRecording() && t_scalingGroups == 0;
+  const std::vector<SComWrap<ISSymbol>> self{SComWrap<ISSymbol>(Sym())};
+  if (keep) ctx->AddAction(std::make_unique<SSymActionShapes>(self, true));
   if (!CreateUndoSizeInfo(to, 0)) return S_OK;
   if (redraw) Redraw(nullptr);
-  m_children.Transform(matrix, 0);
+  {
+    ScalingGroup scaling;
+    m_children.Transform(matrix, 0);
+  }
   PutRect(to);
   SetChanged();
   SetSessionModified();
+  if (keep) ctx->AddAction(std::make_unique<SSymActionShapes>(self, false));
   if (redraw) Redraw(nullptr);
   return S_OK;
 }

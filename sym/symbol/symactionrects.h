@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,4 +50,30 @@ class SSymActionRects final : public SRepActionBase {
   std::vector<Entry> m_rects;
   bool m_onUndo;           // acts when an undo runs it (else when a redo does)
   bool m_undoNext = true;  // the next run is an undo
+};
+
+// The exact geometry of symbols and of all they hold, with the links
+// attached to any of them, as a step left it: rectangles, the points of
+// lines, and the links' points, arrowheads and labels. A change that scales
+// a symbol with its members (a group resized) is replayed by scaling them
+// again, which rounds each member and link a unit off; the step keeps their
+// geometry in a pair of these, used as the rectangles above are.
+class SSymActionShapes final : public SRepActionBase {
+ public:
+  SSymActionShapes(const std::vector<SComWrap<ISSymbol>>& symbols, bool onUndo);
+  HRESULT Execute() override;
+  bool IsEmpty() override { return m_shapes.empty() && m_links.empty(); }
+  SString GetMessageW() override { return SSymLoadString(1332); }
+  void CollectObjects(SRepObjectBag& objects) override;
+
+ private:
+  struct Shape {
+    SComWrap<ISSymbol> symbol;
+    SSymRect rect;
+    std::optional<SSymListPt> points;  // a line's
+  };
+  std::vector<Shape> m_shapes;
+  std::vector<SSymKeptLinks::State> m_links;
+  bool m_onUndo;
+  bool m_undoNext = true;
 };
