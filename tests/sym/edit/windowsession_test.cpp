@@ -716,6 +716,20 @@ const Case kCases[] = {
       {kShape, 1, 2681071386u, 1937767938u, 665286352u, 3216867617u},
       {kClick, 1, 1609043051u, 131797133u, 3529674143u, 3735798101u},
       {kFormat, 1, 721776987u, 985482690u, 4075957823u, 642870299u}}},
+    // A paste inside a lockout that is then abandoned: the pasted symbol
+    // goes, and with it its place in the window's selection.
+    {"PasteInAnAbandonedLockoutLeavesNoSelection",
+     {{kShape, 1, 327375074u, 1573445577u, 2479432306u, 2905636840u},
+      {kClick, 1, 459006551u, 542346232u, 3916528845u, 859430481u},
+      {kCommand, 1, 1831800397u, 1075738303u, 3380056264u, 2430266742u},
+      {kLockout, 1, 3384268211u, 4286576454u, 4208981800u, 3072119149u}}},
+    // The same after a cut taken back by an undo in the other window.
+    {"PasteAfterAnUndoneCutInAnAbandonedLockout",
+     {{kShape, 0, 3866272724u, 1641479781u, 2996173543u, 3782227714u},
+      {kDragMove, 0, 1149131001u, 995474246u, 1726266613u, 261792234u},
+      {kCommand, 0, 4200224691u, 2180344655u, 1095523392u, 1456925766u},
+      {kUndo, 1, 946809319u, 434316432u, 2162304092u, 3179104091u},
+      {kLockout, 0, 1636304204u, 2537406512u, 4060795016u, 2428344193u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
