@@ -319,6 +319,15 @@ SSymRect SSymPolyline::GetClipRect(int a, int b) {
   return r;
 }
 
+// A line that links attach to takes their ends along, as any other end
+// symbol does (an undo of the move brings them back the same way).
+HRESULT SSymPolyline::MoveBy(const SSymSize& offset, int redraw) {
+  if (!MovePoints(offset, redraw)) return S_OK;
+  SComBag<ISSymLink> links(m_links);
+  for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->MoveLinkPt(Linkable(), offset, redraw);
+  return S_OK;
+}
+
 HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
   if (redraw) Redraw(nullptr);

@@ -30,6 +30,7 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
   // ---- ISSymbol
   HRESULT Redraw(SSymCanvas* canvas) override;
   SSymRect GetClipRect(int a, int b) override;
+  HRESULT MoveBy(const SSymSize& offset, int redraw) override;
   HRESULT Transform(const SSymMatrix& matrix, int redraw) override;
   HRESULT IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, ISSymbol** sub) override;
   HRESULT GetFormat(SSymFormatEx& format) override;
