@@ -529,12 +529,19 @@ void SRepSession::CloseLockout(SRepContext* ctx) {
   if (applied) {
     PushStep(std::move(step));
   } else {
-    // Pending records are dropped; changes already made are reverted.
+    // Pending records are dropped; changes already made are reverted, as
+    // an undo takes them back (so that a window lets go of a symbol the
+    // revert takes out of its diagram).
     SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
     applying->AddRef();
+    SRepContext* savedUndo = m_pUndoContext;
     m_applying = applying;
+    m_pUndoContext = applying;
+    applying->SetState(1);
     for (std::size_t i = step.size(); i-- > 0;)
       if (done[i]) step[i]->Execute();
+    applying->SetState(0);
+    m_pUndoContext = savedUndo;
     m_applying = nullptr;
     applying->Release();
   }

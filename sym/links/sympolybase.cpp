@@ -303,8 +303,13 @@ HRESULT SSymPolyBase::SetArrows(LONG word) {
 
 // ---- moves and transforms ------------------------------------------------------------------------
 HRESULT SSymPolyBase::MoveBy(const SSymSize& offset, int redraw) {
-  if (offset.cx == 0 && offset.cy == 0) return S_OK;
-  if (!CreateUndoMove(offset)) return S_OK;
+  MovePoints(offset, redraw);
+  return S_OK;
+}
+
+bool SSymPolyBase::MovePoints(const SSymSize& offset, int redraw) {
+  if (offset.cx == 0 && offset.cy == 0) return false;
+  if (!CreateUndoMove(offset)) return false;
   if (redraw) Redraw(nullptr);
   for (int i = 0; i < ListPt.GetCount(); ++i) {
     ListPt[i].x += offset.cx;
@@ -312,7 +317,7 @@ HRESULT SSymPolyBase::MoveBy(const SSymSize& offset, int redraw) {
   }
   RecomputePoints(1, 0, 0, 1);
   if (redraw) Redraw(nullptr);
-  return S_OK;
+  return true;
 }
 
 void SSymPolyBase::MoveAttachedLinks(const SSymSize& offset, int redraw) {

@@ -160,6 +160,9 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   template <class X>
   friend HRESULT SSymCreateStd(ISRepObject**, ISRepSession*, ISRepObject*);
   void MarkModified();
+  // MoveBy's work on the points; false when the move was not made here (a
+  // zero offset, or one that a pending record makes later).
+  bool MovePoints(const SSymSize& offset, int redraw);
 
   std::array<SSymArrowPtr, 4> m_arrows;
   bool m_doubleLineArrows = false;

@@ -319,10 +319,11 @@ SSymRect SSymPolyline::GetClipRect(int a, int b) {
   return r;
 }
 
+// A line that links attach to takes their ends along, as any other end
+// symbol does (an undo of the move brings them back the same way).
 HRESULT SSymPolyline::MoveBy(const SSymSize& offset, int redraw) {
-  const HRESULT hr = SSymPolyBase::MoveBy(offset, redraw);
-  MoveAttachedLinks(offset, redraw);
-  return hr;
+  if (MovePoints(offset, redraw)) MoveAttachedLinks(offset, redraw);
+  return S_OK;
 }
 
 HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {

@@ -98,16 +98,24 @@ void SSymActionBase::CollectFacets(SRepFacetSink& facets) {
 
 // ---- SSymKeptLinks -----------------------------------------------------------------------------
 std::vector<SSymKeptLinks::State> SSymKeptLinks::Of(ISSymbol* symbol) {
+  // The links attached to the symbol, then those attached to them in turn
+  // (a link that follows takes them along), each once.
   std::vector<State> out;
-  SComWrap<ISSymLinkable> l(symbol);
-  if (l.IsNull()) return out;
-  const SComBag<ISSymLink>& links = l->GetLinks();
-  for (int i = 0; i < links.GetCount(); ++i) {
-    SComWrap<ISSymbol> link(links.GetAt(i));
-    SSymBase* base = SSymBase::FromInterface(link);
-    SComWrap<ISSymPolyline> poly(link);
-    if (!base || poly.IsNull()) continue;
-    out.push_back(StateOf(link, base, poly.Get(), base->KeptArrowsFace()));
+  SPtrSet<SSymBase> seen;
+  seen.Insert(SSymBase::FromInterface(symbol));
+  for (std::size_t next = 0;; ++next) {
+    ISSymbol* end = next == 0 ? symbol : out.size() >= next ? out[next - 1].link.Get() : nullptr;
+    if (!end) break;
+    SComWrap<ISSymLinkable> l(end);
+    if (l.IsNull()) continue;
+    const SComBag<ISSymLink>& links = l->GetLinks();
+    for (int i = 0; i < links.GetCount(); ++i) {
+      SComWrap<ISSymbol> link(links.GetAt(i));
+      SSymBase* base = SSymBase::FromInterface(link);
+      SComWrap<ISSymPolyline> poly(link);
+      if (!base || poly.IsNull() || !seen.Insert(base)) continue;
+      out.push_back(StateOf(link, base, poly.Get(), base->KeptArrowsFace()));
+    }
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include "kvlib/suserregistry.h"
 #include "support/link_fixture.h"
 #include "support/recording_canvas.h"
+#include "sym/links/sympolyline.h"
 
 namespace {
 
@@ -81,6 +82,50 @@ TEST_F(LinkFollow, MovedEndSymbolIsFollowedInEveryMode) {
       EXPECT_EQ(b->m_rect, SSymRect(5000, 1000, 6000, 0));
       ASSERT_EQ(l->ListPt.GetCount(), before.GetCount());
       for (int i = 0; i < before.GetCount(); ++i) EXPECT_EQ(l->ListPt[i], before[i]) << i;
+    }
+  }
+}
+
+TEST_F(LinkFollow, LineAtAnEndIsFollowedAndTheUndoGivesTheLinksBack) {
+  // A link from a box to a line, and a second link from another box to the
+  // first link: a move of the line, or new points for it, take the first
+  // link's end along; the undo gives both links back exactly.
+  struct Case {
+    const char* what;
+    void (*change)(SSymPolyline*);
+    SSymPoint end;  // the first link's end afterwards ((0, 0): anywhere else)
+  } cases[] = {
+      {"moved", [](SSymPolyline* p) { ASSERT_EQ(p->MoveBy(SSymSize(0, 300), 0), S_OK); }, {6000, 800}},
+      {"new points",
+       [](SSymPolyline* p) { ASSERT_EQ(p->SetListPt(SSymListPt{{5000, 500}, {8000, 3500}}, 0, 0, 0), S_OK); },
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSymRectangle* a = Box(SSymRect(0, 1000, 1000, 0));
+    SSymRectangle* b = Box(SSymRect(0, 5000, 1000, 4000));
+    auto* line = New<SSymPolyline>(CLSID_SSymPolyline);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      line->SetListPt(SSymListPt{{5000, 500}, {8000, 500}}, 0, 0, 0);
+    }
+    for (SSymBase* s : std::initializer_list<SSymBase*>{a, b, line}) m_diagram->Add(s->Sym());
+    SSymLinkBase* first = PutLink(a, line, SSymListPt{{500, 500}, {6000, 500}});
+    SSymLinkBase* second = PutLink(b, first, SSymListPt{{500, 4500}, {3000, 500}});
+    const SSymListPt before[] = {first->ListPt, second->ListPt};
+    {
+      SRepCreateContext step(Session());
+      c.change(line);
+    }
+    if (c.end != SSymPoint(0, 0)) {
+      EXPECT_EQ(Last(first), c.end);
+    }
+    EXPECT_NE(Last(first), SSymPoint(6000, 500));
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    for (int i = 0; i < 2; ++i) {
+      const SSymListPt& now = (i ? second : first)->ListPt;
+      ASSERT_EQ(now.GetCount(), before[i].GetCount()) << i;
+      for (int k = 0; k < now.GetCount(); ++k) EXPECT_EQ(now[k], before[i][k]) << i << " " << k;
     }
   }
 }
