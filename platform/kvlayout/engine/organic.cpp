@@ -7,7 +7,6 @@
 #include <limits>
 #include <numeric>
 #include <queue>
-#include <unordered_map>
 #include <utility>
 
 namespace kvl {
@@ -299,6 +298,25 @@ void SparseStress(const Adjacency& adj, const std::vector<int>& comp, const std:
   }
 }
 
+// Tells apart centres that coincide by a small step along x in index order.
+void SeparateStacked(std::vector<LPoint>& c) {
+  std::vector<int> order(c.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    const LPoint& p = c[std::size_t(a)];
+    const LPoint& q = c[std::size_t(b)];
+    return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
+  });
+  for (std::size_t k = 1, run = 0; k < order.size(); ++k) {
+    if (c[std::size_t(order[k])] == c[std::size_t(order[k - 1 - run])]) {
+      ++run;
+      c[std::size_t(order[k])].x += double(run);
+    } else {
+      run = 0;
+    }
+  }
+}
+
 // Spring-electrical refinement (adaptive steps): links pull their ends
 // together with d^2 / K, nodes closer than a few K push apart with K^2 / d.
 // Only nodes within 2 K push (a grid of cells 2 K wide finds them): far
@@ -315,51 +333,80 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
     }
   if (links == 0 || n < 3) return;
   k /= links;
-  const double cell = 2 * k, repulse = kRepulsion * k * k;
+  const double reach = 2 * k, repulse = kRepulsion * k * k;
   double step = k, energyBefore = kInf;
   int progress = 0;
-  std::unordered_map<std::int64_t, std::vector<int>> grid;
-  auto key = [](std::int64_t cx, std::int64_t cy) { return (cx << 32) ^ (cy & 0xffffffff); };
+  // Nodes on the same spot would push each other nowhere.
+  SeparateStacked(pos);
+  // The grid, made at each sweep's start: cells of at least `reach`, row by
+  // row, each cell's nodes in index order (a counting sort) with their
+  // places kept beside them as they move, so that a node's push comes from
+  // three runs of neighbouring cells read in order. A sparse group spread
+  // far gets larger cells, never more than about four per node.
+  std::vector<int> cellOf(static_cast<std::size_t>(n)), slot(static_cast<std::size_t>(n)), first, fill;
+  std::vector<double> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
+  const double reach2 = reach * reach;
   for (int it = 0; it < iterations; ++it) {
-    grid.clear();
-    for (int i = 0; i < n; ++i)
-      grid[key(std::int64_t(std::floor(pos[std::size_t(i)].x / cell)),
-               std::int64_t(std::floor(pos[std::size_t(i)].y / cell)))]
-          .push_back(i);
+    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+    for (const LPoint& p : pos) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    if (!(x0 <= x1) || !(y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
+    const double cell = std::max({reach, std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * n)), (x1 - x0) / (4.0 * n),
+                                  (y1 - y0) / (4.0 * n)});
+    const int nx = int((x1 - x0) / cell) + 1, ny = int((y1 - y0) / cell) + 1;
+    first.assign(std::size_t(nx) * std::size_t(ny) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      const int cx = std::min(nx - 1, int((pos[std::size_t(i)].x - x0) / cell));
+      const int cy = std::min(ny - 1, int((pos[std::size_t(i)].y - y0) / cell));
+      cellOf[std::size_t(i)] = cy * nx + cx;
+      ++first[std::size_t(cy * nx + cx) + 1];
+    }
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    fill.assign(first.begin(), first.end() - 1);
+    for (int i = 0; i < n; ++i) {
+      const int m = fill[std::size_t(cellOf[std::size_t(i)])]++;
+      slot[std::size_t(i)] = m;
+      xs[std::size_t(m)] = pos[std::size_t(i)].x;
+      ys[std::size_t(m)] = pos[std::size_t(i)].y;
+    }
     double energy = 0;
     for (int i = 0; i < n; ++i) {
       LPoint& me = pos[std::size_t(i)];
+      // Pushes of the nodes within reach (the node itself, at distance
+      // zero, adds none).
       double fx = 0, fy = 0;
-      const std::int64_t cx = std::int64_t(std::floor(me.x / cell)), cy = std::int64_t(std::floor(me.y / cell));
-      for (std::int64_t gx = cx - 1; gx <= cx + 1; ++gx)
-        for (std::int64_t gy = cy - 1; gy <= cy + 1; ++gy) {
-          const auto found = grid.find(key(gx, gy));
-          if (found == grid.end()) continue;
-          for (int j : found->second) {
-            if (j == i) continue;
-            double dx = me.x - pos[std::size_t(j)].x, dy = me.y - pos[std::size_t(j)].y;
-            double d2 = dx * dx + dy * dy;
-            if (d2 > cell * cell) continue;
-            if (d2 < 1e-6) {
-              dx = (i < j ? 1 : -1);
-              dy = 0;
-              d2 = 1;
-            }
-            fx += repulse * dx / d2;
-            fy += repulse * dy / d2;
-          }
+      const int cx = cellOf[std::size_t(i)] % nx, cy = cellOf[std::size_t(i)] / nx;
+      const int left = std::max(0, cx - 1), right = std::min(nx - 1, cx + 1);
+      for (int gy = std::max(0, cy - 1); gy <= std::min(ny - 1, cy + 1); ++gy) {
+        const int to = first[std::size_t(gy * nx + right) + 1];
+        for (int m = first[std::size_t(gy * nx + left)]; m < to; ++m) {
+          const double dx = me.x - xs[std::size_t(m)], dy = me.y - ys[std::size_t(m)];
+          const double d2 = dx * dx + dy * dy;
+          const double inside = d2 > 0 && d2 <= reach2 ? 1.0 : 0.0;
+          const double w = inside / std::max(d2, 1e-300);
+          fx += w * dx;
+          fy += w * dy;
         }
+      }
+      fx *= repulse;
+      fy *= repulse;
       const int v = comp[std::size_t(i)];
       for (int e = adj.start[std::size_t(v)]; e < adj.start[std::size_t(v) + 1]; ++e) {
         const LPoint& o = pos[std::size_t(inComp[std::size_t(adj.to[std::size_t(e)])])];
         const double dx = o.x - me.x, dy = o.y - me.y;
-        const double d = std::hypot(dx, dy);
+        const double d = std::sqrt(dx * dx + dy * dy);
         fx += d * dx / k;
         fy += d * dy / k;
       }
-      const double f = std::hypot(fx, fy);
+      const double f = std::sqrt(fx * fx + fy * fy);
       energy += f * f;
-      if (f > 0) me = {me.x + step * fx / f, me.y + step * fy / f};
+      if (f > 0) {
+        me = {me.x + step * fx / f, me.y + step * fy / f};
+        xs[std::size_t(slot[std::size_t(i)])] = me.x;
+        ys[std::size_t(slot[std::size_t(i)])] = me.y;
+      }
     }
     if (energy < energyBefore) {
       if (++progress >= 5) {
@@ -400,25 +447,6 @@ std::vector<std::pair<int, int>> ClosePairs(const std::vector<LPoint>& c, const 
   }
   std::sort(out.begin(), out.end());
   return out;
-}
-
-// Tells apart centres that coincide by a small step along x in index order.
-void SeparateStacked(std::vector<LPoint>& c) {
-  std::vector<int> order(c.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    const LPoint& p = c[std::size_t(a)];
-    const LPoint& q = c[std::size_t(b)];
-    return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
-  });
-  for (std::size_t k = 1, run = 0; k < order.size(); ++k) {
-    if (c[std::size_t(order[k])] == c[std::size_t(order[k - 1 - run])]) {
-      ++run;
-      c[std::size_t(order[k])].x += double(run);
-    } else {
-      run = 0;
-    }
-  }
 }
 
 // Distances keep the shape of a dense graph but not the room its boxes
@@ -472,12 +500,13 @@ bool SegmentsCross(const LPoint& a, const LPoint& b, const LPoint& c, const LPoi
 // total; the boxes stay apart as the overlap removal left them, and inside
 // the group's extent.
 //
-// The links are found through a grid of cells about a link long over that
-// extent: each link is listed in every cell its line passes (stale entries
-// of moved links are harmless, since the lines are tested where they are
-// now), and a place's lines are tested only against the links of the cells
-// they pass. A second grid, of cells as large as the largest box, holds
-// the nodes for the test of free room.
+// The links are found through a grid of cells a fraction of a link long
+// over that extent: each link is listed in every cell its line passes, and
+// the line where it runs now is kept with the link (stale entries of moved
+// links are harmless, since the lines are tested where they are now); a
+// place's lines are tested only against the links of the cells they pass.
+// A second grid, of cells as large as the largest box, holds the nodes for
+// the test of free room.
 class Untangler {
  public:
   Untangler(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp,
@@ -504,9 +533,10 @@ class Untangler {
     m_length = m_edges.empty() ? 0 : total / double(m_edges.size());
     if (!(m_length > 0) || !(m_box > 0) || !(m_area.x0 <= m_area.x1)) return;
     const double most = 4.0 * double(m_edges.size() + pos.size()) + 64;
-    m_links.Reset(m_area, std::max(m_length, m_box), most);
+    m_links.Reset(m_area, kLinkCell * m_length, most);
     m_nodes.Reset(m_area, m_box, most);
     m_stamp.assign(m_edges.size(), 0);
+    m_segments.resize(m_edges.size());
     for (std::size_t e = 0; e < m_edges.size(); ++e) List(int(e));
     for (std::size_t i = 0; i < pos.size(); ++i) m_nodes.At(pos[i]).push_back(int(i));
   }
@@ -544,6 +574,10 @@ class Untangler {
   // Busier nodes stay: their many links cross wherever they go, and trying
   // places for them costs the most.
   static constexpr std::size_t kMaxDegree = 8;
+  // The links' grid has cells of this share of the mean link's length (or
+  // larger, where that would take too many): a line then meets little
+  // more than the links it crosses.
+  static constexpr double kLinkCell = 1.0 / 16;
   // A node moves only where it keeps this many gaps from every other box:
   // a place just one gap from its neighbours would narrow the channels the
   // router later needs between them (re-routing after a move then searches
@@ -609,6 +643,7 @@ class Untangler {
 
   void List(int e) {
     const auto [a, b] = m_edges[std::size_t(e)];
+    m_segments[std::size_t(e)] = {m_pos[std::size_t(a)], m_pos[std::size_t(b)]};
     Cells(m_pos[std::size_t(a)], m_pos[std::size_t(b)], [&](std::vector<int>& cell) { cell.push_back(e); });
   }
 
@@ -616,18 +651,19 @@ class Untangler {
   // counting stops at `enough`.
   int Crossings(int v, const LPoint& at, int enough = std::numeric_limits<int>::max()) {
     int count = 0;
-    for (int e : m_incident[std::size_t(v)]) {
+    const std::vector<int>& own = m_incident[std::size_t(v)];
+    for (int e : own) {
+      // v's own links are passed over: they move with it.
       ++m_round;
-      m_stamp[std::size_t(e)] = m_round;
+      for (int o : own) m_stamp[std::size_t(o)] = m_round;
       const auto [a, b] = m_edges[std::size_t(e)];
       const LPoint other = m_pos[std::size_t(a == v ? b : a)];
       Cells(at, other, [&](const std::vector<int>& cell) {
         for (int f : cell) {
           if (m_stamp[std::size_t(f)] == m_round) continue;
           m_stamp[std::size_t(f)] = m_round;
-          const auto [c, d] = m_edges[std::size_t(f)];
-          if (c == v || d == v) continue;
-          if (SegmentsCross(at, other, m_pos[std::size_t(c)], m_pos[std::size_t(d)])) ++count;
+          const Segment& s = m_segments[std::size_t(f)];
+          if (SegmentsCross(at, other, s.a, s.b)) ++count;
         }
       });
       if (count >= enough) return count;
@@ -688,6 +724,11 @@ class Untangler {
   double m_length = 0, m_box = 0;
   LBox m_area;
   Grid m_links, m_nodes;
+  // Where each link's line runs now.
+  struct Segment {
+    LPoint a, b;
+  };
+  std::vector<Segment> m_segments;
   std::vector<int> m_stamp;
   int m_round = 0;
 };
