@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <queue>
@@ -34,6 +35,9 @@ constexpr double kRepulsion = 0.1;
 // cost little.
 constexpr int kSmallGroup = 500;
 constexpr int kSmallRounds = 4;
+// A group of at most this many nodes is drawn from a few numbers of spring
+// sweeps and keeps the drawing with the fewest crossings.
+constexpr int kFewNodes = 200;
 
 // Undirected adjacency of the nodes being placed (compressed rows): no
 // self-links, each linked pair once, each with its ideal length.
@@ -320,9 +324,14 @@ void SeparateStacked(std::vector<LPoint>& c) {
 // Spring-electrical refinement (adaptive steps): links pull their ends
 // together with d^2 / K, nodes closer than a few K push apart with K^2 / d.
 // Only nodes within 2 K push (a grid of cells 2 K wide finds them): far
-// ones add little but cost the most.
+// ones add little but cost the most. A group of up to kSmallGroup nodes
+// takes each push in full, node by node (two nodes on one spot push apart
+// along x by their order); a larger one reads its neighbours' places from
+// copies kept in the grid's order, without branches (nodes on one spot are
+// told apart first). `after` (when given) is called after each sweep with
+// its count.
 void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp,
-                      int iterations, std::vector<LPoint>& pos) {
+                      int iterations, std::vector<LPoint>& pos, const std::function<void(int)>& after = {}) {
   const int n = int(comp.size());
   double k = 0;
   int links = 0;
@@ -333,19 +342,24 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
     }
   if (links == 0 || n < 3) return;
   k /= links;
-  const double reach = 2 * k, repulse = kRepulsion * k * k;
+  const bool copies = n > kSmallGroup;
+  const double cell = 2 * k, repulse = kRepulsion * k * k;
   double step = k, energyBefore = kInf;
   int progress = 0;
-  // Nodes on the same spot would push each other nowhere.
-  SeparateStacked(pos);
-  // The grid, made at each sweep's start: cells of at least `reach`, row by
-  // row, each cell's nodes in index order (a counting sort) with their
-  // places kept beside them as they move, so that a node's push comes from
-  // three runs of neighbouring cells read in order. A sparse group spread
-  // far gets larger cells, never more than about four per node.
-  std::vector<int> cellOf(static_cast<std::size_t>(n)), slot(static_cast<std::size_t>(n)), first, fill;
-  std::vector<double> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
-  const double reach2 = reach * reach;
+  if (copies) SeparateStacked(pos);
+  // The grid, made at each sweep's start: cells `cell` wide from the
+  // origin, column by column, each cell's nodes in index order (a counting
+  // sort), so that a node's neighbours lie in three runs, one per column.
+  // Beside them, for a large group, their places as they move. A sparse
+  // group spread far gets larger cells, never more than about four per node.
+  std::vector<int> cellOf(static_cast<std::size_t>(n)), slot(static_cast<std::size_t>(n)), first, fill, members;
+  std::vector<double> xs, ys;
+  if (copies) {
+    xs.resize(std::size_t(n));
+    ys.resize(std::size_t(n));
+  } else {
+    members.resize(std::size_t(n));
+  }
   for (int it = 0; it < iterations; ++it) {
     double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
     for (const LPoint& p : pos) {
@@ -353,59 +367,84 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     if (!(x0 <= x1) || !(y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
-    const double cell = std::max({reach, std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * n)), (x1 - x0) / (4.0 * n),
-                                  (y1 - y0) / (4.0 * n)});
-    const int nx = int((x1 - x0) / cell) + 1, ny = int((y1 - y0) / cell) + 1;
+    double size = cell;
+    if ((x1 - x0) * (y1 - y0) > 4.0 * n * size * size)
+      size = std::max({std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * n)), (x1 - x0) / (4.0 * n), (y1 - y0) / (4.0 * n)});
+    const double gx0 = std::floor(x0 / size), gy0 = std::floor(y0 / size);
+    const int nx = int(std::floor(x1 / size) - gx0) + 1, ny = int(std::floor(y1 / size) - gy0) + 1;
+    auto column = [&](double x) { return std::clamp(int(std::floor(x / size) - gx0), 0, nx - 1); };
+    auto row = [&](double y) { return std::clamp(int(std::floor(y / size) - gy0), 0, ny - 1); };
     first.assign(std::size_t(nx) * std::size_t(ny) + 1, 0);
     for (int i = 0; i < n; ++i) {
-      const int cx = std::min(nx - 1, int((pos[std::size_t(i)].x - x0) / cell));
-      const int cy = std::min(ny - 1, int((pos[std::size_t(i)].y - y0) / cell));
-      cellOf[std::size_t(i)] = cy * nx + cx;
-      ++first[std::size_t(cy * nx + cx) + 1];
+      cellOf[std::size_t(i)] = column(pos[std::size_t(i)].x) * ny + row(pos[std::size_t(i)].y);
+      ++first[std::size_t(cellOf[std::size_t(i)]) + 1];
     }
     std::partial_sum(first.begin(), first.end(), first.begin());
     fill.assign(first.begin(), first.end() - 1);
     for (int i = 0; i < n; ++i) {
       const int m = fill[std::size_t(cellOf[std::size_t(i)])]++;
       slot[std::size_t(i)] = m;
-      xs[std::size_t(m)] = pos[std::size_t(i)].x;
-      ys[std::size_t(m)] = pos[std::size_t(i)].y;
+      if (copies) {
+        xs[std::size_t(m)] = pos[std::size_t(i)].x;
+        ys[std::size_t(m)] = pos[std::size_t(i)].y;
+      } else {
+        members[std::size_t(m)] = i;
+      }
     }
     double energy = 0;
     for (int i = 0; i < n; ++i) {
       LPoint& me = pos[std::size_t(i)];
-      // Pushes of the nodes within reach (the node itself, at distance
-      // zero, adds none).
       double fx = 0, fy = 0;
-      const int cx = cellOf[std::size_t(i)] % nx, cy = cellOf[std::size_t(i)] / nx;
-      const int left = std::max(0, cx - 1), right = std::min(nx - 1, cx + 1);
-      for (int gy = std::max(0, cy - 1); gy <= std::min(ny - 1, cy + 1); ++gy) {
-        const int to = first[std::size_t(gy * nx + right) + 1];
-        for (int m = first[std::size_t(gy * nx + left)]; m < to; ++m) {
-          const double dx = me.x - xs[std::size_t(m)], dy = me.y - ys[std::size_t(m)];
-          const double d2 = dx * dx + dy * dy;
-          const double inside = d2 > 0 && d2 <= reach2 ? 1.0 : 0.0;
-          const double w = inside / std::max(d2, 1e-300);
-          fx += w * dx;
-          fy += w * dy;
+      const int cx = cellOf[std::size_t(i)] / ny, cy = cellOf[std::size_t(i)] % ny;
+      const int low = std::max(0, cy - 1), high = std::min(ny - 1, cy + 1);
+      for (int gx = std::max(0, cx - 1); gx <= std::min(nx - 1, cx + 1); ++gx) {
+        const int from = first[std::size_t(gx * ny + low)], to = first[std::size_t(gx * ny + high) + 1];
+        if (copies) {
+          // The node itself, at distance zero, adds nothing.
+          double sx = 0, sy = 0;
+          for (int m = from; m < to; ++m) {
+            const double dx = me.x - xs[std::size_t(m)], dy = me.y - ys[std::size_t(m)];
+            const double d2 = dx * dx + dy * dy;
+            const double inside = d2 > 0 && d2 <= cell * cell ? 1.0 : 0.0;
+            const double w = inside / std::max(d2, 1e-300);
+            sx += w * dx;
+            sy += w * dy;
+          }
+          fx += repulse * sx;
+          fy += repulse * sy;
+          continue;
+        }
+        for (int m = from; m < to; ++m) {
+          const int j = members[std::size_t(m)];
+          if (j == i) continue;
+          double dx = me.x - pos[std::size_t(j)].x, dy = me.y - pos[std::size_t(j)].y;
+          double d2 = dx * dx + dy * dy;
+          if (d2 > cell * cell) continue;
+          if (d2 < 1e-6) {
+            dx = (i < j ? 1 : -1);
+            dy = 0;
+            d2 = 1;
+          }
+          fx += repulse * dx / d2;
+          fy += repulse * dy / d2;
         }
       }
-      fx *= repulse;
-      fy *= repulse;
       const int v = comp[std::size_t(i)];
       for (int e = adj.start[std::size_t(v)]; e < adj.start[std::size_t(v) + 1]; ++e) {
         const LPoint& o = pos[std::size_t(inComp[std::size_t(adj.to[std::size_t(e)])])];
         const double dx = o.x - me.x, dy = o.y - me.y;
-        const double d = std::sqrt(dx * dx + dy * dy);
+        const double d = copies ? std::sqrt(dx * dx + dy * dy) : std::hypot(dx, dy);
         fx += d * dx / k;
         fy += d * dy / k;
       }
-      const double f = std::sqrt(fx * fx + fy * fy);
+      const double f = copies ? std::sqrt(fx * fx + fy * fy) : std::hypot(fx, fy);
       energy += f * f;
       if (f > 0) {
         me = {me.x + step * fx / f, me.y + step * fy / f};
-        xs[std::size_t(slot[std::size_t(i)])] = me.x;
-        ys[std::size_t(slot[std::size_t(i)])] = me.y;
+        if (copies) {
+          xs[std::size_t(slot[std::size_t(i)])] = me.x;
+          ys[std::size_t(slot[std::size_t(i)])] = me.y;
+        }
       }
     }
     if (energy < energyBefore) {
@@ -418,6 +457,7 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       step *= 0.9;
     }
     energyBefore = energy;
+    if (after) after(it + 1);
   }
 }
 
@@ -539,6 +579,25 @@ class Untangler {
     m_segments.resize(m_edges.size());
     for (std::size_t e = 0; e < m_edges.size(); ++e) List(int(e));
     for (std::size_t i = 0; i < pos.size(); ++i) m_nodes.At(pos[i]).push_back(int(i));
+  }
+
+  // The crossings between the group's links.
+  std::int64_t Total() {
+    std::int64_t twice = 0;
+    for (std::size_t e = 0; e < m_edges.size(); ++e) {
+      const Segment line = m_segments[e];
+      ++m_round;
+      m_stamp[e] = m_round;
+      Cells(line.a, line.b, [&](const std::vector<int>& cell) {
+        for (int f : cell) {
+          if (m_stamp[std::size_t(f)] == m_round) continue;
+          m_stamp[std::size_t(f)] = m_round;
+          const Segment& s = m_segments[std::size_t(f)];
+          if (SegmentsCross(line.a, line.b, s.a, s.b)) ++twice;
+        }
+      });
+    }
+    return twice / 2;
   }
 
   // One round over the nodes; returns how many moved.
@@ -1061,26 +1120,56 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
     g.pos.assign(std::size_t(m), LPoint{});
     if (m > 1) {
       // A large group takes its shape from more pivots and half the
-      // spring sweeps (which cost the most there), and one more round of
-      // local moves: fewer crossings in less time.
+      // spring sweeps (which cost the most there); a group of middle size
+      // fewer sweeps still, since the local moves after them do more for
+      // their time.
       const bool large = m >= kLargeGroup;
       const int pivotCount = large ? 4 * options.pivots : options.pivots;
-      const int refinements = large ? options.refinements / 2 : options.refinements;
-      const int untangle = large && options.untangle > 0 ? options.untangle + 1 : options.untangle;
+      const int refinements = large              ? options.refinements / 2
+                              : m > kSmallGroup ? options.refinements * 3 / 8
+                                                : options.refinements;
       const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(pivotCount, m)));
       PivotMds(pivots, m, g.pos);
       SparseStress(adj, comp, inComp, pivots, std::max(0, options.iterations), g.pos);
-      SpringElectrical(adj, comp, inComp, std::max(0, refinements), g.pos);
       std::vector<LPoint> sizes(static_cast<std::size_t>(m));
       for (int i = 0; i < m; ++i) sizes[std::size_t(i)] = size[std::size_t(comp[std::size_t(i)])];
-      GiveRoom(g.pos, sizes, gap);
-      RemoveOverlaps(g.pos, sizes, gap);
-      if (untangle > 0) {
-        Untangler untangler(adj, comp, inComp, sizes, gap, g.pos);
+      // Room, overlaps removed, local moves; the crossings left.
+      auto finish = [&](std::vector<LPoint>& pos) {
+        GiveRoom(pos, sizes, gap);
+        RemoveOverlaps(pos, sizes, gap);
+        if (options.untangle <= 0) return std::int64_t(0);
+        Untangler untangler(adj, comp, inComp, sizes, gap, pos);
         // A round that moves nothing leaves nothing for the next.
-        const int rounds = m <= kSmallGroup ? std::max(untangle, kSmallRounds) : untangle;
+        const int rounds = m <= kSmallGroup ? std::max(options.untangle, kSmallRounds) : options.untangle;
         for (int pass = 0; pass < rounds; ++pass)
           if (untangler.Pass() == 0) break;
+        return m <= kFewNodes ? untangler.Total() : std::int64_t(0);
+      };
+      if (m > kFewNodes) {
+        SpringElectrical(adj, comp, inComp, std::max(0, refinements), g.pos);
+        finish(g.pos);
+      } else {
+        // On a few nodes, where the sweeps stop decides much, and each
+        // drawing costs little: the drawings after three numbers of sweeps,
+        // the one with the fewest crossings kept (the first of equals).
+        const int most = std::max(0, refinements);
+        const int stops[] = {most, most * 3 / 4, most * 5 / 4};
+        std::vector<std::vector<LPoint>> drawn(std::size(stops));
+        SpringElectrical(adj, comp, inComp, stops[2], g.pos, [&](int sweeps) {
+          for (std::size_t k = 0; k < std::size(stops); ++k)
+            if (stops[k] == sweeps) drawn[k] = g.pos;
+        });
+        std::int64_t best = -1;
+        for (std::vector<LPoint>& pos : drawn) {
+          // Springs that stopped early (nothing to pull) leave one drawing.
+          if (pos.empty()) pos = g.pos;
+          const std::int64_t crossings = finish(pos);
+          if (best < 0 || crossings < best) {
+            best = crossings;
+            g.pos = pos;
+          }
+          if (best == 0) break;
+        }
       }
     }
     g.box = {kInf, kInf, -kInf, -kInf};
