@@ -45,6 +45,7 @@ struct Adjacency {
   std::vector<int> start;  // size n + 1
   std::vector<int> to;
   std::vector<double> length;
+  bool sameLength = true;  // every link's ideal length is the same
   int Degree(int v) const { return start[std::size_t(v) + 1] - start[std::size_t(v)]; }
 };
 
@@ -70,6 +71,7 @@ Adjacency BuildAdjacency(const LGraph& graph, const std::vector<int>& local, con
   for (const auto& p : pairs) {
     adj.to.push_back(p.second);
     adj.length.push_back(radius[std::size_t(p.first)] + radius[std::size_t(p.second)] + gap);
+    adj.sameLength = adj.sameLength && adj.length.back() == adj.length.front();
   }
   return adj;
 }
@@ -103,9 +105,25 @@ std::vector<std::vector<int>> Components(const Adjacency& adj, int n) {
   return out;
 }
 
-// Shortest path lengths from one node over the ideal lengths.
+// Shortest path lengths from one node over the ideal lengths: a search by
+// breadth when all links are equally long (the same sums), else by the
+// nearest first.
 void Distances(const Adjacency& adj, int source, std::vector<double>& dist) {
   std::fill(dist.begin(), dist.end(), kInf);
+  if (adj.sameLength) {
+    std::vector<int> queue{source};
+    dist[std::size_t(source)] = 0;
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+      const int v = queue[at];
+      for (int k = adj.start[std::size_t(v)]; k < adj.start[std::size_t(v) + 1]; ++k) {
+        const int w = adj.to[std::size_t(k)];
+        if (dist[std::size_t(w)] < kInf) continue;
+        dist[std::size_t(w)] = dist[std::size_t(v)] + adj.length[std::size_t(k)];
+        queue.push_back(w);
+      }
+    }
+    return;
+  }
   using Item = std::pair<double, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
   dist[std::size_t(source)] = 0;
@@ -222,13 +240,17 @@ void PivotMds(const Pivots& p, int n, std::vector<LPoint>& pos) {
       double& v = b[std::size_t(i) * std::size_t(k) + std::size_t(j)];
       v = -0.5 * (v - rowMean[std::size_t(i)] - colMean[std::size_t(j)] + all);
     }
+  // C = B'B, symmetric: the upper half summed, then mirrored.
   std::vector<double> c(static_cast<std::size_t>(k) * std::size_t(k), 0);
   for (int i = 0; i < n; ++i)
     for (int a = 0; a < k; ++a) {
       const double ba = b[std::size_t(i) * std::size_t(k) + std::size_t(a)];
-      for (int e = 0; e < k; ++e)
+      for (int e = a; e < k; ++e)
         c[std::size_t(a) * std::size_t(k) + std::size_t(e)] += ba * b[std::size_t(i) * std::size_t(k) + std::size_t(e)];
     }
+  for (int a = 0; a < k; ++a)
+    for (int e = 0; e < a; ++e)
+      c[std::size_t(a) * std::size_t(k) + std::size_t(e)] = c[std::size_t(e) * std::size_t(k) + std::size_t(a)];
   double l1 = 0, l2 = 0;
   const std::vector<double> v1 = TopEigen(c, k, nullptr, l1);
   const std::vector<double> v2 = TopEigen(c, k, &v1, l2);
@@ -344,12 +366,16 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
   k /= links;
   const bool copies = n > kSmallGroup;
   const double cell = 2 * k, repulse = kRepulsion * k * k;
+  // A large group's grid has cells half as wide, five each way around a
+  // node: half the area of three cells of the full width, so fewer nodes
+  // are read beyond the reach.
+  const int span = copies ? 2 : 1;
   double step = k, energyBefore = kInf;
   int progress = 0;
   if (copies) SeparateStacked(pos);
-  // The grid, made at each sweep's start: cells `cell` wide from the
-  // origin, column by column, each cell's nodes in index order (a counting
-  // sort), so that a node's neighbours lie in three runs, one per column.
+  // The grid, made at each sweep's start: cells `cell` / `span` wide from
+  // the origin, column by column, each cell's nodes in index order (a
+  // counting sort), so that a node's neighbours lie in one run per column.
   // Beside them, for a large group, their places as they move. A sparse
   // group spread far gets larger cells, never more than about four per node.
   std::vector<int> cellOf(static_cast<std::size_t>(n)), slot(static_cast<std::size_t>(n)), first, fill, members;
@@ -367,7 +393,7 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     if (!(x0 <= x1) || !(y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
-    double size = cell;
+    double size = cell / span;
     if ((x1 - x0) * (y1 - y0) > 4.0 * n * size * size)
       size = std::max({std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * n)), (x1 - x0) / (4.0 * n), (y1 - y0) / (4.0 * n)});
     const double gx0 = std::floor(x0 / size), gy0 = std::floor(y0 / size);
@@ -396,8 +422,8 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       LPoint& me = pos[std::size_t(i)];
       double fx = 0, fy = 0;
       const int cx = cellOf[std::size_t(i)] / ny, cy = cellOf[std::size_t(i)] % ny;
-      const int low = std::max(0, cy - 1), high = std::min(ny - 1, cy + 1);
-      for (int gx = std::max(0, cx - 1); gx <= std::min(nx - 1, cx + 1); ++gx) {
+      const int low = std::max(0, cy - span), high = std::min(ny - 1, cy + span);
+      for (int gx = std::max(0, cx - span); gx <= std::min(nx - 1, cx + span); ++gx) {
         const int from = first[std::size_t(gx * ny + low)], to = first[std::size_t(gx * ny + high) + 1];
         if (copies) {
           // The node itself, at distance zero, adds nothing.
@@ -528,7 +554,9 @@ bool SegmentsCross(const LPoint& a, const LPoint& b, const LPoint& c, const LPoi
     return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
   };
   const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  // Opposite signs on both sides (without branches: the answer is hard to
+  // guess, and it is asked for every pair a line meets).
+  return (d1 * d2 < 0) & (d3 * d4 < 0);
 }
 
 // Local moves that take crossings out of a placed group: each node in turn
@@ -719,10 +747,11 @@ class Untangler {
       const LPoint other = m_pos[std::size_t(a == v ? b : a)];
       Cells(at, other, [&](const std::vector<int>& cell) {
         for (int f : cell) {
-          if (m_stamp[std::size_t(f)] == m_round) continue;
+          // A link met in an earlier cell of this line counts no more.
+          const bool fresh = m_stamp[std::size_t(f)] != m_round;
           m_stamp[std::size_t(f)] = m_round;
           const Segment& s = m_segments[std::size_t(f)];
-          if (SegmentsCross(at, other, s.a, s.b)) ++count;
+          count += int(fresh & SegmentsCross(at, other, s.a, s.b));
         }
       });
       if (count >= enough) return count;
