@@ -24,8 +24,10 @@ constexpr double kRoom = 16;
 // Never spread a group further than this share of the drawing area: the
 // overlap removal after it needs the rest.
 constexpr double kFitShare = 0.9;
-// Groups of at least this many nodes are placed as large ones (see
-// LayoutOrganic).
+// Groups of more than kManyNodes nodes take half the spring sweeps and one
+// more round of local moves; groups of at least kLargeGroup also four times
+// the pivots (see LayoutOrganic).
+constexpr int kManyNodes = 2000;
 constexpr int kLargeGroup = 5000;
 // The strength of the push between near nodes against the pull of links.
 constexpr double kRepulsion = 0.1;
@@ -487,10 +489,62 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
   }
 }
 
+// Whether boxes a and b come closer than `gap` on both axes.
+bool Close(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap, int a, int b) {
+  const double needY = (s[std::size_t(a)].y + s[std::size_t(b)].y) / 2 + gap;
+  const double needX = (s[std::size_t(a)].x + s[std::size_t(b)].x) / 2 + gap;
+  return std::abs(c[std::size_t(a)].y - c[std::size_t(b)].y) < needY &&
+         std::abs(c[std::size_t(a)].x - c[std::size_t(b)].x) < needX;
+}
+
+// ClosePairs over many boxes: a grid of cells as large as the largest box
+// and the gap (larger where that would take more than about four cells a
+// box), each box asking the boxes after it in its own and the eight cells
+// around.
+std::vector<std::pair<int, int>> ClosePairsInGrid(const std::vector<LPoint>& c, const std::vector<LPoint>& s,
+                                                  double gap) {
+  const int n = int(c.size());
+  double w = 1, h = 1, x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+  for (int i = 0; i < n; ++i) {
+    w = std::max(w, s[std::size_t(i)].x + std::max(gap, 0.0));
+    h = std::max(h, s[std::size_t(i)].y + std::max(gap, 0.0));
+    x0 = std::min(x0, c[std::size_t(i)].x), y0 = std::min(y0, c[std::size_t(i)].y);
+    x1 = std::max(x1, c[std::size_t(i)].x), y1 = std::max(y1, c[std::size_t(i)].y);
+  }
+  const double grow = std::sqrt(std::max(1.0, (x1 - x0) / w * (y1 - y0) / h / (4.0 * n)));
+  w *= grow;
+  h *= grow;
+  const int nx = int((x1 - x0) / w) + 1, ny = int((y1 - y0) / h) + 1;
+  std::vector<int> cellOf(static_cast<std::size_t>(n)), first(std::size_t(nx) * std::size_t(ny) + 1, 0);
+  for (int i = 0; i < n; ++i) {
+    const int cx = std::min(nx - 1, int((c[std::size_t(i)].x - x0) / w));
+    const int cy = std::min(ny - 1, int((c[std::size_t(i)].y - y0) / h));
+    cellOf[std::size_t(i)] = cy * nx + cx;
+    ++first[std::size_t(cellOf[std::size_t(i)]) + 1];
+  }
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<int> members(static_cast<std::size_t>(n)), fill(first.begin(), first.end() - 1);
+  for (int i = 0; i < n; ++i) members[std::size_t(fill[std::size_t(cellOf[std::size_t(i)])]++)] = i;
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < n; ++i) {
+    const int cx = cellOf[std::size_t(i)] % nx, cy = cellOf[std::size_t(i)] / nx;
+    for (int gy = std::max(0, cy - 1); gy <= std::min(ny - 1, cy + 1); ++gy)
+      for (int m = first[std::size_t(gy * nx + std::max(0, cx - 1))]; m < first[std::size_t(gy * nx + std::min(nx - 1, cx + 1)) + 1];
+           ++m) {
+        const int j = members[std::size_t(m)];
+        if (j > i && Close(c, s, gap, i, j)) out.emplace_back(i, j);
+      }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Pairs of boxes closer than `gap` on both axes (a negative gap asks for
-// overlaps deeper than its size). A sweep over the left sides.
+// overlaps deeper than its size). A sweep over the left sides, or a grid
+// for a large group.
 std::vector<std::pair<int, int>> ClosePairs(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) {
   const int n = int(c.size());
+  if (n > kSmallGroup) return ClosePairsInGrid(c, s, gap);
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
   auto left = [&](int i) { return c[std::size_t(i)].x - s[std::size_t(i)].x / 2; };
@@ -502,13 +556,8 @@ std::vector<std::pair<int, int>> ClosePairs(const std::vector<LPoint>& c, const 
   for (int i : order) {
     const double l = left(i);
     open.erase(std::remove_if(open.begin(), open.end(), [&](int o) { return right(o) + gap <= l; }), open.end());
-    for (int o : open) {
-      const double needY = (s[std::size_t(i)].y + s[std::size_t(o)].y) / 2 + gap;
-      const double needX = (s[std::size_t(i)].x + s[std::size_t(o)].x) / 2 + gap;
-      if (std::abs(c[std::size_t(i)].y - c[std::size_t(o)].y) < needY &&
-          std::abs(c[std::size_t(i)].x - c[std::size_t(o)].x) < needX)
-        out.emplace_back(std::min(i, o), std::max(i, o));
-    }
+    for (int o : open)
+      if (Close(c, s, gap, i, o)) out.emplace_back(std::min(i, o), std::max(i, o));
     open.push_back(i);
   }
   std::sort(out.begin(), out.end());
@@ -1148,15 +1197,19 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
     Placed g;
     g.pos.assign(std::size_t(m), LPoint{});
     if (m > 1) {
-      // A large group takes its shape from more pivots and half the
-      // spring sweeps (which cost the most there); a group of middle size
-      // fewer sweeps still, since the local moves after them do more for
-      // their time.
-      const bool large = m >= kLargeGroup;
+      // Beyond a small group the spring sweeps cost the most and the local
+      // moves after them take out more crossings for their time: a group of
+      // middle size takes three eighths of the sweeps, a larger one half of
+      // them and one more round of moves; a large one takes its shape from
+      // more pivots.
+      const bool large = m >= kLargeGroup, many = m > kManyNodes;
       const int pivotCount = large ? 4 * options.pivots : options.pivots;
-      const int refinements = large              ? options.refinements / 2
+      const int refinements = many              ? options.refinements / 2
                               : m > kSmallGroup ? options.refinements * 3 / 8
                                                 : options.refinements;
+      const int rounds = m <= kSmallGroup ? std::max(options.untangle, kSmallRounds)
+                         : many && options.untangle > 0 ? options.untangle + 1
+                                                        : options.untangle;
       const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(pivotCount, m)));
       PivotMds(pivots, m, g.pos);
       SparseStress(adj, comp, inComp, pivots, std::max(0, options.iterations), g.pos);
@@ -1169,7 +1222,6 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
         if (options.untangle <= 0) return std::int64_t(0);
         Untangler untangler(adj, comp, inComp, sizes, gap, pos);
         // A round that moves nothing leaves nothing for the next.
-        const int rounds = m <= kSmallGroup ? std::max(options.untangle, kSmallRounds) : options.untangle;
         for (int pass = 0; pass < rounds; ++pass)
           if (untangler.Pass() == 0) break;
         return m <= kFewNodes ? untangler.Total() : std::int64_t(0);
