@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -345,6 +347,42 @@ void SeparateStacked(std::vector<LPoint>& c) {
   }
 }
 
+// Four single-precision lanes (the compilers' vector extension: plain SSE
+// on every x86-64, and a loop of four elsewhere).
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t LaneBits __attribute__((vector_size(16)));
+
+// The sum over the places (xs, ys)[from, to) within `reach2` (squared) of
+// (x, y) of the vector to (x, y) over its squared length, four at a time; a
+// place at distance zero (the node itself) adds nothing.
+LPoint Pushes(const float* xs, const float* ys, int from, int to, float x, float y, float reach2) {
+  const Lanes ax = {x, x, x, x}, ay = {y, y, y, y}, r2 = {reach2, reach2, reach2, reach2};
+  const Lanes zero = {0, 0, 0, 0}, tiny = {1e-30f, 1e-30f, 1e-30f, 1e-30f};
+  Lanes sx = zero, sy = zero;
+  int m = from;
+  for (; m + 3 < to; m += 4) {
+    Lanes px, py;
+    std::memcpy(&px, xs + m, sizeof px);
+    std::memcpy(&py, ys + m, sizeof py);
+    const Lanes dx = ax - px, dy = ay - py;
+    const Lanes d2 = dx * dx + dy * dy;
+    const LaneBits inside = (d2 > zero) & (d2 <= r2);
+    const Lanes w = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(1.0f / (d2 + tiny)) & inside);
+    sx += w * dx;
+    sy += w * dy;
+  }
+  double fx = double(sx[0]) + double(sx[1]) + double(sx[2]) + double(sx[3]);
+  double fy = double(sy[0]) + double(sy[1]) + double(sy[2]) + double(sy[3]);
+  for (; m < to; ++m) {
+    const float dx = x - xs[m], dy = y - ys[m];
+    const float d2 = dx * dx + dy * dy;
+    const float w = d2 > 0 && d2 <= reach2 ? 1 / d2 : 0;
+    fx += double(w * dx);
+    fy += double(w * dy);
+  }
+  return {fx, fy};
+}
+
 // Spring-electrical refinement (adaptive steps): links pull their ends
 // together with d^2 / K, nodes closer than a few K push apart with K^2 / d.
 // Only nodes within 2 K push (a grid of cells 2 K wide finds them): far
@@ -381,7 +419,7 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
   // Beside them, for a large group, their places as they move. A sparse
   // group spread far gets larger cells, never more than about four per node.
   std::vector<int> cellOf(static_cast<std::size_t>(n)), slot(static_cast<std::size_t>(n)), first, fill, members;
-  std::vector<double> xs, ys;
+  std::vector<float> xs, ys;  // from the grid's corner
   if (copies) {
     xs.resize(std::size_t(n));
     ys.resize(std::size_t(n));
@@ -413,8 +451,8 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       const int m = fill[std::size_t(cellOf[std::size_t(i)])]++;
       slot[std::size_t(i)] = m;
       if (copies) {
-        xs[std::size_t(m)] = pos[std::size_t(i)].x;
-        ys[std::size_t(m)] = pos[std::size_t(i)].y;
+        xs[std::size_t(m)] = float(pos[std::size_t(i)].x - x0);
+        ys[std::size_t(m)] = float(pos[std::size_t(i)].y - y0);
       } else {
         members[std::size_t(m)] = i;
       }
@@ -428,18 +466,10 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       for (int gx = std::max(0, cx - span); gx <= std::min(nx - 1, cx + span); ++gx) {
         const int from = first[std::size_t(gx * ny + low)], to = first[std::size_t(gx * ny + high) + 1];
         if (copies) {
-          // The node itself, at distance zero, adds nothing.
-          double sx = 0, sy = 0;
-          for (int m = from; m < to; ++m) {
-            const double dx = me.x - xs[std::size_t(m)], dy = me.y - ys[std::size_t(m)];
-            const double d2 = dx * dx + dy * dy;
-            const double inside = d2 > 0 && d2 <= cell * cell ? 1.0 : 0.0;
-            const double w = inside / std::max(d2, 1e-300);
-            sx += w * dx;
-            sy += w * dy;
-          }
-          fx += repulse * sx;
-          fy += repulse * sy;
+          const LPoint push = Pushes(xs.data(), ys.data(), from, to, float(me.x - x0), float(me.y - y0),
+                                     float(cell * cell));
+          fx += repulse * push.x;
+          fy += repulse * push.y;
           continue;
         }
         for (int m = from; m < to; ++m) {
@@ -470,8 +500,8 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       if (f > 0) {
         me = {me.x + step * fx / f, me.y + step * fy / f};
         if (copies) {
-          xs[std::size_t(slot[std::size_t(i)])] = me.x;
-          ys[std::size_t(slot[std::size_t(i)])] = me.y;
+          xs[std::size_t(slot[std::size_t(i)])] = float(me.x - x0);
+          ys[std::size_t(slot[std::size_t(i)])] = float(me.y - y0);
         }
       }
     }
@@ -672,6 +702,7 @@ class Untangler {
           const Segment& s = m_segments[std::size_t(f)];
           if (SegmentsCross(line.a, line.b, s.a, s.b)) ++twice;
         }
+        return true;
       });
     }
     return twice / 2;
@@ -751,7 +782,8 @@ class Untangler {
   }
 
   // Calls `visit` with every cell of the links' grid the segment passes (a
-  // walk along its line from cell to cell; both ends lie inside the area).
+  // walk along its line from cell to cell; both ends lie inside the area),
+  // until a call returns false.
   template <class Visit>
   void Cells(const LPoint& a, const LPoint& b, Visit&& visit) {
     const Grid& g = m_links;
@@ -765,8 +797,7 @@ class Untangler {
     double ty = dy != 0 ? ((sy > 0 ? cy + 1.0 : double(cy)) - ay) / dy : kInf;
     const double stepX = dx != 0 ? std::abs(1 / dx) : kInf, stepY = dy != 0 ? std::abs(1 / dy) : kInf;
     for (int left = g.nx + g.ny; left >= 0; --left) {
-      visit(m_links.At(cx, cy));
-      if (cx == ex && cy == ey) break;
+      if (!visit(m_links.At(cx, cy)) || (cx == ex && cy == ey)) break;
       if (tx < ty) {
         cx = std::clamp(cx + sx, 0, g.nx - 1);
         tx += stepX;
@@ -780,7 +811,10 @@ class Untangler {
   void List(int e) {
     const auto [a, b] = m_edges[std::size_t(e)];
     m_segments[std::size_t(e)] = {m_pos[std::size_t(a)], m_pos[std::size_t(b)]};
-    Cells(m_pos[std::size_t(a)], m_pos[std::size_t(b)], [&](std::vector<int>& cell) { cell.push_back(e); });
+    Cells(m_pos[std::size_t(a)], m_pos[std::size_t(b)], [&](std::vector<int>& cell) {
+      cell.push_back(e);
+      return true;
+    });
   }
 
   // The crossings of v's links, were v at `at`, with the links not at v;
@@ -802,6 +836,7 @@ class Untangler {
           const Segment& s = m_segments[std::size_t(f)];
           count += int(fresh & SegmentsCross(at, other, s.a, s.b));
         }
+        return count < enough;
       });
       if (count >= enough) return count;
     }
