@@ -649,9 +649,9 @@ bool SegmentsCross(const LPoint& a, const LPoint& b, const LPoint& c, const LPoi
 //
 // The links are found through a grid of cells a fraction of a link long
 // over that extent: each link is listed in every cell its line passes, and
-// the line where it runs now is kept with the link (stale entries of moved
-// links are harmless, since the lines are tested where they are now); a
-// place's lines are tested only against the links of the cells they pass.
+// the line where it runs now is kept with the link (a moved link leaves the
+// cells it no longer passes); a place's lines are tested only against the
+// links of the cells they pass.
 // A second grid, of cells as large as the largest box, holds the nodes for
 // the test of free room.
 class Untangler {
@@ -880,9 +880,21 @@ class Untangler {
     return true;
   }
 
+  // Moves v, its links out of the cells their lines left and into the
+  // cells they pass now.
   void Move(int v, const LPoint& to) {
     std::vector<int>& was = m_nodes.At(m_pos[std::size_t(v)]);
     if (const auto at = std::find(was.begin(), was.end(), v); at != was.end()) was.erase(at);
+    for (int e : m_incident[std::size_t(v)]) {
+      const Segment line = m_segments[std::size_t(e)];
+      Cells(line.a, line.b, [&](std::vector<int>& cell) {
+        if (const auto at = std::find(cell.begin(), cell.end(), e); at != cell.end()) {
+          *at = cell.back();
+          cell.pop_back();
+        }
+        return true;
+      });
+    }
     m_pos[std::size_t(v)] = to;
     m_nodes.At(to).push_back(v);
     for (int e : m_incident[std::size_t(v)]) List(e);
