@@ -433,9 +433,11 @@ void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const 
       x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     if (!(x0 <= x1) || !(y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
-    double size = cell / span;
-    if ((x1 - x0) * (y1 - y0) > 4.0 * n * size * size)
-      size = std::max({std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * n)), (x1 - x0) / (4.0 * n), (y1 - y0) / (4.0 * n)});
+    // The copies are offsets in single precision: a group spread past its
+    // range stops (nothing laid out is ever near it).
+    if (copies && std::max(x1 - x0, y1 - y0) > 1e30) return;
+    const double size = std::max({cell / span, std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * n)), (x1 - x0) / (4.0 * n),
+                                  (y1 - y0) / (4.0 * n)});
     const double gx0 = std::floor(x0 / size), gy0 = std::floor(y0 / size);
     const int nx = int(std::floor(x1 / size) - gx0) + 1, ny = int(std::floor(y1 / size) - gy0) + 1;
     auto column = [&](double x) { return std::clamp(int(std::floor(x / size) - gx0), 0, nx - 1); };
@@ -530,20 +532,25 @@ bool Close(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double ga
 // ClosePairs over many boxes: a grid of cells as large as the largest box
 // and the gap (larger where that would take more than about four cells a
 // box), each box asking the boxes after it in its own and the eight cells
-// around.
-std::vector<std::pair<int, int>> ClosePairsInGrid(const std::vector<LPoint>& c, const std::vector<LPoint>& s,
-                                                  double gap) {
+// around. False (and nothing in `out`) when a centre or size is not finite:
+// the sweep takes those.
+bool ClosePairsInGrid(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap,
+                      std::vector<std::pair<int, int>>& out) {
   const int n = int(c.size());
   double w = 1, h = 1, x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
   for (int i = 0; i < n; ++i) {
-    w = std::max(w, s[std::size_t(i)].x + std::max(gap, 0.0));
-    h = std::max(h, s[std::size_t(i)].y + std::max(gap, 0.0));
-    x0 = std::min(x0, c[std::size_t(i)].x), y0 = std::min(y0, c[std::size_t(i)].y);
-    x1 = std::max(x1, c[std::size_t(i)].x), y1 = std::max(y1, c[std::size_t(i)].y);
+    const LPoint& p = c[std::size_t(i)];
+    const LPoint& size = s[std::size_t(i)];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(size.x) || !std::isfinite(size.y)) return false;
+    w = std::max(w, size.x + std::max(gap, 0.0));
+    h = std::max(h, size.y + std::max(gap, 0.0));
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
+  if (!std::isfinite(x1 - x0) || !std::isfinite(y1 - y0) || !std::isfinite(w) || !std::isfinite(h)) return false;
   const double grow = std::sqrt(std::max(1.0, (x1 - x0) / w * (y1 - y0) / h / (4.0 * n)));
-  w *= grow;
-  h *= grow;
+  w = std::max(w * grow, (x1 - x0) / (4.0 * n));
+  h = std::max(h * grow, (y1 - y0) / (4.0 * n));
   const int nx = int((x1 - x0) / w) + 1, ny = int((y1 - y0) / h) + 1;
   std::vector<int> cellOf(static_cast<std::size_t>(n)), first(std::size_t(nx) * std::size_t(ny) + 1, 0);
   for (int i = 0; i < n; ++i) {
@@ -555,7 +562,6 @@ std::vector<std::pair<int, int>> ClosePairsInGrid(const std::vector<LPoint>& c, 
   std::partial_sum(first.begin(), first.end(), first.begin());
   std::vector<int> members(static_cast<std::size_t>(n)), fill(first.begin(), first.end() - 1);
   for (int i = 0; i < n; ++i) members[std::size_t(fill[std::size_t(cellOf[std::size_t(i)])]++)] = i;
-  std::vector<std::pair<int, int>> out;
   for (int i = 0; i < n; ++i) {
     const int cx = cellOf[std::size_t(i)] % nx, cy = cellOf[std::size_t(i)] / nx;
     for (int gy = std::max(0, cy - 1); gy <= std::min(ny - 1, cy + 1); ++gy)
@@ -566,7 +572,7 @@ std::vector<std::pair<int, int>> ClosePairsInGrid(const std::vector<LPoint>& c, 
       }
   }
   std::sort(out.begin(), out.end());
-  return out;
+  return true;
 }
 
 // Pairs of boxes closer than `gap` on both axes (a negative gap asks for
@@ -574,7 +580,7 @@ std::vector<std::pair<int, int>> ClosePairsInGrid(const std::vector<LPoint>& c, 
 // for a large group.
 std::vector<std::pair<int, int>> ClosePairs(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) {
   const int n = int(c.size());
-  if (n > kSmallGroup) return ClosePairsInGrid(c, s, gap);
+  if (std::vector<std::pair<int, int>> found; n > kSmallGroup && ClosePairsInGrid(c, s, gap, found)) return found;
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
   auto left = [&](int i) { return c[std::size_t(i)].x - s[std::size_t(i)].x / 2; };
