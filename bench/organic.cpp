@@ -1,4 +1,4 @@
-// The organic style on data models of 300, 1,000 and 3,000 tables, against
+// The organic style on data models of 300 to 10,000 tables, against
 // graphviz's sfdp and neato run as processes on the same graph with overlap
 // removal on. Every engine's drawing is counted the same way: crossings of
 // the straight lines between centres, and overlapping boxes.
@@ -26,7 +26,7 @@ void BM_Organic(benchmark::State& state) {
   }
   Report(state, g, r.centres);
 }
-BENCHMARK(BM_Organic)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Organic)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void Graphviz(benchmark::State& state, const char* program) {
   const kvl::LGraph g = kvtest::MakeLayoutGraph(kvtest::LayoutFamily::DataModel, int(state.range(0)), 11);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <queue>
-#include <unordered_map>
 #include <utility>
 
 namespace kvl {
@@ -24,8 +26,10 @@ constexpr double kRoom = 16;
 // Never spread a group further than this share of the drawing area: the
 // overlap removal after it needs the rest.
 constexpr double kFitShare = 0.9;
-// Groups of at least this many nodes are placed as large ones (see
-// LayoutOrganic).
+// Groups of more than kManyNodes nodes take half the spring sweeps and one
+// more round of local moves; groups of at least kLargeGroup also four times
+// the pivots (see LayoutOrganic).
+constexpr int kManyNodes = 2000;
 constexpr int kLargeGroup = 5000;
 // The strength of the push between near nodes against the pull of links.
 constexpr double kRepulsion = 0.1;
@@ -35,6 +39,9 @@ constexpr double kRepulsion = 0.1;
 // cost little.
 constexpr int kSmallGroup = 500;
 constexpr int kSmallRounds = 4;
+// A group of at most this many nodes is drawn from a few numbers of spring
+// sweeps and keeps the drawing with the fewest crossings.
+constexpr int kFewNodes = 200;
 
 // Undirected adjacency of the nodes being placed (compressed rows): no
 // self-links, each linked pair once, each with its ideal length.
@@ -42,6 +49,7 @@ struct Adjacency {
   std::vector<int> start;  // size n + 1
   std::vector<int> to;
   std::vector<double> length;
+  bool sameLength = true;  // every link's ideal length is the same
   int Degree(int v) const { return start[std::size_t(v) + 1] - start[std::size_t(v)]; }
 };
 
@@ -67,6 +75,7 @@ Adjacency BuildAdjacency(const LGraph& graph, const std::vector<int>& local, con
   for (const auto& p : pairs) {
     adj.to.push_back(p.second);
     adj.length.push_back(radius[std::size_t(p.first)] + radius[std::size_t(p.second)] + gap);
+    adj.sameLength = adj.sameLength && adj.length.back() == adj.length.front();
   }
   return adj;
 }
@@ -100,9 +109,25 @@ std::vector<std::vector<int>> Components(const Adjacency& adj, int n) {
   return out;
 }
 
-// Shortest path lengths from one node over the ideal lengths.
+// Shortest path lengths from one node over the ideal lengths: a search by
+// breadth when all links are equally long (the same sums), else by the
+// nearest first.
 void Distances(const Adjacency& adj, int source, std::vector<double>& dist) {
   std::fill(dist.begin(), dist.end(), kInf);
+  if (adj.sameLength) {
+    std::vector<int> queue{source};
+    dist[std::size_t(source)] = 0;
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+      const int v = queue[at];
+      for (int k = adj.start[std::size_t(v)]; k < adj.start[std::size_t(v) + 1]; ++k) {
+        const int w = adj.to[std::size_t(k)];
+        if (dist[std::size_t(w)] < kInf) continue;
+        dist[std::size_t(w)] = dist[std::size_t(v)] + adj.length[std::size_t(k)];
+        queue.push_back(w);
+      }
+    }
+    return;
+  }
   using Item = std::pair<double, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
   dist[std::size_t(source)] = 0;
@@ -219,13 +244,17 @@ void PivotMds(const Pivots& p, int n, std::vector<LPoint>& pos) {
       double& v = b[std::size_t(i) * std::size_t(k) + std::size_t(j)];
       v = -0.5 * (v - rowMean[std::size_t(i)] - colMean[std::size_t(j)] + all);
     }
+  // C = B'B, symmetric: the upper half summed, then mirrored.
   std::vector<double> c(static_cast<std::size_t>(k) * std::size_t(k), 0);
   for (int i = 0; i < n; ++i)
     for (int a = 0; a < k; ++a) {
       const double ba = b[std::size_t(i) * std::size_t(k) + std::size_t(a)];
-      for (int e = 0; e < k; ++e)
+      for (int e = a; e < k; ++e)
         c[std::size_t(a) * std::size_t(k) + std::size_t(e)] += ba * b[std::size_t(i) * std::size_t(k) + std::size_t(e)];
     }
+  for (int a = 0; a < k; ++a)
+    for (int e = 0; e < a; ++e)
+      c[std::size_t(a) * std::size_t(k) + std::size_t(e)] = c[std::size_t(e) * std::size_t(k) + std::size_t(a)];
   double l1 = 0, l2 = 0;
   const std::vector<double> v1 = TopEigen(c, k, nullptr, l1);
   const std::vector<double> v2 = TopEigen(c, k, &v1, l2);
@@ -299,109 +328,6 @@ void SparseStress(const Adjacency& adj, const std::vector<int>& comp, const std:
   }
 }
 
-// Spring-electrical refinement (adaptive steps): links pull their ends
-// together with d^2 / K, nodes closer than a few K push apart with K^2 / d.
-// Only nodes within 2 K push (a grid of cells 2 K wide finds them): far
-// ones add little but cost the most.
-void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp,
-                      int iterations, std::vector<LPoint>& pos) {
-  const int n = int(comp.size());
-  double k = 0;
-  int links = 0;
-  for (int v : comp)
-    for (int e = adj.start[std::size_t(v)]; e < adj.start[std::size_t(v) + 1]; ++e) {
-      k += adj.length[std::size_t(e)];
-      ++links;
-    }
-  if (links == 0 || n < 3) return;
-  k /= links;
-  const double cell = 2 * k, repulse = kRepulsion * k * k;
-  double step = k, energyBefore = kInf;
-  int progress = 0;
-  std::unordered_map<std::int64_t, std::vector<int>> grid;
-  auto key = [](std::int64_t cx, std::int64_t cy) { return (cx << 32) ^ (cy & 0xffffffff); };
-  for (int it = 0; it < iterations; ++it) {
-    grid.clear();
-    for (int i = 0; i < n; ++i)
-      grid[key(std::int64_t(std::floor(pos[std::size_t(i)].x / cell)),
-               std::int64_t(std::floor(pos[std::size_t(i)].y / cell)))]
-          .push_back(i);
-    double energy = 0;
-    for (int i = 0; i < n; ++i) {
-      LPoint& me = pos[std::size_t(i)];
-      double fx = 0, fy = 0;
-      const std::int64_t cx = std::int64_t(std::floor(me.x / cell)), cy = std::int64_t(std::floor(me.y / cell));
-      for (std::int64_t gx = cx - 1; gx <= cx + 1; ++gx)
-        for (std::int64_t gy = cy - 1; gy <= cy + 1; ++gy) {
-          const auto found = grid.find(key(gx, gy));
-          if (found == grid.end()) continue;
-          for (int j : found->second) {
-            if (j == i) continue;
-            double dx = me.x - pos[std::size_t(j)].x, dy = me.y - pos[std::size_t(j)].y;
-            double d2 = dx * dx + dy * dy;
-            if (d2 > cell * cell) continue;
-            if (d2 < 1e-6) {
-              dx = (i < j ? 1 : -1);
-              dy = 0;
-              d2 = 1;
-            }
-            fx += repulse * dx / d2;
-            fy += repulse * dy / d2;
-          }
-        }
-      const int v = comp[std::size_t(i)];
-      for (int e = adj.start[std::size_t(v)]; e < adj.start[std::size_t(v) + 1]; ++e) {
-        const LPoint& o = pos[std::size_t(inComp[std::size_t(adj.to[std::size_t(e)])])];
-        const double dx = o.x - me.x, dy = o.y - me.y;
-        const double d = std::hypot(dx, dy);
-        fx += d * dx / k;
-        fy += d * dy / k;
-      }
-      const double f = std::hypot(fx, fy);
-      energy += f * f;
-      if (f > 0) me = {me.x + step * fx / f, me.y + step * fy / f};
-    }
-    if (energy < energyBefore) {
-      if (++progress >= 5) {
-        progress = 0;
-        step /= 0.9;
-      }
-    } else {
-      progress = 0;
-      step *= 0.9;
-    }
-    energyBefore = energy;
-  }
-}
-
-// Pairs of boxes closer than `gap` on both axes (a negative gap asks for
-// overlaps deeper than its size). A sweep over the left sides.
-std::vector<std::pair<int, int>> ClosePairs(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) {
-  const int n = int(c.size());
-  std::vector<int> order(static_cast<std::size_t>(n));
-  std::iota(order.begin(), order.end(), 0);
-  auto left = [&](int i) { return c[std::size_t(i)].x - s[std::size_t(i)].x / 2; };
-  auto right = [&](int i) { return c[std::size_t(i)].x + s[std::size_t(i)].x / 2; };
-  std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return left(a) < left(b) || (left(a) == left(b) && a < b); });
-  std::vector<std::pair<int, int>> out;
-  std::vector<int> open;
-  for (int i : order) {
-    const double l = left(i);
-    open.erase(std::remove_if(open.begin(), open.end(), [&](int o) { return right(o) + gap <= l; }), open.end());
-    for (int o : open) {
-      const double needY = (s[std::size_t(i)].y + s[std::size_t(o)].y) / 2 + gap;
-      const double needX = (s[std::size_t(i)].x + s[std::size_t(o)].x) / 2 + gap;
-      if (std::abs(c[std::size_t(i)].y - c[std::size_t(o)].y) < needY &&
-          std::abs(c[std::size_t(i)].x - c[std::size_t(o)].x) < needX)
-        out.emplace_back(std::min(i, o), std::max(i, o));
-    }
-    open.push_back(i);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Tells apart centres that coincide by a small step along x in index order.
 void SeparateStacked(std::vector<LPoint>& c) {
   std::vector<int> order(c.size());
@@ -419,6 +345,259 @@ void SeparateStacked(std::vector<LPoint>& c) {
       run = 0;
     }
   }
+}
+
+// Four single-precision lanes (the compilers' vector extension: plain SSE
+// on every x86-64, and a loop of four elsewhere).
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t LaneBits __attribute__((vector_size(16)));
+
+// The sum over the places (xs, ys)[from, to) within `reach2` (squared) of
+// (x, y) of the vector to (x, y) over its squared length, four at a time; a
+// place at distance zero (the node itself) adds nothing.
+LPoint Pushes(const float* xs, const float* ys, int from, int to, float x, float y, float reach2) {
+  const Lanes ax = {x, x, x, x}, ay = {y, y, y, y}, r2 = {reach2, reach2, reach2, reach2};
+  const Lanes zero = {0, 0, 0, 0}, tiny = {1e-30f, 1e-30f, 1e-30f, 1e-30f};
+  Lanes sx = zero, sy = zero;
+  int m = from;
+  for (; m + 3 < to; m += 4) {
+    Lanes px, py;
+    std::memcpy(&px, xs + m, sizeof px);
+    std::memcpy(&py, ys + m, sizeof py);
+    const Lanes dx = ax - px, dy = ay - py;
+    const Lanes d2 = dx * dx + dy * dy;
+    const LaneBits inside = (d2 > zero) & (d2 <= r2);
+    const Lanes w = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(1.0f / (d2 + tiny)) & inside);
+    sx += w * dx;
+    sy += w * dy;
+  }
+  double fx = double(sx[0]) + double(sx[1]) + double(sx[2]) + double(sx[3]);
+  double fy = double(sy[0]) + double(sy[1]) + double(sy[2]) + double(sy[3]);
+  for (; m < to; ++m) {
+    const float dx = x - xs[m], dy = y - ys[m];
+    const float d2 = dx * dx + dy * dy;
+    const float w = d2 > 0 && d2 <= reach2 ? 1 / d2 : 0;
+    fx += double(w * dx);
+    fy += double(w * dy);
+  }
+  return {fx, fy};
+}
+
+// Spring-electrical refinement (adaptive steps): links pull their ends
+// together with d^2 / K, nodes closer than a few K push apart with K^2 / d.
+// Only nodes within 2 K push (a grid of cells 2 K wide finds them): far
+// ones add little but cost the most. A group of up to kSmallGroup nodes
+// takes each push in full, node by node (two nodes on one spot push apart
+// along x by their order); a larger one reads its neighbours' places from
+// copies kept in the grid's order, without branches (nodes on one spot are
+// told apart first). `after` (when given) is called after each sweep with
+// its count.
+void SpringElectrical(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp,
+                      int iterations, std::vector<LPoint>& pos, const std::function<void(int)>& after = {}) {
+  const int n = int(comp.size());
+  double k = 0;
+  int links = 0;
+  for (int v : comp)
+    for (int e = adj.start[std::size_t(v)]; e < adj.start[std::size_t(v) + 1]; ++e) {
+      k += adj.length[std::size_t(e)];
+      ++links;
+    }
+  if (links == 0 || n < 3) return;
+  k /= links;
+  const bool copies = n > kSmallGroup;
+  const double cell = 2 * k, repulse = kRepulsion * k * k;
+  // A large group's grid has cells half as wide, five each way around a
+  // node: half the area of three cells of the full width, so fewer nodes
+  // are read beyond the reach.
+  const int span = copies ? 2 : 1;
+  double step = k, energyBefore = kInf;
+  int progress = 0;
+  if (copies) SeparateStacked(pos);
+  // The grid, made at each sweep's start: cells `cell` / `span` wide from
+  // the origin, column by column, each cell's nodes in index order (a
+  // counting sort), so that a node's neighbours lie in one run per column.
+  // Beside them, for a large group, their places as they move. A sparse
+  // group spread far gets larger cells, never more than about four per node.
+  std::vector<int> cellOf(static_cast<std::size_t>(n)), slot(static_cast<std::size_t>(n)), first, fill, members;
+  std::vector<float> xs, ys;  // from the grid's corner
+  if (copies) {
+    xs.resize(std::size_t(n));
+    ys.resize(std::size_t(n));
+  } else {
+    members.resize(std::size_t(n));
+  }
+  for (int it = 0; it < iterations; ++it) {
+    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+    for (const LPoint& p : pos) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    if (!(x0 <= x1) || !(y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
+    // The copies are offsets in single precision: a group spread past its
+    // range stops (nothing laid out is ever near it).
+    if (copies && std::max(x1 - x0, y1 - y0) > 1e30) return;
+    const double size = std::max({cell / span, std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * n)), (x1 - x0) / (4.0 * n),
+                                  (y1 - y0) / (4.0 * n)});
+    const double gx0 = std::floor(x0 / size), gy0 = std::floor(y0 / size);
+    const int nx = int(std::floor(x1 / size) - gx0) + 1, ny = int(std::floor(y1 / size) - gy0) + 1;
+    auto column = [&](double x) { return std::clamp(int(std::floor(x / size) - gx0), 0, nx - 1); };
+    auto row = [&](double y) { return std::clamp(int(std::floor(y / size) - gy0), 0, ny - 1); };
+    first.assign(std::size_t(nx) * std::size_t(ny) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      cellOf[std::size_t(i)] = column(pos[std::size_t(i)].x) * ny + row(pos[std::size_t(i)].y);
+      ++first[std::size_t(cellOf[std::size_t(i)]) + 1];
+    }
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    fill.assign(first.begin(), first.end() - 1);
+    for (int i = 0; i < n; ++i) {
+      const int m = fill[std::size_t(cellOf[std::size_t(i)])]++;
+      slot[std::size_t(i)] = m;
+      if (copies) {
+        xs[std::size_t(m)] = float(pos[std::size_t(i)].x - x0);
+        ys[std::size_t(m)] = float(pos[std::size_t(i)].y - y0);
+      } else {
+        members[std::size_t(m)] = i;
+      }
+    }
+    double energy = 0;
+    for (int i = 0; i < n; ++i) {
+      LPoint& me = pos[std::size_t(i)];
+      double fx = 0, fy = 0;
+      const int cx = cellOf[std::size_t(i)] / ny, cy = cellOf[std::size_t(i)] % ny;
+      const int low = std::max(0, cy - span), high = std::min(ny - 1, cy + span);
+      for (int gx = std::max(0, cx - span); gx <= std::min(nx - 1, cx + span); ++gx) {
+        const int from = first[std::size_t(gx * ny + low)], to = first[std::size_t(gx * ny + high) + 1];
+        if (copies) {
+          const LPoint push = Pushes(xs.data(), ys.data(), from, to, float(me.x - x0), float(me.y - y0),
+                                     float(cell * cell));
+          fx += repulse * push.x;
+          fy += repulse * push.y;
+          continue;
+        }
+        for (int m = from; m < to; ++m) {
+          const int j = members[std::size_t(m)];
+          if (j == i) continue;
+          double dx = me.x - pos[std::size_t(j)].x, dy = me.y - pos[std::size_t(j)].y;
+          double d2 = dx * dx + dy * dy;
+          if (d2 > cell * cell) continue;
+          if (d2 < 1e-6) {
+            dx = (i < j ? 1 : -1);
+            dy = 0;
+            d2 = 1;
+          }
+          fx += repulse * dx / d2;
+          fy += repulse * dy / d2;
+        }
+      }
+      const int v = comp[std::size_t(i)];
+      for (int e = adj.start[std::size_t(v)]; e < adj.start[std::size_t(v) + 1]; ++e) {
+        const LPoint& o = pos[std::size_t(inComp[std::size_t(adj.to[std::size_t(e)])])];
+        const double dx = o.x - me.x, dy = o.y - me.y;
+        const double d = copies ? std::sqrt(dx * dx + dy * dy) : std::hypot(dx, dy);
+        fx += d * dx / k;
+        fy += d * dy / k;
+      }
+      const double f = copies ? std::sqrt(fx * fx + fy * fy) : std::hypot(fx, fy);
+      energy += f * f;
+      if (f > 0) {
+        me = {me.x + step * fx / f, me.y + step * fy / f};
+        if (copies) {
+          xs[std::size_t(slot[std::size_t(i)])] = float(me.x - x0);
+          ys[std::size_t(slot[std::size_t(i)])] = float(me.y - y0);
+        }
+      }
+    }
+    if (energy < energyBefore) {
+      if (++progress >= 5) {
+        progress = 0;
+        step /= 0.9;
+      }
+    } else {
+      progress = 0;
+      step *= 0.9;
+    }
+    energyBefore = energy;
+    if (after) after(it + 1);
+  }
+}
+
+// Whether boxes a and b come closer than `gap` on both axes.
+bool Close(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap, int a, int b) {
+  const double needY = (s[std::size_t(a)].y + s[std::size_t(b)].y) / 2 + gap;
+  const double needX = (s[std::size_t(a)].x + s[std::size_t(b)].x) / 2 + gap;
+  return std::abs(c[std::size_t(a)].y - c[std::size_t(b)].y) < needY &&
+         std::abs(c[std::size_t(a)].x - c[std::size_t(b)].x) < needX;
+}
+
+// ClosePairs over many boxes: a grid of cells as large as the largest box
+// and the gap (larger where that would take more than about four cells a
+// box), each box asking the boxes after it in its own and the eight cells
+// around. False (and nothing in `out`) when a centre or size is not finite:
+// the sweep takes those.
+bool ClosePairsInGrid(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap,
+                      std::vector<std::pair<int, int>>& out) {
+  const int n = int(c.size());
+  double w = 1, h = 1, x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+  for (int i = 0; i < n; ++i) {
+    const LPoint& p = c[std::size_t(i)];
+    const LPoint& size = s[std::size_t(i)];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(size.x) || !std::isfinite(size.y)) return false;
+    w = std::max(w, size.x + std::max(gap, 0.0));
+    h = std::max(h, size.y + std::max(gap, 0.0));
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  if (!std::isfinite(x1 - x0) || !std::isfinite(y1 - y0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+  const double grow = std::sqrt(std::max(1.0, (x1 - x0) / w * (y1 - y0) / h / (4.0 * n)));
+  w = std::max(w * grow, (x1 - x0) / (4.0 * n));
+  h = std::max(h * grow, (y1 - y0) / (4.0 * n));
+  const int nx = int((x1 - x0) / w) + 1, ny = int((y1 - y0) / h) + 1;
+  std::vector<int> cellOf(static_cast<std::size_t>(n)), first(std::size_t(nx) * std::size_t(ny) + 1, 0);
+  for (int i = 0; i < n; ++i) {
+    const int cx = std::min(nx - 1, int((c[std::size_t(i)].x - x0) / w));
+    const int cy = std::min(ny - 1, int((c[std::size_t(i)].y - y0) / h));
+    cellOf[std::size_t(i)] = cy * nx + cx;
+    ++first[std::size_t(cellOf[std::size_t(i)]) + 1];
+  }
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<int> members(static_cast<std::size_t>(n)), fill(first.begin(), first.end() - 1);
+  for (int i = 0; i < n; ++i) members[std::size_t(fill[std::size_t(cellOf[std::size_t(i)])]++)] = i;
+  for (int i = 0; i < n; ++i) {
+    const int cx = cellOf[std::size_t(i)] % nx, cy = cellOf[std::size_t(i)] / nx;
+    for (int gy = std::max(0, cy - 1); gy <= std::min(ny - 1, cy + 1); ++gy)
+      for (int m = first[std::size_t(gy * nx + std::max(0, cx - 1))]; m < first[std::size_t(gy * nx + std::min(nx - 1, cx + 1)) + 1];
+           ++m) {
+        const int j = members[std::size_t(m)];
+        if (j > i && Close(c, s, gap, i, j)) out.emplace_back(i, j);
+      }
+  }
+  std::sort(out.begin(), out.end());
+  return true;
+}
+
+// Pairs of boxes closer than `gap` on both axes (a negative gap asks for
+// overlaps deeper than its size). A sweep over the left sides, or a grid
+// for a large group.
+std::vector<std::pair<int, int>> ClosePairs(const std::vector<LPoint>& c, const std::vector<LPoint>& s, double gap) {
+  const int n = int(c.size());
+  if (std::vector<std::pair<int, int>> found; n > kSmallGroup && ClosePairsInGrid(c, s, gap, found)) return found;
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  auto left = [&](int i) { return c[std::size_t(i)].x - s[std::size_t(i)].x / 2; };
+  auto right = [&](int i) { return c[std::size_t(i)].x + s[std::size_t(i)].x / 2; };
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return left(a) < left(b) || (left(a) == left(b) && a < b); });
+  std::vector<std::pair<int, int>> out;
+  std::vector<int> open;
+  for (int i : order) {
+    const double l = left(i);
+    open.erase(std::remove_if(open.begin(), open.end(), [&](int o) { return right(o) + gap <= l; }), open.end());
+    for (int o : open)
+      if (Close(c, s, gap, i, o)) out.emplace_back(std::min(i, o), std::max(i, o));
+    open.push_back(i);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 // Distances keep the shape of a dense graph but not the room its boxes
@@ -460,7 +639,9 @@ bool SegmentsCross(const LPoint& a, const LPoint& b, const LPoint& c, const LPoi
     return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
   };
   const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  // Opposite signs on both sides (without branches: the answer is hard to
+  // guess, and it is asked for every pair a line meets).
+  return (d1 * d2 < 0) & (d3 * d4 < 0);
 }
 
 // Local moves that take crossings out of a placed group: each node in turn
@@ -472,12 +653,13 @@ bool SegmentsCross(const LPoint& a, const LPoint& b, const LPoint& c, const LPoi
 // total; the boxes stay apart as the overlap removal left them, and inside
 // the group's extent.
 //
-// The links are found through a grid of cells about a link long over that
-// extent: each link is listed in every cell its line passes (stale entries
-// of moved links are harmless, since the lines are tested where they are
-// now), and a place's lines are tested only against the links of the cells
-// they pass. A second grid, of cells as large as the largest box, holds
-// the nodes for the test of free room.
+// The links are found through a grid of cells a fraction of a link long
+// over that extent: each link is listed in every cell its line passes, and
+// the line where it runs now is kept with the link (a moved link leaves the
+// cells it no longer passes); a place's lines are tested only against the
+// links of the cells they pass.
+// A second grid, of cells as large as the largest box, holds the nodes for
+// the test of free room.
 class Untangler {
  public:
   Untangler(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp,
@@ -504,11 +686,32 @@ class Untangler {
     m_length = m_edges.empty() ? 0 : total / double(m_edges.size());
     if (!(m_length > 0) || !(m_box > 0) || !(m_area.x0 <= m_area.x1)) return;
     const double most = 4.0 * double(m_edges.size() + pos.size()) + 64;
-    m_links.Reset(m_area, std::max(m_length, m_box), most);
+    m_links.Reset(m_area, kLinkCell * m_length, most);
     m_nodes.Reset(m_area, m_box, most);
     m_stamp.assign(m_edges.size(), 0);
+    m_segments.resize(m_edges.size());
     for (std::size_t e = 0; e < m_edges.size(); ++e) List(int(e));
     for (std::size_t i = 0; i < pos.size(); ++i) m_nodes.At(pos[i]).push_back(int(i));
+  }
+
+  // The crossings between the group's links.
+  std::int64_t Total() {
+    std::int64_t twice = 0;
+    for (std::size_t e = 0; e < m_edges.size(); ++e) {
+      const Segment line = m_segments[e];
+      ++m_round;
+      m_stamp[e] = m_round;
+      Cells(line.a, line.b, [&](const std::vector<int>& cell) {
+        for (int f : cell) {
+          if (m_stamp[std::size_t(f)] == m_round) continue;
+          m_stamp[std::size_t(f)] = m_round;
+          const Segment& s = m_segments[std::size_t(f)];
+          if (SegmentsCross(line.a, line.b, s.a, s.b)) ++twice;
+        }
+        return true;
+      });
+    }
+    return twice / 2;
   }
 
   // One round over the nodes; returns how many moved.
@@ -544,6 +747,10 @@ class Untangler {
   // Busier nodes stay: their many links cross wherever they go, and trying
   // places for them costs the most.
   static constexpr std::size_t kMaxDegree = 8;
+  // The links' grid has cells of this share of the mean link's length (or
+  // larger, where that would take too many): a line then meets little
+  // more than the links it crosses.
+  static constexpr double kLinkCell = 1.0 / 16;
   // A node moves only where it keeps this many gaps from every other box:
   // a place just one gap from its neighbours would narrow the channels the
   // router later needs between them (re-routing after a move then searches
@@ -581,7 +788,8 @@ class Untangler {
   }
 
   // Calls `visit` with every cell of the links' grid the segment passes (a
-  // walk along its line from cell to cell; both ends lie inside the area).
+  // walk along its line from cell to cell; both ends lie inside the area),
+  // until a call returns false.
   template <class Visit>
   void Cells(const LPoint& a, const LPoint& b, Visit&& visit) {
     const Grid& g = m_links;
@@ -595,8 +803,7 @@ class Untangler {
     double ty = dy != 0 ? ((sy > 0 ? cy + 1.0 : double(cy)) - ay) / dy : kInf;
     const double stepX = dx != 0 ? std::abs(1 / dx) : kInf, stepY = dy != 0 ? std::abs(1 / dy) : kInf;
     for (int left = g.nx + g.ny; left >= 0; --left) {
-      visit(m_links.At(cx, cy));
-      if (cx == ex && cy == ey) break;
+      if (!visit(m_links.At(cx, cy)) || (cx == ex && cy == ey)) break;
       if (tx < ty) {
         cx = std::clamp(cx + sx, 0, g.nx - 1);
         tx += stepX;
@@ -609,26 +816,33 @@ class Untangler {
 
   void List(int e) {
     const auto [a, b] = m_edges[std::size_t(e)];
-    Cells(m_pos[std::size_t(a)], m_pos[std::size_t(b)], [&](std::vector<int>& cell) { cell.push_back(e); });
+    m_segments[std::size_t(e)] = {m_pos[std::size_t(a)], m_pos[std::size_t(b)]};
+    Cells(m_pos[std::size_t(a)], m_pos[std::size_t(b)], [&](std::vector<int>& cell) {
+      cell.push_back(e);
+      return true;
+    });
   }
 
   // The crossings of v's links, were v at `at`, with the links not at v;
   // counting stops at `enough`.
   int Crossings(int v, const LPoint& at, int enough = std::numeric_limits<int>::max()) {
     int count = 0;
-    for (int e : m_incident[std::size_t(v)]) {
+    const std::vector<int>& own = m_incident[std::size_t(v)];
+    for (int e : own) {
+      // v's own links are passed over: they move with it.
       ++m_round;
-      m_stamp[std::size_t(e)] = m_round;
+      for (int o : own) m_stamp[std::size_t(o)] = m_round;
       const auto [a, b] = m_edges[std::size_t(e)];
       const LPoint other = m_pos[std::size_t(a == v ? b : a)];
       Cells(at, other, [&](const std::vector<int>& cell) {
         for (int f : cell) {
-          if (m_stamp[std::size_t(f)] == m_round) continue;
+          // A link met in an earlier cell of this line counts no more.
+          const bool fresh = m_stamp[std::size_t(f)] != m_round;
           m_stamp[std::size_t(f)] = m_round;
-          const auto [c, d] = m_edges[std::size_t(f)];
-          if (c == v || d == v) continue;
-          if (SegmentsCross(at, other, m_pos[std::size_t(c)], m_pos[std::size_t(d)])) ++count;
+          const Segment& s = m_segments[std::size_t(f)];
+          count += int(fresh & SegmentsCross(at, other, s.a, s.b));
         }
+        return count < enough;
       });
       if (count >= enough) return count;
     }
@@ -672,9 +886,21 @@ class Untangler {
     return true;
   }
 
+  // Moves v, its links out of the cells their lines left and into the
+  // cells they pass now.
   void Move(int v, const LPoint& to) {
     std::vector<int>& was = m_nodes.At(m_pos[std::size_t(v)]);
     if (const auto at = std::find(was.begin(), was.end(), v); at != was.end()) was.erase(at);
+    for (int e : m_incident[std::size_t(v)]) {
+      const Segment line = m_segments[std::size_t(e)];
+      Cells(line.a, line.b, [&](std::vector<int>& cell) {
+        if (const auto at = std::find(cell.begin(), cell.end(), e); at != cell.end()) {
+          *at = cell.back();
+          cell.pop_back();
+        }
+        return true;
+      });
+    }
     m_pos[std::size_t(v)] = to;
     m_nodes.At(to).push_back(v);
     for (int e : m_incident[std::size_t(v)]) List(e);
@@ -688,6 +914,11 @@ class Untangler {
   double m_length = 0, m_box = 0;
   LBox m_area;
   Grid m_links, m_nodes;
+  // Where each link's line runs now.
+  struct Segment {
+    LPoint a, b;
+  };
+  std::vector<Segment> m_segments;
   std::vector<int> m_stamp;
   int m_round = 0;
 };
@@ -1019,27 +1250,60 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
     Placed g;
     g.pos.assign(std::size_t(m), LPoint{});
     if (m > 1) {
-      // A large group takes its shape from more pivots and half the
-      // spring sweeps (which cost the most there), and one more round of
-      // local moves: fewer crossings in less time.
-      const bool large = m >= kLargeGroup;
+      // Beyond a small group the spring sweeps cost the most and the local
+      // moves after them take out more crossings for their time: a group of
+      // middle size takes three eighths of the sweeps, a larger one half of
+      // them and one more round of moves; a large one takes its shape from
+      // more pivots.
+      const bool large = m >= kLargeGroup, many = m > kManyNodes;
       const int pivotCount = large ? 4 * options.pivots : options.pivots;
-      const int refinements = large ? options.refinements / 2 : options.refinements;
-      const int untangle = large && options.untangle > 0 ? options.untangle + 1 : options.untangle;
+      const int refinements = many              ? options.refinements / 2
+                              : m > kSmallGroup ? options.refinements * 3 / 8
+                                                : options.refinements;
+      const int rounds = m <= kSmallGroup ? std::max(options.untangle, kSmallRounds)
+                         : many && options.untangle > 0 ? options.untangle + 1
+                                                        : options.untangle;
       const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(pivotCount, m)));
       PivotMds(pivots, m, g.pos);
       SparseStress(adj, comp, inComp, pivots, std::max(0, options.iterations), g.pos);
-      SpringElectrical(adj, comp, inComp, std::max(0, refinements), g.pos);
       std::vector<LPoint> sizes(static_cast<std::size_t>(m));
       for (int i = 0; i < m; ++i) sizes[std::size_t(i)] = size[std::size_t(comp[std::size_t(i)])];
-      GiveRoom(g.pos, sizes, gap);
-      RemoveOverlaps(g.pos, sizes, gap);
-      if (untangle > 0) {
-        Untangler untangler(adj, comp, inComp, sizes, gap, g.pos);
+      // Room, overlaps removed, local moves; the crossings left.
+      auto finish = [&](std::vector<LPoint>& pos) {
+        GiveRoom(pos, sizes, gap);
+        RemoveOverlaps(pos, sizes, gap);
+        if (options.untangle <= 0) return std::int64_t(0);
+        Untangler untangler(adj, comp, inComp, sizes, gap, pos);
         // A round that moves nothing leaves nothing for the next.
-        const int rounds = m <= kSmallGroup ? std::max(untangle, kSmallRounds) : untangle;
         for (int pass = 0; pass < rounds; ++pass)
           if (untangler.Pass() == 0) break;
+        return m <= kFewNodes ? untangler.Total() : std::int64_t(0);
+      };
+      if (m > kFewNodes) {
+        SpringElectrical(adj, comp, inComp, std::max(0, refinements), g.pos);
+        finish(g.pos);
+      } else {
+        // On a few nodes, where the sweeps stop decides much, and each
+        // drawing costs little: the drawings after three numbers of sweeps,
+        // the one with the fewest crossings kept (the first of equals).
+        const int most = std::max(0, refinements);
+        const int stops[] = {most, most * 3 / 4, most * 5 / 4};
+        std::vector<std::vector<LPoint>> drawn(std::size(stops));
+        SpringElectrical(adj, comp, inComp, stops[2], g.pos, [&](int sweeps) {
+          for (std::size_t k = 0; k < std::size(stops); ++k)
+            if (stops[k] == sweeps) drawn[k] = g.pos;
+        });
+        std::int64_t best = -1;
+        for (std::vector<LPoint>& pos : drawn) {
+          // Springs that stopped early (nothing to pull) leave one drawing.
+          if (pos.empty()) pos = g.pos;
+          const std::int64_t crossings = finish(pos);
+          if (best < 0 || crossings < best) {
+            best = crossings;
+            g.pos = pos;
+          }
+          if (best == 0) break;
+        }
       }
     }
     g.box = {kInf, kInf, -kInf, -kInf};

@@ -18,15 +18,17 @@ struct LOrganicOptions {
   // default keeps the first placement as it is.
   int iterations = 0;
   // Spring-electrical sweeps that follow: they untangle what the distances
-  // alone leave crossed.
+  // alone leave crossed. A group of more than 500 nodes takes three eighths
+  // of them, one of more than 2,000 half of them: there the local moves at
+  // the end take out more crossings in the same time.
   int refinements = 80;
   // Distance sources of the sparse stress model (four times as many in a
-  // group of 5,000 nodes or more, which also takes half the spring sweeps
-  // and one more round of local moves).
+  // group of 5,000 nodes or more).
   int pivots = 50;
   // Rounds of local moves at the end, each node once per round to the
-  // nearby free place where its links cross the fewest others.
-  int untangle = 1;
+  // nearby free place where its links cross the fewest others (one more in
+  // a group of more than 2,000 nodes).
+  int untangle = 2;
   // The run follows an edit of a drawing this style made: when the graph
   // still looks as a layout leaves it (no two boxes nearer than half a gap,
   // links about as long as a layout makes them, only a few far longer) it

@@ -62,6 +62,8 @@ TEST_P(OrganicFamilies, NoOverlapsInsideTheAreaLinksOnTheirNodesAndRepeatable) {
 
 INSTANTIATE_TEST_SUITE_P(Families, OrganicFamilies,
                          ::testing::Values(FamilyCase{LayoutFamily::Dag, 40}, FamilyCase{LayoutFamily::Dag, 300},
+                                           FamilyCase{LayoutFamily::Dag, 700},
+                                           FamilyCase{LayoutFamily::MixedSizes, 600},
                                            FamilyCase{LayoutFamily::DataModel, 300, 40},
                                            FamilyCase{LayoutFamily::Tree, 200, 40},
                                            FamilyCase{LayoutFamily::DataModel, 300},
@@ -155,6 +157,40 @@ TEST(Organic, FixedNodesStayAndThePlacedOnesKeepClearOfThem) {
   LResult r;
   ASSERT_EQ(kvl::LayoutOrganic(g, {}, r), LStatus::Ok);
   EXPECT_EQ(kvtest::FixedNodesMovedOrCovered(g, r), 0);
+}
+
+// The overlap count over few boxes (a sweep) and over many (a grid) agrees
+// with a test of every pair: boxes of mixed sizes, some on one spot, some
+// side by side, asked with and without a tolerance.
+TEST(Organic, OverlapsCountAsEveryPairSaysForFewAndManyBoxes) {
+  for (const int n : {120, 700}) {
+    kvtest::LayoutRng rng{std::uint64_t(n)};
+    std::vector<LPoint> centres, sizes;
+    const int across = 40000 * int(std::sqrt(double(n)));
+    for (int i = 0; i < n; ++i) {
+      if (i % 17 == 5) {  // on the spot of an earlier box
+        centres.push_back(centres[std::size_t(rng.Below(i))]);
+      } else if (i % 13 == 7) {  // just beside an earlier box
+        const LPoint c = centres[std::size_t(rng.Below(i))];
+        centres.push_back({c.x + 8000, c.y});
+      } else {
+        centres.push_back({double(rng.Below(across)), double(rng.Below(across))});
+      }
+      sizes.push_back({double(2000 + rng.Below(30000)), double(1000 + rng.Below(15000))});
+    }
+    for (const double tolerance : {0.0, 0.5, 900.0}) {
+      SCOPED_TRACE(std::to_string(n) + " boxes, tolerance " + std::to_string(tolerance));
+      std::int64_t pairs = 0;
+      for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+          const LPoint &p = centres[std::size_t(a)], &q = centres[std::size_t(b)];
+          const LPoint &s = sizes[std::size_t(a)], &t = sizes[std::size_t(b)];
+          pairs += std::abs(p.x - q.x) < (s.x + t.x) / 2 - tolerance && std::abs(p.y - q.y) < (s.y + t.y) / 2 - tolerance;
+        }
+      EXPECT_GT(pairs, 0);
+      EXPECT_EQ(kvl::CountOverlaps(centres, sizes, tolerance), pairs);
+    }
+  }
 }
 
 TEST(Organic, OddGraphsGiveACleanResult) {
