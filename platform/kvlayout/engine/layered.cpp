@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -62,16 +63,32 @@ bool Component::Choose() {
   std::vector<std::pair<std::size_t, bool>> tries;
   for (std::size_t r = 0; r < rankings.size(); ++r)
     for (bool median : {true, false}) tries.emplace_back(r, median);
-  if (!small) {
-    // One try for a large graph: the layering with the fewest dummies
-    // once the layers are bounded in width, ordered by medians.
-    std::size_t pick = 0, fewestDummies = SIZE_MAX;
-    for (std::size_t r = 0; r < rankings.size(); ++r) {
+  // Ways to bound the layers in width: pushing nodes down alone, or
+  // spreading overfull layers first with routes counted at their full
+  // spacing, at a half or at a quarter (see Layers). Each layering keeps
+  // the way that leaves it the fewest dummies.
+  constexpr std::pair<bool, double> kBounds[] = {{false, 1.0}, {true, 1.0}, {true, 0.5}, {true, 0.25}};
+  std::vector<std::size_t> boundOf(rankings.size(), 0);
+  std::size_t pick = 0, fewestDummies = SIZE_MAX;
+  for (std::size_t r = 0; r < rankings.size(); ++r) {
+    std::size_t own = SIZE_MAX;
+    for (std::size_t k = 0; k < std::size(kBounds); ++k) {
+      std::tie(spread_, routeShare_) = kBounds[k];
       const std::size_t dummies = Layers(rankings[r]) ? layer_.size() : SIZE_MAX;
-      if (dummies < fewestDummies) fewestDummies = dummies, pick = r;
+      if (dummies < own) own = dummies, boundOf[r] = k;
+      // Layers that fit as ranked: every way gives these.
+      if (k == 0 && layerOf_ == rankings[r]) break;
     }
-    tries.assign(1, {pick, true});
+    if (own < fewestDummies) fewestDummies = own, pick = r;
   }
+  // One try for a large graph: the layering with the fewest dummies,
+  // ordered by medians.
+  if (!small) tries.assign(1, {pick, true});
+  auto layout = [&](std::size_t t) {
+    const std::size_t r = tries[t].first;
+    std::tie(spread_, routeShare_) = kBounds[boundOf[r]];
+    return Layout(rankings[r], tries[t].second);
+  };
   // A small graph restarts every try; a larger one only the best try,
   // with half of the budget.
   const int restarts = size <= 400 ? 0 : restarts_;
@@ -85,7 +102,7 @@ bool Component::Choose() {
   auto keep = [&] { best = {layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_}; };
   for (std::size_t i = 0; i < tries.size(); ++i) {
     budget_.left = share;
-    const long long c = Layout(rankings[tries[i].first], tries[i].second);
+    const long long c = layout(i);
     bestIsCurrent = c >= 0 && (fewest < 0 || c < fewest);
     if (!bestIsCurrent) continue;
     fewest = c;
@@ -95,7 +112,7 @@ bool Component::Choose() {
   if (restarts > 0 && fewest > 0) {
     restarts_ = restarts;
     budget_.left = total - total / 2;
-    const long long c = Layout(rankings[tries[bestTry].first], tries[bestTry].second);
+    const long long c = layout(bestTry);
     bestIsCurrent = c >= 0 && c <= fewest;
     if (bestIsCurrent) fewest = c;
   }

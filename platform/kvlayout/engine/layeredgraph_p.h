@@ -134,6 +134,10 @@ struct LayeredGraph {
   std::vector<int> band_;
   std::vector<double> keptX_;
   double dummyScale_ = 1;
+  // Share of a route's spacing counted while the layers are bounded, and
+  // whether overfull layers first spread their nodes to the layers near.
+  double routeShare_ = 1;
+  bool spread_ = true;
   double room_ = kRoom;
   // Scratch of the phases, kept between calls.
   std::vector<long long> tree_;
