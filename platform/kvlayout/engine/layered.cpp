@@ -49,7 +49,9 @@ bool Component::Choose() {
   // whole layers up to about 150 nodes; the fewest crossings are kept. A
   // larger graph orders only the layering that needs the fewest dummies
   // once its layers fit the width, with fewer sweeps and sifting in a
-  // window.
+  // window (wider above about 1,500 nodes, where the budget allows more
+  // work and the sweeps take exchanges that keep the crossings every
+  // other pair of rounds instead of every other round).
   Rank();
   std::vector<std::vector<int>> rankings{rank_};
   NetworkSimplex();
@@ -58,8 +60,14 @@ bool Component::Choose() {
   const std::size_t size = static_cast<std::size_t>(n_) + edges_.size();
   const bool small = size <= 1200;
   restarts_ = size <= 400 ? 20 : small ? 8 : 0;
-  siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 60;
+  // The restarts of a small graph find little once the first few are
+  // done: they stop after 15 million operations up to about 150 nodes and
+  // 60 million up to about 500.
+  if (small) budget_.left = std::min<long long>(budget_.left, size <= 400 ? 15'000'000 : 60'000'000);
+  siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 200;
   staleRounds_ = small ? 5 : 2;
+  equalPeriod_ = small || size > 4000 ? 2 : 1;
+  spreadPasses_ = size > 4000 ? 6 : 3;
   std::vector<std::pair<std::size_t, bool>> tries;
   for (std::size_t r = 0; r < rankings.size(); ++r)
     for (bool median : {true, false}) tries.emplace_back(r, median);
@@ -70,7 +78,15 @@ bool Component::Choose() {
   constexpr std::pair<bool, double> kBounds[] = {{false, 1.0}, {true, 1.0}, {true, 0.5}, {true, 0.25}};
   std::vector<std::size_t> boundOf(rankings.size(), 0);
   std::size_t pick = 0, fewestDummies = SIZE_MAX;
+  // No layer can overflow when all nodes and every route side by side
+  // fit: then only a large graph needs the dummies, to pick its layering.
+  double all = 0;
+  for (int v = 0; v < n_; ++v) all += alongReal_[v] + sp_.node;
   for (std::size_t r = 0; r < rankings.size(); ++r) {
+    double routes = 0;
+    for (std::size_t e = 0; e < s_.size(); ++e)
+      routes += sp_.edgeEdge * std::max(0, std::abs(rankings[r][t_[e]] - rankings[r][s_[e]]) - 1);
+    if (small && all + routes <= Room()) continue;
     std::size_t own = SIZE_MAX;
     for (std::size_t k = 0; k < std::size(kBounds); ++k) {
       std::tie(spread_, routeShare_) = kBounds[k];

@@ -127,6 +127,8 @@ struct LayeredGraph {
   std::vector<double> depth_, centre_, x_;
 
   bool median_ = false;
+  bool equalSwaps_ = false;
+  int equalPeriod_ = 2;
   int restarts_ = 0;
   int staleRounds_ = 5;
   std::size_t siftReach_ = SIZE_MAX;
@@ -138,6 +140,7 @@ struct LayeredGraph {
   // whether overfull layers first spread their nodes to the layers near.
   double routeShare_ = 1;
   bool spread_ = true;
+  int spreadPasses_ = 6;
   double room_ = kRoom;
   // Scratch of the phases, kept between calls.
   std::vector<long long> tree_;

@@ -385,8 +385,14 @@ void Component::Spread(double width) {
   // Moves nodes of layer `from` to the next layer in direction `dir`,
   // the cheapest first, until `amount` of width has crossed.
   std::vector<std::pair<long long, int>> cand;
+  // A boundary that moved nothing is not tried again until a node enters
+  // or leaves one of its two layers.
+  long long step = 0;
+  std::vector<long long> changed(count, 0), stuckDown(count, -1), stuckUp(count, -1);
   auto cross = [&](int from, int dir, double amount) -> double {
     const int to = from + dir;
+    long long& stuck = dir > 0 ? stuckDown[from] : stuckUp[to];
+    if (stuck >= std::max(changed[from], changed[to])) return 0;
     cand.clear();
     for (int v : members[from]) {
       if (rank_[v] != from) continue;
@@ -399,12 +405,15 @@ void Component::Spread(double width) {
       const long long in = static_cast<long long>(in_[v].size()), out = static_cast<long long>(out_[v].size());
       cand.emplace_back(dir > 0 ? in - out : out - in, seqPos_[v]);
     }
-    std::sort(cand.begin(), cand.end());
-    cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+    // The cheapest first, taken from a heap: few are usually needed.
+    const auto later = [](const std::pair<long long, int>& a, const std::pair<long long, int>& b) { return a > b; };
+    std::make_heap(cand.begin(), cand.end(), later);
     double moved = 0;
-    for (const auto& c : cand) {
-      if (moved >= amount) break;
-      const int v = seq_[c.second];
+    while (!cand.empty() && moved < amount) {
+      std::pop_heap(cand.begin(), cand.end(), later);
+      const int v = seq_[cand.back().second];
+      cand.pop_back();
+      if (rank_[v] != from) continue;  // listed twice
       const double size = alongReal_[v] + sp_.node;
       const int gain = static_cast<int>(dir > 0 ? in_[v].size() : out_[v].size());
       const int lose = static_cast<int>(dir > 0 ? out_[v].size() : in_[v].size());
@@ -417,12 +426,17 @@ void Component::Spread(double width) {
       members[to].push_back(v);
       moved += size;
     }
+    ++step;
+    if (moved > 0)
+      changed[from] = changed[to] = step;
+    else
+      stuck = step;
     return moved;
   };
   // The plan: down[l] is the width to cross from layer l to l + 1
   // (negative: from l + 1 up to l). Planned again while it moves nodes.
   std::vector<double> spare(count), down(count);
-  for (int pass = 0; pass < 6; ++pass) {
+  for (int pass = 0; pass < spreadPasses_; ++pass) {
     bool over = false;
     for (int l = 0; l < count; ++l) {
       spare[l] = width - load(l);
@@ -448,7 +462,7 @@ void Component::Spread(double width) {
     }
     // Rounds in both orders while nodes still cross.
     double movedAll = 0;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < spreadPasses_ * 4 / 3; ++round) {
       double moved = 0;
       const bool downFirst = round % 2 == 1;
       for (int i = 0; i + 1 < count; ++i) {

@@ -268,6 +268,25 @@ TEST(LayeredLayout, OverfullLayersSpreadToTheLayersBeside) {
   EXPECT_LE(passed, 3600);
 }
 
+// Sweeps whose exchanges may also leave the crossings as they are get off
+// the orders where strict exchanges stall: the bounds sit a little above
+// what they reach, below what strict exchanges alone left (noted beside
+// each).
+TEST(LayeredLayout, ExchangesKeepingTheCrossingsLeaveFewer) {
+  const struct {
+    LayoutFamily family;
+    std::int64_t most;
+  } cases[] = {{LayoutFamily::DataModel, 2530},    // 2,586
+               {LayoutFamily::MixedSizes, 2650}};  // 2,749
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FamilyName(c.family));
+    const LGraph g = MakeLayoutGraph(c.family, 300, 5);
+    LResult r;
+    ASSERT_EQ(LayoutLayered(g, {}, r), LStatus::Ok);
+    EXPECT_LE(kvtest::DrawingCrossings(g, r), c.most);
+  }
+}
+
 TEST(LayeredLayout, ABudgetOfNothingStillGivesASoundLayout) {
   const LGraph g = MakeLayoutGraph(LayoutFamily::Dag, 200, 9);
   LLayeredOptions options;
