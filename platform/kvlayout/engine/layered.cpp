@@ -59,10 +59,11 @@ bool Component::Choose() {
   if (rank_ != rankings.front()) rankings.insert(rankings.begin(), rank_);
   const std::size_t size = static_cast<std::size_t>(n_) + edges_.size();
   const bool small = size <= 1200;
-  restarts_ = size <= 400 ? 20 : small ? 8 : 0;
   // The restarts of a small graph find little once the first few are
-  // done: they stop after 15 million operations up to about 150 nodes and
-  // 60 million up to about 500.
+  // done: twenty for a graph of up to about 40 nodes, eight above, and
+  // they stop after 15 million operations up to about 150 nodes and 60
+  // million up to about 500.
+  restarts_ = size <= 100 ? 20 : small ? 8 : 0;
   if (small) budget_.left = std::min<long long>(budget_.left, size <= 400 ? 15'000'000 : 60'000'000);
   siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 200;
   staleRounds_ = small ? 5 : 2;
