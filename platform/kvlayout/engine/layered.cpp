@@ -67,7 +67,7 @@ bool Component::Choose() {
   if (small) budget_.left = std::min<long long>(budget_.left, size <= 400 ? 15'000'000 : 60'000'000);
   siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 200;
   staleRounds_ = small ? 5 : 2;
-  equalPeriod_ = small || size > 4000 ? 2 : 1;
+  equalPeriod_ = size <= 100 ? 0 : small || size > 4000 ? 2 : 1;
   spreadPasses_ = size > 4000 ? 6 : 3;
   std::vector<std::pair<std::size_t, bool>> tries;
   for (std::size_t r = 0; r < rankings.size(); ++r)

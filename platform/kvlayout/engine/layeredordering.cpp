@@ -305,7 +305,7 @@ long long Component::Improve(std::uint64_t* rng) {
     // Rounds of strict exchanges, then as many that also take exchanges
     // leaving the crossings as they are, which moves the sweeps off the
     // orders where they stall.
-    equalSwaps_ = round / equalPeriod_ % 2 == 1;
+    equalSwaps_ = equalPeriod_ > 0 && round / equalPeriod_ % 2 == 1;
     for (std::size_t l = 1; l < layers_.size(); ++l) {
       SortLayer(l, true);
       Transpose(l);
