@@ -29,7 +29,7 @@ struct LLayeredOptions {
   LOrientation orientation = LOrientation::TopToBottom;
   // Operations the crossing reduction may spend (about one per edge visited);
   // when they run out the best order found so far is kept.
-  long long budget = 300'000'000;
+  long long budget = 200'000'000;
   // The run follows an edit of a drawing this style made: nodes that stand
   // in bands as this style leaves them keep their bands and their places
   // along them (see the component's FromBands). Otherwise the graph is laid
