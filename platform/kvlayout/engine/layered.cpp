@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -48,7 +49,9 @@ bool Component::Choose() {
   // whole layers up to about 150 nodes; the fewest crossings are kept. A
   // larger graph orders only the layering that needs the fewest dummies
   // once its layers fit the width, with fewer sweeps and sifting in a
-  // window.
+  // window (wider above about 1,500 nodes, where the budget allows more
+  // work and the sweeps take exchanges that keep the crossings every
+  // other pair of rounds instead of every other round).
   Rank();
   std::vector<std::vector<int>> rankings{rank_};
   NetworkSimplex();
@@ -56,22 +59,53 @@ bool Component::Choose() {
   if (rank_ != rankings.front()) rankings.insert(rankings.begin(), rank_);
   const std::size_t size = static_cast<std::size_t>(n_) + edges_.size();
   const bool small = size <= 1200;
-  restarts_ = size <= 400 ? 20 : small ? 8 : 0;
-  siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 60;
+  // The restarts of a small graph find little once the first few are
+  // done: twenty for a graph of up to about 40 nodes, eight above, and
+  // they stop after 15 million operations up to about 150 nodes and 60
+  // million up to about 500.
+  restarts_ = size <= 100 ? 20 : small ? 8 : 0;
+  if (small) budget_.left = std::min<long long>(budget_.left, size <= 400 ? 15'000'000 : 60'000'000);
+  siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 200;
   staleRounds_ = small ? 5 : 2;
+  equalPeriod_ = size <= 100 ? 0 : small || size > 4000 ? 2 : 1;
+  spreadPasses_ = size > 4000 ? 6 : 3;
   std::vector<std::pair<std::size_t, bool>> tries;
   for (std::size_t r = 0; r < rankings.size(); ++r)
     for (bool median : {true, false}) tries.emplace_back(r, median);
-  if (!small) {
-    // One try for a large graph: the layering with the fewest dummies
-    // once the layers are bounded in width, ordered by medians.
-    std::size_t pick = 0, fewestDummies = SIZE_MAX;
-    for (std::size_t r = 0; r < rankings.size(); ++r) {
+  // Ways to bound the layers in width: pushing nodes down alone, or
+  // spreading overfull layers first with routes counted at their full
+  // spacing, at a half or at a quarter (see Layers). Each layering keeps
+  // the way that leaves it the fewest dummies.
+  constexpr std::pair<bool, double> kBounds[] = {{false, 1.0}, {true, 1.0}, {true, 0.5}, {true, 0.25}};
+  std::vector<std::size_t> boundOf(rankings.size(), 0);
+  std::size_t pick = 0, fewestDummies = SIZE_MAX;
+  // No layer can overflow when all nodes and every route side by side
+  // fit: then only a large graph needs the dummies, to pick its layering.
+  double all = 0;
+  for (int v = 0; v < n_; ++v) all += alongReal_[v] + sp_.node;
+  for (std::size_t r = 0; r < rankings.size(); ++r) {
+    double routes = 0;
+    for (std::size_t e = 0; e < s_.size(); ++e)
+      routes += sp_.edgeEdge * std::max(0, std::abs(rankings[r][t_[e]] - rankings[r][s_[e]]) - 1);
+    if (small && all + routes <= Room()) continue;
+    std::size_t own = SIZE_MAX;
+    for (std::size_t k = 0; k < std::size(kBounds); ++k) {
+      std::tie(spread_, routeShare_) = kBounds[k];
       const std::size_t dummies = Layers(rankings[r]) ? layer_.size() : SIZE_MAX;
-      if (dummies < fewestDummies) fewestDummies = dummies, pick = r;
+      if (dummies < own) own = dummies, boundOf[r] = k;
+      // Layers that fit as ranked: every way gives these.
+      if (k == 0 && layerOf_ == rankings[r]) break;
     }
-    tries.assign(1, {pick, true});
+    if (own < fewestDummies) fewestDummies = own, pick = r;
   }
+  // One try for a large graph: the layering with the fewest dummies,
+  // ordered by medians.
+  if (!small) tries.assign(1, {pick, true});
+  auto layout = [&](std::size_t t) {
+    const std::size_t r = tries[t].first;
+    std::tie(spread_, routeShare_) = kBounds[boundOf[r]];
+    return Layout(rankings[r], tries[t].second);
+  };
   // A small graph restarts every try; a larger one only the best try,
   // with half of the budget.
   const int restarts = size <= 400 ? 0 : restarts_;
@@ -85,7 +119,7 @@ bool Component::Choose() {
   auto keep = [&] { best = {layerOf_, layer_, along_, up_, down_, chains_, layers_, depth_, centre_, dummyScale_}; };
   for (std::size_t i = 0; i < tries.size(); ++i) {
     budget_.left = share;
-    const long long c = Layout(rankings[tries[i].first], tries[i].second);
+    const long long c = layout(i);
     bestIsCurrent = c >= 0 && (fewest < 0 || c < fewest);
     if (!bestIsCurrent) continue;
     fewest = c;
@@ -95,7 +129,7 @@ bool Component::Choose() {
   if (restarts > 0 && fewest > 0) {
     restarts_ = restarts;
     budget_.left = total - total / 2;
-    const long long c = Layout(rankings[tries[bestTry].first], tries[bestTry].second);
+    const long long c = layout(bestTry);
     bestIsCurrent = c >= 0 && c <= fewest;
     if (bestIsCurrent) fewest = c;
   }

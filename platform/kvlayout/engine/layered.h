@@ -3,9 +3,11 @@
 //
 // The run: cycles broken by reversing a few edges (greedy, Eades-Lin-Smyth);
 // layers by network simplex and by the longest path balanced towards short
-// edges, bounded in width so the drawing fits the drawing area; long edges
-// split into chains of dummies; layer sweeps with barycentres or medians and
-// adjacent exchanges, then sifting (each vertex to its best place in its
+// edges, bounded in width so the drawing fits the drawing area (overfull
+// layers first give their cheapest nodes to the layers near them); long
+// edges split into chains of dummies; layer sweeps with barycentres or
+// medians and adjacent exchanges (some rounds also taking exchanges that
+// keep the crossings), then sifting (each vertex to its best place in its
 // layer), under an operation budget, the fewest crossings of the tries and
 // restarts kept; coordinates by priority (straight chains first) with the
 // nodes' sizes and the spacings honoured; routes through the dummies. A layer
@@ -27,7 +29,7 @@ struct LLayeredOptions {
   LOrientation orientation = LOrientation::TopToBottom;
   // Operations the crossing reduction may spend (about one per edge visited);
   // when they run out the best order found so far is kept.
-  long long budget = 60'000'000;
+  long long budget = 200'000'000;
   // The run follows an edit of a drawing this style made: nodes that stand
   // in bands as this style leaves them keep their bands and their places
   // along them (see the component's FromBands). Otherwise the graph is laid

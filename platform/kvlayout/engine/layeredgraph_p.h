@@ -127,6 +127,8 @@ struct LayeredGraph {
   std::vector<double> depth_, centre_, x_;
 
   bool median_ = false;
+  bool equalSwaps_ = false;
+  int equalPeriod_ = 2;
   int restarts_ = 0;
   int staleRounds_ = 5;
   std::size_t siftReach_ = SIZE_MAX;
@@ -134,6 +136,11 @@ struct LayeredGraph {
   std::vector<int> band_;
   std::vector<double> keptX_;
   double dummyScale_ = 1;
+  // Share of a route's spacing counted while the layers are bounded, and
+  // whether overfull layers first spread their nodes to the layers near.
+  double routeShare_ = 1;
+  bool spread_ = true;
+  int spreadPasses_ = 6;
   double room_ = kRoom;
   // Scratch of the phases, kept between calls.
   std::vector<long long> tree_;

@@ -171,12 +171,7 @@ void Component::Normalise() {
 // Layers from `ranks`, bounded in width, with dummies; false when they
 // cannot fit the drawing area.
 bool Component::Layers(const std::vector<int>& ranks) {
-  rank_ = ranks;
   byRank_.resize(n_);
-  for (int i = 0; i < n_; ++i) byRank_[i] = i;
-  std::sort(byRank_.begin(), byRank_.end(), [&](int a, int b) {
-    return rank_[a] != rank_[b] ? rank_[a] < rank_[b] : seqPos_[a] < seqPos_[b];
-  });
   const double room = Room();
   // Too wide a layer: when its nodes alone overflow, fewer nodes per
   // layer; when the routes passing through it do, routes closer together
@@ -184,6 +179,12 @@ bool Component::Layers(const std::vector<int>& ranks) {
   // lengthen the routes and so add to the crowd).
   double width = room;
   for (int attempt = 0;; ++attempt) {
+    rank_ = ranks;
+    if (!kept_ && spread_) Spread(width);
+    for (int i = 0; i < n_; ++i) byRank_[i] = i;
+    std::sort(byRank_.begin(), byRank_.end(), [&](int a, int b) {
+      return rank_[a] != rank_[b] ? rank_[a] < rank_[b] : seqPos_[a] < seqPos_[b];
+    });
     BoundLayers(width);
     BuildVertices();
     dummyScale_ = 1;
@@ -353,6 +354,147 @@ void Component::NetworkSimplex() {
   }
 }
 
+// Room a route passing through a layer is counted for while the layers
+// are bounded: routes may come closer than their spacing (see Layers).
+double Component::RouteRoom() const { return sp_.edgeEdge * routeShare_; }
+
+// Layers wider than `width` give nodes to the layers near them before any
+// node is pushed down. First a plan: each layer's overflow goes to the
+// nearest layers with room, which fixes how much crosses each boundary
+// between layers. Then, across each boundary, the nodes free to go whose
+// edges the move lengthens the least cross one layer at a time, in rounds
+// that sweep both ways (a node held by a neighbour is free once the
+// neighbour has gone on). The plan is made again while nodes move; what
+// still overflows is left to BoundLayers.
+void Component::Spread(double width) {
+  if (n_ < 2 || s_.empty()) return;
+  constexpr int kMarginLayers = 2;
+  int top = 0;
+  for (int r : rank_) top = std::max(top, r);
+  const int count = top + 1 + 2 * kMarginLayers;
+  for (int& r : rank_) r += kMarginLayers;
+  const double route = RouteRoom();
+  std::vector<double> real(count, 0.0);
+  std::vector<int> through(count, 0);
+  for (int v = 0; v < n_; ++v) real[rank_[v]] += alongReal_[v] + sp_.node;
+  for (std::size_t e = 0; e < s_.size(); ++e)
+    for (int l = rank_[s_[e]] + 1; l < rank_[t_[e]]; ++l) ++through[l];
+  auto load = [&](int l) { return real[l] + route * through[l]; };
+  std::vector<std::vector<int>> members(count);
+  for (int v : seq_) members[rank_[v]].push_back(v);
+  // Moves nodes of layer `from` to the next layer in direction `dir`,
+  // the cheapest first, until `amount` of width has crossed.
+  std::vector<std::pair<long long, int>> cand;
+  // A boundary that moved nothing is not tried again until a node enters
+  // or leaves one of its two layers.
+  long long step = 0;
+  std::vector<long long> changed(count, 0), stuckDown(count, -1), stuckUp(count, -1);
+  auto cross = [&](int from, int dir, double amount) -> double {
+    const int to = from + dir;
+    long long& stuck = dir > 0 ? stuckDown[from] : stuckUp[to];
+    if (stuck >= std::max(changed[from], changed[to])) return 0;
+    cand.clear();
+    for (int v : members[from]) {
+      if (rank_[v] != from) continue;
+      bool free = true;
+      if (dir > 0)
+        for (int w : out_[v]) free = free && rank_[w] > to;
+      else
+        for (int p : in_[v]) free = free && rank_[p] < to;
+      if (!free) continue;
+      const long long in = static_cast<long long>(in_[v].size()), out = static_cast<long long>(out_[v].size());
+      cand.emplace_back(dir > 0 ? in - out : out - in, seqPos_[v]);
+    }
+    // The cheapest first, taken from a heap: few are usually needed.
+    const auto later = [](const std::pair<long long, int>& a, const std::pair<long long, int>& b) { return a > b; };
+    std::make_heap(cand.begin(), cand.end(), later);
+    double moved = 0;
+    while (!cand.empty() && moved < amount) {
+      std::pop_heap(cand.begin(), cand.end(), later);
+      const int v = seq_[cand.back().second];
+      cand.pop_back();
+      if (rank_[v] != from) continue;  // listed twice
+      const double size = alongReal_[v] + sp_.node;
+      const int gain = static_cast<int>(dir > 0 ? in_[v].size() : out_[v].size());
+      const int lose = static_cast<int>(dir > 0 ? out_[v].size() : in_[v].size());
+      if (route * gain >= size) continue;
+      through[from] += gain;
+      through[to] -= lose;
+      real[from] -= size;
+      real[to] += size;
+      rank_[v] = to;
+      members[to].push_back(v);
+      moved += size;
+    }
+    ++step;
+    if (moved > 0)
+      changed[from] = changed[to] = step;
+    else
+      stuck = step;
+    return moved;
+  };
+  // The plan: down[l] is the width to cross from layer l to l + 1
+  // (negative: from l + 1 up to l). Planned again while it moves nodes.
+  std::vector<double> spare(count), down(count);
+  for (int pass = 0; pass < spreadPasses_; ++pass) {
+    bool over = false;
+    for (int l = 0; l < count; ++l) {
+      spare[l] = width - load(l);
+      over = over || spare[l] < 0;
+    }
+    if (!over) break;
+    std::fill(down.begin(), down.end(), 0.0);
+    for (int l = 0; l < count; ++l) {
+      double excess = -spare[l];
+      for (int d = 1; excess > 0 && d < count; ++d) {
+        for (int to : {l - d, l + d}) {
+          if (to < 0 || to >= count || spare[to] <= 0 || excess <= 0) continue;
+          const double take = std::min(excess, spare[to]);
+          spare[to] -= take;
+          excess -= take;
+          if (to > l)
+            for (int b = l; b < to; ++b) down[b] += take;
+          else
+            for (int b = to; b < l; ++b) down[b] -= take;
+        }
+      }
+      spare[l] = std::max(spare[l], 0.0);
+    }
+    // Rounds in both orders while nodes still cross.
+    double movedAll = 0;
+    for (int round = 0; round < spreadPasses_ * 4 / 3; ++round) {
+      double moved = 0;
+      const bool downFirst = round % 2 == 1;
+      for (int i = 0; i + 1 < count; ++i) {
+        const int l = downFirst ? i : count - 2 - i;
+        if (down[l] > 0.5) {
+          const double m = cross(l, 1, down[l]);
+          down[l] -= m;
+          moved += m;
+        }
+      }
+      for (int i = 0; i + 1 < count; ++i) {
+        const int l = downFirst ? count - 2 - i : i;
+        if (down[l] < -0.5) {
+          const double m = cross(l + 1, -1, -down[l]);
+          down[l] += m;
+          moved += m;
+        }
+      }
+      movedAll += moved;
+      if (moved == 0) break;
+    }
+    if (movedAll == 0) break;
+    for (int l = 0; l < count; ++l) {
+      auto& ms = members[l];
+      ms.erase(std::remove_if(ms.begin(), ms.end(), [&](int v) { return rank_[v] != l; }), ms.end());
+      std::sort(ms.begin(), ms.end(), [&](int a, int b) { return seqPos_[a] < seqPos_[b]; });
+      ms.erase(std::unique(ms.begin(), ms.end()), ms.end());
+    }
+  }
+  Normalise();
+}
+
 // Keep each layer narrower than `width`: a node that would overflow its
 // layer goes to the next layer with room (its successors follow).
 void Component::BoundLayers(double width) {
@@ -369,7 +511,7 @@ void Component::BoundLayers(double width) {
     fill(r) += (fill(r) > 0 ? sp_.node : 0.0) + alongReal_[v];
     layerOf_[v] = r;
     for (int p : in_[v])
-      for (int l = layerOf_[p] + 1; l < r; ++l) fill(l) += sp_.edgeEdge;
+      for (int l = layerOf_[p] + 1; l < r; ++l) fill(l) += RouteRoom();
   }
   // Nodes pushed down leave long edges behind: each node moves, where a
   // layer has room for it, towards the side with more of its edges, as

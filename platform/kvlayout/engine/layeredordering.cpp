@@ -189,7 +189,8 @@ std::pair<long long, long long> Component::PairCrossings(const std::vector<int>&
   return {ab, ba};
 }
 
-// Adjacent exchanges in layer l while they remove crossings.
+// Adjacent exchanges in layer l while they remove crossings (or, in the
+// rounds that allow it, leave as many: a plateau is crossed).
 void Component::Transpose(std::size_t l) {
   std::vector<int>& layer = layers_[l];
   if (layer.size() < 2) return;
@@ -211,7 +212,8 @@ void Component::Transpose(std::size_t l) {
     for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
       const auto [upAb, upBa] = PairCrossings(upPos_[i], upPos_[i + 1]);
       const auto [dnAb, dnBa] = PairCrossings(downPos_[i], downPos_[i + 1]);
-      if (upBa + dnBa < upAb + dnAb) {
+      const long long kept = upAb + dnAb, swapped = upBa + dnBa;
+      if (swapped < kept || (equalSwaps_ && swapped == kept && kept > 0)) {
         std::swap(layer[i], layer[i + 1]);
         std::swap(upPos_[i], upPos_[i + 1]);
         std::swap(downPos_[i], downPos_[i + 1]);
@@ -300,6 +302,10 @@ long long Component::Improve(std::uint64_t* rng) {
   long long bestCrossings = Crossings();
   int stale = 0;
   for (int round = 0; round < 40 && bestCrossings > 0 && budget_.left > 0; ++round) {
+    // Rounds of strict exchanges, then as many that also take exchanges
+    // leaving the crossings as they are, which moves the sweeps off the
+    // orders where they stall.
+    equalSwaps_ = equalPeriod_ > 0 && round / equalPeriod_ % 2 == 1;
     for (std::size_t l = 1; l < layers_.size(); ++l) {
       SortLayer(l, true);
       Transpose(l);
@@ -317,6 +323,7 @@ long long Component::Improve(std::uint64_t* rng) {
       break;
     }
   }
+  equalSwaps_ = false;
   layers_ = std::move(best);
   Renumber();
   for (int round = 0; round < 20 && bestCrossings > 0 && budget_.left > 0; ++round) {

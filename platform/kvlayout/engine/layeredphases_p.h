@@ -54,6 +54,8 @@ class Component : private LayeredGraph {
   void Normalise();
   bool Layers(const std::vector<int>& ranks);
   void NetworkSimplex();
+  double RouteRoom() const;
+  void Spread(double width);
   void BoundLayers(double width);
   void BuildVertices();
   bool LayerDepths();

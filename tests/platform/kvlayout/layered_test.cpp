@@ -247,6 +247,46 @@ TEST(LayeredLayout, DenseGraphsAreDrawnWithFewCrossings) {
   }
 }
 
+// A layer too wide for the drawing area gives nodes to the layers beside it
+// before it pushes any down: on a data model of 1,500 tables, whose
+// shortest layering piles hundreds of tables into a few layers, pushing the
+// overflow down alone (and its successors with it) left links passing
+// 3,937 layers in all, spreading first 3,419. Counted from the drawing: the
+// layers are the rows of centres.
+TEST(LayeredLayout, OverfullLayersSpreadToTheLayersBeside) {
+  const LGraph g = MakeLayoutGraph(LayoutFamily::DataModel, 1500, 1);
+  LResult r;
+  ASSERT_EQ(LayoutLayered(g, {}, r), LStatus::Ok);
+  ExpectSoundLayout(g, LOrientation::TopToBottom, r);
+  std::vector<double> rows;
+  for (const LPoint& c : r.centres) rows.push_back(c.y);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  auto row = [&](const LPoint& c) { return std::lower_bound(rows.begin(), rows.end(), c.y) - rows.begin(); };
+  long long passed = 0;
+  for (const LEdge& e : g.edges) passed += std::abs(row(r.centres[e.from]) - row(r.centres[e.to])) - 1;
+  EXPECT_LE(passed, 3600);
+}
+
+// Sweeps whose exchanges may also leave the crossings as they are get off
+// the orders where strict exchanges stall: the bounds sit a little above
+// what they reach, below what strict exchanges alone left (noted beside
+// each).
+TEST(LayeredLayout, ExchangesKeepingTheCrossingsLeaveFewer) {
+  const struct {
+    LayoutFamily family;
+    std::int64_t most;
+  } cases[] = {{LayoutFamily::DataModel, 2530},    // 2,586
+               {LayoutFamily::MixedSizes, 2650}};  // 2,749
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FamilyName(c.family));
+    const LGraph g = MakeLayoutGraph(c.family, 300, 5);
+    LResult r;
+    ASSERT_EQ(LayoutLayered(g, {}, r), LStatus::Ok);
+    EXPECT_LE(kvtest::DrawingCrossings(g, r), c.most);
+  }
+}
+
 TEST(LayeredLayout, ABudgetOfNothingStillGivesASoundLayout) {
   const LGraph g = MakeLayoutGraph(LayoutFamily::Dag, 200, 9);
   LLayeredOptions options;
