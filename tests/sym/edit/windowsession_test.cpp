@@ -841,6 +841,23 @@ const Case kCases[] = {
       {kCommand, 1, 979049809u, 985042405u, 1898441424u, 107561663u},
       {kLayout, 1, 4249162263u, 3019264379u, 1931627777u, 914651037u},
       {kDragMove, 1, 1281180554u, 1617255920u, 1107939487u, 3598211119u}}},
+    // A group holding a link to a symbol outside it, dragged with another
+    // symbol: the undo gives the group back its rectangle, not one fitted
+    // to its members while the link was still where the drag took it.
+    {"DragOfAGroupHoldingALinkUndone",
+     {{kShape, 1, 1056817104u, 2760276056u, 3231156420u, 3163509393u},
+      {kShape, 1, 390515619u, 2368845070u, 3480255779u, 3755555407u},
+      {kShape, 1, 3945098057u, 1398872848u, 3919364536u, 712140924u},
+      {kShape, 1, 592027698u, 650414370u, 3404272278u, 3702028452u},
+      {kShape, 1, 78367065u, 300092624u, 2084806983u, 68336757u},
+      {kShape, 1, 169233350u, 289775848u, 1398666685u, 51297344u},
+      {kShape, 1, 3881113742u, 523839088u, 1294652411u, 4289280135u},
+      {kDragMove, 1, 2260859683u, 2159324519u, 1604758162u, 3395903826u},
+      {kUndo, 1, 1501442499u, 1445422237u, 2387419292u, 4247121032u},
+      {kLink, 1, 3981198873u, 761573253u, 2731093797u, 1986070656u},
+      {kBand, 1, 3162194792u, 3597249811u, 4293345608u, 3035796949u},
+      {kCommand, 1, 4060237160u, 347188639u, 1048957257u, 875536348u},
+      {kDragMove, 1, 1905924694u, 786853202u, 1776147432u, 3827762732u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
