@@ -858,6 +858,19 @@ const Case kCases[] = {
       {kBand, 1, 3162194792u, 3597249811u, 4293345608u, 3035796949u},
       {kCommand, 1, 4060237160u, 347188639u, 1048957257u, 875536348u},
       {kDragMove, 1, 1905924694u, 786853202u, 1776147432u, 3827762732u}}},
+    // A group holding a link, moved by an auto-layout: the undo gives the
+    // group back its rectangle, not one fitted to its members half way back.
+    {"AutoLayoutOfAGroupHoldingALinkUndone",
+     {{kShape, 0, 3721262015u, 2549475902u, 1455497314u, 2027061679u},
+      {kShape, 1, 3009204972u, 937039979u, 3181716975u, 2613966417u},
+      {kShape, 1, 3423315883u, 3126664094u, 3690319822u, 2025851634u},
+      {kDragAcross, 0, 4154941713u, 840390423u, 518271247u, 1254326375u},
+      {kLink, 1, 3776185476u, 500858338u, 164432498u, 331702202u},
+      {kCommand, 1, 375990075u, 3109805833u, 212984394u, 521567017u},
+      {kCommand, 1, 2083264624u, 3841034363u, 696273077u, 3557961479u},
+      {kShape, 0, 1222481393u, 1681557526u, 108550190u, 818690514u},
+      {kDragAcross, 1, 3254736643u, 3167219884u, 4075958623u, 3121809164u},
+      {kLayout, 0, 4032734391u, 1313465637u, 114256936u, 66587851u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
