@@ -894,6 +894,12 @@ class Fold {
     LForest s;
     std::vector<int> ids;
     std::vector<double> breadth, extent;
+    // The roots of each band's trees, in the order of `nodes`.
+    auto roots = std::vector<std::vector<int>>(std::size_t(columns));
+    for (const int v : nodes) {
+      const int d = m_f.depth[std::size_t(v)] - root;
+      if (d % band == 0) roots[std::size_t(d / band)].push_back(v);
+    }
     for (int c = 0; c < columns; ++c) {
       s.order.clear();
       s.parent.clear();
@@ -908,8 +914,7 @@ class Fold {
         ids.push_back(v);
       };
       // Each of the band's trees breadth first, one after another.
-      for (const int v : nodes) {
-        if (m_f.depth[std::size_t(v)] - root != c * band) continue;
+      for (const int v : roots[std::size_t(c)]) {
         const std::size_t head = ids.size();
         add(v, -1, 0);
         for (std::size_t k = head; k < ids.size(); ++k) {
