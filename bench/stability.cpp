@@ -1,6 +1,7 @@
 // Stability of the engine's styles: a random DAG of 1,000 nodes (1.5 links
-// a node; a random tree for the tree style) laid out, one random link added, and laid out again from where
-// the first run put the nodes, as a person's second run starts. Counted:
+// a node; a random tree for the tree and snowflake styles) laid out, one
+// random link added, and laid out again from where the first run put the
+// nodes, as a person's second run starts. Counted:
 // the share of nodes that moved (by more than a unit) and the median move
 // of all nodes, in diagram units. The time is that of the second run.
 #include <benchmark/benchmark.h>
@@ -14,7 +15,8 @@
 namespace {
 
 void Stability(benchmark::State& state, kvl::LStyle style) {
-  const auto family = style == kvl::LStyle::Tree ? kvtest::LayoutFamily::Tree : kvtest::LayoutFamily::Dag;
+  const bool tree = style == kvl::LStyle::Tree || style == kvl::LStyle::Snowflake;
+  const auto family = tree ? kvtest::LayoutFamily::Tree : kvtest::LayoutFamily::Dag;
   kvl::LGraph g = kvtest::MakeLayoutGraph(family, int(state.range(0)), 11);
   kvl::LRequest request;
   request.style = style;
@@ -63,10 +65,12 @@ void BM_StabilityOrganic(benchmark::State& s) { Stability(s, kvl::LStyle::Organi
 void BM_StabilityOrthogonal(benchmark::State& s) { Stability(s, kvl::LStyle::Orthogonal); }
 void BM_StabilityCircular(benchmark::State& s) { Stability(s, kvl::LStyle::Circular); }
 void BM_StabilityTree(benchmark::State& s) { Stability(s, kvl::LStyle::Tree); }
+void BM_StabilitySnowflake(benchmark::State& s) { Stability(s, kvl::LStyle::Snowflake); }
 BENCHMARK(BM_StabilityHierarchic)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StabilityOrganic)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StabilityOrthogonal)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StabilityCircular)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StabilityTree)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StabilitySnowflake)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

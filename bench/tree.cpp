@@ -1,6 +1,8 @@
 // The tree and snowflake styles on trees of 1,000 nodes, random (each node
 // below a random earlier one; second argument 0) and balanced (four
-// children each; second argument 1), run as the bridge runs them (Lay: the style,
+// children each; second argument 1) and deep (each node below one of the
+// three before it, about 500 levels, which the styles fold to fit the
+// area; second argument 2), run as the bridge runs them (Lay: the style,
 // then packing inside the drawing area), against graphviz's dot and twopi
 // run as processes on the same graph. Every drawing is counted the same
 // way: crossings of its links (the engine's routes; straight lines between
@@ -23,6 +25,8 @@ kvl::LGraph Tree(const benchmark::State& state) {
   kvl::LGraph g = kvtest::MakeLayoutGraph(kvtest::LayoutFamily::Tree, n, 11);
   if (state.range(1) == 1)
     for (int i = 1; i < n; ++i) g.edges[std::size_t(i - 1)].from = (i - 1) / 4;
+  if (state.range(1) == 2)
+    for (int i = 1; i < n; ++i) g.edges[std::size_t(i - 1)].from = std::max(0, i - 1 - (i * 7919) % 3);
   return g;
 }
 
@@ -65,9 +69,9 @@ void Engine(benchmark::State& state, kvl::LStyle style, kvl::LOrientation orient
 void BM_TreeTopToBottom(benchmark::State& s) { Engine(s, kvl::LStyle::Tree, kvl::LOrientation::TopToBottom); }
 void BM_TreeLeftToRight(benchmark::State& s) { Engine(s, kvl::LStyle::Tree, kvl::LOrientation::LeftToRight); }
 void BM_Snowflake(benchmark::State& s) { Engine(s, kvl::LStyle::Snowflake, kvl::LOrientation::TopToBottom); }
-BENCHMARK(BM_TreeTopToBottom)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TreeLeftToRight)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Snowflake)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeTopToBottom)->Args({1000, 0})->Args({1000, 1})->Args({1000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeLeftToRight)->Args({1000, 0})->Args({1000, 1})->Args({1000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snowflake)->Args({1000, 0})->Args({1000, 1})->Args({1000, 2})->Unit(benchmark::kMillisecond);
 
 void Graphviz(benchmark::State& state, const char* program) {
   const kvl::LGraph g = Tree(state);

@@ -19,11 +19,11 @@
 // (tidy rows, the default), "random" (seeded, over a square of 400,000
 // units) or "spot" (all on one point).
 //
-// Standard output: "ok MILLISECONDS" (the engine's own time), then N lines
+// Standard output: "ok MILLISECONDS" (the engine's own processor time, so
+// that a busy machine's waits do not count), then N lines
 // "x y" (centres), then M lines "K x1 y1 ... xK yK" (each route, K = 0 where
 // the style leaves the link straight); "status CODE" and exit code 1 when
 // the engine refuses the graph; exit code 2 for input it cannot read.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +31,18 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "kvlayout/engine/dispatch.h"
 
 namespace {
+
+// Processor time of the calling thread (the engine runs on it alone).
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Where the nodes stand before the run, when no drawing is given.
 std::vector<kvl::LPoint> StartPlaces(std::size_t n) {
@@ -100,9 +109,9 @@ int main(int argc, char** argv) {
   }
 
   kvl::LResult result;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadMs();
   const kvl::LStatus status = kvl::Lay(graph, request, result);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = ThreadMs() - start;
   if (status != kvl::LStatus::Ok) {
     std::printf("status %d\n", int(status));
     return 1;

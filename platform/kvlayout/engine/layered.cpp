@@ -302,9 +302,16 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
   }
   const double lim = kLimit - kMargin;
   auto clampTo = [&](double want, double size) { return std::clamp(want, -lim, std::max(-lim, lim - size)); };
-  // Lower left corner of the whole drawing.
-  double ox = clampTo(movingBox.Centre().x - totalW / 2, totalW);
-  double oy = clampTo(movingBox.Centre().y - totalH / 2, totalH);
+  // Lower left corner of the whole drawing. One that would pass an edge of
+  // the area keeps off it by a twentieth of its size where there is room:
+  // an edit that later widens it a little leaves it standing, where against
+  // the edge the whole drawing would come back inside by what it grew.
+  auto placeFresh = [&](double centre, double size) {
+    const double keep = std::clamp(std::min(lim - size / 2, size / 20), 0.0, lim);
+    return std::clamp(centre - size / 2, -lim + keep, std::max(-lim + keep, lim - size - keep));
+  };
+  double ox = placeFresh(movingBox.Centre().x, totalW);
+  double oy = placeFresh(movingBox.Centre().y, totalH);
   if (anyFixed && anyMoving) {
     const double fx = clampTo(fixedBox.Centre().x - totalW / 2, totalW);
     const double fy = clampTo(fixedBox.Centre().y - totalH / 2, totalH);

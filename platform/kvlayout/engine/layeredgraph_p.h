@@ -146,9 +146,16 @@ struct LayeredGraph {
   std::vector<long long> tree_;
   std::vector<int> ends_;
   std::vector<std::pair<double, int>> keyed_;
-  std::vector<std::vector<int>> upPos_, downPos_;
+  std::vector<std::vector<int>> upPos_, downPos_, improveBest_;
   std::vector<Block> blocks_;
-  std::vector<int> siftStart_, siftNb_, siftOrder_, siftAt_;
+  // A place of the layer being sifted: its vertex, where the vertex's upper
+  // and lower neighbour places start and end in siftNb_, and the first of
+  // each (most vertices have one on each side).
+  struct SiftSlot {
+    int v, up0, down0, end, up, down;
+  };
+  std::vector<int> siftStart_, siftNb_, siftAt_;
+  std::vector<SiftSlot> siftSlot_;
   std::vector<double> offsets_;
 };
 

@@ -264,10 +264,12 @@ void Component::NetworkSimplex() {
   // from `first`: the subtree of v is the nodes numbered low[v]..lim[v].
   // Cut value of a node's tree edge: the net outflow of its subtree,
   // signed by the edge's direction.
+  // A node's subtree sum gathers its children's as each is finished.
   auto renumber = [&](int root, int first) {
     walk.assign(1, {root, 0});
     int next = first;
     low[root] = first;
+    sub[root] = net[root];
     while (!walk.empty()) {
       auto& [v, i] = walk.back();
       if (i < treeInc[v].size()) {
@@ -276,6 +278,7 @@ void Component::NetworkSimplex() {
         const int o = s_[e] == v ? t_[e] : s_[e];
         parentEdge[o] = e;
         low[o] = next;
+        sub[o] = net[o];
         walk.emplace_back(o, 0);
         continue;
       }
@@ -283,10 +286,8 @@ void Component::NetworkSimplex() {
       walk.pop_back();
       lim[x] = next;
       atLim[next++] = x;
-      int g = net[x];
-      for (int e : treeInc[x])
-        if (e != parentEdge[x]) g += sub[s_[e] == x ? t_[e] : s_[e]];
-      sub[x] = g;
+      const int g = sub[x];
+      if (!walk.empty()) sub[walk.back().first] += g;
       if (parentEdge[x] >= 0) cut[x] = s_[parentEdge[x]] == x ? g : -g;
     }
     return next - first;

@@ -166,8 +166,13 @@ void Component::SortLayer(std::size_t l, bool byUpper) {
     keyed_.emplace_back(key, x);
     budget_.Spend(static_cast<long long>(nb.size()) + 1);
   }
-  std::stable_sort(keyed_.begin(), keyed_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Stable by key; a short layer by insertion, without the merge's buffer.
+  if (keyed_.size() <= 16) {
+    for (std::size_t i = 1; i < keyed_.size(); ++i)
+      for (std::size_t j = i; j > 0 && keyed_[j].first < keyed_[j - 1].first; --j) std::swap(keyed_[j], keyed_[j - 1]);
+  } else {
+    std::stable_sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
   for (std::size_t i = 0; i < layer.size(); ++i) {
     layer[i] = keyed_[i].second;
     pos_[layer[i]] = static_cast<int>(i);
@@ -197,10 +202,13 @@ void Component::Transpose(std::size_t l) {
   auto sorted = [&](const std::vector<int>& nb, std::vector<int>& outList) {
     outList.clear();
     for (int w : nb) outList.push_back(pos_[w]);
-    std::sort(outList.begin(), outList.end());
+    if (outList.size() > 1) std::sort(outList.begin(), outList.end());
   };
-  upPos_.resize(layer.size());
-  downPos_.resize(layer.size());
+  // The lists keep their storage from layer to layer (never shrunk).
+  if (upPos_.size() < layer.size()) {
+    upPos_.resize(layer.size());
+    downPos_.resize(layer.size());
+  }
   long long work = 0;
   for (std::size_t i = 0; i < layer.size(); ++i) {
     sorted(up_[layer[i]], upPos_[i]);
@@ -298,7 +306,9 @@ long long Component::Order() {
 // they help, then sifting; the crossings left.
 long long Component::Improve(std::uint64_t* rng) {
   InitialOrder(rng);
-  auto best = layers_;
+  // The best order so far, in storage kept between calls.
+  std::vector<std::vector<int>>& best = improveBest_;
+  best = layers_;
   long long bestCrossings = Crossings();
   int stale = 0;
   for (int round = 0; round < 40 && bestCrossings > 0 && budget_.left > 0; ++round) {
@@ -324,12 +334,32 @@ long long Component::Improve(std::uint64_t* rng) {
     }
   }
   equalSwaps_ = false;
-  layers_ = std::move(best);
+  layers_.swap(best);
   Renumber();
+  // Sifting a layer depends only on its order and on the places in the
+  // layers beside it: a layer that sifting left as it was is skipped until
+  // it or a neighbouring layer changes (the same order, less work).
+  const std::size_t count = layers_.size();
+  std::vector<long long> changedAt(count, 0), quietAt(count, -1);
+  long long clock = 0;
+  auto sift = [&](std::size_t l) -> long long {
+    const long long q = quietAt[l];
+    if (q >= 0 && changedAt[l] <= q && (l == 0 || changedAt[l - 1] <= q) && (l + 1 == count || changedAt[l + 1] <= q))
+      return 0;
+    const long long g = SiftLayer(l, siftReach_);
+    ++clock;
+    if (g > 0) {
+      changedAt[l] = clock;
+      quietAt[l] = -1;
+    } else {
+      quietAt[l] = clock;
+    }
+    return g;
+  };
   for (int round = 0; round < 20 && bestCrossings > 0 && budget_.left > 0; ++round) {
     long long gain = 0;
-    for (std::size_t l = 0; l < layers_.size(); ++l) gain += SiftLayer(l, siftReach_);
-    for (std::size_t l = layers_.size(); l-- > 0;) gain += SiftLayer(l, siftReach_);
+    for (std::size_t l = 0; l < count; ++l) gain += sift(l);
+    for (std::size_t l = count; l-- > 0;) gain += sift(l);
     bestCrossings -= gain;
     if (gain == 0) break;
   }
@@ -359,22 +389,27 @@ long long Component::SiftLayer(std::size_t l, std::size_t reach) {
     add(down_[layer[i]]);
   }
   siftStart_[2 * size] = static_cast<int>(siftNb_.size());
-  siftOrder_.resize(size);
+  siftSlot_.resize(size);
   siftAt_.resize(size);
-  for (std::size_t i = 0; i < size; ++i) siftOrder_[i] = siftAt_[i] = static_cast<int>(i);
   const int* nb = siftNb_.data();
+  for (std::size_t i = 0; i < size; ++i) {
+    const int u0 = siftStart_[2 * i], d0 = siftStart_[2 * i + 1], end = siftStart_[2 * i + 2];
+    siftSlot_[i] = {static_cast<int>(i), u0, d0, end, d0 > u0 ? nb[u0] : 0, end > d0 ? nb[d0] : 0};
+    siftAt_[i] = static_cast<int>(i);
+  }
   // Crossings gained by taking v from the left of w to its right, on one
   // side: over w's neighbours b, those of v's before b less those after.
   auto side = [nb](const int* vFirst, const int* vLast, int wFirst, int wLast) {
     long long d = 0;
     const std::ptrdiff_t deg = vLast - vFirst;
     if (deg == 0) return d;
+    if (deg == 1) {
+      const int a = *vFirst;
+      for (int e = wFirst; e < wLast; ++e) d += (a < nb[e]) - (a > nb[e]);
+      return d;
+    }
     for (int e = wFirst; e < wLast; ++e) {
       const int b = nb[e];
-      if (deg == 1) {
-        d += (*vFirst < b) - (*vFirst > b);
-        continue;
-      }
       d += (std::lower_bound(vFirst, vLast, b) - vFirst) - (vLast - std::upper_bound(vFirst, vLast, b));
     }
     return d;
@@ -382,17 +417,22 @@ long long Component::SiftLayer(std::size_t l, std::size_t reach) {
   long long gained = 0;
   for (std::size_t start = 0; start < size; ++start) {
     const std::size_t at = static_cast<std::size_t>(siftAt_[start]);
-    const std::size_t v = start;
-    const int* up0 = nb + siftStart_[2 * v];
-    const int* up1 = nb + siftStart_[2 * v + 1];
-    const int* dn1 = nb + siftStart_[2 * v + 2];
-    auto delta = [&](std::size_t j) {
-      const std::size_t w = static_cast<std::size_t>(siftOrder_[j]);
-      return side(up0, up1, siftStart_[2 * w], siftStart_[2 * w + 1]) +
-             side(up1, dn1, siftStart_[2 * w + 1], siftStart_[2 * w + 2]);
-    };
+    const SiftSlot me = siftSlot_[at];
+    const int* up0 = nb + me.up0;
+    const int* up1 = nb + me.down0;
+    const int* dn1 = nb + me.end;
+    const bool oneUp = me.down0 - me.up0 == 1, oneDown = me.end - me.down0 == 1;
     const std::size_t lo = at > reach ? at - reach : 0, hi = std::min(size - 1, at + reach);
-    long long work = static_cast<long long>(hi - lo + 1);
+    long long work = static_cast<long long>(hi - lo + 1) + (me.end - me.up0);
+    // Each place of the window is met once; its edges count as work. Two
+    // single edges on a side compare their places directly.
+    auto delta = [&](std::size_t j) {
+      const SiftSlot& w = siftSlot_[j];
+      work += w.end - w.up0;
+      long long d = oneUp && w.down0 - w.up0 == 1 ? (me.up < w.up) - (me.up > w.up) : side(up0, up1, w.up0, w.down0);
+      d += oneDown && w.end - w.down0 == 1 ? (me.down < w.down) - (me.down > w.down) : side(up1, dn1, w.down0, w.end);
+      return d;
+    };
     long long run = 0, low = 0;
     std::size_t to = at;
     for (std::size_t j = at + 1; j <= hi; ++j) {
@@ -404,14 +444,10 @@ long long Component::SiftLayer(std::size_t l, std::size_t reach) {
       run -= delta(j);
       if (run < low) low = run, to = j;
     }
-    for (std::size_t j = lo; j <= hi; ++j) {
-      const std::size_t w = static_cast<std::size_t>(siftOrder_[j]);
-      work += siftStart_[2 * w + 2] - siftStart_[2 * w];
-    }
     if (!budget_.Spend(work)) break;
     if (to == at) continue;
     gained -= low;
-    const auto first = siftOrder_.begin();
+    const auto first = siftSlot_.begin();
     if (to < at)
       std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(at),
                   first + static_cast<std::ptrdiff_t>(at) + 1);
@@ -419,11 +455,11 @@ long long Component::SiftLayer(std::size_t l, std::size_t reach) {
       std::rotate(first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(at) + 1,
                   first + static_cast<std::ptrdiff_t>(to) + 1);
     for (std::size_t i = std::min(at, to); i <= std::max(at, to); ++i)
-      siftAt_[static_cast<std::size_t>(siftOrder_[i])] = static_cast<int>(i);
+      siftAt_[static_cast<std::size_t>(siftSlot_[i].v)] = static_cast<int>(i);
   }
   std::vector<int> was = layer;
   for (std::size_t i = 0; i < size; ++i) {
-    layer[i] = was[static_cast<std::size_t>(siftOrder_[i])];
+    layer[i] = was[static_cast<std::size_t>(siftSlot_[i].v)];
     pos_[layer[i]] = static_cast<int>(i);
   }
   return gained;

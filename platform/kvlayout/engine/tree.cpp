@@ -870,54 +870,100 @@ class Fold {
     const std::size_t n = m_breadth.size();
     const int root = m_f.depth[std::size_t(nodes.front())];
     const int columns = (m_f.depth[std::size_t(nodes.back())] - root) / band + 1;
-    auto sub = std::vector<LForest>(std::size_t(columns));
-    auto placed = std::vector<Tidied>(std::size_t(columns));
+    // For drawing: the columns in the tree's own numbering, one forest and
+    // one placement for all (each node stands in one column), and each
+    // column's order.
+    LForest g;
+    Tidied gt;
+    auto orders = std::vector<std::vector<int>>(frame ? std::size_t(columns) : 0);
+    if (frame) {
+      g.parent.assign(n, -1);
+      g.parentEdge.assign(n, -1);
+      g.depth.assign(n, 0);
+      gt.x.assign(n, 0);
+      gt.centre.assign(n, 0);
+      gt.top.assign(n, 0);
+      gt.thick.assign(n, 0);
+      gt.head.resize(n);
+      for (std::size_t i = 0; i < n; ++i) gt.head[i] = int(i);
+    }
     std::vector<double> left(std::size_t(columns) + 1, 0);
     double deep = 0;
+    // Each column is placed with its nodes numbered from 0 in their order,
+    // so that a column costs what it holds, not what the tree holds.
+    LForest s;
+    std::vector<int> ids;
+    std::vector<double> breadth, extent;
+    // The roots of each band's trees, in the order of `nodes`.
+    auto roots = std::vector<std::vector<int>>(std::size_t(columns));
+    for (const int v : nodes) {
+      const int d = m_f.depth[std::size_t(v)] - root;
+      if (d % band == 0) roots[std::size_t(d / band)].push_back(v);
+    }
     for (int c = 0; c < columns; ++c) {
-      LForest& s = sub[std::size_t(c)];
-      s.parent.assign(n, -1);
-      s.parentEdge.assign(n, -1);
-      s.depth.assign(n, 0);
+      s.order.clear();
+      s.parent.clear();
+      s.parentEdge.clear();
+      s.depth.clear();
+      ids.clear();
+      auto add = [&](int v, int parent, int depth) {
+        s.order.push_back(int(ids.size()));
+        s.parent.push_back(parent);
+        s.parentEdge.push_back(parent < 0 ? -1 : m_f.parentEdge[std::size_t(v)]);
+        s.depth.push_back(depth);
+        ids.push_back(v);
+      };
       // Each of the band's trees breadth first, one after another.
-      for (const int v : nodes) {
-        if (m_f.depth[std::size_t(v)] - root != c * band) continue;
-        const std::size_t head = s.order.size();
-        s.order.push_back(v);
-        for (std::size_t k = head; k < s.order.size(); ++k) {
-          const std::size_t u = std::size_t(s.order[k]);
-          if (s.depth[u] + 1 >= band) continue;
-          for (int j = 0; j < m_ch.count[u]; ++j) {
-            const int w = m_f.order[std::size_t(m_ch.first[u] + j)];
-            s.parent[std::size_t(w)] = int(u);
-            s.parentEdge[std::size_t(w)] = m_f.parentEdge[std::size_t(w)];
-            s.depth[std::size_t(w)] = s.depth[u] + 1;
-            s.order.push_back(w);
-          }
+      for (const int v : roots[std::size_t(c)]) {
+        const std::size_t head = ids.size();
+        add(v, -1, 0);
+        for (std::size_t k = head; k < ids.size(); ++k) {
+          const std::size_t u = std::size_t(ids[k]);
+          if (s.depth[k] + 1 >= band) continue;
+          for (int j = 0; j < m_ch.count[u]; ++j) add(m_f.order[std::size_t(m_ch.first[u] + j)], int(k), s.depth[k] + 1);
         }
       }
-      Tidied& t = placed[std::size_t(c)];
-      t = Place(s, m_breadth, m_extent, m_sp, m_stack);
+      breadth.resize(ids.size());
+      extent.resize(ids.size());
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        breadth[k] = m_breadth[std::size_t(ids[k])];
+        extent[k] = m_extent[std::size_t(ids[k])];
+      }
+      Tidied t = Place(s, breadth, extent, m_sp, m_stack);
       // The band's trees side by side, in order.
       double x = 0, treeLo = 0, treeHi = 0;
       auto close = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k) t.x[std::size_t(s.order[k])] += x - treeLo;
+        for (std::size_t k = from; k < to; ++k) t.x[k] += x - treeLo;
         x += treeHi - treeLo + m_sp.node;
       };
       std::size_t from = 0;
-      for (std::size_t k = 0; k < s.order.size(); ++k) {
-        const std::size_t v = std::size_t(s.order[k]);
-        if (s.parent[v] < 0 && k > 0) {
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (s.parent[k] < 0 && k > 0) {
           close(from, k);
           from = k;
         }
-        const double a = t.x[v] - m_breadth[v] / 2, b = t.x[v] + m_breadth[v] / 2;
-        treeLo = s.parent[v] < 0 ? a : std::min(treeLo, a);
-        treeHi = s.parent[v] < 0 ? b : std::max(treeHi, b);
-        deep = std::max({deep, t.top[v] + t.thick[v], t.centre[v] + m_extent[v] / 2});
+        const double a = t.x[k] - breadth[k] / 2, b = t.x[k] + breadth[k] / 2;
+        treeLo = s.parent[k] < 0 ? a : std::min(treeLo, a);
+        treeHi = s.parent[k] < 0 ? b : std::max(treeHi, b);
+        deep = std::max({deep, t.top[k] + t.thick[k], t.centre[k] + extent[k] / 2});
       }
-      close(from, s.order.size());
+      close(from, ids.size());
       left[std::size_t(c) + 1] = left[std::size_t(c)] + x;
+      if (!frame) continue;
+      gt.widest = std::max(gt.widest, t.widest);
+      gt.deepest = std::max(gt.deepest, t.deepest);
+      orders[std::size_t(c)] = ids;
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        const std::size_t v = std::size_t(ids[k]);
+        g.parent[v] = s.parent[k] < 0 ? -1 : ids[std::size_t(s.parent[k])];
+        g.parentEdge[v] = s.parentEdge[k];
+        g.depth[v] = s.depth[k];
+        gt.x[v] = t.x[k];
+        gt.centre[v] = t.centre[k];
+        gt.top[v] = t.top[k];
+        gt.thick[v] = t.thick[k];
+        gt.head[v] = ids[std::size_t(t.head[k])];
+      }
     }
     // The channels between the bands, each as deep as the links through it
     // ask.
@@ -937,16 +983,17 @@ class Fold {
       const bool odd = c % 2 == 1;
       const TidyMap at{frame->orientation, odd, frame->b0 + (odd ? left[std::size_t(c) + 1] - m_sp.node : left[std::size_t(c)]),
                      frame->d0 + (odd ? deep : 0), frame->polar};
-      DrawTidied(m_graph, sub[std::size_t(c)], placed[std::size_t(c)], m_breadth, m_extent, m_sp, at, *r);
+      g.order = std::move(orders[std::size_t(c)]);
+      DrawTidied(m_graph, g, gt, m_breadth, m_extent, m_sp, at, *r);
     }
     // The links between bands: in the frame of the tree, the child's breadth
     // and depth are those of the column it heads.
     auto breadthOf = [&](int c, std::size_t v) {
-      const double x = placed[std::size_t(c)].x[v];
+      const double x = gt.x[v];
       return c % 2 ? left[std::size_t(c) + 1] - m_sp.node - x : left[std::size_t(c)] + x;
     };
     auto depthOf = [&](int c, std::size_t v) {
-      const double d = placed[std::size_t(c)].centre[v];
+      const double d = gt.centre[v];
       return c % 2 ? deep - d : d;
     };
     auto across = std::vector<std::vector<std::pair<double, int>>>(std::size_t(columns));

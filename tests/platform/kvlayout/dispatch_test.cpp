@@ -147,32 +147,37 @@ TEST(LayAfresh, ARunFollowsOnlyTheStylesOwnDrawingAsItStands) {
 // One link added after a layout, laid out again as the follow-up of that
 // layout: few nodes move, in every style.
 TEST(LayAfresh, OneAddedLinkMovesFewNodesInAFollowUp) {
-  for (const StyleCase& c : kStyles) {
-    SCOPED_TRACE(c.name);
-    const bool tree = c.style == LStyle::Tree || c.style == LStyle::Snowflake;
-    const LGraph base = kvtest::MakeLayoutGraph(tree ? LayoutFamily::Tree : LayoutFamily::Dag, 300, 21);
-    const LRequest request = RequestOf(c);
-    LResult first;
-    ASSERT_EQ(kvl::Lay(base, request, first), LStatus::Ok);
-    const LGraph g = kvtest::PlacedGraph(base, first);
-    const std::vector<std::uint64_t> keys = Keys(g);
-    const kvl::LRunMark mark = kvl::MarkRun(g, request, keys, first.centres);
-    // For the tree styles also links from near the root to deep in the
-    // tree: a tree grown afresh would hang the far end's subtree there.
-    std::vector<kvl::LEdge> links{{17, 230}};
-    if (tree) links.insert(links.end(), {{0, 150}, {1, 260}});
-    for (const kvl::LEdge& added : links) {
-      LGraph h = g;
-      h.edges.push_back(added);
-      LRequest again = request;
-      again.incremental = kvl::FollowsRun(mark, h, again, keys);
-      ASSERT_TRUE(again.incremental);
-      LResult second;
-      ASSERT_EQ(kvl::Lay(h, again, second), LStatus::Ok);
-      std::size_t moved = 0;
-      for (std::size_t i = 0; i < h.nodes.size(); ++i)
-        moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
-      EXPECT_LE(moved, h.nodes.size() / 10) << added.from << " to " << added.to;
+  // Where the nodes stand first: as made, and all against the right edge
+  // of the area, so that the first drawing is placed by that edge.
+  for (const bool atEdge : {false, true}) {
+    for (const StyleCase& c : kStyles) {
+      SCOPED_TRACE(std::string(c.name) + (atEdge ? " at the edge" : ""));
+      const bool tree = c.style == LStyle::Tree || c.style == LStyle::Snowflake;
+      LGraph base = kvtest::MakeLayoutGraph(tree ? LayoutFamily::Tree : LayoutFamily::Dag, 300, 21);
+      if (atEdge) base = StandingAt(base, std::vector<LPoint>(base.nodes.size(), LPoint{880000, 0}));
+      const LRequest request = RequestOf(c);
+      LResult first;
+      ASSERT_EQ(kvl::Lay(base, request, first), LStatus::Ok);
+      const LGraph g = kvtest::PlacedGraph(base, first);
+      const std::vector<std::uint64_t> keys = Keys(g);
+      const kvl::LRunMark mark = kvl::MarkRun(g, request, keys, first.centres);
+      // For the tree styles also links from near the root to deep in the
+      // tree: a tree grown afresh would hang the far end's subtree there.
+      std::vector<kvl::LEdge> links{{17, 230}};
+      if (tree) links.insert(links.end(), {{0, 150}, {1, 260}});
+      for (const kvl::LEdge& added : links) {
+        LGraph h = g;
+        h.edges.push_back(added);
+        LRequest again = request;
+        again.incremental = kvl::FollowsRun(mark, h, again, keys);
+        ASSERT_TRUE(again.incremental);
+        LResult second;
+        ASSERT_EQ(kvl::Lay(h, again, second), LStatus::Ok);
+        std::size_t moved = 0;
+        for (std::size_t i = 0; i < h.nodes.size(); ++i)
+          moved += std::hypot(second.centres[i].x - first.centres[i].x, second.centres[i].y - first.centres[i].y) > 1;
+        EXPECT_LE(moved, h.nodes.size() / 10) << added.from << " to " << added.to;
+      }
     }
   }
 }
