@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -83,6 +84,8 @@ class PdfSink : public KvGdiSink {
     cairo_surface_destroy(surface_);
   }
   KvSinkKind Kind() const override { return KvSinkKind::Pdf; }
+  // A page draws every call as it comes: it keeps no description of them.
+  bool WantsCalls() const override { return false; }
   KvDeviceInfo DeviceInfo() const override { return info_; }
   cairo_t* Cairo() override { return cr_; }
   bool StartDoc(const std::u16string& name) override {
@@ -211,7 +214,15 @@ POINT Dc::LpToDpPt(double x, double y) const {
 }
 
 void Dc::ApplyClip() {
-  if (!cr) return;
+  static std::atomic<unsigned> serial{0};
+  unsigned n = ++serial;
+  while (n == 0 || n == kNoClipShown) n = ++serial;
+  st.clipSerial = n;
+}
+
+void Dc::FlushClip() {
+  if (!cr || clipShown == st.clipSerial) return;
+  clipShown = st.clipSerial;
   EndCairoSession(this);
   cairo_reset_clip(cr);
   if (!st.clip) return;
@@ -253,7 +264,7 @@ void SelectBitmapSurface(Dc* dc, Bitmap* bm) {
   dc->cr = rs->Cairo();
   dc->surface = rs->Surface();
   cairo_get_matrix(dc->cr, &dc->base);
-  dc->ApplyClip();
+  dc->clipShown = Dc::kNoClipShown;
 }
 
 void HealDc(Dc* dc) {
@@ -265,7 +276,7 @@ void HealDc(Dc* dc) {
     rs->SetSurface(rs->Surface());
     dc->cr = rs->Cairo();
     cairo_get_matrix(dc->cr, &dc->base);
-    dc->ApplyClip();
+    dc->clipShown = Dc::kNoClipShown;
   }
 }
 
@@ -282,6 +293,7 @@ static HDC AddDc(std::unique_ptr<Dc> dc) {
     raw->info = raw->sink->DeviceInfo();
     raw->cr = raw->sink->Cairo();
     raw->surface = raw->sink->Surface();
+    raw->clipShown = Dc::kNoClipShown;
     if (raw->cr) cairo_get_matrix(raw->cr, &raw->base);
   }
   HDC h = static_cast<HDC>(AddObject(std::move(dc)));
@@ -425,6 +437,7 @@ cairo_t* KvGetDCCairo(HDC hdc) {
   Dc* dc = GetDc(hdc);
   if (!dc || !dc->cr) return nullptr;
   HealDc(dc);
+  dc->FlushClip();
   EndCairoSession(dc);
   cairo_set_matrix(dc->cr, &dc->base);
   return dc->cr;
@@ -876,8 +889,7 @@ BOOL RestoreDC(HDC hdc, int level) {
     dc->st = std::move(s);
     SelectBitmapSurface(dc, bm);
   } else {
-    dc->st = std::move(s);
-    dc->ApplyClip();
+    dc->st = std::move(s);  // with the number of its clip
   }
   if (dc->Records()) {
     KvGdiCall c = Call(KvGdiOp::RestoreDC);

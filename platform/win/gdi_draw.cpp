@@ -46,6 +46,7 @@ static bool IsRaster(Dc* dc) { return dc->surface && dc->sink && dc->sink->Kind(
 void RenderRop(Dc* dc, int rop2, void (*fn)(Dc*, cairo_t*, void*), void* ctx, const RECT* bounds, bool inSession) {
   if (!dc->cr || rop2 == R2_NOP) return;
   HealDc(dc);
+  dc->FlushClip();
   bool raster = IsRaster(dc);
   if ((rop2 == R2_COPYPEN || !raster) && inSession) {
     cairo_t* cr = dc->cr;
@@ -181,6 +182,16 @@ bool SetPenSource(Dc* dc, cairo_t* cr, bool* cosmetic, double* width) {
     *width = s.penWidth;
     return true;
   }
+  // Another pen with the same line settings (a shadow's grey copies): only
+  // its colour is set.
+  if (inSession && s.penSet && s.penScale == scale && s.penMiter == double(dc->st.miter) && s.penStyle == p->style &&
+      s.penLogicalWidth == p->width && s.penExt == p->ext && (p->style & PS_STYLE_MASK) != PS_USERSTYLE) {
+    SetCachedColor(cr, c, &s.penDcColor, &s.penSource);
+    s.pen = dc->st.pen;
+    *cosmetic = s.penCosmetic;
+    *width = s.penWidth;
+    return true;
+  }
   if (inSession) {
     COLORREF key = s.penDcColor;
     SetCachedColor(cr, c, &key, &s.penSource);
@@ -245,6 +256,9 @@ bool SetPenSource(Dc* dc, cairo_t* cr, bool* cosmetic, double* width) {
     s.penMiter = dc->st.miter;
     s.penCosmetic = *cosmetic;
     s.penWidth = w;
+    s.penStyle = p->style;
+    s.penLogicalWidth = p->width;
+    s.penExt = p->ext;
   }
   return true;
 }
@@ -354,7 +368,61 @@ static void Pt(Dc* dc, const POINT& p, double* x, double* y) {
   *y = ToLong(dy);
 }
 
+// The points of an arc of the unit circle from `a0` through `sweep`, in at
+// most four Bézier segments: the start, then each segment's two control
+// points and end. Shapes ask for the same few arcs (a whole ellipse, the
+// quarters of rounded corners), so the last ones worked out are kept.
+struct UnitArc {
+  double a0 = 0, sweep = 0;
+  int n = 0;
+  double u[13], v[13];
+};
+static const UnitArc* UnitArcOf(double a0, double sweep) {
+  const int n = std::max(1, int(std::ceil(std::fabs(sweep) / (M_PI / 2) - 1e-9)));
+  if (n > 4) return nullptr;
+  constexpr std::size_t kKept = 8;
+  thread_local UnitArc kept[kKept];
+  thread_local std::size_t count = 0, next = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (kept[i].a0 == a0 && kept[i].sweep == sweep) return &kept[i];
+  UnitArc& a = kept[next];
+  next = (next + 1) % kKept;
+  count = std::max(count, next == 0 ? kKept : next);
+  a.a0 = a0;
+  a.sweep = sweep;
+  a.n = n;
+  const double step = sweep / n;
+  const double k = 4.0 / 3.0 * std::tan(step / 4);
+  a.u[0] = std::cos(a0);
+  a.v[0] = std::sin(a0);
+  for (int i = 0; i < n; ++i) {
+    const double s = a0 + step * i, e = s + step;
+    double* u = a.u + 1 + 3 * i;
+    double* v = a.v + 1 + 3 * i;
+    u[0] = std::cos(s) - k * std::sin(s);
+    v[0] = std::sin(s) + k * std::cos(s);
+    u[1] = std::cos(e) + k * std::sin(e);
+    v[1] = std::sin(e) - k * std::cos(e);
+    u[2] = std::cos(e);
+    v[2] = std::sin(e);
+  }
+  return &a;
+}
+
 static void EllipseArc(Outline* o, double cx, double cy, double rx, double ry, double a0, double sweep, bool move) {
+  if (const UnitArc* a = UnitArcOf(a0, sweep)) {
+    const double x0 = cx + rx * a->u[0], y0 = cy + ry * a->v[0];
+    if (move)
+      o->Move(x0, y0);
+    else
+      o->Line(x0, y0);
+    for (int i = 0; i < a->n; ++i) {
+      const double* u = a->u + 1 + 3 * i;
+      const double* v = a->v + 1 + 3 * i;
+      o->Curve(cx + rx * u[0], cy + ry * v[0], cx + rx * u[1], cy + ry * v[1], cx + rx * u[2], cy + ry * v[2]);
+    }
+    return;
+  }
   int n = std::max(1, int(std::ceil(std::fabs(sweep) / (M_PI / 2) - 1e-9)));
   double step = sweep / n;
   double k = 4.0 / 3.0 * std::tan(step / 4);
@@ -695,8 +763,12 @@ static BOOL DrawCall(HDC hdc, KvGdiCall& c, bool fill, bool stroke) {
   // Room for a box or an ellipse (thirteen points) in one allocation.
   o.pts.reserve(16);
   if (!BuildOutline(dc, c, &o)) return FALSE;
-  Pen* p = GetPen(dc->st.pen);
-  c.bounds = OutlineBounds(o, p ? std::max(1.0, p->width * DeviceScale(dc)) / 2 + 1 : 1);
+  // The bounds serve a sink that reads the calls and a raster mix; a page
+  // that takes no calls has no use for them.
+  if (dc->Records() || IsRaster(dc)) {
+    Pen* p = GetPen(dc->st.pen);
+    c.bounds = OutlineBounds(o, p ? std::max(1.0, p->width * DeviceScale(dc)) / 2 + 1 : 1);
+  }
   dc->Send(c);
   bool continues = c.op == KvGdiOp::LineTo || c.op == KvGdiOp::PolylineTo || c.op == KvGdiOp::PolyBezierTo ||
                    c.op == KvGdiOp::ArcTo;

@@ -158,6 +158,9 @@ struct DcState {
   // the region every question about the clip is answered from.
   std::optional<Rgn> clipBase;
   std::vector<ShapeOutline> clipShapes;
+  // Names the clip above: every change takes a new number, a saved state
+  // keeps its own, so that a restored clip is known to be one set before.
+  unsigned clipSerial = 0;
 };
 
 struct CoverageCache;  // gdi_coverage.cpp
@@ -199,6 +202,11 @@ struct Dc : Object {
     double penScale = 0, penMiter = 0;
     bool penCosmetic = false;
     double penWidth = 1;
+    // What the line settings were made from: a pen alike in all of these
+    // (another colour, say) takes them as they are.
+    DWORD penStyle = 0;
+    int penLogicalWidth = 0;
+    bool penExt = false;
     cairo_pattern_t* penSource = nullptr;
     HBRUSH brush = nullptr;  // solid brushes only
     COLORREF brushDcColor = 0;
@@ -233,7 +241,17 @@ struct Dc : Object {
   void LpToDp(double x, double y, double* dx, double* dy) const;
   POINT LpToDpPt(double x, double y) const;
   bool Renders() const { return cr != nullptr; }
-  void ApplyClip();  // resets cairo's clip to st.clip
+  // The clip changed: cairo's clip is made to match st.clip before the next
+  // drawing (FlushClip), not now. Clips set and replaced with nothing drawn
+  // under them (a shape's clip narrowed by a rectangle, then restored) cost
+  // nothing in cairo, and a clip restored to the one cairo holds is not
+  // made again.
+  void ApplyClip();
+  void FlushClip();  // resets cairo's clip to st.clip unless it shows it already
+  // The clip cairo's context shows, by its number (kNoClipShown: unknown, as
+  // for a context made anew).
+  static constexpr unsigned kNoClipShown = ~0u;
+  unsigned clipShown = 0;
   void Send(const KvGdiCall& call) {
     if (sink) sink->OnCall(call);
   }

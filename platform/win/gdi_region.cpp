@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "win/gdi_internal_p.h"
@@ -103,7 +104,23 @@ bool Rgn::Intersects(const RECT& rc) const {
 }
 
 void Rgn::Offset(int dx, int dy) {
-  // Edges stay within +-2^30 (see ToLong).
+  if (bands_.empty() || (dx == 0 && dy == 0)) return;
+  // Edges stay within +-2^30 (see ToLong); a move that keeps every edge
+  // within them changes no band's spans and merges none.
+  constexpr long long lim = 1073741824LL;
+  const RECT box = Box();
+  if (std::max(std::llabs(box.left + 0LL + dx), std::llabs(box.right + 0LL + dx)) <= lim &&
+      std::max(std::llabs(box.top + 0LL + dy), std::llabs(box.bottom + 0LL + dy)) <= lim) {
+    for (Band& b : bands_) {
+      b.t += dy;
+      b.b += dy;
+      for (Span& s : b.spans) {
+        s.l += dx;
+        s.r += dx;
+      }
+    }
+    return;
+  }
   for (Band& b : bands_) {
     b.t = ToLong(double(b.t) + dy);
     b.b = ToLong(double(b.b) + dy);
@@ -283,6 +300,67 @@ static Rgn ShapeRegion(F&& build, cairo_fill_rule_t rule = CAIRO_FILL_RULE_EVEN_
   return g;
 }
 
+// The regions of the last few curved shapes made, by their size: a drawing
+// makes the same ellipse or rounded rectangle at many places (every
+// gradient-filled box of one size), and its pixel rows are made once, at the
+// origin, then moved. Rows sampled at pixel centres move with the shape by
+// whole pixels, so a moved copy is the region made in place.
+struct ShapeKey {
+  int kind, w, h, cw, ch;
+  bool operator==(const ShapeKey&) const = default;
+};
+struct KeptShape {
+  ShapeKey key{};
+  Rgn rgn;
+  ShapeOutline outline;
+};
+
+// `build(cr, x, y)` makes the shape's path with its top-left corner at (x, y).
+template <class F>
+static HRGN CurvedRegion(const ShapeKey& key, int left, int top, F&& build) {
+  // Far out or huge shapes are made in place, as they always were.
+  constexpr int kNear = 1 << 24;
+  if (std::abs(left) > kNear || std::abs(top) > kNear || key.w > kNear || key.h > kNear) {
+    ShapeOutline outline;
+    Rgn g = ShapeRegion([&](cairo_t* cr) { build(cr, double(left), double(top)); }, CAIRO_FILL_RULE_EVEN_ODD, &outline);
+    return NewRegion(std::move(g), std::move(outline));
+  }
+  constexpr std::size_t kKept = 8;
+  thread_local std::vector<KeptShape> kept;
+  thread_local std::size_t next = 0;
+  const KeptShape* found = nullptr;
+  for (const KeptShape& k : kept)
+    if (k.key == key) {
+      found = &k;
+      break;
+    }
+  if (!found) {
+    KeptShape made;
+    made.key = key;
+    made.rgn = ShapeRegion([&](cairo_t* cr) { build(cr, 0.0, 0.0); }, CAIRO_FILL_RULE_EVEN_ODD, &made.outline);
+    if (kept.size() < kKept) {
+      kept.push_back(std::move(made));
+      found = &kept.back();
+    } else {
+      kept[next] = std::move(made);
+      found = &kept[next];
+      next = (next + 1) % kKept;
+    }
+  }
+  Rgn g = found->rgn;
+  g.Offset(left, top);
+  ShapeOutline outline;
+  if (found->outline) {
+    auto moved = std::make_shared<std::vector<PathPoint>>(*found->outline);
+    for (PathPoint& p : *moved) {
+      p.x += left;
+      p.y += top;
+    }
+    outline = std::move(moved);
+  }
+  return NewRegion(std::move(g), std::move(outline));
+}
+
 }  // namespace kvgdi
 
 using namespace kvgdi;
@@ -313,27 +391,26 @@ static void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, d
 HRGN CreateRoundRectRgn(int l, int t, int r, int b, int cw, int ch) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
-  ShapeOutline outline;
-  Rgn g = ShapeRegion([&](cairo_t* cr) { RoundRectPath(cr, l, t, r, b, std::abs(cw) / 2.0, std::abs(ch) / 2.0); },
-                      CAIRO_FILL_RULE_EVEN_ODD, &outline);
-  return NewRegion(std::move(g), std::move(outline));
+  const long long w = r - 0LL - l, h = b - 0LL - t;
+  const double rx = std::abs(double(cw)) / 2, ry = std::abs(double(ch)) / 2;
+  return CurvedRegion({1, int(std::min(w, 1LL << 30)), int(std::min(h, 1LL << 30)),
+                       int(std::min(std::llabs(cw), 1LL << 30)), int(std::min(std::llabs(ch), 1LL << 30))}, l, t,
+                      [&](cairo_t* cr, double x, double y) { RoundRectPath(cr, x, y, x + w, y + h, rx, ry); });
 }
 
 HRGN CreateEllipticRgn(int l, int t, int r, int b) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
-  ShapeOutline outline;
-  Rgn g = ShapeRegion(
-      [&](cairo_t* cr) {
-        if (r - l < 1 || b - t < 1) return;
-        cairo_save(cr);
-        cairo_translate(cr, (l + r) / 2.0, (t + b) / 2.0);
-        cairo_scale(cr, (r - l) / 2.0, (b - t) / 2.0);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
-      },
-      CAIRO_FILL_RULE_EVEN_ODD, &outline);
-  return NewRegion(std::move(g), std::move(outline));
+  const long long w = r - 0LL - l, h = b - 0LL - t;
+  return CurvedRegion({2, int(std::min(w, 1LL << 30)), int(std::min(h, 1LL << 30)), 0, 0}, l, t,
+                      [&](cairo_t* cr, double x, double y) {
+    if (w < 1 || h < 1) return;
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+    cairo_scale(cr, w / 2.0, h / 2.0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+  });
 }
 HRGN CreateEllipticRgnIndirect(const RECT* rc) {
   return rc ? CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom) : nullptr;

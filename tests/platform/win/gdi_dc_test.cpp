@@ -176,6 +176,81 @@ TEST(GdiRaster, ClipAndSaveRestore) {
   DeleteObject(rgn);
 }
 
+// A clip takes effect for what is drawn under it, whatever clips were set,
+// narrowed and restored in between with nothing drawn.
+TEST(GdiRaster, ClipsChangedWithNothingDrawnLeaveNoTrace) {
+  Canvas c(30, 30);
+  RECT all{0, 0, 30, 30};
+  HRGN ellipse = CreateEllipticRgn(0, 0, 20, 20);
+  // Set, narrowed and given back before any drawing.
+  SaveDC(c.dc);
+  ExtSelectClipRgn(c.dc, ellipse, RGN_AND);
+  IntersectClipRect(c.dc, 2, 2, 10, 10);
+  RestoreDC(c.dc, -1);
+  FillRect(c.dc, &all, Brush(BLACK_BRUSH));
+  EXPECT_EQ(c.At(29, 29), 0u);
+  EXPECT_EQ(c.At(0, 0), 0u);
+  // Replaced before any drawing: the drawing follows the last clip.
+  FillRect(c.dc, &all, Brush(WHITE_BRUSH));
+  SelectClipRgn(c.dc, ellipse);
+  IntersectClipRect(c.dc, 0, 0, 30, 5);
+  FillRect(c.dc, &all, Brush(BLACK_BRUSH));
+  SelectClipRgn(c.dc, nullptr);  // pixels are read outside the clip too
+  EXPECT_EQ(c.At(10, 2), 0u);
+  EXPECT_EQ(c.At(10, 10), kWhite);  // in the ellipse, below the rectangle
+  // Drawn under, saved, changed, restored: the first clip is in force again.
+  FillRect(c.dc, &all, Brush(WHITE_BRUSH));
+  SelectClipRgn(c.dc, ellipse);
+  FillRect(c.dc, &all, Brush(GRAY_BRUSH));
+  SaveDC(c.dc);
+  IntersectClipRect(c.dc, 0, 0, 5, 5);
+  RestoreDC(c.dc, -1);
+  FillRect(c.dc, &all, Brush(BLACK_BRUSH));
+  EXPECT_EQ(c.At(10, 10), 0u);
+  EXPECT_EQ(c.At(10, 2), 0u);
+  SelectClipRgn(c.dc, nullptr);
+  EXPECT_EQ(c.At(0, 0), kWhite);
+  DeleteObject(ellipse);
+}
+
+// Curved regions of one size made at many places (each the same pixels
+// moved), and shapes alike but for their kind or corners never taken for
+// one another.
+TEST(GdiRegions, CurvedRegionsOfOneSizeAtManyPlaces) {
+  struct Case {
+    bool round;
+    int w, h, cw, ch;
+  } cases[] = {{false, 24, 18, 0, 0}, {false, 25, 19, 0, 0}, {true, 24, 18, 8, 8},
+               {true, 24, 18, 12, 6}, {true, 24, 18, 40, 10}, {false, 3, 2, 0, 0}};
+  auto make = [](const Case& k, int x, int y) {
+    return k.round ? CreateRoundRectRgn(x, y, x + k.w, y + k.h, k.cw, k.ch) : CreateEllipticRgn(x, y, x + k.w, y + k.h);
+  };
+  std::vector<HRGN> first;
+  for (const Case& k : cases) {
+    HRGN a = make(k, 5, 7), b = make(k, -300, 1001), c = make(k, 5, 7);
+    OffsetRgn(b, 305, -994);
+    EXPECT_TRUE(EqualRgn(a, b)) << k.w << "x" << k.h << " " << k.cw;
+    EXPECT_TRUE(EqualRgn(a, c)) << k.w << "x" << k.h << " " << k.cw;
+    RECT box;
+    GetRgnBox(a, &box);
+    EXPECT_EQ(box.left, 5);
+    EXPECT_EQ(box.top, 7);
+    EXPECT_LE(box.right, 5 + k.w);
+    EXPECT_LE(box.bottom, 7 + k.h);
+    // The middle is in, the corners are out.
+    EXPECT_TRUE(PtInRegion(a, 5 + k.w / 2, 7 + k.h / 2));
+    if (k.w > 4) {
+      EXPECT_FALSE(PtInRegion(a, 5, 7)) << k.w << "x" << k.h << " " << k.cw;
+    }
+    first.push_back(a);
+    DeleteObject(b);
+    DeleteObject(c);
+  }
+  for (std::size_t i = 0; i < first.size(); ++i)
+    for (std::size_t j = i + 1; j < first.size(); ++j) EXPECT_FALSE(EqualRgn(first[i], first[j])) << i << " " << j;
+  for (HRGN r : first) DeleteObject(r);
+}
+
 TEST(GdiRegions, CombineAndHitTest) {
   HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
   struct Case {
