@@ -871,6 +871,17 @@ const Case kCases[] = {
       {kShape, 0, 1222481393u, 1681557526u, 108550190u, 818690514u},
       {kDragAcross, 1, 3254736643u, 3167219884u, 4075958623u, 3121809164u},
       {kLayout, 0, 4032734391u, 1313465637u, 114256936u, 66587851u}}},
+    // A group given a shadow and a line colour by the format sheet: the
+    // undo gives each member its own fill back, not the first member's.
+    {"FormatOfAGroupUndoneKeepsEachMembersFill",
+     {{kShape, 0, 450634271u, 2125449255u, 982361152u, 3281320863u},
+      {kShape, 0, 2854740061u, 3324550267u, 4077648375u, 4136805829u},
+      {kDragMove, 0, 3908680805u, 1248741660u, 1288755795u, 3479276839u},
+      {kShape, 0, 1253918533u, 753745424u, 3840113266u, 4019464295u},
+      {kBand, 0, 2537967460u, 3009575831u, 2560772037u, 3485521004u},
+      {kCommand, 0, 4151492492u, 1746151026u, 3752790623u, 2261101643u},
+      {kCommand, 0, 593982423u, 413256878u, 1296163934u, 818564478u},
+      {kFormat, 0, 2755540817u, 4268243368u, 836822061u, 2196354101u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
