@@ -244,8 +244,12 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
           w.m_flags |= F::FlagMargin1 << word;
         }
     }
-    // The record gives back what the symbol had of every part written.
-    read.m_flags |= w.m_flags;
+    // The record gives back what the symbol had of every part written. A
+    // group reads its format from one member and writes every member: its
+    // entry gives back the parts written only, each member's own record
+    // then giving that member its value, never one member's fill to all.
+    if (SComWrap<ISSymGroup>(s).IsNull()) read.m_flags |= w.m_flags;
+    else read.m_flags = w.m_flags;
     record.Add(s, read);
     s->SetFormat(w);
     if (!adjust.IsNull() && adjust->IsAdjusted()) adjust->AutoAdjustText(1, 0);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "kvcore/sexception.h"
@@ -89,6 +90,35 @@ std::vector<SComWrap<ISSymbol>> GroupChain(ISSymbol* group) {
   return out;
 }
 
+// The groups whose rectangles a move of the symbols may change: a moved
+// group and the groups around it, the groups around a moved symbol, and
+// the groups around the links attached to a moved symbol (a link inside a
+// group refits it when its end moves), each once.
+std::vector<SComWrap<ISSymbol>> GroupsAround(const std::vector<ISSymbol*>& symbols) {
+  std::vector<SComWrap<ISSymbol>> out;
+  std::unordered_set<ISSymbol*> seen;
+  auto chain = [&](ISSymbol* from) {
+    if (!from) return;
+    SComWrap<ISSymbol> at(from);
+    if (SComWrap<ISSymGroup>(at.Get()).IsNull()) {
+      SComOut<ISSymOwner> owner;
+      if (FAILED(at->GetOwner(&owner)) || !owner) return;
+      at = SComWrap<ISSymbol>(owner.Get());
+    }
+    for (const SComWrap<ISSymbol>& g : GroupChain(at.Get()))
+      if (seen.insert(g.Get()).second) out.push_back(g);
+  };
+  for (ISSymbol* s : symbols) {
+    if (!s) continue;
+    chain(s);
+    SComWrap<ISSymLinkable> linkable(s);
+    if (linkable.IsNull()) continue;
+    const SComBag<ISSymLink>& links = linkable->GetLinks();
+    for (int i = 0; i < links.GetCount(); ++i) chain(SComWrap<ISSymbol>(links.GetAt(i)).Get());
+  }
+  return out;
+}
+
 // Whether a link runs orthogonally (line styles 1 and 2): its route depends
 // on where its ends are.
 bool RunsOrthogonally(ISSymbol* link) {
@@ -126,13 +156,16 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
     step = std::make_unique<SRepCreateContext>(first, 1, 1, 0);
   }
 
-  // One group moved alone fits its members again once the move is done,
-  // which drops a rectangle a resize gave it; the step keeps the rectangles
-  // of the group and the groups around it on both sides, first and last,
-  // so that its undo and redo give each back.
+  // A group fits its members again as they move (and one moved alone once
+  // the move is done, which drops a rectangle a resize gave it), at times
+  // when some of its members or their links have moved and others not yet:
+  // the step keeps the rectangles of every group the move may refit on
+  // both sides, first and last, so that its undo and redo give each back.
   std::vector<SComWrap<ISSymbol>> fitted;
-  if (step && snapshot.size() == 1 && !SComWrap<ISSymGroup>(snapshot.front().Get()).IsNull()) {
-    fitted = GroupChain(snapshot.front().Get());
+  if (step) {
+    std::vector<ISSymbol*> moving(m_order.begin(), m_order.end());
+    for (const SComWrap<ISSymbol>& s : snapshot) moving.push_back(s.Get());
+    fitted = GroupsAround(moving);
     step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), true));
   }
 
@@ -222,14 +255,16 @@ HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
   if (GetCount() == 1) {
     SComWrap<ISSymGroup> group(GetAt(0));
     if (!group.IsNull()) {
-      if (step && (fitted.empty() || fitted.front().Get() != GetAt(0))) {
-        fitted = GroupChain(GetAt(0));
-        step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), true));
+      if (step && std::none_of(fitted.begin(), fitted.end(),
+                               [this](const SComWrap<ISSymbol>& g) { return g.Get() == GetAt(0); })) {
+        const std::vector<SComWrap<ISSymbol>> more = GroupChain(GetAt(0));
+        step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(more), true));
+        fitted.insert(fitted.end(), more.begin(), more.end());
       }
       group->RecomputeClipRect(1);
-      if (step) step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), false));
     }
   }
+  if (step && !fitted.empty()) step->AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), false));
   if (undo) {
     if (!session) throw SECOMException("SSymSelection::MoveBy", __FILE__, __LINE__, E_POINTER);
     if (!session->IsReadOnly()) session->SetModified(TRUE);

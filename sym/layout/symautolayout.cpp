@@ -1,6 +1,7 @@
 #include "sym/layout/symautolayout.h"
 
 #include <memory>
+#include <vector>
 
 #include "kvcore/sregistry.h"
 #include "kvlib/sprofilerhelper.h"
@@ -10,6 +11,7 @@
 #include "sym/layout/symlayoutengine.h"
 #include "sym/layout/symlayoutmove.h"
 #include "sym/layout/symlayoutrun.h"
+#include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintflink.h"
 #include "win/wininput.h"
@@ -29,6 +31,12 @@ using Placement = SSymAutoLayoutPlacement::Placement;
 // Appends every symbol of the diagram's symbol collection, in order.
 void AddDiagramSymbols(ISSymDiagram* diagram, SComTable<ISSymbol>& out) {
   SymForEachDiagramSymbol(diagram, [&out](ISSymbol* s) { out.Add(s); });
+}
+
+std::vector<SComWrap<ISSymbol>> DiagramSymbols(ISSymDiagram* diagram) {
+  std::vector<SComWrap<ISSymbol>> out;
+  SymForEachDiagramSymbol(diagram, [&out](ISSymbol* s) { out.emplace_back(s); });
+  return out;
 }
 
 void CopyTable(const SComTable<ISSymbol>& from, SComTable<ISSymbol>& out) {
@@ -231,7 +239,20 @@ int SSymAutoLayoutEx::PerformLayout() {
   // All the engine's changes form one undoable step.
   SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_diagram.Get());
   SRepCreateContext step(diagram.Get(), 1, 1, 0);
-  return CallAutoLayoutMethod(m_param);
+  SSymLayoutKeptShapes kept(step, m_diagram.Get());
+  const int done = CallAutoLayoutMethod(m_param);
+  kept.Done();
+  return done;
+}
+
+SSymLayoutKeptShapes::SSymLayoutKeptShapes(SRepCreateContext& step, ISSymDiagram* diagram)
+    : m_step(step), m_diagram(diagram) {
+  if (m_step.GetContext()) m_step.AddRepAction(std::make_unique<SSymActionShapes>(DiagramSymbols(diagram), true));
+}
+
+void SSymLayoutKeptShapes::Done() {
+  if (m_step.GetContext())
+    m_step.AddRepAction(std::make_unique<SSymActionShapes>(DiagramSymbols(m_diagram.Get()), false));
 }
 
 namespace {

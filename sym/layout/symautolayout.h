@@ -151,6 +151,24 @@ class SSymAutoLayoutSession {
   static bool m_bInSession;
 };
 
+// The exact geometry of every symbol of a diagram (members and attached
+// links too) kept on both sides of a layout's step: a group fits its
+// members as they move one by one, so the undo of the moves alone would
+// leave it fitted to members half way back. Made at the start of the
+// step; Done at its end keeps what the run left, for the redo.
+class SRepCreateContext;
+class SSymLayoutKeptShapes {
+ public:
+  SSymLayoutKeptShapes(SRepCreateContext& step, ISSymDiagram* diagram);
+  void Done();
+  SSymLayoutKeptShapes(const SSymLayoutKeptShapes&) = delete;
+  SSymLayoutKeptShapes& operator=(const SSymLayoutKeptShapes&) = delete;
+
+ private:
+  SRepCreateContext& m_step;
+  SComWrap<ISSymDiagram> m_diagram;
+};
+
 // The layout ids handed out to the engine's groups: 1, 2, 3, ... until the
 // next Reset.
 class SSymAutoLayoutIdDistributor {

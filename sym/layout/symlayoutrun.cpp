@@ -428,6 +428,9 @@ int SSymAutoLayout::Invoke() {
   // Every change of the run, synonyms included, is one undo step.
   SComWrap<ISRepObject, &IID_ISRepObject> object(m_diagram.Get());
   SRepCreateContext step(object.Get(), 1, 1, 0);
+  SSymLayoutKeptShapes kept(step, m_diagram.Get());
   SSymAutoLayoutRun run(*this);
-  return run.Execute();
+  const int done = run.Execute();
+  kept.Done();
+  return done;
 }

@@ -841,6 +841,47 @@ const Case kCases[] = {
       {kCommand, 1, 979049809u, 985042405u, 1898441424u, 107561663u},
       {kLayout, 1, 4249162263u, 3019264379u, 1931627777u, 914651037u},
       {kDragMove, 1, 1281180554u, 1617255920u, 1107939487u, 3598211119u}}},
+    // A group holding a link to a symbol outside it, dragged with another
+    // symbol: the undo gives the group back its rectangle, not one fitted
+    // to its members while the link was still where the drag took it.
+    {"DragOfAGroupHoldingALinkUndone",
+     {{kShape, 1, 1056817104u, 2760276056u, 3231156420u, 3163509393u},
+      {kShape, 1, 390515619u, 2368845070u, 3480255779u, 3755555407u},
+      {kShape, 1, 3945098057u, 1398872848u, 3919364536u, 712140924u},
+      {kShape, 1, 592027698u, 650414370u, 3404272278u, 3702028452u},
+      {kShape, 1, 78367065u, 300092624u, 2084806983u, 68336757u},
+      {kShape, 1, 169233350u, 289775848u, 1398666685u, 51297344u},
+      {kShape, 1, 3881113742u, 523839088u, 1294652411u, 4289280135u},
+      {kDragMove, 1, 2260859683u, 2159324519u, 1604758162u, 3395903826u},
+      {kUndo, 1, 1501442499u, 1445422237u, 2387419292u, 4247121032u},
+      {kLink, 1, 3981198873u, 761573253u, 2731093797u, 1986070656u},
+      {kBand, 1, 3162194792u, 3597249811u, 4293345608u, 3035796949u},
+      {kCommand, 1, 4060237160u, 347188639u, 1048957257u, 875536348u},
+      {kDragMove, 1, 1905924694u, 786853202u, 1776147432u, 3827762732u}}},
+    // A group holding a link, moved by an auto-layout: the undo gives the
+    // group back its rectangle, not one fitted to its members half way back.
+    {"AutoLayoutOfAGroupHoldingALinkUndone",
+     {{kShape, 0, 3721262015u, 2549475902u, 1455497314u, 2027061679u},
+      {kShape, 1, 3009204972u, 937039979u, 3181716975u, 2613966417u},
+      {kShape, 1, 3423315883u, 3126664094u, 3690319822u, 2025851634u},
+      {kDragAcross, 0, 4154941713u, 840390423u, 518271247u, 1254326375u},
+      {kLink, 1, 3776185476u, 500858338u, 164432498u, 331702202u},
+      {kCommand, 1, 375990075u, 3109805833u, 212984394u, 521567017u},
+      {kCommand, 1, 2083264624u, 3841034363u, 696273077u, 3557961479u},
+      {kShape, 0, 1222481393u, 1681557526u, 108550190u, 818690514u},
+      {kDragAcross, 1, 3254736643u, 3167219884u, 4075958623u, 3121809164u},
+      {kLayout, 0, 4032734391u, 1313465637u, 114256936u, 66587851u}}},
+    // A group given a shadow and a line colour by the format sheet: the
+    // undo gives each member its own fill back, not the first member's.
+    {"FormatOfAGroupUndoneKeepsEachMembersFill",
+     {{kShape, 0, 450634271u, 2125449255u, 982361152u, 3281320863u},
+      {kShape, 0, 2854740061u, 3324550267u, 4077648375u, 4136805829u},
+      {kDragMove, 0, 3908680805u, 1248741660u, 1288755795u, 3479276839u},
+      {kShape, 0, 1253918533u, 753745424u, 3840113266u, 4019464295u},
+      {kBand, 0, 2537967460u, 3009575831u, 2560772037u, 3485521004u},
+      {kCommand, 0, 4151492492u, 1746151026u, 3752790623u, 2261101643u},
+      {kCommand, 0, 593982423u, 413256878u, 1296163934u, 818564478u},
+      {kFormat, 0, 2755540817u, 4268243368u, 836822061u, 2196354101u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
