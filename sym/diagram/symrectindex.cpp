@@ -410,15 +410,21 @@ void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const
     return;
   }
   // A top-level symbol is found at once; anything else walks up its owners.
-  const std::uint32_t* slot = m_slots.Find(symbol);
-  if (!slot) {
+  if (const std::uint32_t* slot = m_slots.Find(symbol)) {
+    // The notified rectangle joins the key: a symbol may still answer the
+    // old one through its owner while it is told.
+    const SSymRect told = Normalised(to);
+    TakeKey(*slot, &told);
+  } else {
     Refresh(symbol);
-    return;
   }
-  // The notified rectangle joins the key: a symbol may still answer the
-  // old one through its owner while it is told.
-  const SSymRect told = Normalised(to);
-  TakeKey(*slot, &told);
+  // The arrowheads of the links attached to the symbol sit on its outline:
+  // their keys follow it, though the links' own points may stay.
+  if (SSymBase* base = SSymBase::FromInterface(symbol); base && !m_dirty) {
+    const SComBag<ISSymLink>& links = base->GetLinks();
+    for (int i = 0; i < links.GetCount(); ++i)
+      if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i)); link && link != base) Refresh(link->Sym());
+  }
 }
 
 void SSymRectIndex::TakeKey(std::uint32_t slot, const SSymRect* told) {

@@ -412,21 +412,17 @@ HRESULT SSymPolyBase::Redraw(SSymCanvas* canvas) {
 
 SSymRect SSymPolyBase::GetActiveRect(SSymCanvas& canvas, int a) {
   SSymRect r = SSymStd::GetActiveRect(canvas, a);
-  // An arrowhead made before the line had its points still lies where it
-  // was made, around the origin: one away from the line is placed on the
-  // line's end first (as drawing places it), and a line without two points
-  // has none.
+  // Each arrowhead is placed on the line's points first, as drawing places
+  // it: its last placement may be older than the points or than the
+  // outline of the symbol its tip meets (an arrowhead made before the line
+  // had its points still lies around the origin). A line without two
+  // points has none.
   if (ListPt.GetCount() < 2) return r;
-  const SSymRect line = ListPt.GetBoundRect().Normalize();
   for (const auto& arrow : m_arrows) {
     if (!arrow) continue;
+    arrow->PlaceOnLine();
     SSymRect ar = arrow->GetClipRect(0, 0);
-    if (!ar.Normalize().Intersects(line)) {
-      arrow->PlaceOnLine();
-      ar = arrow->GetClipRect(0, 0);
-      ar.Normalize();
-    }
-    r = Union(r, ar);
+    r = Union(r, ar.Normalize());
   }
   return r;
 }

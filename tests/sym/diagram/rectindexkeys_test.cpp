@@ -2,7 +2,12 @@
 // extent (its rectangle with the margin of its handles and pen), whatever it
 // is: a box, a link with arrowheads made before its points and a label, a
 // group; a link's boxes of its segments and labels lie within its key. A symbol far from the origin is never found at the origin.
+// An arrowhead stands on the outline of the symbol its link ends on: when
+// that outline changes under the link's points, the link's key follows at
+// once, and drawing the link does not take it past its key.
+#include "support/canvas_fixture.h"
 #include "support/link_fixture.h"
+#include "support/recording_canvas.h"
 #include "sym/composite/symgroup.h"
 #include "sym/diagram/symrectindex.h"
 #include "sym/links/symlinksym.h"
@@ -78,6 +83,53 @@ TEST_F(RectIndexKeys, NoKeyIsLargerThanItsSymbol) {
   std::vector<SSymRectIndex::Found> found;
   ASSERT_TRUE(m_diagram->GetRectIndex()->Collect(SSymRect(-1000, 1000, 1000, -1000), 0, found));
   EXPECT_TRUE(found.empty());
+}
+
+TEST_F(RectIndexKeys, ArrowheadKeyFollowsTheOutlineItsTipMeets) {
+  // A link up from a box to a bend and down a steep slope into the end
+  // box; the end box's outline comes up to the bend under the link's
+  // points, so that the arrowhead stands out above the bend.
+  struct Case {
+    const char* what;
+    SSymRect to;  // the end box's new rectangle, around the link's last point
+  };
+  const Case cases[] = {
+      {"grown up to the bend", SSymRect(2510, 19950, 12000, 4000)},
+      {"moved up to the bend", SSymRect(2510, 19950, 11010, 4500)},
+  };
+  LONG dx = 0;  // each case to the right of the one before
+  for (const Case& c : cases) {
+    auto at = [dx](const SSymRect& r) { return SSymRect(r.x1 + dx, r.y1, r.x2 + dx, r.y2); };
+    SSymRectangle* a = PutBox(at(SSymRect(0, 3000, 5000, 0)));
+    SSymRectangle* b = PutBox(at(SSymRect(6000, 8000, 10000, 2000)));
+    SSymLinkBase* l = ArrowedLink(a, b, false);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      l->ListPt = SSymListPt{l->ListPt[0], SSymPoint(2500 + dx, 20000), Last(l)};
+      l->RecomputeClipRect(0, 0);
+    }
+    m_diagram->Add(l->Sym());
+    dx += 40000;
+    RecordingDC dc;
+    auto draw = [&dc](SSymBase* s) {
+      TestCanvas canvas;
+      canvas.LockOn(dc.dc, SIZE{800, 600});
+      s->Sym()->Draw(canvas);
+      canvas.Unlock();
+    };
+    draw(l);  // as the window shows it
+    SSymRectIndex* index = m_diagram->GetRectIndex();
+    ASSERT_TRUE(index->IsConsistent()) << c.what;
+    const SSymPoint bend = l->ListPt[1], last = Last(l);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      b->PutRect(at(c.to));
+    }
+    ASSERT_TRUE(l->ListPt[1] == bend && Last(l) == last) << c.what << ": the link's points stay";
+    EXPECT_TRUE(index->IsConsistent()) << c.what << ", right after";
+    draw(l);
+    EXPECT_TRUE(index->IsConsistent()) << c.what << ", once drawn";
+  }
 }
 
 }  // namespace
