@@ -8,6 +8,7 @@
 #include "kvrep/srepsession.h"
 #include "kvrep/sreptypelib.h"
 #include "sym/layout/symlayoutengine.h"
+#include "sym/layout/symlayoutlabels.h"
 #include "sym/layout/symlayoutmove.h"
 #include "sym/layout/symlayoutrun.h"
 #include "sym/symbol/symintfdisppref.h"
@@ -231,7 +232,33 @@ int SSymAutoLayoutEx::PerformLayout() {
   // All the engine's changes form one undoable step.
   SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_diagram.Get());
   SRepCreateContext step(diagram.Get(), 1, 1, 0);
-  return CallAutoLayoutMethod(m_param);
+  LeaveRoomForLabels();
+  const int done = CallAutoLayoutMethod(m_param);
+  // The labels the new routes put on symbols or on each other move aside,
+  // in the same step.
+  if (done) SymLayoutClearLabels(m_diagram.Get(), m_scope, m_subset);
+  return done;
+}
+
+void SSymAutoLayoutEx::LeaveRoomForLabels() {
+  const SSymSize label = SymLayoutLabelExtent(m_diagram.Get(), m_scope);
+  if (label.cx <= 0 || label.cy <= 0) return;
+  using P = SSymAutoLayoutPlacement;
+  using S = SSymAutoLayoutStyle;
+  const LONG style = m_param.m_options.m_nStyle, placement = m_param.m_options.m_nPlacement;
+  const bool across = placement == P::LeftToRight || placement == P::RightToLeft;
+  // An arrowhead and a little air on either side of the label.
+  constexpr LONG kAround = 900;
+  SSymAutoLayoutParam::EngineNumbers& n = m_param.m_engineNumbers;
+  auto atLeast = [](LONG& v, LONG fallback, LONG need) { v = std::max(v < 0 ? fallback : v, need); };
+  const SSymAutoLayoutParam::EngineNumbers& d = SSymAutoLayoutParam::DefaultEngineNumbers;
+  if (style == S::Hierarchic || style == S::Tree || style == S::Orthogonal) {
+    // Between two layers a label stands on the links that join them.
+    atLeast(n[4], d[4], (across ? label.cx : label.cy) + kAround);
+  } else {
+    // Between two symbols a label stands on the link that joins them.
+    atLeast(n[3], d[3], std::max(label.cx, label.cy) + kAround);
+  }
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symlayoutdump.h"
+#include "sym/layout/symlayoutlabels.h"
 #include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintfhost.h"
@@ -429,5 +430,7 @@ int SSymAutoLayout::Invoke() {
   SComWrap<ISRepObject, &IID_ISRepObject> object(m_diagram.Get());
   SRepCreateContext step(object.Get(), 1, 1, 0);
   SSymAutoLayoutRun run(*this);
-  return run.Execute();
+  const int done = run.Execute();
+  if (done) SymLayoutClearLabels(m_diagram.Get(), m_scope, m_subset);
+  return done;
 }
