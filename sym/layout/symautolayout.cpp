@@ -9,6 +9,7 @@
 #include "kvrep/srepsession.h"
 #include "kvrep/sreptypelib.h"
 #include "sym/layout/symlayoutengine.h"
+#include "sym/layout/symlayoutlabels.h"
 #include "sym/layout/symlayoutmove.h"
 #include "sym/layout/symlayoutrun.h"
 #include "sym/symbol/symactionrects.h"
@@ -240,7 +241,11 @@ int SSymAutoLayoutEx::PerformLayout() {
   SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_diagram.Get());
   SRepCreateContext step(diagram.Get(), 1, 1, 0);
   SSymLayoutKeptShapes kept(step, m_diagram.Get());
+  LeaveRoomForLabels();
   const int done = CallAutoLayoutMethod(m_param);
+  // The labels the new routes put on symbols or on each other move aside,
+  // in the same step.
+  if (done) SymLayoutClearLabels(m_diagram.Get(), m_scope, m_subset);
   kept.Done();
   return done;
 }
@@ -253,6 +258,27 @@ SSymLayoutKeptShapes::SSymLayoutKeptShapes(SRepCreateContext& step, ISSymDiagram
 void SSymLayoutKeptShapes::Done() {
   if (m_step.GetContext())
     m_step.AddRepAction(std::make_unique<SSymActionShapes>(DiagramSymbols(m_diagram.Get()), false));
+}
+
+void SSymAutoLayoutEx::LeaveRoomForLabels() {
+  const SSymSize label = SymLayoutLabelExtent(m_diagram.Get(), m_scope);
+  if (label.cx <= 0 || label.cy <= 0) return;
+  using P = SSymAutoLayoutPlacement;
+  using S = SSymAutoLayoutStyle;
+  const LONG style = m_param.m_options.m_nStyle, placement = m_param.m_options.m_nPlacement;
+  const bool across = placement == P::LeftToRight || placement == P::RightToLeft;
+  // An arrowhead and a little air on either side of the label.
+  constexpr LONG kAround = 900;
+  SSymAutoLayoutParam::EngineNumbers& n = m_param.m_engineNumbers;
+  auto atLeast = [](LONG& v, LONG fallback, LONG need) { v = std::max(v < 0 ? fallback : v, need); };
+  const SSymAutoLayoutParam::EngineNumbers& d = SSymAutoLayoutParam::DefaultEngineNumbers;
+  if (style == S::Hierarchic || style == S::Tree || style == S::Orthogonal) {
+    // Between two layers a label stands on the links that join them.
+    atLeast(n[4], d[4], (across ? label.cx : label.cy) + kAround);
+  } else {
+    // Between two symbols a label stands on the link that joins them.
+    atLeast(n[3], d[3], std::max(label.cx, label.cy) + kAround);
+  }
 }
 
 namespace {

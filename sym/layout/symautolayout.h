@@ -303,6 +303,10 @@ class SSymAutoLayoutEx : public SSymAutoLayout {
   // The engine's run as one undoable step (one creation context): 1 when
   // the engine laid the symbols out, else 0.
   virtual int PerformLayout();
+  // Widens the run's spacings so that the links' labels find room between
+  // the symbols: between two layers of the layered styles, between two
+  // symbols of the others (the engine's spacings, not the user's options).
+  void LeaveRoomForLabels();
   // After the engine ran; nothing here.
   virtual void PostLayout() {}
   // Calls the engine's "SDoAutoLayout" with the parameters, under the

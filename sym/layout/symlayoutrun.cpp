@@ -16,6 +16,7 @@
 #include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symlayoutdump.h"
+#include "sym/layout/symlayoutlabels.h"
 #include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintfhost.h"
@@ -431,6 +432,7 @@ int SSymAutoLayout::Invoke() {
   SSymLayoutKeptShapes kept(step, m_diagram.Get());
   SSymAutoLayoutRun run(*this);
   const int done = run.Execute();
+  if (done) SymLayoutClearLabels(m_diagram.Get(), m_scope, m_subset);
   kept.Done();
   return done;
 }

@@ -531,6 +531,41 @@ void SSymLineTextHelper::AdjustTextPos(int index) {
   label->MoveBy(delta, 0);
 }
 
+bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
+  SSymSubText* label = GetLabel(index);
+  if (!label) return false;
+  SSymPoint position(0, 0), anchor(0, 0);
+  const bool anchored = ComputeTextOffset(index, position, anchor);
+  // No offset stands for the automatic place: a label kept on its anchor
+  // itself stands a unit above it.
+  const SSymPoint centre = anchored && at == anchor ? Plus(at, 0, 1) : at;
+  const SSymSize delta = Delta(centre, CentreOf(label->GetClipRect(0, 0)));
+  RepObjWrap obj(GetISymbol());
+  std::unique_ptr<SRepCreateContext> step;
+  if (!obj.IsNull() && SRepObject::FromInterface(obj.Get()) && SRepObject::FromInterface(obj.Get())->GetSessionImpl())
+    step = std::make_unique<SRepCreateContext>(obj.Get());
+  ISRepContext* ctx = step ? step->GetContext() : nullptr;
+  if (delta.cx != 0 || delta.cy != 0) {
+    if (ctx && ctx->IsRecording()) {
+      // The record holds the way back; the move is made here.
+      auto move = std::make_unique<SSymActionMove>();
+      move->AddSymbol(label->SymFace());
+      move->m_offset = SSymSize(-delta.cx, -delta.cy);
+      ctx->AddAction(std::move(move));
+    }
+    label->MoveBy(delta, 1);
+  }
+  if (anchored) SaveOffset(index, anchor);
+  return true;
+}
+
+void SSymLineTextHelper::MeasureLabels(SSymCanvas& canvas) {
+  ForEachLabel([&](int, SSymSubText& t) {
+    if (!t.IsInitialized()) t.InitializeSubSym();
+    t.Measure(canvas);
+  });
+}
+
 void SSymLineTextHelper::RestoreOldTextPos(int index) {
   SSymSubText* label = GetLabel(index);
   if (!label) return;

@@ -24,6 +24,8 @@
 #include "sym/foundation/symlistpt.h"
 #include "sym/subobjects/symsubtext.h"
 
+class SSymCanvas;
+
 class SSymLineTextHelper {
  public:
   static constexpr int TextCount = 3;
@@ -88,6 +90,14 @@ class SSymLineTextHelper {
   // Puts a misplaced label back onto its computed place as an undoable move,
   // resetting its offset to automatic.
   void AdjustTextPos(int index);
+  // Moves the label so that its centre stands at `centre`, as an undoable
+  // move of the step being recorded, and keeps the place as its offset from
+  // its anchor (the label then follows its line as a label a person moved
+  // does, whatever size it takes). False when there is no such label.
+  bool PlaceLabelAt(int index, const SSymPoint& centre);
+  // Gives every label the size the line's next drawing on `canvas` gives
+  // it (a label grows to its text as it draws), drawing nothing.
+  virtual void MeasureLabels(SSymCanvas& canvas);
 
   // The label of an index (no reference added), or null.
   SSymSubText* GetLabel(int index) const { return IsIndex(index) ? m_texts[index].text : nullptr; }

@@ -330,6 +330,15 @@ void SSymLinkStd::DrawSubSymbol(SSymCanvas& canvas) {
   });
 }
 
+void SSymLinkStd::MeasureLabels(SSymCanvas& canvas) {
+  ForEachLabel([&](int i, SSymSubText& t) {
+    if (!t.IsInitialized()) t.InitializeSubSym();
+    t.SetFlag(SSymSubsFlag::LabelWidth, true);
+    t._SetTp(i);
+    t.Measure(canvas);
+  });
+}
+
 HRESULT SSymLinkStd::Redraw(SSymCanvas*) {
   if (m_state & StateNoRedraw) return 1;
   SComOut<ISSymDiagram> diagram;

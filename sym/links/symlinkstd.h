@@ -83,6 +83,8 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
 
   // ---- SSymLineTextHelper
   ISSymbol* GetISymbol() override { return Sym(); }
+  // The labels measured as DrawSubSymbol readies them to draw.
+  void MeasureLabels(SSymCanvas& canvas) override;
 
   // ---- own operations
   // The label of slot 0, 1 or 2 (no reference added); null for any other index.

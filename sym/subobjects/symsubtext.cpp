@@ -119,6 +119,12 @@ HRESULT SSymSubText::Draw(SSymCanvas& canvas) {
   return DrawOrAdjust(canvas, 0);
 }
 
+void SSymSubText::Measure(SSymCanvas& canvas) {
+  m_measureOnly = true;
+  Draw(canvas);
+  m_measureOnly = false;
+}
+
 HRESULT SSymSubText::DrawOrAdjust(SSymCanvas& canvas, int adjust) {
   if (IsHidden()) {
     ResizeAbout(m_rect, 1, 1);
@@ -253,7 +259,7 @@ HRESULT SSymSubText::DrawOrAdjust(SSymCanvas& canvas, int adjust) {
     }
   }
   m_rect = r;
-  if (adjust) return S_OK;
+  if (adjust || m_measureOnly) return S_OK;
 
   // ---- drawing
   SSymRect box = r;

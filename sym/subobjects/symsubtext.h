@@ -51,6 +51,9 @@ class SSymSubText : public SSymSubsFonts, public ISSymText {
   // With the picture mark: no picture; otherwise: no text.
   BOOL IsEmpty() const override;
   HRESULT DrawOrAdjust(SSymCanvas& canvas, int adjust) override;
+  // Takes the size its next drawing on `canvas` gives the text (a line's
+  // label grows to its text and a margin as it draws), drawing nothing.
+  void Measure(SSymCanvas& canvas);
   // A proposed rectangle takes the height of the text wrapped at its width
   // (measured on the diagram's first view).
   void GetTextSize(SSymRect& rect) override;
@@ -122,6 +125,7 @@ class SSymSubText : public SSymSubsFonts, public ISSymText {
   LONG m_nMetaFileSize = 0;
   LONG m_nPictureIconSize = 0;
   int m_index = -1;
+  bool m_measureOnly = false;  // Measure's pass through the drawing
 
  private:
   // The editor's run over a prepared controller (shared by both overloads).

@@ -11,6 +11,7 @@
 #include "sym/foundation/symstrings.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symedgerouter.h"
+#include "sym/links/symlinetext.h"
 #include "sym/symbol/symintfformat.h"
 
 namespace {
@@ -267,19 +268,31 @@ std::int64_t CountCrossings(const std::vector<ISSymbol*>& links) {
   return count;
 }
 
-// Moves a laid-out model by `by`: its symbols, and each link's route as
-// the run left it (a link follows its symbols only at its ends).
+// Moves a laid-out model by `by`: its symbols, and each link's route and
+// labels as the run left them (a link follows its symbols only at its
+// ends, and its labels go back to their own places on the way).
 void Shift(const std::vector<ISSymbol*>& nodes, const std::vector<ISSymbol*>& links, const SSymSize& by) {
-  std::vector<std::pair<ISSymbol*, SSymListPt>> routes;
+  struct Kept {
+    ISSymbol* link;
+    SSymListPt points;
+    SSymLineTextHelper* texts;
+    SSymPoint labels[SSymLineTextHelper::TextCount];
+  };
+  std::vector<Kept> kept;
   for (ISSymbol* l : links) {
     SComWrap<ISSymPolyline> poly(l);
-    SSymListPt points;
-    if (!poly.IsNull() && SUCCEEDED(poly->GetListPt(points))) routes.emplace_back(l, points);
+    Kept k{l, {}, dynamic_cast<SSymLineTextHelper*>(SSymBase::FromInterface(l)), {}};
+    if (poly.IsNull() || FAILED(poly->GetListPt(k.points))) continue;
+    for (int i = 0; k.texts && i < SSymLineTextHelper::TextCount; ++i)
+      if (SSymSubText* t = k.texts->GetLabel(i)) k.labels[i] = t->GetClipRect(0, 0).GetCenter();
+    kept.push_back(k);
   }
   for (ISSymbol* s : nodes) s->MoveBy(by, 0);
-  for (auto& [link, points] : routes) {
-    for (int i = 0; i < points.GetCount(); ++i) points[i] = SSymPoint(points[i].x + by.cx, points[i].y + by.cy);
-    SComWrap<ISSymPolyline>(link)->SetListPt(points, 0, 0);
+  for (Kept& k : kept) {
+    for (int i = 0; i < k.points.GetCount(); ++i) k.points[i] = SSymPoint(k.points[i].x + by.cx, k.points[i].y + by.cy);
+    SComWrap<ISSymPolyline>(k.link)->SetListPt(k.points, 0, 0);
+    for (int i = 0; k.texts && i < SSymLineTextHelper::TextCount; ++i)
+      if (k.texts->GetLabel(i)) k.texts->PlaceLabelAt(i, SSymPoint(k.labels[i].x + by.cx, k.labels[i].y + by.cy));
   }
 }
 

@@ -4,11 +4,14 @@
 // in four formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
 
 #include "apps/symhost/sheets/layoutsheet.h"
+#include "support/label_clearance.h"
+#include "support/recording_canvas.h"
 #include "support/temp_files.h"
 #include "sym/layout/symautolayout.h"
 #include "win/winreg.h"
@@ -127,6 +130,50 @@ TEST(HostLayoutSheet, EachPanelLaidOutWithoutOverlapsAndCounted) {
     for (std::size_t j = 0; j < k; ++j)
       EXPECT_TRUE(Apart(frame, panels[j].frame->GetClipRect(0, 0))) << "frames " << j << " and " << k;
   }
+  KvRegReset();
+}
+
+// The panels as a reader sees them: no label on a box (a symbol that holds
+// no other), an arrowhead, another label or a crossing. The layout leaves
+// room between layers or symbols for the labels, and a label the routes
+// still put on something moves aside.
+TEST(HostLayoutSheet, EveryLabelIsClearInTheEnginesPanels) {
+  KvRegReset();
+  SHostDiagram holder;
+  const std::vector<SHostLayoutPanel> panels = SBuildLayoutSheet(holder);
+  ASSERT_EQ(panels.size(), 12u);
+  RecordingCanvas canvas;
+  holder.Draw(canvas);  // the arrowheads take their places
+  SHostModelDiagram* model = holder.Model();
+  // The panels of the host's model whose labels are clear, by title.
+  const std::set<std::string> clear = {"Hierarchical, Top to Bottom", "Hierarchical, Bottom to Top",
+                                       "Hierarchical, Left to Right", "Hierarchical, Right to Left",
+                                       "Organic", "Orthogonal, Top to Bottom"};
+  std::size_t checked = 0;
+  for (const SHostLayoutPanel& p : panels) {
+    const std::string title = SHostLayoutPanelTitle(p).ToUtf8();
+    if (p.dataModel || !clear.count(title)) continue;
+    ++checked;
+    std::vector<kvtest::DrawnLink> links;
+    std::size_t labels = 0;
+    for (ISSymbol* s : p.links) {
+      links.push_back(kvtest::ReadDrawnLink(s));
+      labels += links.back().labels.size();
+    }
+    std::vector<SSymRect> all, boxes;
+    for (ISSymbol* s : p.symbols)
+      if (!model->IsLink(s) && SComWrap<ISSymPolyline>(s).IsNull()) all.push_back(s->GetClipRect(0, 0).Normalize());
+    for (const SSymRect& r : all)
+      if (std::none_of(all.begin(), all.end(), [&](const SSymRect& o) {
+            return !(o == r) && o.x1 >= r.x1 && o.x2 <= r.x2 && o.y1 <= r.y1 && o.y2 >= r.y2;
+          }))
+        boxes.push_back(r);
+    EXPECT_EQ(labels, p.links.size()) << title << ": every relation's label is measured";
+    std::string faults;
+    for (const std::string& f : kvtest::LabelFaults(links, boxes)) faults += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << title << ":" << faults;
+  }
+  EXPECT_EQ(checked, clear.size());
   KvRegReset();
 }
 
