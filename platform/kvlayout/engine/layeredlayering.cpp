@@ -556,9 +556,16 @@ void Component::BuildVertices() {
   const int layers = n_ ? 1 + *std::max_element(layerOf_.begin(), layerOf_.end()) : 0;
   layer_.assign(layerOf_.begin(), layerOf_.end());
   along_.assign(alongReal_.begin(), alongReal_.end());
-  up_.assign(n_, {});
-  down_.assign(n_, {});
-  chains_.assign(edges_.size(), {});
+  // The lists are emptied, not freed: the layerings tried one after another
+  // need about as many.
+  auto empty = [](std::vector<std::vector<int>>& lists, std::size_t atLeast) {
+    for (std::vector<int>& l : lists) l.clear();
+    if (lists.size() < atLeast) lists.resize(atLeast);
+  };
+  empty(up_, static_cast<std::size_t>(n_));
+  empty(down_, static_cast<std::size_t>(n_));
+  empty(chains_, edges_.size());
+  chains_.resize(edges_.size());
   for (std::size_t i = 0; i < edges_.size(); ++i) {
     std::vector<int>& chain = chains_[i];
     chain.push_back(s_[i]);
@@ -566,8 +573,10 @@ void Component::BuildVertices() {
       chain.push_back(static_cast<int>(layer_.size()));
       layer_.push_back(l);
       along_.push_back(0);
-      up_.emplace_back();
-      down_.emplace_back();
+      if (up_.size() < layer_.size()) {
+        up_.emplace_back();
+        down_.emplace_back();
+      }
     }
     chain.push_back(t_[i]);
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
@@ -575,7 +584,10 @@ void Component::BuildVertices() {
       up_[chain[k + 1]].push_back(chain[k]);
     }
   }
-  layers_.assign(layers, {});
+  up_.resize(layer_.size());
+  down_.resize(layer_.size());
+  empty(layers_, static_cast<std::size_t>(layers));
+  layers_.resize(static_cast<std::size_t>(layers));
   for (int x = 0; x < static_cast<int>(layer_.size()); ++x) layers_[layer_[x]].push_back(x);
   pos_.assign(layer_.size(), 0);
   Renumber();

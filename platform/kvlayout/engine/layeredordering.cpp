@@ -215,11 +215,17 @@ void Component::Transpose(std::size_t l) {
     sorted(down_[layer[i]], downPos_[i]);
     work += static_cast<long long>(upPos_[i].size() + downPos_[i].size()) + 1;
   }
+  // Two single edges (most places hold a route's dummy) compare directly.
+  auto pair = [](const std::vector<int>& a, const std::vector<int>& b) {
+    if (a.size() == 1 && b.size() == 1)
+      return std::pair<long long, long long>{b[0] < a[0], b[0] > a[0]};
+    return PairCrossings(a, b);
+  };
   for (int pass = 0; pass < 6; ++pass) {
     bool improved = false;
     for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
-      const auto [upAb, upBa] = PairCrossings(upPos_[i], upPos_[i + 1]);
-      const auto [dnAb, dnBa] = PairCrossings(downPos_[i], downPos_[i + 1]);
+      const auto [upAb, upBa] = pair(upPos_[i], upPos_[i + 1]);
+      const auto [dnAb, dnBa] = pair(downPos_[i], downPos_[i + 1]);
       const long long kept = upAb + dnAb, swapped = upBa + dnBa;
       if (swapped < kept || (equalSwaps_ && swapped == kept && kept > 0)) {
         std::swap(layer[i], layer[i + 1]);
