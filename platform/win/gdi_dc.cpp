@@ -497,9 +497,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     Unselect(old);
     slot = reinterpret_cast<H>(obj);
     o->selected++;
-    KvGdiCall c = Call(KvGdiOp::SelectObject);
-    c.object = obj;
-    dc->Send(c);
+    if (dc->Records()) {
+      KvGdiCall c = Call(KvGdiOp::SelectObject);
+      c.object = obj;
+      dc->Send(c);
+    }
     return old;
   };
   switch (o->kind) {

@@ -634,6 +634,39 @@ static void PlaceAtOwnAdvances(Run& run) {
   run.placed = true;
 }
 
+// The ink of a run placed at its own advances, in device pixels from its
+// origin on the baseline (the glyphs' outline boxes, as the font reports
+// them). False when a glyph run draws boxes for missing glyphs or nothing
+// is shown. Called with the text lock held.
+static bool PlacedInk(Run& run, double* x0, double* y0, double* x1, double* y1) {
+  if (!run.placed) return false;
+  bool any = false;
+  for (GlyphRun& gr : run.runs) {
+    if (!gr.plain || !gr.font) return false;
+    PangoGlyphString v = run.View(gr);
+    int position = 0;
+    for (int g = 0; g < v.num_glyphs; ++g) {
+      const PangoGlyphInfo& gi = v.glyphs[g];
+      const int at = position;
+      position += gi.geometry.width;
+      if (gi.glyph == PANGO_GLYPH_EMPTY) continue;
+      PangoRectangle ink;
+      pango_font_get_glyph_extents(gr.font, gi.glyph, &ink, nullptr);
+      if (ink.width <= 0 || ink.height <= 0) continue;
+      const double gx = gr.x + double(at + gi.geometry.x_offset + ink.x) / PANGO_SCALE;
+      const double gy = double(gi.geometry.y_offset + ink.y) / PANGO_SCALE;
+      const double gr2 = gx + double(ink.width) / PANGO_SCALE, gb = gy + double(ink.height) / PANGO_SCALE;
+      if (!any) {
+        *x0 = gx, *y0 = gy, *x1 = gr2, *y1 = gb;
+        any = true;
+      } else {
+        *x0 = std::min(*x0, gx), *y0 = std::min(*y0, gy), *x1 = std::max(*x1, gr2), *y1 = std::max(*y1, gb);
+      }
+    }
+  }
+  return any;
+}
+
 // Draws (or adds to the path) a run at device position (ox, oy) of the
 // reference point, with device advances `adv`.
 static void ShowRun(Dc* dc, cairo_t* cr, const RealFont& rf, const Run& constRun, const std::vector<int>& adv, double ox,
@@ -707,7 +740,13 @@ bool DrawTextRun(Dc* dc, int x, int y, UINT options, const RECT* rc, const std::
   const bool glyphs = (options & ETO_GLYPH_INDEX) != 0;
   std::shared_ptr<Run> held = glyphs ? std::make_shared<Run>() : CachedRun(rf, text);
   const Run& run = *held;
-  if (!glyphs && adv == held->adv) PlaceAtOwnAdvances(*held);
+  const bool ownAdvances = !glyphs && adv == held->adv;
+  if (ownAdvances) PlaceAtOwnAdvances(*held);
+  // On a PDF page, where the ink of text clipped to its box is known, a clip
+  // that cuts nothing is not made (the page leaves it out all the same).
+  double ink[4] = {0, 0, 0, 0};
+  const bool inkKnown = ownAdvances && rc && (options & ETO_CLIPPED) && dc->sink &&
+                        dc->sink->Kind() == KvSinkKind::Pdf && PlacedInk(*held, &ink[0], &ink[1], &ink[2], &ink[3]);
   cairo_scaled_font_t* sf = glyphs ? ScaledFont(rf) : nullptr;
   if (glyphs && !sf) return false;
   lock.unlock();
@@ -802,7 +841,14 @@ bool DrawTextRun(Dc* dc, int x, int y, UINT options, const RECT* rc, const std::
   // colour (sources are set anew for every drawing). Text clipped to its box
   // saves and restores around its drawing, so that the clip and all it set
   // go away again and the session's record stays true.
-  const bool clipped = rc && (options & ETO_CLIPPED);
+  bool clipped = rc && (options & ETO_CLIPPED);
+  if (clipped && inkKnown && angle == 0 && !rf.tm.tmUnderlined && !rf.tm.tmStruckOut &&
+      !(dc->st.bkMode == OPAQUE && width > 0)) {
+    // A pixel's margin around the ink, for the page's own rounding.
+    const double left = ox + dx0 + ink[0] - 1, right = ox + dx0 + ink[2] + 1;
+    const double top = oy + baseline + ink[1] - 1, bottom = oy + baseline + ink[3] + 1;
+    clipped = !(left >= devRc.left && right <= devRc.right && top >= devRc.top && bottom <= devRc.bottom);
+  }
   RenderMode(dc, R2_COPYPEN, [&](Dc* d, cairo_t* cr) {
     if (clipped) {
       cairo_save(cr);

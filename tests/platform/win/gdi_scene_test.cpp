@@ -3,6 +3,7 @@
 // and a PDF file in the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -447,6 +448,59 @@ TEST(GdiScene, PdfClipsToTheCurveOfAnEllipticRegion) {
       EXPECT_GT(movesWithinARow, 10);
     else
       EXPECT_EQ(movesWithinARow, 0);
+  }
+}
+
+// Text clipped to its box on a page: a text within its box shows whole, one
+// that runs over its box's side or top is cut at the box (a box around
+// the ink, a box half the text's width, a box through the middle of it).
+TEST(GdiScene, PdfClipsTextToItsBox) {
+  if (!kvtest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is missing";
+  struct Case {
+    const char* what;
+    RECT box;  // the text stands at (100, 100) and reaches about (330, 140)
+  } cases[] = {
+      {"within", {90, 90, 400, 160}},
+      {"over the right side", {90, 90, 200, 160}},
+      {"over the top", {90, 120, 400, 160}},
+  };
+  kvtest::TempDir dir("gdi_scene");
+  auto ink = [](const KvImage& img, const RECT& in) {
+    RECT r{kW, kH, 0, 0};
+    for (int y = in.top; y < in.bottom; ++y)
+      for (int x = in.left; x < in.right; ++x)
+        if ((img.At(x, y) & 0xFF) < 128) r = {std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
+                                              std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+    return r;
+  };
+  auto draw = [&](const RECT* box, KvImage& img) {
+    const std::filesystem::path path = dir.path / "text.pdf";
+    HDC dc = StartPdfPage(path);
+    if (!dc) return false;
+    HFONT font = CreateFontW(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, 100, 100, box ? ETO_CLIPPED : 0, box, u"Clipped |", 9, nullptr);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    EndPdfPage(dc);
+    return kvtest::RenderPdf(path, 96, img) && img.width == kW;
+  };
+  KvImage whole;
+  ASSERT_TRUE(draw(nullptr, whole));
+  const RECT page{0, 0, kW, kH}, all = ink(whole, page);
+  ASSERT_LT(all.left, all.right);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KvImage img;
+    ASSERT_TRUE(draw(&c.box, img));
+    const RECT want{std::max(all.left, c.box.left), std::max(all.top, c.box.top), std::min(all.right, c.box.right),
+                    std::min(all.bottom, c.box.bottom)};
+    const RECT got = ink(img, page);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.right, want.right);
+    EXPECT_EQ(got.bottom, want.bottom);
   }
 }
 
