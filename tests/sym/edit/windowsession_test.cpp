@@ -248,6 +248,18 @@ class WindowSession {
   static POINT Offset(POINT p, unsigned r) {
     return Clamp(POINT{p.x + LONG(r % 121) - 60, p.y + LONG((r / 121) % 121) - 60});
   }
+  // Whether a press at the centre of the symbol lands on a line: the
+  // symbol itself, or a line or link lying over that centre (the pointer
+  // tool works on what the press hits).
+  bool LineAtPress(unsigned w, SSymBase* s) {
+    if (dynamic_cast<SSymPolyBase*>(s)) return true;
+    const SSymPoint at = s->GetClipRect(0, 0).GetCenter();
+    for (int tolerance : {3, 1}) {
+      ISSymbol* hit = m_v[w]->HitTest(at, tolerance, nullptr);
+      if (hit && dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(hit))) return true;
+    }
+    return false;
+  }
   void Play(unsigned w, std::vector<KvInputItem> script) {
     if (!PlayInWindow(m_v[w], std::move(script))) Expect("the input script was refused", "input");
   }
@@ -351,7 +363,7 @@ class WindowSession {
         if (in.empty()) return;
         const POINT from = Centre(v, Pick(in, s.a));
         // (Control on a line inserts a point and then drags it: two steps.)
-        const bool line = dynamic_cast<SSymPolyBase*>(Pick(in, s.a)) != nullptr;
+        const bool line = LineAtPress(w, Pick(in, s.a));
         const unsigned keys = s.c % 4 == 0 ? KeysShift : s.c % 4 == 1 && !line ? KeysControl : KeysNone;
         Play(w, WithKeys(DragScript(from, Offset(from, s.b)), keys));
         return;
@@ -360,7 +372,7 @@ class WindowSession {
         const std::vector<SSymBase*> in = InView(w);
         if (in.empty()) return;
         const POINT from = Centre(v, Pick(in, s.a));
-        const bool line = dynamic_cast<SSymPolyBase*>(Pick(in, s.a)) != nullptr;
+        const bool line = LineAtPress(w, Pick(in, s.a));
         POINT to = Somewhere(s.b);
         ClientToScreen(m_v[1 - w]->GetSafeHwnd(), &to);
         ScreenToClient(v->GetSafeHwnd(), &to);
