@@ -323,13 +323,10 @@ bool SSymPolyBase::MovePoints(const SSymSize& offset, int redraw) {
 void SSymPolyBase::MoveAttachedLinks(const SSymSize& offset, int redraw) {
   if (offset.cx == 0 && offset.cy == 0) return;
   if (!GetSessionImpl()) return;
-  SComWrap<ISSymOwner> owner;
-  {
-    SComOut<ISSymOwner> o;
-    GetOwner(&o);
-    owner = SComWrap<ISSymOwner>(o.Get());
-  }
-  if (SComWrap<ISSymDiagram>(owner).IsNull()) return;
+  // Inside a group as well: a group moved as a whole moves its members one
+  // by one, and a link on a member line must come along as it does on a box.
+  SComOut<ISSymDiagram> diagram;
+  if (FAILED(GetDiagram(&diagram)) || !diagram) return;
   ISRepContext* ctx = OpenContext();
   if (ctx && !ctx->IsRecording()) return;
   SComBag<ISSymLink> links(m_links);

@@ -110,7 +110,7 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   static SSymPoint PullBack(const SSymPoint& e, const SSymPoint& from, const SSymPoint& toward, LONG len);
 
   // ---- own operations
-  // After a move of a line or polygon of a diagram: the links attached to
+  // After a move of a line or polygon in a diagram (at any depth): the links attached to
   // it follow by the same offset, in the order of its link table, within
   // the step that records the move (not while a lockout keeps it pending).
   void MoveAttachedLinks(const SSymSize& offset, int redraw);

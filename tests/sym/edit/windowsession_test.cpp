@@ -248,6 +248,18 @@ class WindowSession {
   static POINT Offset(POINT p, unsigned r) {
     return Clamp(POINT{p.x + LONG(r % 121) - 60, p.y + LONG((r / 121) % 121) - 60});
   }
+  // Whether a press at the centre of the symbol lands on a line: the
+  // symbol itself, or a line or link lying over that centre (the pointer
+  // tool works on what the press hits).
+  bool LineAtPress(unsigned w, SSymBase* s) {
+    if (dynamic_cast<SSymPolyBase*>(s)) return true;
+    const SSymPoint at = s->GetClipRect(0, 0).GetCenter();
+    for (int tolerance : {3, 1}) {
+      ISSymbol* hit = m_v[w]->HitTest(at, tolerance, nullptr);
+      if (hit && dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(hit))) return true;
+    }
+    return false;
+  }
   void Play(unsigned w, std::vector<KvInputItem> script) {
     if (!PlayInWindow(m_v[w], std::move(script))) Expect("the input script was refused", "input");
   }
@@ -351,7 +363,7 @@ class WindowSession {
         if (in.empty()) return;
         const POINT from = Centre(v, Pick(in, s.a));
         // (Control on a line inserts a point and then drags it: two steps.)
-        const bool line = dynamic_cast<SSymPolyBase*>(Pick(in, s.a)) != nullptr;
+        const bool line = LineAtPress(w, Pick(in, s.a));
         const unsigned keys = s.c % 4 == 0 ? KeysShift : s.c % 4 == 1 && !line ? KeysControl : KeysNone;
         Play(w, WithKeys(DragScript(from, Offset(from, s.b)), keys));
         return;
@@ -360,7 +372,7 @@ class WindowSession {
         const std::vector<SSymBase*> in = InView(w);
         if (in.empty()) return;
         const POINT from = Centre(v, Pick(in, s.a));
-        const bool line = dynamic_cast<SSymPolyBase*>(Pick(in, s.a)) != nullptr;
+        const bool line = LineAtPress(w, Pick(in, s.a));
         POINT to = Somewhere(s.b);
         ClientToScreen(m_v[1 - w]->GetSafeHwnd(), &to);
         ScreenToClient(v->GetSafeHwnd(), &to);
@@ -882,6 +894,24 @@ const Case kCases[] = {
       {kCommand, 0, 4151492492u, 1746151026u, 3752790623u, 2261101643u},
       {kCommand, 0, 593982423u, 413256878u, 1296163934u, 818564478u},
       {kFormat, 0, 2755540817u, 4268243368u, 836822061u, 2196354101u}}},
+    // A group holding a link whose end is on a member line, moved by the
+    // auto-layout: the link's end goes with the line within the step, so
+    // that a later click leaves the diagram as it is.
+    {"LayoutOfAGroupWithALinkOnAMemberLine",
+     {{kShape, 0, 2283864991u, 1629928018u, 1750752198u, 3901754187u},
+      {kDragAcross, 0, 2622092433u, 4026549792u, 2650018927u, 1291329490u},
+      {kUndo, 1, 3421669291u, 2761317231u, 4094536146u, 1219863440u},
+      {kShape, 0, 4268324269u, 3197040610u, 3565764474u, 2592162994u},
+      {kShape, 0, 586717888u, 740581425u, 35566202u, 2902606453u},
+      {kShape, 1, 2551978348u, 1428409253u, 1210765422u, 3719149940u},
+      {kLink, 0, 3002376629u, 3048990256u, 3761213755u, 3110720621u},
+      {kCommand, 0, 26069539u, 3981934289u, 1957917371u, 2988605196u},
+      {kCommand, 0, 3535473284u, 74231522u, 3102170710u, 3248318674u},
+      {kDragAcross, 1, 714407981u, 3376895915u, 3408446206u, 2221232455u},
+      {kBand, 0, 4144442001u, 3053436408u, 2159032852u, 3002734681u},
+      {kBand, 0, 610453084u, 1097247940u, 3716843126u, 2515293116u},
+      {kLayout, 0, 1849918133u, 551773628u, 3893891482u, 2410522862u},
+      {kClick, 0, 2580303785u, 2091539499u, 3687539751u, 1012648371u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
