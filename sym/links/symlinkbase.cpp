@@ -593,37 +593,6 @@ HRESULT SSymLinkBase::SetAttachPoint(ISSymLinkable* linkable, const SSymPoint& p
   return S_OK;
 }
 
-// The links that end on a link follow its new course within the step that
-// changes it, kept as they were so that the undo gives them back exactly
-// (as for a line given new points); otherwise an end left off the link's
-// course would be put right by a later drawing, outside any step.
-class SSymLinkBase::OnThisLink {
- public:
-  explicit OnThisLink(SSymLinkBase& link) : m_link(link), m_rect(link.m_rect), m_points(link.ListPt) {
-    m_ctx = link.OpenContext();
-    if (link.m_links.GetCount() > 0 && m_ctx && m_ctx->IsRecording() && !link.IsInUndoContext() &&
-        g_IsCascadeAllowed())
-      m_kept = SSymKeptLinks::Of(link.Sym());
-  }
-  ~OnThisLink() {
-    if (!m_kept || SameList(m_points, m_link.ListPt)) return;
-    SSymMatrix matrix;
-    matrix.SetTransform(m_rect, m_link.m_rect);
-    SComBag<ISSymLink> attached(m_link.m_links);
-    for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(m_link.Linkable(), matrix, 1);
-    m_ctx->AddAction(std::make_unique<SSymActionLinks>(std::move(*m_kept)));
-  }
-  OnThisLink(const OnThisLink&) = delete;
-  OnThisLink& operator=(const OnThisLink&) = delete;
-
- private:
-  SSymLinkBase& m_link;
-  const SSymRect m_rect;
-  const SSymListPt m_points;
-  ISRepContext* m_ctx = nullptr;
-  std::optional<std::vector<SSymKeptLinks::State>> m_kept;
-};
-
 HRESULT SSymLinkBase::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) {
   return MoveLinkEnds(moved, offset, redraw, false);
 }
@@ -631,8 +600,6 @@ HRESULT SSymLinkBase::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, i
 HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset, int redraw, bool settleLater) {
   if (offset.cx == 0 && offset.cy == 0) return S_OK;
   if (ListPt.IsEmpty()) return S_OK;
-  std::optional<OnThisLink> onThis;
-  if (!settleLater) onThis.emplace(*this);
   bool follow = true;
   ISRepContext* ctx = OpenContext();
   if (!ctx) ctx = SRepSession::m_pUndoContext;
@@ -678,7 +645,6 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
 }
 
 HRESULT SSymLinkBase::TransformLinkPt(ISSymLinkable* linkable, const SSymMatrix& m, int redraw) {
-  OnThisLink onThis(*this);
   if (redraw) Redraw(nullptr);
   for (int end = 0; end < 2 && !ListPt.IsEmpty(); ++end) {
     if (m_linkable[end].IsNull() || !SameObject(m_linkable[end].Get(), linkable)) continue;
