@@ -638,18 +638,18 @@ std::vector<SHostSessionAction> SHostToolScript() {
   };
 }
 
+bool SHostBuildRoutedModel(SHostDiagram& diagram) {
+  if (SBuildModelSheet(diagram, true).empty()) return false;
+  SRepCreateContext settle(diagram.Session());
+  SSymEdgeRouter::Instance().AddDiagram(SComWrap<ISSymDiagram>(diagram.Model()->Diagram()));
+  SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
+  return true;
+}
+
 std::vector<SHostSessionStep> SHostPlaySession(SHostDiagram& diagram, const std::string& scratch, std::string& error) {
-  if (SBuildModelSheet(diagram, true).empty()) {
+  if (!SHostBuildRoutedModel(diagram)) {
     error = "the sample model could not be built";
     return {};
-  }
-  // The model's links run from centre to centre as they were made; the
-  // diagram routes links automatically, so they are routed once before the
-  // session starts, as opening the diagram for editing would.
-  {
-    SRepCreateContext settle(diagram.Session());
-    SSymEdgeRouter::Instance().AddDiagram(SComWrap<ISSymDiagram>(diagram.Model()->Diagram()));
-    SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
   }
   SHostEditSession session(diagram, scratch);
   if (!session.Open(error)) return {};

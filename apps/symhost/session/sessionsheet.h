@@ -169,6 +169,10 @@ std::vector<SHostSessionAction> SHostMenuScript();
 // The offset by which the script moves an entity (diagram units).
 inline constexpr LONG kHostSessionMoveX = -16000, kHostSessionMoveY = -3000;
 
+// Builds the small model in `diagram` and routes its links once, as opening
+// the diagram for editing would (they run from centre to centre as they were
+// made). False when the model could not be built.
+bool SHostBuildRoutedModel(SHostDiagram& diagram);
 // Builds the small model in `diagram`, plays the host's script and then the
 // pointer tool's in an editing window over it and answers the steps (empty, with `error`, when
 // the model or the window could not be made). The window's pictures pass

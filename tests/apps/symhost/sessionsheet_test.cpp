@@ -14,7 +14,6 @@
 #include "support/outside_readers.h"
 #include "support/temp_files.h"
 #include "sym/edit/symviewedit.h"
-#include "sym/layout/symedgerouter.h"
 #include "sym/symbol/symintflink.h"
 #include "win/winmsgbox.h"
 #include "win/winuser.h"
@@ -298,12 +297,7 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
 TEST_F(HostSessionSheet, TheWindowAfterTheLayoutCommandIsWhatAFreshPaintShows) {
   kvtest::TempDir dir("sessionlayout");
   SHostDiagram model;
-  ASSERT_FALSE(SBuildModelSheet(model, true).empty());
-  {
-    SRepCreateContext settle(model.Session());
-    SSymEdgeRouter::Instance().AddDiagram(SComWrap<ISSymDiagram>(model.Model()->Diagram()));
-    SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
-  }
+  ASSERT_TRUE(SHostBuildRoutedModel(model));
   SHostEditSession session(model, dir.path.string());
   std::string error;
   ASSERT_TRUE(session.Open(error)) << error;

@@ -15,7 +15,6 @@
 #include "support/label_clearance.h"
 #include "support/recording_canvas.h"
 #include "support/temp_files.h"
-#include "sym/layout/symedgerouter.h"
 #include "sym/symbol/symintflink.h"
 #include "win/winreg.h"
 
@@ -61,12 +60,7 @@ TEST(HostSheetLabels, TheSessionsModelAfterTheLayoutCommandHasItsLabelsClear) {
   KvRegReset();
   kvtest::TempDir dir("sessionlabels");
   SHostDiagram model;
-  ASSERT_FALSE(SBuildModelSheet(model, true).empty());
-  {
-    SRepCreateContext settle(model.Session());
-    SSymEdgeRouter::Instance().AddDiagram(SComWrap<ISSymDiagram>(model.Model()->Diagram()));
-    SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
-  }
+  ASSERT_TRUE(SHostBuildRoutedModel(model));
   SHostEditSession session(model, dir.path.string());
   std::string error;
   ASSERT_TRUE(session.Open(error)) << error;
