@@ -47,6 +47,17 @@ SRepVariant PointValue(const SSymPoint& p) {
   v.SetPOINT(SRep_Point{p.x, p.y});
   return v;
 }
+// Moves a label by `delta`, recording the way back in `ctx` when it records.
+void MoveLabelRecorded(SSymSubText* label, ISRepContext* ctx, const SSymSize& delta, int redraw) {
+  if (ctx && ctx->IsRecording()) {
+    auto move = std::make_unique<SSymActionMove>();
+    move->AddSymbol(label->SymFace());
+    move->m_offset = SSymSize(-delta.cx, -delta.cy);
+    ctx->AddAction(std::move(move));
+  }
+  label->MoveBy(delta, redraw);
+}
+
 }  // namespace
 
 // ---- records -------------------------------------------------------------------------------------
@@ -521,14 +532,7 @@ void SSymLineTextHelper::AdjustTextPos(int index) {
   const SSymSize delta = Delta(p, c);
   if (delta.cx == 0 && delta.cy == 0) return;
   ISRepContext* ctx = step ? step->GetContext() : nullptr;
-  if (ctx && ctx->IsRecording()) {
-    // The record holds the way back; the move is made here.
-    auto move = std::make_unique<SSymActionMove>();
-    move->AddSymbol(label->SymFace());
-    move->m_offset = SSymSize(-delta.cx, -delta.cy);
-    ctx->AddAction(std::move(move));
-  }
-  label->MoveBy(delta, 0);
+  MoveLabelRecorded(label, ctx, delta, 0);
 }
 
 bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
@@ -546,14 +550,7 @@ bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
     step = std::make_unique<SRepCreateContext>(obj.Get());
   ISRepContext* ctx = step ? step->GetContext() : nullptr;
   if (delta.cx != 0 || delta.cy != 0) {
-    if (ctx && ctx->IsRecording()) {
-      // The record holds the way back; the move is made here.
-      auto move = std::make_unique<SSymActionMove>();
-      move->AddSymbol(label->SymFace());
-      move->m_offset = SSymSize(-delta.cx, -delta.cy);
-      ctx->AddAction(std::move(move));
-    }
-    label->MoveBy(delta, 1);
+    MoveLabelRecorded(label, ctx, delta, 1);
   }
   if (anchored) SaveOffset(index, anchor);
   return true;
