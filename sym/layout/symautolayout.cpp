@@ -8,6 +8,7 @@
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/sreptypelib.h"
+#include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/layout/symlayoutlabels.h"
 #include "sym/layout/symlayoutmove.h"
@@ -241,6 +242,10 @@ int SSymAutoLayoutEx::PerformLayout() {
   SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_diagram.Get());
   SRepCreateContext step(diagram.Get(), 1, 1, 0);
   SSymLayoutKeptShapes kept(step, m_diagram.Get());
+  // Links still waiting for the routing of earlier edits get it now rather
+  // than when this step ends, where it would replace the routes the layout
+  // writes and strand the labels placed by them.
+  SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
   LeaveRoomForLabels();
   const int done = CallAutoLayoutMethod(m_param);
   // The labels the new routes put on symbols or on each other move aside,

@@ -148,7 +148,12 @@ TEST(HostLayoutSheet, EveryLabelIsClearInTheEnginesPanels) {
   // The panels of the host's model whose labels are clear, by title.
   const std::set<std::string> clear = {"Hierarchical, Top to Bottom", "Hierarchical, Bottom to Top",
                                        "Hierarchical, Left to Right", "Hierarchical, Right to Left",
-                                       "Organic", "Orthogonal, Top to Bottom"};
+                                       "Organic",
+                                       "Tree, Top to Bottom",
+                                       "Snowflake",
+                                       "Circular, Radiation",
+                                       "Circular, Cycle",
+                                       "Orthogonal, Top to Bottom"};
   std::size_t checked = 0;
   for (const SHostLayoutPanel& p : panels) {
     const std::string title = SHostLayoutPanelTitle(p).ToUtf8();
