@@ -278,8 +278,11 @@ void SSymAutoLayoutEx::LeaveRoomForLabels() {
   auto atLeast = [](LONG& v, LONG fallback, LONG need) { v = std::max(v < 0 ? fallback : v, need); };
   const SSymAutoLayoutParam::EngineNumbers& d = SSymAutoLayoutParam::DefaultEngineNumbers;
   if (style == S::Hierarchic || style == S::Tree || style == S::Orthogonal) {
-    // Between two layers a label stands on the links that join them.
-    atLeast(n[4], d[4], (across ? label.cx : label.cy) + kAround);
+    // Between two layers a label stands on the links that join them; in
+    // the hierarchic style those links cross one another there in bundles,
+    // and a label's height more leaves it a strip clear of their crossings.
+    const LONG crowd = style == S::Hierarchic ? label.cy : 0;
+    atLeast(n[4], d[4], (across ? label.cx : label.cy) + crowd + kAround);
   } else {
     // Between two symbols a label stands on the link that joins them.
     atLeast(n[3], d[3], std::max(label.cx, label.cy) + kAround);
