@@ -130,6 +130,53 @@ TEST_F(LinkFollow, LineAtAnEndIsFollowedAndTheUndoGivesTheLinksBack) {
   }
 }
 
+TEST_F(LinkFollow, LinkOnALinkFollowsItsNewCourseWithinTheStep) {
+  // A link between two boxes and a second link from a third box to the
+  // first link: both end boxes of the first link moved or resized in one
+  // step take the first link away; the second link follows within the step,
+  // so that its end stays on the first link, and the undo and the redo give
+  // both links back exactly.
+  struct Case {
+    const char* what;
+    void (*change)(SSymRectangle*, SSymRectangle*);
+  } cases[] = {
+      {"moved",
+       [](SSymRectangle* a, SSymRectangle* b) {
+         ASSERT_EQ(a->MoveBy(SSymSize(0, 3000), 0), S_OK);
+         ASSERT_EQ(b->MoveBy(SSymSize(0, 3000), 0), S_OK);
+       }},
+      {"resized",
+       [](SSymRectangle* a, SSymRectangle* b) {
+         ASSERT_EQ(a->TransformOnto(SSymRect(0, 4500, 1500, 3000), 0), S_OK);
+         ASSERT_EQ(b->TransformOnto(SSymRect(6000, 4500, 7500, 3000), 0), S_OK);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSymRectangle* a = PutBox(SSymRect(0, 1000, 1000, 0));
+    SSymRectangle* b = PutBox(SSymRect(6000, 1000, 7000, 0));
+    SSymRectangle* d = PutBox(SSymRect(3000, 5000, 4000, 4000));
+    SSymLinkBase* first = PutLink(a, b, SSymListPt{{500, 500}, {6500, 500}});
+    SSymLinkBase* second = PutLink(d, first, SSymListPt{{3500, 4500}, {3500, 500}});
+    const SSymListPt before[] = {first->ListPt, second->ListPt};
+    {
+      SRepCreateContext step(Session());
+      c.change(a, b);
+    }
+    EXPECT_NE(first->ListPt[0], before[0][0]);
+    EXPECT_TRUE(BoundsOf(first).PtInRect(Last(second)));
+    const SSymListPt after[] = {first->ListPt, second->ListPt};
+    for (const SSymListPt* want : {before, after}) {
+      ASSERT_EQ(want == before ? m_session->Undo() : m_session->Redo(), S_OK);
+      for (int i = 0; i < 2; ++i) {
+        const SSymListPt& now = (i ? second : first)->ListPt;
+        ASSERT_EQ(now.GetCount(), want[i].GetCount()) << i;
+        for (int k = 0; k < now.GetCount(); ++k) EXPECT_EQ(now[k], want[i][k]) << i << " " << k;
+      }
+    }
+  }
+}
+
 TEST_F(LinkFollow, TransformedEndSymbolInEveryMode) {
   // b grows to twice its width about its left side: an end at (5200, y),
   // still inside b and accepted there, would go to (5400, y); the mode says
