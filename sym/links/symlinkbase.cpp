@@ -68,6 +68,29 @@ bool SameList(const SSymListPt& a, const SSymListPt& b) {
   return true;
 }
 
+// Whether the symbol is a link that ends on `link`, directly or through
+// links that end on links: an end there would make the links follow each
+// other round.
+bool EndsOnLink(IUnknown* symbol, IUnknown* link) {
+  std::vector<SComWrap<ISSymLink>> todo;
+  std::vector<const SRepObject*> seen;
+  if (SComWrap<ISSymLink> first(symbol); !first.IsNull()) todo.push_back(first);
+  while (!todo.empty()) {
+    SComWrap<ISSymLink> next = todo.back();
+    todo.pop_back();
+    const SRepObject* object = SRepObject::FromInterface(next.Get());
+    if (std::find(seen.begin(), seen.end(), object) != seen.end()) continue;
+    seen.push_back(object);
+    for (int end = 0; end < 2; ++end) {
+      SComOut<ISSymbol> s;
+      if (FAILED(next->GetAttachSym(end, &s)) || !s) continue;
+      if (SameObject(s.Get(), link)) return true;
+      if (SComWrap<ISSymLink> on(s.Get()); !on.IsNull()) todo.push_back(on);
+    }
+  }
+  return false;
+}
+
 HRESULT GetSrcThunk(SRepObject* o, SRepVariant& out) {
   out.SetIOBJECT(static_cast<SSymLinkBase*>(o)->GetSrc());
   return S_OK;
@@ -147,6 +170,7 @@ ISRepObject* SSymLinkBase::GetEndObject(int end) {
 HRESULT SSymLinkBase::SetEndObject(int end, ISRepObject* obj) {
   if (!Answers(obj, IID_ISSymLinkable)) return E_FAIL;
   if (SameObject(obj, Obj())) return E_INVALIDARG;  // no end on the link itself
+  if (EndsOnLink(obj, Obj())) return E_INVALIDARG;
   DefineEndCollections();
   SComOut<ISRepClassCol> col;
   if (FAILED(GetCollection(ColOf(end), &col)) || !col) return E_INVALIDARG;
@@ -298,6 +322,8 @@ HRESULT SSymLinkBase::AttachSym(int end, ISSymLinkable* linkable, const SSymPoin
   if (obj.IsNull()) return E_FAIL;
   // An end on the link itself would make the link follow its own moves.
   if (obj.Get() && SameObject(obj.Get(), Obj())) return E_INVALIDARG;
+  // Nor on a link that ends on this one, however far down.
+  if (EndsOnLink(obj.Get(), Obj())) return E_INVALIDARG;
   SSymPoint formerPt;
   GetAttachPoint(formerPt, end);
   SSymActionAttach* record = nullptr;  // owned by the context
