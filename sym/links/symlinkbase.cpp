@@ -1,5 +1,6 @@
 #include "sym/links/symlinkbase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -65,6 +66,29 @@ bool SameList(const SSymListPt& a, const SSymListPt& b) {
   for (int i = 0; i < a.GetCount(); ++i)
     if (a[i] != b[i]) return false;
   return true;
+}
+
+// Whether the symbol is a link that ends on `link`, directly or through
+// links that end on links: an end there would make the links follow each
+// other round.
+bool EndsOnLink(IUnknown* symbol, IUnknown* link) {
+  std::vector<SComWrap<ISSymLink>> todo;
+  std::vector<const SRepObject*> seen;
+  if (SComWrap<ISSymLink> first(symbol); !first.IsNull()) todo.push_back(first);
+  while (!todo.empty()) {
+    SComWrap<ISSymLink> next = todo.back();
+    todo.pop_back();
+    const SRepObject* object = SRepObject::FromInterface(next.Get());
+    if (std::find(seen.begin(), seen.end(), object) != seen.end()) continue;
+    seen.push_back(object);
+    for (int end = 0; end < 2; ++end) {
+      SComOut<ISSymbol> s;
+      if (FAILED(next->GetAttachSym(end, &s)) || !s) continue;
+      if (SameObject(s.Get(), link)) return true;
+      if (SComWrap<ISSymLink> on(s.Get()); !on.IsNull()) todo.push_back(on);
+    }
+  }
+  return false;
 }
 
 HRESULT GetSrcThunk(SRepObject* o, SRepVariant& out) {
@@ -146,6 +170,7 @@ ISRepObject* SSymLinkBase::GetEndObject(int end) {
 HRESULT SSymLinkBase::SetEndObject(int end, ISRepObject* obj) {
   if (!Answers(obj, IID_ISSymLinkable)) return E_FAIL;
   if (SameObject(obj, Obj())) return E_INVALIDARG;  // no end on the link itself
+  if (EndsOnLink(obj, Obj())) return E_INVALIDARG;
   DefineEndCollections();
   SComOut<ISRepClassCol> col;
   if (FAILED(GetCollection(ColOf(end), &col)) || !col) return E_INVALIDARG;
@@ -297,6 +322,8 @@ HRESULT SSymLinkBase::AttachSym(int end, ISSymLinkable* linkable, const SSymPoin
   if (obj.IsNull()) return E_FAIL;
   // An end on the link itself would make the link follow its own moves.
   if (obj.Get() && SameObject(obj.Get(), Obj())) return E_INVALIDARG;
+  // Nor on a link that ends on this one, however far down.
+  if (EndsOnLink(obj.Get(), Obj())) return E_INVALIDARG;
   SSymPoint formerPt;
   GetAttachPoint(formerPt, end);
   SSymActionAttach* record = nullptr;  // owned by the context
@@ -593,6 +620,58 @@ HRESULT SSymLinkBase::SetAttachPoint(ISSymLinkable* linkable, const SSymPoint& p
   return S_OK;
 }
 
+// The links that end on a link follow its new course within the step that
+// changes it, kept as they were so that the undo gives them back exactly
+// (as for a line given new points); otherwise an end left off the link's
+// rectangle would be put back on it by a later drawing, outside any step.
+// Within a move the move's own record keeps them: a record of their own
+// after it would stop the later symbols of that move from joining it.
+class SSymLinkBase::OnThisLink {
+ public:
+  explicit OnThisLink(SSymLinkBase& link) : m_link(link), m_rect(link.m_rect), m_points(link.ListPt) {
+    ISRepContext* ctx = link.OpenContext();
+    if (link.m_links.GetCount() == 0 || !ctx || !ctx->IsRecording() || link.IsInUndoContext() ||
+        !g_IsCascadeAllowed())
+      return;
+    m_follow = true;
+    if (auto* move = dynamic_cast<SSymActionMove*>(ctx->GetLastAction()); move && move->m_type == SSymAction_Move) {
+      move->KeepLinks(link.Sym());
+      return;
+    }
+    m_ctx = ctx;
+    m_kept = SSymKeptLinks::Of(link.Sym());
+  }
+  ~OnThisLink() {
+    if (!m_follow || SameList(m_points, m_link.ListPt)) return;
+    SSymMatrix matrix;
+    matrix.SetTransform(m_rect, m_link.m_rect);
+    // Links that end on each other follow once: a link already following
+    // further up is not moved again from below.
+    t_following.push_back(&m_link);
+    SComBag<ISSymLink> attached(m_link.m_links);
+    for (int i = 0; i < attached.GetCount(); ++i) {
+      ISSymLink* link = attached.GetAt(i);
+      const SRepObject* object = SRepObject::FromInterface(link);
+      if (std::find(t_following.begin(), t_following.end(), object) == t_following.end())
+        link->TransformLinkPt(m_link.Linkable(), matrix, 1);
+    }
+    t_following.pop_back();
+    if (m_ctx) m_ctx->AddAction(std::make_unique<SSymActionLinks>(std::move(m_kept)));
+  }
+  OnThisLink(const OnThisLink&) = delete;
+  OnThisLink& operator=(const OnThisLink&) = delete;
+
+ private:
+  SSymLinkBase& m_link;
+  const SSymRect m_rect;
+  const SSymListPt m_points;
+  bool m_follow = false;
+  ISRepContext* m_ctx = nullptr;  // set when the links take a record of their own
+  std::vector<SSymKeptLinks::State> m_kept;
+  static thread_local std::vector<const SRepObject*> t_following;  // the links following now, outermost first
+};
+thread_local std::vector<const SRepObject*> SSymLinkBase::OnThisLink::t_following;
+
 HRESULT SSymLinkBase::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, int redraw) {
   return MoveLinkEnds(moved, offset, redraw, false);
 }
@@ -600,6 +679,8 @@ HRESULT SSymLinkBase::MoveLinkPt(ISSymLinkable* moved, const SSymSize& offset, i
 HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset, int redraw, bool settleLater) {
   if (offset.cx == 0 && offset.cy == 0) return S_OK;
   if (ListPt.IsEmpty()) return S_OK;
+  std::optional<OnThisLink> onThis;
+  if (!settleLater) onThis.emplace(*this);
   bool follow = true;
   ISRepContext* ctx = OpenContext();
   if (!ctx) ctx = SRepSession::m_pUndoContext;
@@ -645,6 +726,7 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
 }
 
 HRESULT SSymLinkBase::TransformLinkPt(ISSymLinkable* linkable, const SSymMatrix& m, int redraw) {
+  OnThisLink onThis(*this);
   if (redraw) Redraw(nullptr);
   for (int end = 0; end < 2 && !ListPt.IsEmpty(); ++end) {
     if (m_linkable[end].IsNull() || !SameObject(m_linkable[end].Get(), linkable)) continue;

@@ -56,6 +56,9 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   // redraw after it are left to the caller (done once for all moved ends).
   HRESULT MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset, int redraw, bool settleLater);
   HRESULT TransformLinkPt(ISSymLinkable* linkable, const SSymMatrix& matrix, int redraw) override;
+  // The links that end on this one, kept before its course changes; once
+  // it changed, they follow it within the step (an undo gives them back).
+  class OnThisLink;
   HRESULT InverseLink() override;
   int GetNotationValue(int* values) override;
 

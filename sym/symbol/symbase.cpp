@@ -954,8 +954,16 @@ HRESULT SSymBase::InitialSym(ISSymbol*) {
 }
 
 HRESULT SSymBase::Delete() {
+  // Asked again by a link it lets go of (that link's own links end here):
+  // the first call goes on with the deletion.
+  if (m_deletingLinks) return S_OK;
   if (!(HasCollection(SymAttr::ModelSymbols) == S_OK && _IsDeletedOrInContext())) {
     if (m_display & DispLinkable) {
+      m_deletingLinks = true;
+      struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+      } done{m_deletingLinks};
       SComBag<ISSymLink> links(m_links);
       for (int i = 0; i < links.GetCount(); ++i) {
         ISSymLink* link = links.GetAt(i);

@@ -212,6 +212,9 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   LONG MDAT = 0;
   DWORD m_state = 0;
   DWORD m_display = DispLinkable;
+  // Set while Delete lets go of the links on the symbol: links that end on
+  // each other (a link on a link on the first) delete each other once.
+  bool m_deletingLinks = false;
 
   const SSymRect* m_pExactTarget = nullptr;  // set while TransformOnto runs
 

@@ -130,6 +130,82 @@ TEST_F(LinkFollow, LineAtAnEndIsFollowedAndTheUndoGivesTheLinksBack) {
   }
 }
 
+TEST_F(LinkFollow, LinkOnALinkFollowsItsNewCourseWithinTheStep) {
+  // A link between two boxes and a second link from a third box to the
+  // first link: both end boxes of the first link moved or resized in one
+  // step take the first link away; the second link follows within the step,
+  // so that its end stays on the first link, and the undo and the redo give
+  // both links back exactly.
+  struct Case {
+    const char* what;
+    void (*change)(SSymRectangle*, SSymRectangle*);
+  } cases[] = {
+      {"moved",
+       [](SSymRectangle* a, SSymRectangle* b) {
+         ASSERT_EQ(a->MoveBy(SSymSize(0, 3000), 0), S_OK);
+         ASSERT_EQ(b->MoveBy(SSymSize(0, 3000), 0), S_OK);
+       }},
+      {"resized",
+       [](SSymRectangle* a, SSymRectangle* b) {
+         ASSERT_EQ(a->TransformOnto(SSymRect(0, 4500, 1500, 3000), 0), S_OK);
+         ASSERT_EQ(b->TransformOnto(SSymRect(6000, 4500, 7500, 3000), 0), S_OK);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSymRectangle* a = PutBox(SSymRect(0, 1000, 1000, 0));
+    SSymRectangle* b = PutBox(SSymRect(6000, 1000, 7000, 0));
+    SSymRectangle* d = PutBox(SSymRect(3000, 5000, 4000, 4000));
+    SSymLinkBase* first = PutLink(a, b, SSymListPt{{500, 500}, {6500, 500}});
+    SSymLinkBase* second = PutLink(d, first, SSymListPt{{3500, 4500}, {3500, 500}});
+    const SSymListPt before[] = {first->ListPt, second->ListPt};
+    {
+      SRepCreateContext step(Session());
+      c.change(a, b);
+    }
+    EXPECT_NE(first->ListPt[0], before[0][0]);
+    EXPECT_TRUE(BoundsOf(first).PtInRect(Last(second)));
+    const SSymListPt after[] = {first->ListPt, second->ListPt};
+    for (const SSymListPt* want : {before, after}) {
+      ASSERT_EQ(want == before ? m_session->Undo() : m_session->Redo(), S_OK);
+      for (int i = 0; i < 2; ++i) {
+        const SSymListPt& now = (i ? second : first)->ListPt;
+        ASSERT_EQ(now.GetCount(), want[i].GetCount()) << i;
+        for (int k = 0; k < now.GetCount(); ++k) EXPECT_EQ(now[k], want[i][k]) << i << " " << k;
+      }
+    }
+  }
+}
+
+TEST_F(LinkFollow, NoLinkEndsOnALinkThatEndsOnIt) {
+  // A second link on the first and a third on the second: the first link's
+  // end is refused on either (they would follow each other round), by the
+  // attach and by the end attribute alike, and stays where it was; a box
+  // still takes it. Deleting the first link takes the links on it along.
+  SSymRectangle* a = PutBox(SSymRect(0, 1000, 1000, 0));
+  SSymRectangle* b = PutBox(SSymRect(6000, 1000, 7000, 0));
+  SSymRectangle* d = PutBox(SSymRect(3000, 5000, 4000, 4000));
+  SSymLinkBase* first = PutLink(a, b, SSymListPt{{500, 500}, {6500, 500}});
+  SSymLinkBase* second = PutLink(d, first, SSymListPt{{3500, 4500}, {3500, 500}});
+  SSymLinkBase* third = PutLink(second, d, SSymListPt{{3500, 2500}, {3800, 4200}});
+  for (SSymLinkBase* on : {second, third}) {
+    SCOPED_TRACE(on == second ? "second" : "third");
+    {
+      SRepCreateContext step(Session());
+      EXPECT_EQ(first->AttachSym(1, on->Linkable(), SSymPoint(3500, 3000)), E_INVALIDARG);
+      EXPECT_EQ(first->SetDst(on->Obj()), E_INVALIDARG);
+    }
+    EXPECT_EQ(End(first, 1), b->Sym());
+    EXPECT_EQ(Last(first), SSymPoint(6500, 500));
+  }
+  {
+    SRepCreateContext step(Session());
+    EXPECT_EQ(first->AttachSym(1, d->Linkable(), SSymPoint(3500, 4500)), S_OK);
+    ASSERT_EQ(first->Delete(), S_OK);
+  }
+  for (SSymLinkBase* l : {first, second, third}) EXPECT_TRUE(l->IsDeleted());
+}
+
 TEST_F(LinkFollow, TransformedEndSymbolInEveryMode) {
   // b grows to twice its width about its left side: an end at (5200, y),
   // still inside b and accepted there, would go to (5400, y); the mode says
