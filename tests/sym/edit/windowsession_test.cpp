@@ -912,6 +912,20 @@ const Case kCases[] = {
       {kBand, 0, 610453084u, 1097247940u, 3716843126u, 2515293116u},
       {kLayout, 0, 1849918133u, 551773628u, 3893891482u, 2410522862u},
       {kClick, 0, 2580303785u, 2091539499u, 3687539751u, 1012648371u}}},
+    // A group resized by the align command (its members rounded apart from
+    // it), then ungrouped: the undo gives the group back its rectangle, not
+    // one fitted to its members.
+    {"UngroupOfAResizedGroupUndone",
+     {{kShape, 1, 1778356919u, 4079953217u, 2982425969u, 2117674829u},
+      {kShape, 1, 461683744u, 3358486024u, 969414228u, 2647112653u},
+      {kShape, 1, 2810299200u, 53927532u, 557356243u, 309127192u},
+      {kClick, 1, 353282141u, 2597235876u, 677556845u, 3559865646u},
+      {kDragMove, 1, 1545398786u, 1641118818u, 1031726876u, 1764421326u},
+      {kCommand, 1, 3319367325u, 1623171979u, 3030881725u, 341991419u},
+      {kShape, 1, 1831064957u, 4170771094u, 3688636342u, 3234413837u},
+      {kCommand, 1, 1157561103u, 2464819569u, 2368991354u, 1891156577u},
+      {kCommand, 1, 69314151u, 4045370605u, 4284780707u, 3736238330u},
+      {kCommand, 1, 1017830215u, 1160246265u, 3975939448u, 67759702u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
