@@ -56,10 +56,15 @@ SString SString::Format(const char* fmt, ...) {
   va_start(ap, fmt);
   va_list ap2;
   va_copy(ap2, ap);
-  int n = std::vsnprintf(nullptr, 0, fmt, ap);
+  // Most texts fit the buffer on the stack: formatted once; a longer one
+  // is formatted again into a string of its length.
+  char small[256];
+  const int n = std::vsnprintf(small, sizeof small, fmt, ap);
   va_end(ap);
   std::string buf;
-  if (n > 0) {
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof small) {
+    buf.assign(small, static_cast<std::size_t>(n));
+  } else if (n > 0) {
     buf.resize(static_cast<std::size_t>(n) + 1);
     std::vsnprintf(buf.data(), buf.size(), fmt, ap2);
     buf.resize(static_cast<std::size_t>(n));

@@ -756,12 +756,47 @@ static void DevToLog(Dc* dc, double x, double y, POINT* out) {
   *out = {ToLong(x), ToLong(y)};
 }
 
+// The outline a drawing call builds, kept per thread from call to call so
+// that a shape's points take no allocation; a call made while another one
+// holds it (a sink drawing elsewhere) builds its own.
+namespace {
+struct ScratchOutline {
+  Outline outline;
+  bool busy = false;
+};
+thread_local ScratchOutline t_scratch;
+class OutlineRoom {
+ public:
+  OutlineRoom() : scratch_(t_scratch.busy ? nullptr : &t_scratch) {
+    if (scratch_) {
+      scratch_->busy = true;
+      scratch_->outline.pts.clear();
+      scratch_->outline.closed = false;
+    } else {
+      own_.pts.reserve(16);  // room for a box or an ellipse (thirteen points)
+    }
+  }
+  ~OutlineRoom() {
+    if (!scratch_) return;
+    scratch_->busy = false;
+    // A long polyline's room is not kept for the boxes after it.
+    if (scratch_->outline.pts.capacity() > 4096) std::vector<PathPoint>().swap(scratch_->outline.pts);
+  }
+  OutlineRoom(const OutlineRoom&) = delete;
+  OutlineRoom& operator=(const OutlineRoom&) = delete;
+  Outline& Get() { return scratch_ ? scratch_->outline : own_; }
+
+ private:
+  ScratchOutline* scratch_;
+  Outline own_;
+};
+}  // namespace
+
 static BOOL DrawCall(HDC hdc, KvGdiCall& c, bool fill, bool stroke) {
   Dc* dc = GetDc(hdc);
   if (!dc) return FALSE;
-  Outline o;
-  // Room for a box or an ellipse (thirteen points) in one allocation.
-  o.pts.reserve(16);
+  OutlineRoom room;
+  Outline& o = room.Get();
   if (!BuildOutline(dc, c, &o)) return FALSE;
   // The bounds serve a sink that reads the calls and a raster mix; a page
   // that takes no calls has no use for them.

@@ -71,12 +71,11 @@ void CatchUp(LookupCache& c, std::uint64_t removals) {
 }
 }  // namespace
 
-Object* Lookup(const void* handle) {
-  if (!handle) return nullptr;
-  const auto h = reinterpret_cast<std::uintptr_t>(handle);
+namespace {
+// A handle the thread's cache does not hold: looked up in the table under its lock.
+[[gnu::noinline]] Object* LookupInTable(std::uintptr_t h) {
   LookupCache& c = t_lookups;
   const std::size_t slot = LookupCache::Slot(h);
-  if (c.removals == g_removals.load(std::memory_order_acquire) && c.handle[slot] == h) return c.object[slot];
   Object* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(TableMutex());
@@ -89,6 +88,16 @@ Object* Lookup(const void* handle) {
     c.object[slot] = found;
   }
   return found;
+}
+}  // namespace
+
+Object* Lookup(const void* handle) {
+  if (!handle) return nullptr;
+  const auto h = reinterpret_cast<std::uintptr_t>(handle);
+  const LookupCache& c = t_lookups;
+  const std::size_t slot = LookupCache::Slot(h);
+  if (c.removals == g_removals.load(std::memory_order_acquire) && c.handle[slot] == h) return c.object[slot];
+  return LookupInTable(h);
 }
 
 void RemoveObject(const void* handle) {

@@ -34,7 +34,12 @@ struct TextEngine {
   PangoContext* ctx;
   cairo_font_options_t* options;
   PangoAttrList* attrs;
-  PangoAttribute* features;  // the feature settings of `attrs`, copied onto items
+  PangoAttribute* features;  // the feature settings of `attrs`
+  // The same settings for items shaped outside a layout: a letter spacing of
+  // nothing, which turns the ligatures off without a feature text to read,
+  // and the rest as text.
+  PangoAttribute* itemFeatures;
+  PangoAttribute* itemLigaturesOff;
   PangoGlyphString* shaped;  // the glyphs of one item, shaped outside a layout
   TextEngine() {
     // Fontconfig loads its configuration here, once, before pango's own
@@ -54,6 +59,8 @@ struct TextEngine {
     attrs = pango_attr_list_new();
     features = pango_attr_font_features_new("-kern,-liga,-clig,-calt,-dlig");
     pango_attr_list_insert(attrs, pango_attribute_copy(features));
+    itemFeatures = pango_attr_font_features_new("-kern,-calt");
+    itemLigaturesOff = pango_attr_letter_spacing_new(0);
     shaped = pango_glyph_string_new();
   }
 };
@@ -355,8 +362,13 @@ void LayOut(RealFont& rf, const std::u16string& text, Run* run) {
         pango_context_get_round_glyph_positions(e.ctx) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
     for (GList* l = items; l; l = l->next) {
       auto* item = static_cast<PangoItem*>(l->data);
-      item->analysis.extra_attrs = g_slist_prepend(item->analysis.extra_attrs, pango_attribute_copy(e.features));
+      // The engine's settings are lent to the item for its shaping and taken
+      // back before the item is freed.
+      GSList*& extra = item->analysis.extra_attrs;
+      extra = g_slist_prepend(g_slist_prepend(extra, e.itemFeatures), e.itemLigaturesOff);
       pango_shape_item(item, utf8.data(), int(utf8.size()), nullptr, e.shaped, flags);
+      extra = g_slist_delete_link(extra, extra);
+      extra = g_slist_delete_link(extra, extra);
       add(item, e.shaped);
     }
     g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
@@ -544,6 +556,8 @@ void ReleaseText() {
   if (!e) return;
   pango_attr_list_unref(e->attrs);
   pango_attribute_destroy(e->features);
+  pango_attribute_destroy(e->itemFeatures);
+  pango_attribute_destroy(e->itemLigaturesOff);
   pango_glyph_string_free(e->shaped);
   g_object_unref(e->ctx);
   g_object_unref(e->map);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kvcore/sexception.h"
 #include "kvcore/sstring.h"
 
@@ -19,6 +21,17 @@ TEST(SString, ToLONGTable) {
   } cases[] = {{"", 0}, {"  42", 42}, {"-17x", -17}, {"+8", 8}, {"abc", 0}, {"99999999999", 2147483647},
                {"-99999999999", -2147483647 - 1}};
   for (auto& c : cases) EXPECT_EQ(SString(c.text).ToLONG(), c.value) << c.text;
+}
+
+// Texts short enough for the formatter's own buffer and longer ones, on
+// both sides of its size, come out whole.
+TEST(SString, FormatKeepsTextsOfEveryLength) {
+  for (int length : {0, 1, 254, 255, 256, 257, 1000}) {
+    const std::string body(static_cast<std::size_t>(length), 'x');
+    const SString s = SString::Format("%s#%d", body.c_str(), length);
+    EXPECT_EQ(s.ToUtf8(), body + "#" + std::to_string(length)) << length;
+  }
+  EXPECT_EQ(SString::Format("%s", ""), "");
 }
 
 TEST(SString, EditingOperations) {
