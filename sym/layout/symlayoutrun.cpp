@@ -17,6 +17,7 @@
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutdump.h"
+#include "sym/layout/symlayoutdetour.h"
 #include "sym/layout/symlayoutlabels.h"
 #include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfdisppref.h"
@@ -436,6 +437,9 @@ int SSymAutoLayout::Invoke() {
   SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
   SSymAutoLayoutRun run(*this);
   const int done = run.Execute();
+  // Links that now run straight through a symbol go round it, and then the
+  // labels move clear of what their lines meet.
+  if (done) SymLayoutDetourLinks(m_diagram.Get(), m_scope, m_subset);
   if (done) SymLayoutClearLabels(m_diagram.Get(), m_scope, m_subset);
   kept.Done();
   return done;

@@ -32,6 +32,7 @@ struct DrawnLink {
   std::vector<DrawnLabel> labels;
   std::vector<SSymRect> arrows;
   double arrowLength = 0;  // the longest arrowhead, tip to base
+  std::vector<SSymRect> ends;  // the symbols it joins (normalised)
 };
 
 inline double PathLength(const std::vector<SSymPoint>& path) {
@@ -84,6 +85,7 @@ inline DrawnLink ReadDrawnLink(ISSymbol* symbol) {
     for (int end : {0, 1}) {
       SComOut<ISSymbol> at;
       if (link->GetAttachSym(end, &at) != S_OK || !at) continue;
+      d.ends.push_back(at.Get()->GetClipRect(0, 0).Normalize());
       SComWrap<ISSymLinkable> outline(at.Get());
       const std::size_t n = d.path.size();
       SSymPoint& p = end == 0 ? d.path[0] : d.path[n - 1];
@@ -166,6 +168,48 @@ inline std::vector<std::string> ArrowheadFaults(const std::vector<DrawnLink>& li
       const SSymRect inside = GrownRect(b, -kArrowPixel);
       for (const SSymRect& arrow : l.arrows)
         if (RectsMeet(arrow, inside)) faults.push_back("an arrowhead of \"" + l.name + "\" reaches into a box");
+    }
+  return faults;
+}
+
+// Whether the segment a-b runs through the inside of r (normalised, y up).
+inline bool SegmentEntersRect(const SSymPoint& a, const SSymPoint& b, const SSymRect& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  // Each side p * t <= q keeps the part of the segment on the inner side.
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {static_cast<double>(a.x) - r.x1, static_cast<double>(r.x2) - a.x,
+                       static_cast<double>(a.y) - r.y2, static_cast<double>(r.y1) - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] <= 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  return t0 < t1;
+}
+
+// Every link that runs through a box other than the ones it joins (or
+// the boxes inside those), one line each. A line along a box's edge, less
+// than a pixel inside, is no fault.
+inline std::vector<std::string> PathFaults(const std::vector<DrawnLink>& links, const std::vector<SSymRect>& boxes) {
+  std::vector<std::string> faults;
+  for (const DrawnLink& l : links)
+    for (const SSymRect& b : boxes) {
+      if (std::any_of(l.ends.begin(), l.ends.end(), [&](const SSymRect& e) {
+            return b.x1 >= e.x1 && b.x2 <= e.x2 && b.y1 <= e.y1 && b.y2 >= e.y2;
+          }))
+        continue;
+      const SSymRect inside = GrownRect(b, -kArrowPixel);
+      for (std::size_t i = 1; i < l.path.size(); ++i)
+        if (SegmentEntersRect(l.path[i - 1], l.path[i], inside)) {
+          faults.push_back("\"" + l.name + "\" runs through the box at (" + std::to_string(b.x1) + ", " +
+                           std::to_string(b.y1) + ")");
+          break;
+        }
     }
   return faults;
 }

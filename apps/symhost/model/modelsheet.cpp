@@ -1,6 +1,7 @@
 #include "apps/symhost/model/modelsheet.h"
 
 #include <algorithm>
+#include <set>
 
 #include "apps/symhost/model/hostmodelsyms.h"
 #include "apps/symhost/model/modellanes.h"
@@ -125,22 +126,31 @@ std::vector<ISSymbol*> SBuildModelSheet(SHostDiagram& diagram, bool entitiesOnly
     symbols.push_back(es);
   }
   // Each entity completes the links of its relations; their crossings become
-  // bridges once the rest of the sheet is made (below).
-  const std::size_t before = view->GetCount();
-  for (SHostEntitySym* s : symbols) s->CompleteLink(1);
-  SComBag<ISSymbol> links;
-  SComOut<ISRepClassCol> all;
-  if (view->GetSymbols(&all) == S_OK && all)
+  // bridges once the rest of the sheet is made (below). The links the view
+  // held before are another model's, drawn and routed already: they are
+  // left as they are.
+  auto relationLinks = [view] {
+    std::vector<ISSymbol*> out;
+    SComOut<ISRepClassCol> all;
+    if (view->GetSymbols(&all) != S_OK || !all) return out;
     for (LONG i = 0; i < all->GetCount(); ++i) {
       SComOut<ISRepObject> o;
       if (all->Item(i, &o) != S_OK) continue;
       SSymBase* s = SSymBase::FromInterface(o.Get());
-      if (!s || !dynamic_cast<SHostRelationLink*>(s)) continue;
-      links.Add(s->Sym());
-      diagram.Track(s->Sym());
-      made.push_back(s->Sym());
+      if (s && dynamic_cast<SHostRelationLink*>(s)) out.push_back(s->Sym());
     }
-  (void)before;
+    return out;
+  };
+  const std::vector<ISSymbol*> earlier = relationLinks();
+  const std::set<ISSymbol*> old(earlier.begin(), earlier.end());
+  for (SHostEntitySym* s : symbols) s->CompleteLink(1);
+  SComBag<ISSymbol> links;
+  for (ISSymbol* s : relationLinks()) {
+    if (old.count(s)) continue;
+    links.Add(s);
+    diagram.Track(s);
+    made.push_back(s);
+  }
   if (entitiesOnly) {
     for (ISSymbol* s : made) BendHalfway(s);
     SSymEdgeRouter::Instance().ComputeIntersections(links);

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 
 #include "plugins/kvlayout/bridge/lsymbols.h"
 #include "sym/foundation/symlistpt.h"
 #include "sym/layout/symlayoutmove.h"
 #include "sym/symbol/symintfformat.h"
+#include "sym/symbol/symintflink.h"
 
 namespace kvl {
 
@@ -52,6 +54,52 @@ class Journal {
 }  // namespace
 
 namespace {
+// A route's end lies on its symbol's area as the engine read it, which may
+// reach past the symbol's own bounds (a tree's children, a symbol's extra
+// room). A link whose end lies off its symbol takes its default attach
+// point there and the route's first leg is lost: the line would then cut
+// across from the symbol's middle, through what stands beside it. So an
+// end off its symbol gets a point on the symbol's bounds before it, and
+// the engine's end stays a bend.
+void KeepEndsOnSymbols(RouteWrite& r) {
+  SComWrap<ISSymLink> link(r.link);
+  const int n = r.points.GetCount();
+  if (link.IsNull() || n < 2) return;
+  SSymPoint at[2] = {r.points[0], r.points[n - 1]};
+  bool add[2] = {false, false};
+  SSymRect box[2];
+  bool known[2] = {false, false};
+  for (int end : {0, 1}) {
+    SComOut<ISSymbol> s;
+    if (FAILED(link->GetAttachSym(end, &s)) || !s || !SComWrap<ISSymLink>(s.Get()).IsNull()) continue;
+    box[end] = s.Get()->GetClipRect(0, 0);
+    box[end].Normalize();
+    known[end] = true;
+  }
+  if (!known[0] || !known[1]) return;
+  auto onto = [](const SSymRect& b, const SSymPoint& p) {
+    return SSymPoint(std::clamp(p.x, b.GetMinX(), b.GetMaxX()), std::clamp(p.y, b.GetMinY(), b.GetMaxY()));
+  };
+  auto away = [&](const SSymRect& b, const SSymPoint& p) {
+    const SSymPoint q = onto(b, p);
+    return std::abs(double(q.x) - p.x) + std::abs(double(q.y) - p.y);
+  };
+  // The route may run from the link's target to its source.
+  if (away(box[0], at[0]) + away(box[1], at[1]) > away(box[1], at[0]) + away(box[0], at[1])) std::swap(box[0], box[1]);
+  for (int end : {0, 1}) {
+    const SSymPoint q = onto(box[end], at[end]);
+    if (q == at[end]) continue;
+    at[end] = q;
+    add[end] = true;
+  }
+  if (!add[0] && !add[1]) return;
+  SSymListPt points;
+  if (add[0]) points.Add(at[0]);
+  for (int i = 0; i < n; ++i) points.Add(r.points[i]);
+  if (add[1]) points.Add(at[1]);
+  r.points = points;
+}
+
 // `routesOnly`: a re-routing writes the route of every edge the result has
 // one for, whatever its ends, and moves no node (its nodes are all fixed);
 // a layout writes no route between two nodes that stay, since such a link
@@ -96,7 +144,8 @@ int Write(const LGraph& graph, const LSymbols& symbols, const LResult& result, b
     if (!SymLayoutMoveWhole(m.symbol, m.offset)) return kRefused;
     journal.Moved(m);
   }
-  for (const RouteWrite& r : routes) {
+  for (RouteWrite& r : routes) {
+    KeepEndsOnSymbols(r);
     SComWrap<ISSymPolyline> poly(r.link);
     SSymListPt before;
     if (poly.IsNull() || FAILED(poly->GetListPt(before))) return kRefused;

@@ -23,6 +23,20 @@ bool Apart(const SSymRect& a, const SSymRect& b) {
          b.GetMaxY() < a.GetMinY();
 }
 
+// The panel's boxes: its symbols that are neither links nor lines and hold
+// no other symbol (a class's compartments, not the class around them).
+std::vector<SSymRect> Boxes(const SHostLayoutPanel& p, SHostModelDiagram* model) {
+  std::vector<SSymRect> all, boxes;
+  for (ISSymbol* s : p.symbols)
+    if (!model->IsLink(s) && SComWrap<ISSymPolyline>(s).IsNull()) all.push_back(s->GetClipRect(0, 0).Normalize());
+  for (const SSymRect& r : all)
+    if (std::none_of(all.begin(), all.end(), [&](const SSymRect& o) {
+          return !(o == r) && o.x1 >= r.x1 && o.x2 <= r.x2 && o.y1 <= r.y1 && o.y2 >= r.y2;
+        }))
+      boxes.push_back(r);
+  return boxes;
+}
+
 TEST(HostLayoutSheet, FirstPanelIsTheOwnLayoutTitledWithItsStyle) {
   KvRegReset();
   SHostDiagram holder;
@@ -153,17 +167,33 @@ TEST(HostLayoutSheet, EveryLabelIsClearInEveryPanel) {
       links.push_back(kvtest::ReadDrawnLink(s));
       labels += links.back().labels.size();
     }
-    std::vector<SSymRect> all, boxes;
-    for (ISSymbol* s : p.symbols)
-      if (!model->IsLink(s) && SComWrap<ISSymPolyline>(s).IsNull()) all.push_back(s->GetClipRect(0, 0).Normalize());
-    for (const SSymRect& r : all)
-      if (std::none_of(all.begin(), all.end(), [&](const SSymRect& o) {
-            return !(o == r) && o.x1 >= r.x1 && o.x2 <= r.x2 && o.y1 <= r.y1 && o.y2 >= r.y2;
-          }))
-        boxes.push_back(r);
+    const std::vector<SSymRect> boxes = Boxes(p, model);
     EXPECT_EQ(labels, p.links.size()) << title << ": every relation's label is measured";
     std::string faults;
     for (const std::string& f : kvtest::LabelFaults(links, boxes)) faults += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << title << ":" << faults;
+  }
+  KvRegReset();
+}
+
+// Every panel's links run around the boxes they do not join: no segment,
+// as drawn, passes through another box. Checked after the whole sheet is
+// built, so that a later panel's work cannot spoil an earlier one.
+TEST(HostLayoutSheet, NoLinkRunsThroughABoxInAnyPanel) {
+  KvRegReset();
+  SHostDiagram holder;
+  const std::vector<SHostLayoutPanel> panels = SBuildLayoutSheet(holder);
+  ASSERT_EQ(panels.size(), 12u);
+  SHostModelDiagram* model = holder.Model();
+  for (const SHostLayoutPanel& p : panels) {
+    const std::string title = SHostLayoutPanelTitle(p).ToUtf8() + (p.dataModel ? " (data model)" : "");
+    std::vector<kvtest::DrawnLink> links;
+    for (ISSymbol* s : p.links) {
+      links.push_back(kvtest::ReadDrawnLink(s));
+      EXPECT_EQ(links.back().ends.size(), 2u) << title << ": \"" << links.back().name << "\" joins two symbols";
+    }
+    std::string faults;
+    for (const std::string& f : kvtest::PathFaults(links, Boxes(p, model))) faults += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << title << ":" << faults;
   }
   KvRegReset();
