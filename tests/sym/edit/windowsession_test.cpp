@@ -970,6 +970,18 @@ const Case kCases[] = {
       {kDragMove, 0, 2027611727u, 2804678162u, 2655659748u, 2258335785u},
       {kCommand, 0, 3656732241u, 2227827118u, 1907068489u, 3279970900u},
       {kBand, 0, 1277825432u, 294782482u, 3549830614u, 3664091093u}}},
+    // Two links and the shapes they join grouped, the group taken apart and
+    // that undone: the group gives its members back in their stacking order.
+    {"UngroupOfLinkedShapesUndoneKeepsTheOrder",
+     {{kShape, 0, 141889136u, 145506308u, 2539633583u, 389151901u},
+      {kShape, 0, 3935295891u, 1765156124u, 457590452u, 3714105478u},
+      {kLink, 0, 1895717334u, 13451011u, 3617811831u, 2045963049u},
+      {kShape, 0, 3687237931u, 547451629u, 3319739096u, 3881303193u},
+      {kLink, 0, 3714427895u, 2894412851u, 3872812223u, 3236712587u},
+      {kLink, 0, 245994248u, 3973148794u, 380283573u, 1142533546u},
+      {kCommand, 0, 2870032955u, 965969550u, 232186023u, 3840828742u},
+      {kCommand, 0, 841886500u, 1967253133u, 3620845007u, 51578651u},
+      {kCommand, 0, 475188535u, 3596609522u, 2649683237u, 3197390612u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
