@@ -315,10 +315,6 @@ class SSymSelection : public SObject, public ISSymSelection {
   // Moves one symbol by its own move record within `step`, which joins no
   // other move: symbols moved by offsets of their own are undone so.
   static void MoveAlone(SRepCreateContext& step, ISSymbol* s, const SSymSize& offset);
-  // The groups whose rectangles a move of the symbols may refit: a moved
-  // group and the groups around it, the groups around a moved symbol and
-  // around the links attached to one, each once.
-  static std::vector<SComWrap<ISSymbol>> GroupsAroundMove(const std::vector<ISSymbol*>& symbols);
   // The selected symbols that stand for model objects, in selection order.
   SComTable<ISSymbol> RepSymbols() const;
   // The layout dialog, then the layout of the selected symbols (or of the

@@ -13,7 +13,6 @@
 #include "sym/foundation/symclassid.h"
 #include "sym/foundation/symlistpt.h"
 #include "sym/symbol/symaction.h"
-#include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symcoll.h"
 #include "sym/symbol/symintfformat.h"
@@ -108,16 +107,9 @@ void SSymSelection::MoveAlone(SRepCreateContext& step, ISSymbol* s, const SSymSi
   auto closeLast = [ctx] {
     if (auto* last = ctx ? dynamic_cast<SSymActionMove*>(ctx->GetLastAction()) : nullptr) last->m_bStopMerge = 1;
   };
-  // A group fits its members again while they and their links move, at
-  // times when some have moved and others not yet: the rectangles of the
-  // groups the move may refit are kept on both sides, so that the undo and
-  // the redo give each back.
-  const std::vector<SComWrap<ISSymbol>> fitted = GroupsAroundMove({s});
-  if (!fitted.empty()) step.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), true));
   closeLast();
   s->MoveBy(offset, 1);
   closeLast();
-  if (!fitted.empty()) step.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(fitted), false));
 }
 
 bool SSymSelection::StartsWithMark() const {

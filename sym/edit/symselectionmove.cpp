@@ -129,10 +129,6 @@ bool RunsOrthogonally(ISSymbol* link) {
 }
 }  // namespace
 
-std::vector<SComWrap<ISSymbol>> SSymSelection::GroupsAroundMove(const std::vector<ISSymbol*>& symbols) {
-  return GroupsAround(symbols);
-}
-
 HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
   // A selection without a window (a host moving symbols of its own) moves
   // what it holds, untrimmed.
