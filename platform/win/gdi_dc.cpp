@@ -930,9 +930,10 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     dc->st.clip.reset();
   } else if (mode == RGN_COPY) {
     dc->st.clip = r->rgn;
+  } else if (dc->st.clip) {
+    dc->st.clip = Rgn::Combine(*dc->st.clip, r->rgn, mode);
   } else {
-    Rgn cur = dc->st.clip ? *dc->st.clip : DeviceRgn(dc);
-    dc->st.clip = Rgn::Combine(cur, r->rgn, mode);
+    dc->st.clip = Rgn::Combine(DeviceRgn(dc), r->rgn, mode);
   }
   dc->ApplyClip();
   KvGdiCall c = Call(KvGdiOp::SelectClipRgn);
@@ -943,6 +944,10 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
 }
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
+static bool RectWithin(const RECT& in, const RECT& out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+}
+
 static RECT DeviceRect(Dc* dc, int l, int t, int r, int b) {
   POINT a = dc->LpToDpPt(l, t), c = dc->LpToDpPt(r, b);
   return {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
@@ -951,11 +956,19 @@ static RECT DeviceRect(Dc* dc, int l, int t, int r, int b) {
 static int ClipRect(HDC hdc, int l, int t, int r, int b, int mode, KvGdiOp op) {
   Dc* dc = GetDc(hdc);
   if (!dc) return ERROR;
-  Rgn rect(DeviceRect(dc, l, t, r, b));
-  Rgn cur = dc->st.clip ? *dc->st.clip : DeviceRgn(dc);
-  dc->st.clip = Rgn::Combine(cur, rect, mode);
-  if (!dc->st.clipShapes.empty())  // the rectangle goes with the region under the shapes
-    dc->st.clipBase = Rgn::Combine(dc->st.clipBase ? *dc->st.clipBase : DeviceRgn(dc), rect, mode);
+  const RECT box = DeviceRect(dc, l, t, r, b);
+  const Rgn rect(box);
+  // A region that lies within the rectangle keeps all of itself when ANDed
+  // with it (a fill effect narrows its shape's clip to the shape's box).
+  auto narrow = [&](std::optional<Rgn>& g) {
+    if (!g) {
+      g = Rgn::Combine(DeviceRgn(dc), rect, mode);
+    } else if (mode != RGN_AND || g->Empty() || !RectWithin(g->Box(), box)) {
+      g = Rgn::Combine(*g, rect, mode);
+    }
+  };
+  narrow(dc->st.clip);
+  if (!dc->st.clipShapes.empty()) narrow(dc->st.clipBase);  // the rectangle goes with the region under the shapes
   dc->ApplyClip();
   KvGdiCall c = Call(op);
   c.rect = {l, t, r, b};

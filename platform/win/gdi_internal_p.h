@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -33,10 +34,12 @@ struct Span {
   int l, r;  // [l, r)
   bool operator==(const Span&) const = default;
 };
+// The rows [t, b) of a region, its spans the region's spans [first, first + count).
 struct Band {
-  int t, b;  // [t, b)
-  std::vector<Span> spans;
+  int t, b;
+  std::uint32_t first, count;
 };
+// Two flat arrays: a copy, a move or a cut is a few allocations, not one a band.
 class Rgn {
  public:
   Rgn() = default;
@@ -56,12 +59,15 @@ class Rgn {
   static Rgn Combine(const Rgn& a, const Rgn& b, int mode);
   void AddToCairo(cairo_t* cr) const;  // rectangles into the current path
   bool operator==(const Rgn& o) const;
-  const std::vector<Band>& Bands() const { return bands_; }
 
  private:
-  void Normalise();
+  const Span* SpansOf(const Band& b) const { return spans_.data() + b.first; }
+  // Appends rows [t, b) with `count` spans from `s`: nothing for no spans or
+  // no rows, the band above grown when it ends at t with the same spans.
+  void PushBand(int t, int b, const Span* s, std::size_t count);
   static Rgn ClipTo(const Rgn& g, const RECT& rc);
   std::vector<Band> bands_;
+  std::vector<Span> spans_;
 };
 
 // ---- objects ------------------------------------------------------------------------

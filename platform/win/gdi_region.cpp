@@ -13,7 +13,24 @@ namespace kvgdi {
 Rgn::Rgn(const RECT& rc) {
   int l = std::min(rc.left, rc.right), r = std::max(rc.left, rc.right);
   int t = std::min(rc.top, rc.bottom), b = std::max(rc.top, rc.bottom);
-  if (l < r && t < b) bands_.push_back({t, b, {{l, r}}});
+  if (l < r && t < b) {
+    spans_.push_back({l, r});
+    bands_.push_back({t, b, 0, 1});
+  }
+}
+
+void Rgn::PushBand(int t, int b, const Span* s, std::size_t count) {
+  if (count == 0 || t >= b) return;
+  if (!bands_.empty()) {
+    Band& last = bands_.back();
+    if (last.b == t && last.count == count && std::equal(s, s + count, SpansOf(last))) {
+      last.b = b;
+      return;
+    }
+  }
+  const auto first = static_cast<std::uint32_t>(spans_.size());
+  spans_.insert(spans_.end(), s, s + count);
+  bands_.push_back({t, b, first, static_cast<std::uint32_t>(count)});
 }
 
 Rgn Rgn::FromCairoFill(cairo_t* cr) {
@@ -46,8 +63,7 @@ Rgn Rgn::FromMask(cairo_surface_t* mask, int left, int top) {
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
   const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
-  // Row by row into bands, a row like the one above it growing that band:
-  // one band per run of equal rows, with no list of spans kept per row.
+  // Row by row into bands, a row like the one above it growing that band.
   Rgn g;
   std::vector<Span> spans;
   for (int y = 0; y < h; ++y) {
@@ -61,12 +77,7 @@ Rgn Rgn::FromMask(cairo_surface_t* mask, int left, int top) {
       while (x < w && row[x] >= 128) ++x;
       spans.push_back({left + s, left + x});
     }
-    if (spans.empty()) continue;
-    const int t = top + y;
-    if (!g.bands_.empty() && g.bands_.back().b == t && g.bands_.back().spans == spans)
-      ++g.bands_.back().b;
-    else
-      g.bands_.push_back({t, t + 1, spans});
+    g.PushBand(top + y, top + y + 1, spans.data(), spans.size());
   }
   cairo_surface_destroy(mask);
   return g;
@@ -74,15 +85,15 @@ Rgn Rgn::FromMask(cairo_surface_t* mask, int left, int top) {
 
 int Rgn::Complexity() const {
   if (bands_.empty()) return NULLREGION;
-  return bands_.size() == 1 && bands_[0].spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  return bands_.size() == 1 && bands_[0].count == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 RECT Rgn::Box() const {
   if (bands_.empty()) return {0, 0, 0, 0};
   RECT rc{INT_MAX, bands_.front().t, INT_MIN, bands_.back().b};
   for (const Band& b : bands_) {
-    rc.left = std::min(rc.left, b.spans.front().l);
-    rc.right = std::max(rc.right, b.spans.back().r);
+    rc.left = std::min(rc.left, SpansOf(b)[0].l);
+    rc.right = std::max(rc.right, SpansOf(b)[b.count - 1].r);
   }
   return rc;
 }
@@ -91,8 +102,8 @@ bool Rgn::Contains(int x, int y) const {
   for (const Band& b : bands_) {
     if (y < b.t) return false;
     if (y >= b.b) continue;
-    for (const Span& s : b.spans)
-      if (x >= s.l && x < s.r) return true;
+    for (const Span* s = SpansOf(b), *e = s + b.count; s != e; ++s)
+      if (x >= s->l && x < s->r) return true;
     return false;
   }
   return false;
@@ -114,46 +125,52 @@ void Rgn::Offset(int dx, int dy) {
     for (Band& b : bands_) {
       b.t += dy;
       b.b += dy;
-      for (Span& s : b.spans) {
-        s.l += dx;
-        s.r += dx;
-      }
+    }
+    for (Span& s : spans_) {
+      s.l += dx;
+      s.r += dx;
     }
     return;
   }
-  for (Band& b : bands_) {
-    b.t = ToLong(double(b.t) + dy);
-    b.b = ToLong(double(b.b) + dy);
-    for (Span& s : b.spans) {
+  // Edges pushed against the limits: bands may close up or become alike.
+  Rgn moved;
+  std::vector<Span> spans;
+  for (const Band& b : bands_) {
+    spans.assign(SpansOf(b), SpansOf(b) + b.count);
+    for (Span& s : spans) {
       s.l = ToLong(double(s.l) + dx);
       s.r = ToLong(double(s.r) + dx);
     }
+    moved.PushBand(ToLong(double(b.t) + dy), ToLong(double(b.b) + dy), spans.data(), spans.size());
   }
-  Normalise();
+  *this = std::move(moved);
 }
 
 std::vector<RECT> Rgn::Rects() const {
   std::vector<RECT> out;
+  out.reserve(spans_.size());
   for (const Band& b : bands_)
-    for (const Span& s : b.spans) out.push_back({s.l, b.t, s.r, b.b});
+    for (const Span* s = SpansOf(b), *e = s + b.count; s != e; ++s) out.push_back({s->l, b.t, s->r, b.b});
   return out;
 }
 
-static std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, int mode) {
+// The spans of `mode` applied to two rows' span lists, into `out`.
+static void CombineSpans(const Span* a, std::size_t na, const Span* b, std::size_t nb, int mode,
+                         std::vector<int>& xs, std::vector<Span>& out) {
   // Sweep over the x breakpoints of both lists.
-  std::vector<int> xs;
-  for (const Span& s : a) xs.insert(xs.end(), {s.l, s.r});
-  for (const Span& s : b) xs.insert(xs.end(), {s.l, s.r});
+  out.clear();
+  xs.clear();
+  for (std::size_t i = 0; i < na; ++i) xs.insert(xs.end(), {a[i].l, a[i].r});
+  for (std::size_t i = 0; i < nb; ++i) xs.insert(xs.end(), {b[i].l, b[i].r});
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  std::vector<Span> out;
   std::size_t ia = 0, ib = 0;
   for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
     int x = xs[i];
-    while (ia < a.size() && a[ia].r <= x) ++ia;
-    while (ib < b.size() && b[ib].r <= x) ++ib;
-    bool inA = ia < a.size() && a[ia].l <= x;
-    bool inB = ib < b.size() && b[ib].l <= x;
+    while (ia < na && a[ia].r <= x) ++ia;
+    while (ib < nb && b[ib].r <= x) ++ib;
+    bool inA = ia < na && a[ia].l <= x;
+    bool inB = ib < nb && b[ib].l <= x;
     bool in = mode == RGN_AND ? (inA && inB) : mode == RGN_OR ? (inA || inB) : mode == RGN_XOR ? (inA != inB)
                                                                              : (inA && !inB);
     if (!in) continue;
@@ -162,14 +179,6 @@ static std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vec
     else
       out.push_back({x, xs[i + 1]});
   }
-  return out;
-}
-
-// True when the region is one rectangle (then in `rc`).
-static bool OneRect(const std::vector<Band>& bands, RECT* rc) {
-  if (bands.size() != 1 || bands[0].spans.size() != 1) return false;
-  *rc = {bands[0].spans[0].l, bands[0].t, bands[0].spans[0].r, bands[0].b};
-  return true;
 }
 
 static bool Inside(const RECT& in, const RECT& out) {
@@ -177,20 +186,22 @@ static bool Inside(const RECT& in, const RECT& out) {
 }
 
 // The region's part within a rectangle: its bands and spans cut to the
-// rectangle, then bands made alike by the cut merged.
+// rectangle, bands made alike by the cut merged.
 Rgn Rgn::ClipTo(const Rgn& g, const RECT& rc) {
   if (Inside(g.Box(), rc)) return g;
   Rgn out;
+  out.bands_.reserve(g.bands_.size());
+  out.spans_.reserve(g.spans_.size());
+  std::vector<Span> cut;
   for (const Band& band : g.bands_) {
     if (band.b <= rc.top || band.t >= rc.bottom) continue;
-    Band cut{std::max(band.t, int(rc.top)), std::min(band.b, int(rc.bottom)), {}};
-    for (const Span& sp : band.spans) {
-      const int l = std::max(sp.l, int(rc.left)), r = std::min(sp.r, int(rc.right));
-      if (l < r) cut.spans.push_back({l, r});
+    cut.clear();
+    for (const Span* sp = g.SpansOf(band), *e = sp + band.count; sp != e; ++sp) {
+      const int l = std::max(sp->l, int(rc.left)), r = std::min(sp->r, int(rc.right));
+      if (l < r) cut.push_back({l, r});
     }
-    if (!cut.spans.empty()) out.bands_.push_back(std::move(cut));
+    out.PushBand(std::max(band.t, int(rc.top)), std::min(band.b, int(rc.bottom)), cut.data(), cut.size());
   }
-  out.Normalise();
   return out;
 }
 
@@ -201,15 +212,15 @@ Rgn Rgn::Combine(const Rgn& a, const Rgn& b, int mode) {
     // one rectangle: the other region cut to the rectangle, without the
     // sweep below.
     if (a.bands_.empty() || b.bands_.empty()) return {};
-    RECT ra, rb;
-    const bool rectA = OneRect(a.bands_, &ra), rectB = OneRect(b.bands_, &rb);
+    const bool rectA = a.Complexity() == SIMPLEREGION, rectB = b.Complexity() == SIMPLEREGION;
     if (rectA && rectB) {
+      const RECT ra = a.Box(), rb = b.Box();
       const RECT x{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
                    std::min(ra.bottom, rb.bottom)};
       return x.left < x.right && x.top < x.bottom ? Rgn(x) : Rgn();
     }
-    if (rectB) return ClipTo(a, rb);
-    if (rectA) return ClipTo(b, ra);
+    if (rectB) return ClipTo(a, b.Box());
+    if (rectA) return ClipTo(b, a.Box());
   }
   std::vector<int> ys;
   for (const Band& x : a.bands_) ys.insert(ys.end(), {x.t, x.b});
@@ -217,43 +228,34 @@ Rgn Rgn::Combine(const Rgn& a, const Rgn& b, int mode) {
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   Rgn out;
-  static const std::vector<Span> none;
+  std::vector<int> xs;
+  std::vector<Span> row;
   std::size_t ia = 0, ib = 0;
   for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
     int y = ys[i];
     while (ia < a.bands_.size() && a.bands_[ia].b <= y) ++ia;
     while (ib < b.bands_.size() && b.bands_[ib].b <= y) ++ib;
-    const std::vector<Span>& sa = ia < a.bands_.size() && a.bands_[ia].t <= y ? a.bands_[ia].spans : none;
-    const std::vector<Span>& sb = ib < b.bands_.size() && b.bands_[ib].t <= y ? b.bands_[ib].spans : none;
-    std::vector<Span> s = CombineSpans(sa, sb, mode);
-    if (!s.empty()) out.bands_.push_back({y, ys[i + 1], std::move(s)});
+    const bool inA = ia < a.bands_.size() && a.bands_[ia].t <= y, inB = ib < b.bands_.size() && b.bands_[ib].t <= y;
+    CombineSpans(inA ? a.SpansOf(a.bands_[ia]) : nullptr, inA ? a.bands_[ia].count : 0,
+                 inB ? b.SpansOf(b.bands_[ib]) : nullptr, inB ? b.bands_[ib].count : 0, mode, xs, row);
+    out.PushBand(y, ys[i + 1], row.data(), row.size());
   }
-  out.Normalise();
   return out;
-}
-
-void Rgn::Normalise() {
-  std::vector<Band> merged;
-  for (Band& b : bands_) {
-    if (b.spans.empty() || b.t >= b.b) continue;
-    if (!merged.empty() && merged.back().b == b.t && merged.back().spans == b.spans)
-      merged.back().b = b.b;
-    else
-      merged.push_back(std::move(b));
-  }
-  bands_ = std::move(merged);
 }
 
 void Rgn::AddToCairo(cairo_t* cr) const {
   for (const Band& b : bands_)
-    for (const Span& s : b.spans) cairo_rectangle(cr, s.l, b.t, s.r - s.l, b.b - b.t);
+    for (const Span* s = SpansOf(b), *e = s + b.count; s != e; ++s)
+      cairo_rectangle(cr, s->l, b.t, s->r - s->l, b.b - b.t);
 }
 
 bool Rgn::operator==(const Rgn& o) const {
   if (bands_.size() != o.bands_.size()) return false;
-  for (std::size_t i = 0; i < bands_.size(); ++i)
-    if (bands_[i].t != o.bands_[i].t || bands_[i].b != o.bands_[i].b || bands_[i].spans != o.bands_[i].spans)
+  for (std::size_t i = 0; i < bands_.size(); ++i) {
+    const Band &x = bands_[i], &y = o.bands_[i];
+    if (x.t != y.t || x.b != y.b || x.count != y.count || !std::equal(SpansOf(x), SpansOf(x) + x.count, o.SpansOf(y)))
       return false;
+  }
   return true;
 }
 

@@ -52,7 +52,7 @@ struct TextEngine {
     pango_context_set_base_gravity(ctx, PANGO_GRAVITY_SOUTH);
     // Kerning and ligatures off: advances are the letters' own.
     attrs = pango_attr_list_new();
-    features = pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0, dlig 0");
+    features = pango_attr_font_features_new("-kern,-liga,-clig,-calt,-dlig");
     pango_attr_list_insert(attrs, pango_attribute_copy(features));
     shaped = pango_glyph_string_new();
   }

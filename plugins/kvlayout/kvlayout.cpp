@@ -12,8 +12,9 @@
 //                            failed otherwise.
 //   SDoEdgeRouting           routes again the links of the changed symbols and
 //                            the links whose route now runs through a changed
-//                            symbol, around the symbols; writes those routes
-//                            only, and moves no symbol.
+//                            symbol (one around an end of the link is its
+//                            background), around the symbols; writes those
+//                            routes only, and moves no symbol.
 //   SDoRetrieveIntersections the crossings of a set of links.
 //   SDoUnsyncDiagram         the diagram's cache is trusted no further (see
 //                            below); a deleted diagram's cache goes.
@@ -91,6 +92,10 @@ DiagramCaches& TheCaches() {
   return caches;
 }
 
+bool Holds(const kvl::LBox& outer, const kvl::LBox& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
 // Whether a route runs through the inside of a box (touching its outline
 // does not count: a link ends there).
 bool Enters(const std::vector<kvl::LPoint>& route, const kvl::LBox& b) {
@@ -107,7 +112,7 @@ bool Enters(const std::vector<kvl::LPoint>& route, const kvl::LBox& b) {
       if (den[k] == 0) {
         out = num[k] < 0;
       } else {
-        const double t = num[k] / -den[k];
+        const double t = num[k] / den[k];
         if (den[k] < 0) t0 = std::max(t0, t);
         else t1 = std::min(t1, t);
       }
@@ -137,8 +142,13 @@ int RouteDiagram(ISSymDiagram* diagram, const std::vector<ISSymbol*>& touched) {
     const kvl::LEdge& e = graph.edges[k];
     bool redo = changedOne(symbols.links[k]) || changedOne(symbols.nodes[std::size_t(e.from)]) ||
                 changedOne(symbols.nodes[std::size_t(e.to)]);
-    for (std::size_t m = 0; !redo && m < changedNodes.size(); ++m)
-      redo = Enters(e.points, graph.nodes[std::size_t(changedNodes[m])].box);
+    for (std::size_t m = 0; !redo && m < changedNodes.size(); ++m) {
+      // A box around an end of the link (a frame drawn around a drawing) is
+      // its background, not in its way.
+      const kvl::LBox& b = graph.nodes[std::size_t(changedNodes[m])].box;
+      redo = !Holds(b, graph.nodes[std::size_t(e.from)].box) && !Holds(b, graph.nodes[std::size_t(e.to)].box) &&
+             Enters(e.points, b);
+    }
     if (redo) which.push_back(int(k));
   }
   if (which.empty()) return 0;

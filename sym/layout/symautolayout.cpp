@@ -8,6 +8,7 @@
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/sreptypelib.h"
+#include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/layout/symlayoutlabels.h"
 #include "sym/layout/symlayoutmove.h"
@@ -241,6 +242,10 @@ int SSymAutoLayoutEx::PerformLayout() {
   SComWrap<ISRepObject, &IID_ISRepObject> diagram(m_diagram.Get());
   SRepCreateContext step(diagram.Get(), 1, 1, 0);
   SSymLayoutKeptShapes kept(step, m_diagram.Get());
+  // Links still waiting for the routing of earlier edits get it now rather
+  // than when this step ends, where it would replace the routes the layout
+  // writes and strand the labels placed by them.
+  SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
   LeaveRoomForLabels();
   const int done = CallAutoLayoutMethod(m_param);
   // The labels the new routes put on symbols or on each other move aside,
@@ -273,8 +278,11 @@ void SSymAutoLayoutEx::LeaveRoomForLabels() {
   auto atLeast = [](LONG& v, LONG fallback, LONG need) { v = std::max(v < 0 ? fallback : v, need); };
   const SSymAutoLayoutParam::EngineNumbers& d = SSymAutoLayoutParam::DefaultEngineNumbers;
   if (style == S::Hierarchic || style == S::Tree || style == S::Orthogonal) {
-    // Between two layers a label stands on the links that join them.
-    atLeast(n[4], d[4], (across ? label.cx : label.cy) + kAround);
+    // Between two layers a label stands on the links that join them; in
+    // the hierarchic style those links cross one another there in bundles,
+    // and a label's height more leaves it a strip clear of their crossings.
+    const LONG crowd = style == S::Hierarchic ? label.cy : 0;
+    atLeast(n[4], d[4], (across ? label.cx : label.cy) + crowd + kAround);
   } else {
     // Between two symbols a label stands on the link that joins them.
     atLeast(n[3], d[3], std::max(label.cx, label.cy) + kAround);

@@ -15,6 +15,7 @@
 #include "kvrep/srepsession.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
+#include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutdump.h"
 #include "sym/layout/symlayoutlabels.h"
 #include "sym/symbol/symattrvalues.h"
@@ -430,6 +431,9 @@ int SSymAutoLayout::Invoke() {
   SComWrap<ISRepObject, &IID_ISRepObject> object(m_diagram.Get());
   SRepCreateContext step(object.Get(), 1, 1, 0);
   SSymLayoutKeptShapes kept(step, m_diagram.Get());
+  // Links still waiting for the routing of earlier edits get it first (see
+  // SSymAutoLayoutEx::PerformLayout).
+  SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
   SSymAutoLayoutRun run(*this);
   const int done = run.Execute();
   if (done) SymLayoutClearLabels(m_diagram.Get(), m_scope, m_subset);

@@ -28,8 +28,10 @@ void SAddModelTree(SHostDiagram& diagram, ISRepObject* model, LONG x, LONG y, st
                                        SSymFont(SString(u"Arial"), 11, SSymFont::Bold), 0x120);
   made.push_back(title->Sym());
   // The root shows the model; completing it makes a node for every package
-  // below, level by level, and lays each level out below its parent.
-  ISSymbol* root = view->AttachObject(model, SSymPoint(0, 0), 1);
+  // below, level by level, and lays each level out below its parent. It
+  // starts under the title: links the tree passed over on its way would be
+  // routed around it.
+  ISSymbol* root = view->AttachObject(model, SSymPoint(x, y - kTitleH - kTitleGap), 1);
   SComWrap<ISSymTree> tree(root);
   if (tree.IsNull()) return;
   tree->Complete(1, 1);

@@ -133,11 +133,11 @@ TEST(HostLayoutSheet, EachPanelLaidOutWithoutOverlapsAndCounted) {
   KvRegReset();
 }
 
-// The panels as a reader sees them: no label on a box (a symbol that holds
+// Every panel as a reader sees it: no label on a box (a symbol that holds
 // no other), an arrowhead, another label or a crossing. The layout leaves
 // room between layers or symbols for the labels, and a label the routes
 // still put on something moves aside.
-TEST(HostLayoutSheet, EveryLabelIsClearInTheEnginesPanels) {
+TEST(HostLayoutSheet, EveryLabelIsClearInEveryPanel) {
   KvRegReset();
   SHostDiagram holder;
   const std::vector<SHostLayoutPanel> panels = SBuildLayoutSheet(holder);
@@ -145,15 +145,8 @@ TEST(HostLayoutSheet, EveryLabelIsClearInTheEnginesPanels) {
   RecordingCanvas canvas;
   holder.Draw(canvas);  // the arrowheads take their places
   SHostModelDiagram* model = holder.Model();
-  // The panels of the host's model whose labels are clear, by title.
-  const std::set<std::string> clear = {"Hierarchical, Top to Bottom", "Hierarchical, Bottom to Top",
-                                       "Hierarchical, Left to Right", "Hierarchical, Right to Left",
-                                       "Organic", "Orthogonal, Top to Bottom"};
-  std::size_t checked = 0;
   for (const SHostLayoutPanel& p : panels) {
-    const std::string title = SHostLayoutPanelTitle(p).ToUtf8();
-    if (p.dataModel || !clear.count(title)) continue;
-    ++checked;
+    const std::string title = SHostLayoutPanelTitle(p).ToUtf8() + (p.dataModel ? " (data model)" : "");
     std::vector<kvtest::DrawnLink> links;
     std::size_t labels = 0;
     for (ISSymbol* s : p.links) {
@@ -173,7 +166,6 @@ TEST(HostLayoutSheet, EveryLabelIsClearInTheEnginesPanels) {
     for (const std::string& f : kvtest::LabelFaults(links, boxes)) faults += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << title << ":" << faults;
   }
-  EXPECT_EQ(checked, clear.size());
   KvRegReset();
 }
 

@@ -15,7 +15,10 @@
 #include "kvlayout/engine/dispatch.h"
 #include "support/link_fixture.h"
 #include "sym/layout/symautolayout.h"
+#include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutengine.h"
+#include "sym/symbol/symintfdisppref.h"
+#include "sym/symbol/symintfrouter.h"
 #include "sym/layout/testengine/testengine_load.h"
 #include "win/wininput.h"
 #include "win/winloader.h"
@@ -361,6 +364,33 @@ TEST_F(LayoutBridge, TheRealEnginesOrthogonalRunIsUndoneExactly) {
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_EQ(Rects(), rectsBefore);
   EXPECT_EQ(lists(), listsBefore);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Display preferences that ask for link routing, for every diagram.
+struct RoutingPref : ISSymDispPref {
+  LONG GetDarkenPercent() const override { return 0; }
+  DWORD GetClassFlags(const CLSID&) const override { return 0; }
+  bool ActivatesLinkRouting() const override { return true; }
+};
+RoutingPref g_routing;
+ISSymDispPref* FindRoutingPref(ISSymDiagram*) { return &g_routing; }
+
+// Symbols changed outside any step (as a program builds a diagram) wait
+// for the routing of their links until some step ends. A run routes them
+// before it lays out, so that the routes it writes (straight ones in the
+// circular style) are what stands after its step, not the router's.
+TEST_F(LayoutBridge, ARunsRoutesStandAfterItsStepWhateverWaitedForRouting) {
+  SSymLayoutEngine::Reset(SString());
+  struct Routing {
+    SSymDispPrefFinder former = SSymSetDispPrefFinder(&FindRoutingPref);
+    ~Routing() { SSymSetDispPrefFinder(former); }
+  } routing;
+  m_links.push_back(PutLink(m_boxes[0], m_boxes[2], SSymListPt{Centre(0), Centre(2)}));
+  for (SSymRectangle* b : m_boxes) SSymAddToEdgeRouter(SComWrap<ISSymbol>(b->Sym()));
+  for (SSymLinkBase* l : m_links) SSymAddToEdgeRouter(SComWrap<ISSymbol>(l->Sym()));
+  ASSERT_TRUE(Run(SSymAutoLayoutStyle::Circular));
+  for (std::size_t i = 0; i < m_links.size(); ++i) EXPECT_EQ(m_links[i]->ListPt.GetCount(), 2) << "link " << i;
   EXPECT_TRUE(Messages().empty());
 }
 

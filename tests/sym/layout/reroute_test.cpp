@@ -3,7 +3,7 @@
 // moved with its links told, or moved without the engine being told) a call
 // answers what the same call gives with nothing kept. A re-routing writes
 // only the links of the changed symbols and the links that now run through
-// one, and moves no symbol.
+// one (not a frame around its ends), and moves no symbol.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -183,6 +183,42 @@ TEST_F(ReRoute, ADiagramKeepsItsCacheWhenUnsyncedAndLosesItWhenDeleted) {
   ASSERT_EQ(gone->Delete(), S_OK);
   EXPECT_EQ(m_unsync(gone), 0);
   EXPECT_EQ(m_count(), 1);
+}
+
+// A box moved onto the middle of a link it has nothing to do with: the
+// re-routing of the box takes that link around it too. A frame drawn
+// around the link's ends is its background: the link stays as it is.
+TEST_F(ReRoute, ALinkThatNowRunsThroughAChangedBoxGoesAroundItButNotAroundItsFrame) {
+  std::vector<ISSymbol*> all;
+  for (SSymRectangle* b : m_boxes) all.push_back(b->Sym());
+  ASSERT_EQ(Route(all), 0);
+  SSymLinkBase* passed = m_links[0];  // from the first box to its right neighbour
+  auto through = [&](const SSymListPt& route, const SSymRect& r) {
+    for (int k = 0; k + 1 < route.GetCount(); ++k)
+      for (int t = 1; t < 64; ++t) {
+        const double x = route[k].x + (route[k + 1].x - route[k].x) * t / 64.0;
+        const double y = route[k].y + (route[k + 1].y - route[k].y) * t / 64.0;
+        if (x > r.GetMinX() && x < r.GetMaxX() && y > r.GetMinY() && y < r.GetMaxY()) return true;
+      }
+    return false;
+  };
+  const SSymPoint a = m_boxes[0]->m_rect.GetCenter(), b = m_boxes[1]->m_rect.GetCenter();
+
+  // A box between the two ends, over the route.
+  SSymRectangle* moved = m_boxes[size_t(kSide + 1)];
+  ASSERT_FALSE(Touches(passed, moved->Sym()));
+  const SSymPoint at = moved->m_rect.GetCenter();
+  moved->Sym()->MoveBy(SSymSize((a.x + b.x) / 2 - at.x, a.y - at.y), 0);
+  ASSERT_TRUE(through(passed->ListPt, moved->m_rect)) << "the fixture puts the box on the link";
+  ASSERT_EQ(Route({moved->Sym()}), 0);
+  EXPECT_FALSE(through(passed->ListPt, moved->m_rect));
+
+  // The frame: around both ends.
+  const SSymListPt before = passed->ListPt;
+  SSymRectangle* frame = PutBox(SSymRect(a.x - 8000, a.y + 8000, b.x + 8000, b.y - 8000));
+  ASSERT_TRUE(through(passed->ListPt, frame->m_rect));
+  ASSERT_EQ(Route({frame->Sym()}), 0);
+  EXPECT_TRUE(Same(passed->ListPt, before)) << "a frame is no obstacle";
 }
 
 }  // namespace
