@@ -357,7 +357,10 @@ HRESULT SSymComposite::MoveBy(const SSymSize& offset, int redraw) {
   const SSymRect was = m_rect;
   const bool empty = m_children.GetCount() == 0;
   const SSymRect fitBefore = empty ? SSymRect(0, 0, 0, 0) : m_children.GetClipRect();
-  m_children.MoveBy(offset, 1);
+  {
+    MovingMembers members(Sym());
+    m_children.MoveBy(offset, 1);
+  }
   if (was == fitBefore) {
     // The rectangle follows the children; it is not shifted on its own.
     RecomputeClipRect(0);

@@ -244,11 +244,16 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
           w.m_flags |= F::FlagMargin1 << word;
         }
     }
-    // The record gives back what the symbol had of every part written. A
-    // group reads its format from one member and writes every member: its
-    // entry gives back the parts written only, each member's own record
-    // then giving that member its value, never one member's fill to all.
-    if (SComWrap<ISSymGroup>(s).IsNull()) read.m_flags |= w.m_flags;
+    // The record gives back what the symbol had of every part written, and
+    // of no other part: with its size (which a written shape, margin or
+    // font may change) and its keep marks. A group reads its format from
+    // one member and writes every member: its entry gives back the parts
+    // written only, each member's own record then giving that member its
+    // value, never one member's fill to all.
+    constexpr DWORD kParts = F::FlagPen | F::FlagLineStyle | F::FlagArrows | F::FlagBrush | F::FlagShadowColor |
+                             F::FlagShadowStyle | F::FlagFonts | F::FlagTextStyle | F::FlagMargin1 | F::FlagMargin2 |
+                             F::FlagMargin3 | F::FlagCustomShape | F::FlagFontCategory;
+    if (SComWrap<ISSymGroup>(s).IsNull()) read.m_flags = (read.m_flags & ~kParts) | w.m_flags;
     else read.m_flags = w.m_flags;
     record.Add(s, read);
     s->SetFormat(w);

@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kSwimGroupType = 17;
+using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
 
 // Holds the view's canvas for drawing outside painting while it lives.
 std::unique_ptr<SSymView::LockCanvas> LockViewCanvas(SSymView* view) {
@@ -162,9 +163,18 @@ HRESULT SSymSelection::Ungroup() {
     if (group.IsNull()) continue;
     SSymActionGroup::Record record;
     record.group = group;
-    SComTable<ISSymbol> inside;
-    group->GetListSym(inside);
-    for (ISSymbol* m : inside) record.members.Add(SSymData(-1, m));
+    // The members in the order the group keeps them (its links, drawn
+    // beneath, are listed otherwise in memory): the undo puts them back in
+    // this order, which must be theirs.
+    RepObjWrap obj(group.Get());
+    SComOut<ISRepClassCol> inside;
+    if (obj.IsNull() || obj->GetCollection(SymAttr::Symbols, &inside) != S_OK || !inside) continue;
+    for (LONG i = 0, n = inside->GetCount(); i < n; ++i) {
+      SComOut<ISRepObject> o;
+      if (inside->Item(i, &o) != S_OK || !o) continue;
+      SComWrap<ISSymbol> m(o.Get());
+      if (!m.IsNull()) record.members.Add(SSymData(-1, m.Get()));
+    }
     if (!action) action = std::make_unique<SSymActionGroup>(SSymActionGroup::Ungroup, m_diagram.Get(), *this);
     action->m_records.Add(record);
   }

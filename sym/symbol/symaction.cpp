@@ -703,7 +703,8 @@ HRESULT SSymActionGroup::Execute() {
 
 void SSymActionGroup::RunGroup(ISRepClassCol* symbols) {
   ISSymSelection* sel = ISSymSelection::IsAlive(m_pSelection) ? m_pSelection : nullptr;
-  for (Record& r : m_records) {
+  for (int ri = 0; ri < m_records.GetCount(); ++ri) {
+    Record& r = m_records.GetAt(ri);
     RepObjWrap g(r.group);
     SComOut<ISRepClassCol> members;
     if (g.IsNull() || SSymActionIsGone(g) || g->GetCollection(SymAttr::Symbols, &members) != S_OK || !members)
@@ -724,6 +725,9 @@ void SSymActionGroup::RunGroup(ISRepClassCol* symbols) {
     }
     batch.reset();
     r.group->RecomputeClipRect(0);
+    const std::size_t at = static_cast<std::size_t>(ri);
+    if (at < m_groupRects.size() && m_groupRects[at])
+      if (SSymBase* base = SSymBase::FromInterface(SComWrap<ISSymbol>(r.group).Get())) base->PutRect(*m_groupRects[at]);
     if (sel) sel->Add(SComWrap<ISSymbol>(r.group), 1);
   }
 }
@@ -737,6 +741,10 @@ void SSymActionGroup::RunUngroup(ISRepClassCol* symbols) {
     if (g.IsNull() || SSymActionIsGone(g) || g->GetCollection(SymAttr::Symbols, &members) != S_OK || !members)
       continue;
     if (r.pos < 0) r.pos = symbols->GetPos(g);
+    if (SSymBase* base = SSymBase::FromInterface(SComWrap<ISSymbol>(r.group).Get())) {
+      m_groupRects.resize(static_cast<std::size_t>(m_records.GetCount()));
+      m_groupRects[static_cast<std::size_t>(ri)] = base->m_rect;
+    }
     LONG running = symbols->GetCount();
     std::optional<SSymGroupFitBatch> batch(std::in_place);
     for (int mi = r.members.GetCount() - 1; mi >= 0; --mi) {

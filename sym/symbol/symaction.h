@@ -514,6 +514,10 @@ class SSymActionGroup : public SRepActionBase {
   ActionType m_made;
   void RunGroup(ISRepClassCol* symbols);
   void RunUngroup(ISRepClassCol* symbols);
+  // Each record's group rectangle as the ungroup found it (by record; none
+  // before the first ungroup): the group that comes back takes it again
+  // rather than a fit to its members, which a resize may have left apart.
+  std::vector<std::optional<SSymRect>> m_groupRects;
   SComWrap<ISSymDiagram> m_diagram;
   ISSymSelection* m_pSelection;
 };

@@ -647,6 +647,30 @@ HRESULT SSymBase::MoveBy(const SSymSize& offset, int redraw) {
   return S_OK;
 }
 
+namespace {
+// The owners moving their members within a move they recorded, innermost last.
+thread_local std::vector<ISSymbol*> t_movingOwners;
+
+// The owner up the chain of `symbol` that moves it within its own recorded
+// move, or null.
+ISSymbol* MovingOwnerOf(ISSymbol* symbol) {
+  if (t_movingOwners.empty()) return nullptr;
+  SComWrap<ISSymbol> up(symbol);
+  for (int steps = 0; steps < 256 && !up.IsNull(); ++steps) {
+    SComOut<ISSymOwner> o;
+    if (up->GetOwner(&o) != S_OK || !o) break;
+    SComWrap<ISSymbol> next(o.Get());
+    if (next.IsNull()) break;
+    if (std::find(t_movingOwners.begin(), t_movingOwners.end(), next.Get()) != t_movingOwners.end()) return next.Get();
+    up = next;
+  }
+  return nullptr;
+}
+}  // namespace
+
+SSymBase::MovingMembers::MovingMembers(ISSymbol* owner) { t_movingOwners.push_back(owner); }
+SSymBase::MovingMembers::~MovingMembers() { t_movingOwners.pop_back(); }
+
 int SSymBase::CreateUndoMove(const SSymSize& offset) {
   if (!GetSessionImpl()) return 1;
   ISRepContext* ctx = OpenContext();
@@ -665,6 +689,20 @@ int SSymBase::CreateUndoMove(const SSymSize& offset) {
       SSymBase* owner = FromInterface(comp);
       if (owner && (owner->m_state & StateKeepChildMoves)) return 1;
     }
+  }
+  // A member its owner moves along: the owner's record takes it back, whatever
+  // other records the step holds by now (the links' changes as the owner's
+  // other members moved); that record keeps the member's links too.
+  if (ISSymbol* owner = MovingOwnerOf(Sym())) {
+    if (recording)
+      for (int i = ctx->GetActionCount() - 1; i >= 0; --i) {
+        auto* move = dynamic_cast<SSymActionMove*>(ctx->GetAction(i));
+        if (move && (move->Contains(owner) || (!move->m_group.IsNull() && SRepAreSameObjects(move->m_group.Get(), owner)))) {
+          move->KeepLinks(Sym());
+          break;
+        }
+      }
+    return result;
   }
   auto* last = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());
   if (last && last->m_type == SSymAction_Move && !last->m_bStopMerge) {

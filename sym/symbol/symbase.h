@@ -238,6 +238,16 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   SSymBase(const SSymBase& source);
 
   virtual int CreateUndoMove(const SSymSize& offset);
+  // While it lives: the owner moves its members along with a move it has
+  // recorded as its own, so a member's move adds no record (the owner's
+  // record takes it back with the owner). Nested owners nest.
+  class MovingMembers {
+   public:
+    explicit MovingMembers(ISSymbol* owner);
+    ~MovingMembers();
+    MovingMembers(const MovingMembers&) = delete;
+    MovingMembers& operator=(const MovingMembers&) = delete;
+  };
   virtual int CreateUndoSizeInfo(const SSymRect& newRect, int force);
   virtual int SaveShowAction(int show);
   virtual int GetCompDefAttachPt(SSymPoint& pt, ISSymbol* symbol, int* moved);

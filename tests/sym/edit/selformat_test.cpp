@@ -221,6 +221,52 @@ TEST_F(SelFormatApply, OneActionRecordsEveryMemberWithItsOwnFormat) {
   EXPECT_EQ(c->GetPen().m_width, 300);
 }
 
+// A pen colour chosen over boxes, a line and a link: each member's record
+// keeps the parts the sheet writes (with the size, which a written part may
+// change), not every part the member has; undo and redo give each back.
+TEST_F(SelFormatApply, TheRecordKeepsThePartsWritten) {
+  using F = SSymFormatEx;
+  SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* b = PutBox(SSymRect(9000, 3600, 13800, 0));
+  SSymPolyline* line = PutPolyline(SSymListPt({SSymPoint(0, 8000), SSymPoint(5000, 9000)}));
+  SSymLinkBase* link = PutLink(a, b, SSymListPt({SSymPoint(4800, 1800), SSymPoint(9000, 1800)}));
+  b->m_brush.m_color = SSymColor(0x00FF00);
+  Select({a, b, line, link});
+  SSymFormat old = Mixed(), now = Mixed();
+  now.m_pen.m_color = SSymColor(0x0000FF);
+  std::vector<const SSymActionFormat*> actions;
+  EXPECT_EQ(StepOf(
+                [&] {
+                  SRepCreateContext step(Session());
+                  const HRESULT hr = m_selection.UpdateLayoutFormat(&old, &now, nullptr);
+                  for (int i = 0; i < step.GetContext()->GetActionCount(); ++i)
+                    if (auto* f = dynamic_cast<SSymActionFormat*>(step.GetContext()->GetAction(i)))
+                      actions.push_back(f);
+                  // Written: the pen (and for lines the arrowheads, for shadowed
+                  // symbols the shadow, all given as they were); never the fill,
+                  // the fonts, the line style, the text words or the shape.
+                  const DWORD unwritten = F::FlagBrush | F::FlagLineStyle | F::FlagFonts | F::FlagTextStyle |
+                                          F::FlagMargin1 | F::FlagMargin2 | F::FlagMargin3 | F::FlagCustomShape |
+                                          F::FlagFontCategory;
+                  EXPECT_EQ(actions.size(), 1u);
+                  int i = 0;
+                  for (SSymBase* member : {static_cast<SSymBase*>(a), static_cast<SSymBase*>(b),
+                                           static_cast<SSymBase*>(line), static_cast<SSymBase*>(link)}) {
+                    const SSymFormatEx* kept = actions.empty() ? nullptr : actions[0]->Find(member->Sym());
+                    EXPECT_NE(kept, nullptr) << i;
+                    if (kept) {
+                      EXPECT_TRUE(kept->m_flags & F::FlagPen) << i;
+                      EXPECT_EQ(kept->m_flags & unwritten, 0u) << i;
+                    }
+                    ++i;
+                  }
+                  return hr;
+                },
+                ""),
+            S_OK);
+  EXPECT_EQ(b->m_brush.m_color.GetColor(), 0x00FF00u);
+}
+
 // ---- the format sheet ------------------------------------------------------------------------------
 
 // What the last format command handed to the sheet.

@@ -262,6 +262,31 @@ TEST_F(SelGeom, GroupsAndUngroupsAsOneStepEach) {
   EXPECT_TRUE(m_selection.Contains(a->Sym()) && m_selection.Contains(b->Sym()));
 }
 
+// A group holding several links keeps them beneath its other members, in
+// memory the other way round: the undo of its ungroup gives every member
+// back its place in the group, links included, and the group its list.
+TEST_F(SelGeom, UndoOfAnUngroupGivesTheLinksBackInTheirOrder) {
+  SSymRectangle* a = PutBox(SSymRect(0, 100, 100, 0));
+  SSymRectangle* b = PutBox(SSymRect(300, 100, 400, 0));
+  SSymLinkBase* l1 = PutLink(a, b, SSymListPt({SSymPoint(100, 50), SSymPoint(300, 50)}));
+  SSymLinkBase* l2 = PutLink(b, a, SSymListPt({SSymPoint(300, 20), SSymPoint(100, 20)}));
+  SSymLinkBase* l3 = PutLink(a, b, SSymListPt({SSymPoint(100, 80), SSymPoint(300, 80)}));
+  Select({a, b, l1, l2, l3});
+  ASSERT_EQ(m_selection.Group(), S_OK);
+  ASSERT_EQ(m_selection.GetCount(), 1);
+  SComWrap<ISSymGroup> group(m_selection.GetAt(0));
+  ASSERT_FALSE(group.IsNull());
+  SComTable<ISSymbol> listed;
+  group->GetListSym(listed);
+  const std::vector<ISSymbol*> was(listed.begin(), listed.end());
+  // (Step checks that the undo gives back the group's Symbols in order.)
+  EXPECT_EQ(StepOf([&] { return m_selection.Ungroup(); }, "Ungrouping a list of symbols"), S_OK);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  SComTable<ISSymbol> back;
+  group->GetListSym(back);
+  EXPECT_EQ(std::vector<ISSymbol*>(back.begin(), back.end()), was);
+}
+
 TEST_F(SelGeom, FlipMirrorsEachSymbolInTheCommonRectangle) {
   SSymRectangle* a = PutBox(SSymRect(0, 100, 100, 0));
   SSymRectangle* b = PutBox(SSymRect(300, 500, 400, 200));

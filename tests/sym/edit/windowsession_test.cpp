@@ -942,6 +942,34 @@ const Case kCases[] = {
       {kCommand, 0, 548009923u, 1195931511u, 2996046416u, 2562071551u},
       {kCommand, 0, 3597950307u, 3805302573u, 1548420981u, 3294298334u},
       {kLink, 0, 986132513u, 2103583258u, 2800027080u, 3069762362u}}},
+    // A group resized by the align command (its members rounded apart from
+    // it), then ungrouped: the undo gives the group back its rectangle, not
+    // one fitted to its members.
+    {"UngroupOfAResizedGroupUndone",
+     {{kShape, 1, 1778356919u, 4079953217u, 2982425969u, 2117674829u},
+      {kShape, 1, 461683744u, 3358486024u, 969414228u, 2647112653u},
+      {kShape, 1, 2810299200u, 53927532u, 557356243u, 309127192u},
+      {kClick, 1, 353282141u, 2597235876u, 677556845u, 3559865646u},
+      {kDragMove, 1, 1545398786u, 1641118818u, 1031726876u, 1764421326u},
+      {kCommand, 1, 3319367325u, 1623171979u, 3030881725u, 341991419u},
+      {kShape, 1, 1831064957u, 4170771094u, 3688636342u, 3234413837u},
+      {kCommand, 1, 1157561103u, 2464819569u, 2368991354u, 1891156577u},
+      {kCommand, 1, 69314151u, 4045370605u, 4284780707u, 3736238330u},
+      {kCommand, 1, 1017830215u, 1160246265u, 3975939448u, 67759702u}}},
+    // A group whose two members a link joins, dragged by a press inside it:
+    // the undo moves each member back once, with the group, not twice.
+    {"DragOfAGroupWithALinkedMemberUndone",
+     {{kShape, 0, 1942181884u, 3139372362u, 1554806783u, 3810469373u},
+      {kShape, 0, 2025334046u, 1281475273u, 338793840u, 4159457033u},
+      {kShape, 0, 1807631810u, 223184101u, 4275679188u, 4031072843u},
+      {kDragMove, 0, 4172833854u, 143181429u, 1617026413u, 3695569713u},
+      {kCommand, 0, 74676221u, 1403976172u, 2981648046u, 3090971407u},
+      {kShape, 0, 1695849517u, 3463361841u, 1766989663u, 244546803u},
+      {kLink, 0, 2903423273u, 3317602477u, 99061286u, 2783437203u},
+      {kClick, 0, 271117464u, 2891359603u, 3132557067u, 3387378649u},
+      {kDragMove, 0, 2027611727u, 2804678162u, 2655659748u, 2258335785u},
+      {kCommand, 0, 3656732241u, 2227827118u, 1907068489u, 3279970900u},
+      {kBand, 0, 1277825432u, 294782482u, 3549830614u, 3664091093u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
