@@ -2,14 +2,10 @@
 // transforming and the format faces acting on every child.
 #include "sym/composite/symcomposite.h"
 
-#include <algorithm>
 #include <memory>
-#include <optional>
 #include <unordered_set>
 #include <vector>
 
-#include "kvcore/scascade.h"
-#include "kvrep/srepaction.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
@@ -29,17 +25,6 @@ class ScalingGroup {
   ~ScalingGroup() { --t_scalingGroups; }
   ScalingGroup(const ScalingGroup&) = delete;
   ScalingGroup& operator=(const ScalingGroup&) = delete;
-};
-
-// The groups moving now: their links move by the offset after the group
-// moved, so a fit of their rectangle on the way does not move them too.
-thread_local std::vector<const SSymComposite*> t_movingGroups;
-class MovingGroup {
- public:
-  explicit MovingGroup(const SSymComposite* group) { t_movingGroups.push_back(group); }
-  ~MovingGroup() { t_movingGroups.pop_back(); }
-  MovingGroup(const MovingGroup&) = delete;
-  MovingGroup& operator=(const MovingGroup&) = delete;
 };
 }  // namespace
 
@@ -368,7 +353,6 @@ HRESULT SSymComposite::DrawSymbolInRect(SSymCanvas& canvas, const SSymRect& rect
 // ---- geometry -------------------------------------------------------------------------------------
 HRESULT SSymComposite::MoveBy(const SSymSize& offset, int redraw) {
   if (!CreateUndoMove(offset)) return S_OK;
-  MovingGroup moving(this);
   if (redraw) Redraw(nullptr);
   const SSymRect was = m_rect;
   const bool empty = m_children.GetCount() == 0;
@@ -425,50 +409,6 @@ HRESULT SSymComposite::Transform(const SSymMatrix& matrix, int redraw) {
   return S_OK;
 }
 
-// The links that end on a group follow its rectangle when it is fitted to
-// its members anew (a member cut, moved or resized), within the step that
-// changed it and kept as they were, so that the undo gives them back
-// exactly; otherwise an end left outside the rectangle would be put back on
-// it by a later drawing, outside any step. Within a move the move's own
-// record keeps them. Not while a step runs back or forth (its records give
-// the links their states), nor for a group moving or scaling now, whose
-// links move with it.
-class SSymComposite::LinksFollow {
- public:
-  explicit LinksFollow(SSymComposite& group) : m_group(group) {
-    ISRepContext* ctx = group.OpenContext();
-    if (group.m_links.GetCount() == 0 || !ctx || !ctx->IsRecording() || group.IsInUndoContext() ||
-        !g_IsCascadeAllowed() || t_scalingGroups > 0 ||
-        std::find(t_movingGroups.begin(), t_movingGroups.end(), &group) != t_movingGroups.end())
-      return;
-    m_follow = true;
-    if (auto* move = dynamic_cast<SSymActionMove*>(ctx->GetLastAction()); move && move->m_type == SSymAction_Move) {
-      move->KeepLinks(group.Sym());
-      return;
-    }
-    m_ctx = ctx;
-    m_kept = SSymKeptLinks::Of(group.Sym());
-  }
-  void To(SSymRect from, SSymRect to) {
-    from.Normalize();
-    to.Normalize();
-    if (!m_follow || from == to || from.Width() == 0 || from.Height() == 0 ||
-        to.Width() == 0 || to.Height() == 0)
-      return;
-    SSymMatrix matrix;
-    matrix.SetTransform(from, to);
-    SComBag<ISSymLink> attached(m_group.m_links);
-    for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(m_group.Linkable(), matrix, 1);
-    if (m_ctx) m_ctx->AddAction(std::make_unique<SSymActionLinks>(std::move(m_kept)));
-  }
-
- private:
-  SSymComposite& m_group;
-  bool m_follow = false;
-  ISRepContext* m_ctx = nullptr;  // set when the links take a record of their own
-  std::vector<SSymKeptLinks::State> m_kept;
-};
-
 HRESULT SSymComposite::RecomputeClipRect(int redraw) {
   // Nested groups grow and shrink with their members: up the chain of
   // owners in place, as far as a rectangle changes (an owner over an
@@ -479,9 +419,7 @@ HRESULT SSymComposite::RecomputeClipRect(int redraw) {
   for (SSymComposite* at = this; at && seen.insert(at).second;) {
     if (redraw) at->Redraw(nullptr);
     const SSymRect was = at->m_rect;
-    LinksFollow follow(*at);
     at->PutRect(at->m_children.GetCount() > 0 ? at->m_children.GetClipRect() : SSymRect(0, 0, 0, 0));
-    follow.To(was, at->m_rect);
     if (redraw) at->Redraw(nullptr);
     SComOut<ISSymGroup> owner;
     if (!at->IsHeld() || at->_GetOwner(owner.Void(), IID_ISSymGroup) != S_OK || !owner) break;
