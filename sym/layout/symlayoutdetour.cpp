@@ -6,24 +6,17 @@
 #include <vector>
 
 #include "kvcore/scomwrap.h"
+#include "sym/layout/symlayoutbox.h"
 #include "sym/layout/symlayoutmove.h"
 #include "sym/links/sympolybase.h"
 #include "sym/symbol/symintflink.h"
 
 namespace {
 
-// A rectangle with y upward, x0 <= x1 and y0 <= y1, in diagram units.
-struct Box {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-Box BoxOf(SSymRect r) {
-  r.Normalize();
-  return {double(r.GetMinX()), double(r.GetMinY()), double(r.GetMaxX()), double(r.GetMaxY())};
-}
-bool Meet(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-bool Holds(const Box& outer, const Box& inner) {
-  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
-}
+using symlayout::Box;
+using symlayout::BoxOf;
+using symlayout::Holds;
+using symlayout::Meet;
 
 // Whether the segment p-q runs through the inside of b (touching its edge
 // does not count).

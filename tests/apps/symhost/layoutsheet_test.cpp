@@ -23,6 +23,11 @@ bool Apart(const SSymRect& a, const SSymRect& b) {
          b.GetMaxY() < a.GetMinY();
 }
 
+// The panel's title as the failures name it.
+std::string PanelName(const SHostLayoutPanel& p) {
+  return SHostLayoutPanelTitle(p).ToUtf8() + (p.dataModel ? " (data model)" : "");
+}
+
 // The panel's boxes: its symbols that are neither links nor lines and hold
 // no other symbol (a class's compartments, not the class around them).
 std::vector<SSymRect> Boxes(const SHostLayoutPanel& p, SHostModelDiagram* model) {
@@ -160,7 +165,7 @@ TEST(HostLayoutSheet, EveryLabelIsClearInEveryPanel) {
   holder.Draw(canvas);  // the arrowheads take their places
   SHostModelDiagram* model = holder.Model();
   for (const SHostLayoutPanel& p : panels) {
-    const std::string title = SHostLayoutPanelTitle(p).ToUtf8() + (p.dataModel ? " (data model)" : "");
+    const std::string title = PanelName(p);
     std::vector<kvtest::DrawnLink> links;
     std::size_t labels = 0;
     for (ISSymbol* s : p.links) {
@@ -186,7 +191,7 @@ TEST(HostLayoutSheet, NoLinkRunsThroughABoxInAnyPanel) {
   ASSERT_EQ(panels.size(), 12u);
   SHostModelDiagram* model = holder.Model();
   for (const SHostLayoutPanel& p : panels) {
-    const std::string title = SHostLayoutPanelTitle(p).ToUtf8() + (p.dataModel ? " (data model)" : "");
+    const std::string title = PanelName(p);
     std::vector<kvtest::DrawnLink> links;
     for (ISSymbol* s : p.links) {
       links.push_back(kvtest::ReadDrawnLink(s));
