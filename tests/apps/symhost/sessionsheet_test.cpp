@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 #include "apps/symhost/model/modelsheet.h"
 #include "apps/symhost/hostviewpng.h"
 #include "apps/symhost/session/sessionsheet.h"
 #include "kvcore/sdlg.h"
+#include "support/host_session.h"
 #include "support/outside_readers.h"
 #include "support/temp_files.h"
 #include "sym/edit/symviewedit.h"
@@ -297,14 +299,10 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
 TEST_F(HostSessionSheet, TheWindowAfterTheLayoutCommandIsWhatAFreshPaintShows) {
   kvtest::TempDir dir("sessionlayout");
   SHostDiagram model;
-  ASSERT_TRUE(SHostBuildRoutedModel(model));
-  SHostEditSession session(model, dir.path.string());
-  std::string error;
-  ASSERT_TRUE(session.Open(error)) << error;
-  // The script's first steps, up to the layout command (the fourth).
-  const std::vector<SHostSessionAction> script = SHostSessionScript();
-  ASSERT_GE(script.size(), 4u);
-  for (std::size_t i = 0; i < 3; ++i) session.Play(script[i]);
+  std::unique_ptr<SHostEditSession> played;
+  SHostSessionAction layout;
+  ASSERT_TRUE(kvtest::OpenBeforeTheLayoutCommand(model, dir.path.string(), played, layout));
+  SHostEditSession& session = *played;
   // What a window shows once its pending paints are done.
   auto picture = [&](SSymView& view) {
     ::UpdateWindow(view.GetSafeHwnd());
@@ -314,11 +312,12 @@ TEST_F(HostSessionSheet, TheWindowAfterTheLayoutCommandIsWhatAFreshPaintShows) {
     EXPECT_TRUE(KvReadImageFile(path, image));
     return image;
   };
-  ASSERT_TRUE(script[3].run(session)) << "the layout ran";
+  ASSERT_TRUE(layout.run(session)) << "the layout ran";
   SHostFitDiagramWindow(model, session.View());
   const KvImage shown = picture(session.View());
   // A window opened on the diagram now, fitted and selecting the same.
   SHostEditSession other(model, dir.path.string());
+  std::string error;
   ASSERT_TRUE(other.Open(error)) << error;
   SSymSelection* was = session.View().GetSelection();
   for (int i = 0; i < was->GetCount(); ++i) other.View().GetSelection()->Add(was->GetAt(i), 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "apps/symhost/session/sessionsheet.h"
 #include "apps/symhost/sheets/samplesheet.h"
 #include "kvrep/srepsession.h"
+#include "support/host_session.h"
 #include "support/label_clearance.h"
 #include "support/recording_canvas.h"
 #include "support/temp_files.h"
@@ -60,14 +62,10 @@ TEST(HostSheetLabels, TheSessionsModelAfterTheLayoutCommandHasItsLabelsClear) {
   KvRegReset();
   kvtest::TempDir dir("sessionlabels");
   SHostDiagram model;
-  ASSERT_TRUE(SHostBuildRoutedModel(model));
-  SHostEditSession session(model, dir.path.string());
-  std::string error;
-  ASSERT_TRUE(session.Open(error)) << error;
-  // The script's steps up to the layout command (the fourth).
-  const std::vector<SHostSessionAction> script = SHostSessionScript();
-  ASSERT_GE(script.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) session.Play(script[i]);
+  std::unique_ptr<SHostEditSession> session;
+  SHostSessionAction layout;
+  ASSERT_TRUE(kvtest::OpenBeforeTheLayoutCommand(model, dir.path.string(), session, layout));
+  session->Play(layout);
   RecordingCanvas canvas;
   model.Draw(canvas);
   std::size_t labels = 0;
