@@ -2,10 +2,13 @@
 // transforming and the format faces acting on every child.
 #include "sym/composite/symcomposite.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include "kvcore/scascade.h"
+#include "kvrep/srepaction.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
@@ -25,6 +28,17 @@ class ScalingGroup {
   ~ScalingGroup() { --t_scalingGroups; }
   ScalingGroup(const ScalingGroup&) = delete;
   ScalingGroup& operator=(const ScalingGroup&) = delete;
+};
+
+// The groups moving now: their links move by the offset after the group
+// moved, so a fit of their rectangle on the way does not move them too.
+thread_local std::vector<const SSymComposite*> t_movingGroups;
+class MovingGroup {
+ public:
+  explicit MovingGroup(const SSymComposite* group) { t_movingGroups.push_back(group); }
+  ~MovingGroup() { t_movingGroups.pop_back(); }
+  MovingGroup(const MovingGroup&) = delete;
+  MovingGroup& operator=(const MovingGroup&) = delete;
 };
 }  // namespace
 
@@ -353,6 +367,7 @@ HRESULT SSymComposite::DrawSymbolInRect(SSymCanvas& canvas, const SSymRect& rect
 // ---- geometry -------------------------------------------------------------------------------------
 HRESULT SSymComposite::MoveBy(const SSymSize& offset, int redraw) {
   if (!CreateUndoMove(offset)) return S_OK;
+  MovingGroup moving(this);
   if (redraw) Redraw(nullptr);
   const SSymRect was = m_rect;
   const bool empty = m_children.GetCount() == 0;
@@ -409,6 +424,48 @@ HRESULT SSymComposite::Transform(const SSymMatrix& matrix, int redraw) {
   return S_OK;
 }
 
+// The links that end on a group follow its rectangle when it is fitted to
+// its members anew (a member cut, moved or resized), within the step that
+// changed it, so that a later drawing finds no end outside the rectangle to
+// put back on it outside any step. Their states are kept in a record made
+// before they follow: an undo runs it after the records their following
+// made (a link routed anew records its points on the way, with an end
+// already moved), so that they get back exactly what they had. Within a
+// move the move's own record keeps them. Not while a step runs back or
+// forth (its records give the links their states), nor for a group moving
+// or scaling now, whose links move with it.
+class SSymComposite::LinksFollow {
+ public:
+  LinksFollow(SSymComposite& group, SSymRect from, SSymRect to) : m_group(group) {
+    from.Normalize();
+    to.Normalize();
+    if (group.m_links.GetCount() == 0 || from == to || from.Width() == 0 || from.Height() == 0 ||
+        to.Width() == 0 || to.Height() == 0)
+      return;
+    ISRepContext* ctx = group.OpenContext();
+    if (!ctx || !ctx->IsRecording() || group.IsInUndoContext() || !g_IsCascadeAllowed() || t_scalingGroups > 0 ||
+        std::find(t_movingGroups.begin(), t_movingGroups.end(), &group) != t_movingGroups.end())
+      return;
+    m_follow = true;
+    m_matrix.SetTransform(from, to);
+    if (auto* move = dynamic_cast<SSymActionMove*>(ctx->GetLastAction()); move && move->m_type == SSymAction_Move)
+      move->KeepLinks(group.Sym());
+    else
+      ctx->AddAction(std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(group.Sym())));
+  }
+  // Once the group has its new rectangle.
+  void Follow() {
+    if (!m_follow) return;
+    SComBag<ISSymLink> attached(m_group.m_links);
+    for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(m_group.Linkable(), m_matrix, 1);
+  }
+
+ private:
+  SSymComposite& m_group;
+  bool m_follow = false;
+  SSymMatrix m_matrix;
+};
+
 HRESULT SSymComposite::RecomputeClipRect(int redraw) {
   // Nested groups grow and shrink with their members: up the chain of
   // owners in place, as far as a rectangle changes (an owner over an
@@ -419,7 +476,10 @@ HRESULT SSymComposite::RecomputeClipRect(int redraw) {
   for (SSymComposite* at = this; at && seen.insert(at).second;) {
     if (redraw) at->Redraw(nullptr);
     const SSymRect was = at->m_rect;
-    at->PutRect(at->m_children.GetCount() > 0 ? at->m_children.GetClipRect() : SSymRect(0, 0, 0, 0));
+    const SSymRect fit = at->m_children.GetCount() > 0 ? at->m_children.GetClipRect() : SSymRect(0, 0, 0, 0);
+    LinksFollow follow(*at, was, fit);
+    at->PutRect(fit);
+    follow.Follow();
     if (redraw) at->Redraw(nullptr);
     SComOut<ISSymGroup> owner;
     if (!at->IsHeld() || at->_GetOwner(owner.Void(), IID_ISSymGroup) != S_OK || !owner) break;

@@ -143,6 +143,8 @@ class SSymComposite
   // The composite that `child` is (null for a symbol of any other kind):
   // drawing and the format walks go through it in place instead of calling it.
   static SSymComposite* Nested(ISSymbol* child);
+  // Moves the links on a group after its rectangle, keeping them for undo.
+  class LinksFollow;
   // Runs `f` on the members the format faces act on: the children, with each
   // nested composite that has children replaced by its own, at any depth, in
   // drawing order (the children themselves where none is such a composite).

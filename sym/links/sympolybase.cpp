@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 #include <cstdlib>
 
@@ -147,13 +146,18 @@ void SSymPolyBase::ClampPoints(SSymListPt& pts) {
 
 HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
   // The links attached to the line follow its new points within the step,
-  // kept as they were so that its undo gives them back exactly.
-  std::optional<std::vector<SSymKeptLinks::State>> links;
+  // kept as they were in a record made before they follow, so that its undo
+  // gives them back exactly after the records their following made (a link
+  // routed anew records its points on the way, with an end already moved).
+  bool follow = false;
   ISRepContext* ctx = OpenContext();
   if (ctx && !ListPt.IsEmpty() && !IsNewInLockout()) {
     if (ctx->IsRecording()) {
       ctx->AddAction(std::make_unique<SSymActionPoly>(Sym(), ListPt));
-      if (m_links.GetCount() > 0) links = SSymKeptLinks::Of(Sym());
+      if (m_links.GetCount() > 0) {
+        ctx->AddAction(std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym())));
+        follow = true;
+      }
     } else if (InLockoutContext()) {
       SSymListPt pending = pts;
       ClampPoints(pending);
@@ -181,12 +185,11 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
     RecomputeClipRect(0, 0);
     RecomputePoints(1, a, 1, redraw);
     MarkModified();
-    if (links && m_rect != was) {
+    if (follow && m_rect != was) {
       SSymMatrix matrix;
       matrix.SetTransform(was, m_rect);
       SComBag<ISSymLink> attached(m_links);
       for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
-      ctx->AddAction(std::make_unique<SSymActionLinks>(std::move(*links)));
     }
   } else {
     ClampPoints(ListPt);

@@ -87,9 +87,10 @@ TEST_F(LinkFollow, MovedEndSymbolIsFollowedInEveryMode) {
 }
 
 TEST_F(LinkFollow, LineAtAnEndIsFollowedAndTheUndoGivesTheLinksBack) {
-  // A link from a box to a line, and a second link from another box to the
-  // first link: a move of the line, or new points for it, take the first
-  // link's end along; the undo gives both links back exactly.
+  // A link from a box to a line, a second link from another box to the
+  // first link, and a link from the line back to itself (routed anew on the
+  // way): a move of the line, or new points for it, take the first link's
+  // end along; the undo gives all three links back exactly.
   struct Case {
     const char* what;
     void (*change)(SSymPolyline*);
@@ -112,7 +113,8 @@ TEST_F(LinkFollow, LineAtAnEndIsFollowedAndTheUndoGivesTheLinksBack) {
     for (SSymBase* s : std::initializer_list<SSymBase*>{a, b, line}) m_diagram->Add(s->Sym());
     SSymLinkBase* first = PutLink(a, line, SSymListPt{{500, 500}, {6000, 500}});
     SSymLinkBase* second = PutLink(b, first, SSymListPt{{500, 4500}, {3000, 500}});
-    const SSymListPt before[] = {first->ListPt, second->ListPt};
+    SSymLinkBase* self = PutLink(line, line, SSymListPt{{5500, 500}, {7500, 500}});
+    const SSymListPt before[] = {first->ListPt, second->ListPt, self->ListPt};
     {
       SRepCreateContext step(Session());
       c.change(line);
@@ -122,8 +124,8 @@ TEST_F(LinkFollow, LineAtAnEndIsFollowedAndTheUndoGivesTheLinksBack) {
     }
     EXPECT_NE(Last(first), SSymPoint(6000, 500));
     ASSERT_EQ(m_session->Undo(), S_OK);
-    for (int i = 0; i < 2; ++i) {
-      const SSymListPt& now = (i ? second : first)->ListPt;
+    for (int i = 0; i < 3; ++i) {
+      const SSymListPt& now = (i == 2 ? self : i ? second : first)->ListPt;
       ASSERT_EQ(now.GetCount(), before[i].GetCount()) << i;
       for (int k = 0; k < now.GetCount(); ++k) EXPECT_EQ(now[k], before[i][k]) << i << " " << k;
     }
