@@ -439,8 +439,8 @@ class SSymComposite::LinksFollow {
   LinksFollow(SSymComposite& group, SSymRect from, SSymRect to) : m_group(group) {
     from.Normalize();
     to.Normalize();
-    if (group.m_links.GetCount() == 0 || from == to || from.Width() == 0 || from.Height() == 0 ||
-        to.Width() == 0 || to.Height() == 0)
+    if (group.m_links.GetCount() == 0 || from == to || from.Width() == 0 || from.Height() == 0 || to.Width() == 0 ||
+        to.Height() == 0)
       return;
     ISRepContext* ctx = group.OpenContext();
     if (!ctx || !ctx->IsRecording() || group.IsInUndoContext() || !g_IsCascadeAllowed() || t_scalingGroups > 0 ||

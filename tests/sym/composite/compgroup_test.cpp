@@ -387,6 +387,60 @@ TEST_F(CompGroup, MovingAndTransformingTakeEveryMember) {
   EXPECT_EQ(g->m_rect, SSymRect(100, 2800, 6100, -200));
 }
 
+TEST_F(CompGroup, LinksOnAGroupFollowItWhenAMemberGoesAndTheUndoGivesThemBack) {
+  // A link from a box outside to the group's right edge and a link from the
+  // group back to itself: the member on that edge deleted or taken out in
+  // one step, the group shrinks to the other member and the first link's
+  // end follows it within the step; the undo and the redo give both links
+  // their points and rectangles exactly.
+  struct Case {
+    const char* what;
+    void (*change)(SSymGroup*, SSymRectangle*);
+  } cases[] = {
+      {"deleted", [](SSymGroup*, SSymRectangle* b) { ASSERT_EQ(b->Obj()->Delete(), S_OK); }},
+      {"taken out", [](SSymGroup* g, SSymRectangle* b) { ASSERT_EQ(g->Remove(b->Sym()), S_OK); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSymGroup* g = Group();
+    SSymRectangle* a = Member(SSymRect(0, 3000, 2000, 0));
+    SSymRectangle* b = Member(SSymRect(6000, 3000, 8000, 0));
+    g->Add(a->Sym());
+    g->Add(b->Sym());
+    SSymRectangle* d = PutBox(SSymRect(12000, 3000, 13000, 2000));
+    SSymLinkBase* in = PutLink(d, g, SSymListPt{{12000, 2500}, {8000, 2500}});
+    SSymLinkBase* loop = PutLink(g, g, SSymListPt{{1000, 3000}, {8000, 1000}});
+    struct Shape {
+      SSymListPt points[2];
+      SSymRect rects[2];
+    };
+    auto now = [&] { return Shape{{in->ListPt, loop->ListPt}, {in->m_rect, loop->m_rect}}; };
+    auto expectShape = [&](const Shape& want) {
+      const Shape got = now();
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(got.rects[i], want.rects[i]) << i;
+        ASSERT_EQ(got.points[i].GetCount(), want.points[i].GetCount()) << i;
+        for (int k = 0; k < got.points[i].GetCount(); ++k)
+          EXPECT_EQ(got.points[i][k], want.points[i][k]) << i << " " << k;
+      }
+    };
+    const Shape before = now();
+    {
+      SRepCreateContext step(Session());
+      c.change(g, b);
+    }
+    ASSERT_EQ(g->m_rect, a->m_rect);
+    SSymRect bounds = g->m_rect;
+    bounds.Normalize();
+    EXPECT_TRUE(bounds.PtInRect(Last(in)));
+    const Shape after = now();
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    expectShape(before);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    expectShape(after);
+  }
+}
+
 TEST_F(CompGroup, ALockoutDefersMembershipAndMovesUntilItApplies) {
   SSymGroup* g = Group();
   SSymRectangle* a = Member(SSymRect(0, 1000, 1000, 0));
