@@ -296,6 +296,7 @@ bool SSymCanvas::FillEffect(int shape, const RECT& rc, const RECT& test, const P
   SDrawBackground painter(nullptr, 12);
   m_brush.GetBackgroundInfo(painter);
   painter.SetShape(shape);
+  painter.SetOutlineBox(rc);
   switch (shape) {
     case SDrawBackground::shapeRoundRect: painter.SetRoundCorner(corner); break;
     case SDrawBackground::shapePie: painter.SetPie(ps, pe, test); break;
