@@ -259,6 +259,20 @@ HRGN SDrawBackground::MakeShapeRegion(HDC hdc, const RECT& s) const {
   }
 }
 
+void SDrawBackground::TraceOutline(HDC hdc, HRGN rgn) const {
+  if (!m_bOutline || (m_nShape != shapeEllipse && m_nShape != shapeRoundRect) ||
+      GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASPRINTER)
+    return;
+  const RECT& b = m_outline;
+  BeginPath(hdc);
+  if (m_nShape == shapeEllipse)
+    Ellipse(hdc, b.left, b.top, b.right, b.bottom);
+  else
+    RoundRect(hdc, b.left, b.top, b.right, b.bottom, m_corner.cx, m_corner.cy);
+  EndPath(hdc);
+  if (!KvSetRegionOutline(rgn, hdc)) AbortPath(hdc);
+}
+
 void SDrawBackground::DrawPicture(SDC* dc, const RECT& s) {
   SPictureInfo* pic = GetPicture();
   if (!pic || m_nDrawMode == pfmNone) return;
@@ -299,6 +313,7 @@ BOOL SDrawBackground::DrawBackground(SDC* dc, const RECT& shape, const RECT& are
     POINT org = {0, 0};
     LPtoDP(hdc, &org, 1);
     OffsetRgn(rgn, org.x, org.y);
+    TraceOutline(hdc, rgn);
     ExtSelectClipRgn(hdc, rgn, RGN_AND);
     DeleteObject(KvHandleCast<HGDIOBJ>(rgn));
   }

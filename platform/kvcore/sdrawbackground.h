@@ -108,6 +108,10 @@ class SDrawBackground : public SPictureHolder {
   void SetPolygon(const POINT* pts, int count, int fillMode);
   // Start and end rectangles of the gradient (default: the shape rectangle).
   void SetGradientRects(const RECT& start, const RECT& end) { m_start = start, m_end = end, m_bRects = true; }
+  // The box of the caller's own Ellipse or RoundRect call that outlines the
+  // shape after its background: a page clips an ellipse's or rounded
+  // rectangle's background along that outline, where its pen strokes it.
+  void SetOutlineBox(const RECT& box) { m_outline = box, m_bOutline = true; }
   void SetZoom(double zoomX, double zoomY) { m_zoomX = zoomX, m_zoomY = zoomY; }
 
   // True when a shape of this size cannot show a gradient or picture
@@ -125,6 +129,8 @@ class SDrawBackground : public SPictureHolder {
 
  private:
   HRGN MakeShapeRegion(HDC hdc, const RECT& shape) const;
+  // Gives a page's region of the shape the outline of the caller's call.
+  void TraceOutline(HDC hdc, HRGN rgn) const;
   void DrawPicture(SDC* dc, const RECT& shape);
 
   HWND m_hWnd;
@@ -145,6 +151,8 @@ class SDrawBackground : public SPictureHolder {
   RECT m_start = {0, 0, 0, 0};
   RECT m_end = {0, 0, 0, 0};
   bool m_bRects = false;
+  RECT m_outline = {0, 0, 0, 0};
+  bool m_bOutline = false;
   double m_zoomX = 100.0;
   double m_zoomY = 100.0;
 };

@@ -1399,6 +1399,22 @@ BOOL SelectClipPath(HDC hdc, int mode) {
   return TRUE;
 }
 
+BOOL KvSetRegionOutline(HRGN rgn, HDC hdc) {
+  Dc* dc = GetDc(hdc);
+  RegionObj* r = GetRegion(rgn);
+  if (!dc || !r || dc->inPath || !dc->havePath || dc->path.empty()) return FALSE;
+  // The path's points lie on the pixel grid; its pen runs half a pixel on.
+  auto pts = std::make_shared<std::vector<PathPoint>>(std::move(dc->path));
+  for (PathPoint& p : *pts) {
+    p.x += kStrokeOffset;
+    p.y += kStrokeOffset;
+  }
+  r->outline = std::move(pts);
+  dc->path.clear();
+  dc->havePath = false;
+  return TRUE;
+}
+
 // ---- block transfers ----------------------------------------------------------------------
 namespace {
 // The ROP3 code's truth table applied to pattern, source and destination bits.

@@ -844,6 +844,13 @@ struct KvRadialGradient {
   double innerAt = 0, outerAt = 1;
 };
 BOOL KvRadialGradientFill(HDC hdc, const RECT* rc, const KvRadialGradient& gradient);
+// Takes `hdc`'s ended path as the outline of the region `rgn` (moved along
+// with it): a page whose clip the region then narrows clips along that path,
+// exactly where the context's pen strokes it (through pixel centres), while
+// the region's pixel rows answer every question about the clip. The path is
+// used up. FALSE, with the region unchanged, without an ended path or a
+// region.
+BOOL KvSetRegionOutline(HRGN rgn, HDC hdc);
 // Writes the bitmap as an 8-bit RGB (no alpha) PNG; the same pixels give the
 // same bytes. FALSE for a bad handle or an unwritable path.
 BOOL KvSaveBitmapPng(HBITMAP bitmap, const char* path);

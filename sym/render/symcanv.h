@@ -4,6 +4,7 @@
 // fonts are realised once per scale and kept in caches.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -129,6 +130,30 @@ class SSymCanvas : public SObject, public SLibScale {
   using PenCache = SPtrOwnMap<SSymPen, SPen, SSymPenOrder>;
   using BrushCache = SPtrOwnMap<SSymBrush, SBrush, SSymBrushOrder>;
   using FontCache = SPtrOwnMap<SSymFont, FontLine, SSymFontOrder>;
+  // Pens or brushes met lately, by value, one per slot of their key's hash
+  // (the slots made on first use): a shape's set-up finds its pen and brush
+  // here before the ordered cache that owns them.
+  template <class Key, class Object, class Order>
+  struct RecentObjects {
+    static constexpr std::size_t kSlots = 256;
+    std::vector<Key> keys;
+    std::vector<Object*> objects;
+    Object* Find(const Key& key, std::size_t slot) const {
+      return !objects.empty() && objects[slot] && Order()(keys[slot], key) == 0 ? objects[slot] : nullptr;
+    }
+    void Put(const Key& key, std::size_t slot, Object* object) {
+      if (objects.empty()) {
+        keys.resize(kSlots);
+        objects.assign(kSlots, nullptr);
+      }
+      keys[slot] = key;
+      objects[slot] = object;
+    }
+    void Clear() {
+      keys.clear();
+      objects.clear();
+    }
+  };
 
   // The selection-handle painter every canvas carries: 6 x 6 pixel boxes
   // drawn by inverting the pixels under them.
@@ -354,6 +379,8 @@ class SSymCanvas : public SObject, public SLibScale {
   virtual void Unlock();
 
   virtual SPen* LookupPen(const SSymPen& pen);
+  // A new pen for `pen` at the canvas's scale, kept in the pen cache.
+  SPen* MakePen(const SSymPen& pen);
   virtual SBrush* LookupBrush(const SSymBrush& brush);
   virtual SFont* LookupFont(const SSymFont& font);
   virtual void ClearCaches();
@@ -406,6 +433,8 @@ class SSymCanvas : public SObject, public SLibScale {
   SSymHandle m_handle;
   PenCache m_penCache;
   BrushCache m_brushCache;
+  RecentObjects<SSymPen, SPen, SSymPenOrder> m_recentPens;
+  RecentObjects<SSymBrush, SBrush, SSymBrushOrder> m_recentBrushes;
   FontCache m_fontCache;
   SSymPen m_pen;
   SSymFont m_font;

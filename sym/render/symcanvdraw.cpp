@@ -87,8 +87,31 @@ int SSymFontOrder::operator()(const SSymFont& a, const SSymFont& b) const {
 
 // ---- caches ---------------------------------------------------------------------------
 
+namespace {
+std::size_t RecentSlot(std::uint64_t h) { return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 56); }
+std::size_t PenSlot(const SSymPen& pen) {
+  return RecentSlot(static_cast<std::uint32_t>(pen.m_color.GetColor()) ^
+                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pen.m_style)) << 32) ^
+                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pen.m_width)) << 40));
+}
+std::size_t BrushSlot(const SSymBrush& brush) {
+  return RecentSlot(static_cast<std::uint32_t>(brush.m_color.GetColor()) ^
+                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(brush.m_style)) << 32) ^
+                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(brush.m_hatch)) << 40) ^
+                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(brush.m_endColor.GetColor())) << 20));
+}
+}  // namespace
+
 SPen* SSymCanvas::LookupPen(const SSymPen& pen) {
-  if (SPen* found = m_penCache.Find(pen)) return found;
+  const std::size_t slot = PenSlot(pen);
+  if (SPen* recent = m_recentPens.Find(pen, slot)) return recent;
+  SPen* found = m_penCache.Find(pen);
+  if (!found) found = MakePen(pen);
+  m_recentPens.Put(pen, slot, found);
+  return found;
+}
+
+SPen* SSymCanvas::MakePen(const SSymPen& pen) {
   SHandleCountHelper counter("AddPenInCanvasCache");
   LOGPEN lp = pen.GetLOGPEN();
   const LONG px = VPtoDP(SSymSize(lp.lopnWidth.x, 0)).cx;
@@ -110,13 +133,18 @@ SPen* SSymCanvas::LookupPen(const SSymPen& pen) {
 }
 
 SBrush* SSymCanvas::LookupBrush(const SSymBrush& brush) {
-  if (SBrush* found = m_brushCache.Find(brush)) return found;
-  SHandleCountHelper counter("AddBrushInCanvasCache");
-  LOGBRUSH lb = brush.GetLOGBRUSH();
-  auto* made = new SBrush();
-  made->CreateBrushIndirect(&lb);
-  m_brushCache.SetAt(brush, made);
-  return made;
+  const std::size_t slot = BrushSlot(brush);
+  if (SBrush* recent = m_recentBrushes.Find(brush, slot)) return recent;
+  SBrush* found = m_brushCache.Find(brush);
+  if (!found) {
+    SHandleCountHelper counter("AddBrushInCanvasCache");
+    LOGBRUSH lb = brush.GetLOGBRUSH();
+    found = new SBrush();
+    found->CreateBrushIndirect(&lb);
+    m_brushCache.SetAt(brush, found);
+  }
+  m_recentBrushes.Put(brush, slot, found);
+  return found;
 }
 
 void SSymCanvas::ClearCaches() {
@@ -127,6 +155,8 @@ void SSymCanvas::ClearCaches() {
     m_pDC->SelectStockObject(WHITE_BRUSH);
     m_pDC->SelectStockObject(SYSTEM_FONT);
   }
+  m_recentPens.Clear();
+  m_recentBrushes.Clear();
   m_penCache.RemoveAll();
   m_fontCache.RemoveAll();
   m_brushCache.RemoveAll();
@@ -266,6 +296,7 @@ bool SSymCanvas::FillEffect(int shape, const RECT& rc, const RECT& test, const P
   SDrawBackground painter(nullptr, 12);
   m_brush.GetBackgroundInfo(painter);
   painter.SetShape(shape);
+  painter.SetOutlineBox(rc);
   switch (shape) {
     case SDrawBackground::shapeRoundRect: painter.SetRoundCorner(corner); break;
     case SDrawBackground::shapePie: painter.SetPie(ps, pe, test); break;

@@ -451,6 +451,72 @@ TEST(GdiScene, PdfClipsToTheCurveOfAnEllipticRegion) {
   }
 }
 
+// A region given an ended path as its outline clips a page along that path,
+// where the context's pen strokes the same call: through pixel centres, half
+// a pixel inside the region's own curve on the left and the right. The
+// region still answers for the clip and the path is used up. Without an
+// ended path the region keeps its own curve.
+TEST(GdiScene, PdfClipsAlongTheOutlineGivenToARegion) {
+  if (!kvtest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is missing";
+  constexpr int kX = 100, kY = 100, kEw = 400, kEh = 200;
+  struct Case {
+    const char* what;
+    void (*trace)(HDC dc);  // the path made before the region is given it
+    BOOL given;
+    int left, right;  // the first and last dark quarter pixel of the middle row
+  } cases[] = {
+      {"the ellipse's outline",
+       [](HDC dc) {
+         BeginPath(dc);
+         Ellipse(dc, kX, kY, kX + kEw, kY + kEh);
+         EndPath(dc);
+       },
+       TRUE, 4 * kX + 2, 4 * (kX + kEw) - 3},
+      {"no path", [](HDC) {}, FALSE, 4 * kX, 4 * (kX + kEw) - 1},
+      {"a path not ended",
+       [](HDC dc) {
+         BeginPath(dc);
+         Ellipse(dc, kX, kY, kX + kEw, kY + kEh);
+       },
+       FALSE, 4 * kX, 4 * (kX + kEw) - 1},
+  };
+  kvtest::TempDir dir("gdi_scene");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = dir.path / "outline.pdf";
+    HDC dc = StartPdfPage(path);
+    ASSERT_NE(dc, nullptr);
+    HRGN ellipse = CreateEllipticRgn(kX, kY, kX + kEw, kY + kEh);
+    c.trace(dc);
+    EXPECT_EQ(KvSetRegionOutline(ellipse, dc), c.given);
+    EXPECT_EQ(FillPath(dc), FALSE);  // used up, or never ended
+    AbortPath(dc);
+    const int saved = SaveDC(dc);
+    ExtSelectClipRgn(dc, ellipse, RGN_AND);
+    DeleteObject(ellipse);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, kX);
+    EXPECT_EQ(box.right, kX + kEw);
+    RECT all{0, 0, kW, kH};
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RestoreDC(dc, saved);
+    EndPdfPage(dc);
+    KvImage img;
+    ASSERT_TRUE(kvtest::RenderPdf(path, 4 * 96, img));
+    ASSERT_EQ(img.width, 4 * kW);
+    const int row = 4 * (kY + kEh / 2);
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width; ++x)
+      if ((img.At(x, row) & 0xFF) < 128) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    EXPECT_NEAR(first, c.left, 1);
+    EXPECT_NEAR(last, c.right, 1);
+  }
+}
+
 // Text clipped to its box on a page: a text within its box shows whole, one
 // that runs over its box's side or top is cut at the box (a box around
 // the ink, a box half the text's width, a box through the middle of it).
