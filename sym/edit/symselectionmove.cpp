@@ -108,9 +108,24 @@ std::vector<SComWrap<ISSymbol>> GroupsAround(const std::vector<ISSymbol*>& symbo
     for (const SComWrap<ISSymbol>& g : GroupChain(at.Get()))
       if (seen.insert(g.Get()).second) out.push_back(g);
   };
+  // The groups nested in a moved group refit as their members move, and
+  // an undo refits them before the move's record gives its links back.
+  auto nested = [&](ISSymbol* from) {
+    std::vector<ISSymbol*> todo{from};
+    for (std::size_t next = 0; next < todo.size(); ++next) {
+      SComWrap<ISSymGroup> g(todo[next]);
+      if (g.IsNull()) continue;
+      if (next > 0 && seen.insert(todo[next]).second) out.emplace_back(todo[next]);
+      SComTable<ISSymbol> members;
+      g->GetListSym(members);
+      for (ISSymbol* m : members)
+        if (!SComWrap<ISSymGroup>(m).IsNull() && !seen.count(m)) todo.push_back(m);
+    }
+  };
   for (ISSymbol* s : symbols) {
     if (!s) continue;
     chain(s);
+    nested(s);
     SComWrap<ISSymLinkable> linkable(s);
     if (linkable.IsNull()) continue;
     const SComBag<ISSymLink>& links = linkable->GetLinks();

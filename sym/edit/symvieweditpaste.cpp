@@ -6,6 +6,7 @@
 // Every paste is one user step: the objects it makes are made inside the
 // step, so that one undo takes all of them away. A paste that cannot
 // complete leaves nothing behind: what it loaded or made is taken back.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <unordered_set>
@@ -57,6 +58,19 @@ void DropLinksWithoutEnds(const std::vector<ISRepObject*>& loaded) {
     SComWrap<ISSymLink> link(o);
     if (!link.IsNull() && !o->IsDeleted() && !SSymHoldsBothEnds(link.Get())) o->Delete();
   }
+}
+
+// A group without members: one whose members were taken out after it was
+// copied (the group ungrouped) has nothing left to paste.
+bool IsEmptyGroup(IUnknown* symbol) {
+  SComWrap<ISSymGroup> g(symbol);
+  return !g.IsNull() && g->GetCount() == 0;
+}
+
+// Loaded groups without members are not pasted.
+void DropEmptyGroups(const std::vector<ISRepObject*>& loaded) {
+  for (ISRepObject* o : loaded)
+    if (!o->IsDeleted() && IsEmptyGroup(o)) o->Delete();
 }
 
 // Whether a loaded symbol brings a nest deeper than any owner takes (the
@@ -210,8 +224,13 @@ int SSymViewEdit::PasteRepository(SOleDataObject& data, SSymRect* rect) {
     SSymTellPastedNestTooDeep(GetSafeHwnd());
     hr = E_INVALIDARG;
   }
-  if (SUCCEEDED(hr)) DropLinksWithoutEnds(loaded);
+  bool left = false;  // a loaded object is left to paste
   if (SUCCEEDED(hr)) {
+    DropLinksWithoutEnds(loaded);
+    DropEmptyGroups(loaded);
+    left = std::any_of(loaded.begin(), loaded.end(), [](ISRepObject* o) { return !o->IsDeleted(); });
+  }
+  if (SUCCEEDED(hr) && left) {
     SSymRect target = rect ? *rect : SSymRect();
     SMap<SRepOID_, SRepOID_> ids;
     try {
@@ -270,7 +289,7 @@ int SSymViewEdit::PasteSymbols(SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> source,
     ISSymbol* original = symbols->GetSymbolAt(i);
     if (!original) throw SECOMException(__PRETTY_FUNCTION__, "lib/h/scomwrap", __LINE__, E_POINTER);
     SComWrap<ISRepObject, &IID_ISRepObject> object(original);
-    if (object.IsNull()) continue;
+    if (object.IsNull() || IsEmptyGroup(original)) continue;
     SComOut<ISRepObject> duplicate;
     SComWrap<ISSymbol> copy;
     if (SUCCEEDED(object->Duplicate(&duplicate, TRUE)) && duplicate) copy = SComWrap<ISSymbol>(duplicate.Get());

@@ -19,6 +19,8 @@
 #include "kvrep/srepsession.h"
 #include "sym/composite/symgroup.h"
 #include "sym/edit/symdatasource.h"
+#include "sym/edit/symseldispatch.h"
+#include "support/edit_input.h"
 #include "support/paste_merge.h"
 #include "support/view_fixture.h"
 #include "sym/links/symlinksym.h"
@@ -474,6 +476,56 @@ TEST_F(PasteDiagramTest, APastedLinkJoinsTheCopiesOfItsEndsOrIsNotPasted) {
       m_view->GetSelection()->Clear(0);
     }
   }
+}
+
+// A group copied, then taken apart before the paste: the group emptied
+// since is not pasted (by the symbols or by the repository's data), beside
+// a box copied with it or alone, when nothing is left to paste (no step).
+TEST_F(PasteDiagramTest, AGroupUngroupedAfterItsCopyIsNotPastedEmpty) {
+  const auto clearClipboard = [] {
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+  };
+  for (const bool withBox : {false, true}) {
+    SCOPED_TRACE(withBox ? "a box copied beside the group" : "the group alone");
+    clearClipboard();
+    const std::vector<ISSymbol*> scene = Scene();
+    SSymSelection* sel = m_view->GetSelection();
+    sel->Clear(0);
+    for (ISSymbol* s : scene) sel->Add(s, 0);
+    ASSERT_EQ(sel->Group(), S_OK);
+    ASSERT_EQ(sel->GetCount(), 1);
+    if (withBox) {
+      auto* box = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+      box->PutRect(SSymRect(0, -3600, 3600, -7200));
+      m_edit->Add(box->Sym());
+      sel->Add(box->Sym(), 0);
+    }
+    ASSERT_TRUE(ChooseCommand(m_view, SSymSelectionDispatch::CmdCopy));
+    sel->Clear(0);
+    for (ISSymbol* s : AllSymbols(m_edit->Diagram()))
+      if (!SComWrap<ISSymGroup>(s).IsNull()) sel->Add(s, 0);
+    ASSERT_EQ(sel->GetCount(), 1);
+    ASSERT_EQ(sel->Ungroup(), S_OK);
+    const std::vector<ISSymbol*> before = AllSymbols(m_edit->Diagram());
+    const int steps = m_session->GetUndoCount();
+    ChooseCommand(m_view, SSymViewEdit::CmdPaste);
+    std::vector<ISSymbol*> pasted;
+    for (ISSymbol* s : AllSymbols(m_edit->Diagram()))
+      if (std::find(before.begin(), before.end(), s) == before.end()) pasted.push_back(s);
+    EXPECT_EQ(pasted.size(), withBox ? 1u : 0u);
+    for (ISSymbol* s : pasted) EXPECT_TRUE(SComWrap<ISSymGroup>(s).IsNull()) << "no empty group pasted";
+    EXPECT_EQ(m_session->GetUndoCount(), steps + (withBox ? 1 : 0));
+    for (ISSymbol* s : AllSymbols(m_edit->Diagram()))
+      if (SComWrap<ISSymLink> l(s); !l.IsNull()) {
+        l->DetachEnd(0);
+        l->DetachEnd(1);
+      }
+    sel->Clear(0);
+  }
+  clearClipboard();
 }
 
 // A nest of groups far deeper than any owner takes (as an old file may hold

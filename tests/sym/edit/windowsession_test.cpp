@@ -984,6 +984,20 @@ const Case kCases[] = {
       {kClick, 1, 1353260768u, 4006384450u, 412341084u, 1850697237u},
       {kCommand, 1, 1154033805u, 3463049497u, 3005268148u, 2096355808u},
       {kArrow, 1, 2626358807u, 3268065917u, 4203897374u, 2048479317u}}},
+    // A group holding a group with a link inside dragged from a press on it,
+    // undone: the inner group gets back its rectangle, not one fitted anew.
+    {"DragOfANestedGroupHoldingALinkUndone",
+     {{kShape, 0, 405576153u, 3099024686u, 2656202792u, 98292312u},
+      {kShape, 0, 2949578696u, 1145169772u, 2847790880u, 1411515034u},
+      {kShape, 0, 1718099155u, 3901345511u, 2499901494u, 3877906307u},
+      {kLink, 0, 2160464333u, 1672380073u, 3326923720u, 1697398374u},
+      {kCommand, 0, 527765951u, 4258363344u, 3990121454u, 3489601750u},
+      {kCommand, 0, 367486252u, 2663608644u, 648751437u, 265875608u},
+      {kShape, 0, 1478246594u, 3797688971u, 2131946671u, 2745373058u},
+      {kClick, 0, 1310594491u, 112175397u, 1275743888u, 1574507666u},
+      {kDragMove, 0, 3276402484u, 1183431214u, 2822459740u, 905540543u},
+      {kCommand, 0, 2045623664u, 1014051105u, 552715863u, 3268914814u},
+      {kBand, 0, 2474222414u, 952940482u, 1933162939u, 2796988949u}}},
     // Two links and the shapes they join grouped, the group taken apart and
     // that undone: the group gives its members back in their stacking order.
     {"UngroupOfLinkedShapesUndoneKeepsTheOrder",
