@@ -693,15 +693,28 @@ int SSymBase::CreateUndoMove(const SSymSize& offset) {
   // A member its owner moves along: the owner's record takes it back, whatever
   // other records the step holds by now (the links' changes as the owner's
   // other members moved); that record keeps the member's links too.
-  if (ISSymbol* owner = MovingOwnerOf(Sym())) {
-    if (recording)
-      for (int i = ctx->GetActionCount() - 1; i >= 0; --i) {
+  // The record is the one of the outermost owner that moves: a member of a
+  // nested group is moved by its own group, which the record of the group
+  // around it moves in turn.
+  if (MovingOwnerOf(Sym())) {
+    if (recording) {
+      std::vector<ISSymbol*> owners;
+      for (ISSymbol* o = MovingOwnerOf(Sym()); o && owners.size() < 256; o = MovingOwnerOf(o)) owners.push_back(o);
+      auto moves = [](SSymActionMove* move, ISSymbol* owner) {
+        return move->Contains(owner) || (!move->m_group.IsNull() && SRepAreSameObjects(move->m_group.Get(), owner));
+      };
+      bool kept = false;
+      for (int i = ctx->GetActionCount() - 1; i >= 0 && !kept; --i) {
         auto* move = dynamic_cast<SSymActionMove*>(ctx->GetAction(i));
-        if (move && (move->Contains(owner) || (!move->m_group.IsNull() && SRepAreSameObjects(move->m_group.Get(), owner)))) {
-          move->KeepLinks(Sym());
-          break;
-        }
+        if (!move) continue;
+        for (ISSymbol* owner : owners)
+          if (moves(move, owner)) {
+            move->KeepLinks(Sym());
+            kept = true;
+            break;
+          }
       }
+    }
     return result;
   }
   auto* last = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());

@@ -970,6 +970,20 @@ const Case kCases[] = {
       {kDragMove, 0, 2027611727u, 2804678162u, 2655659748u, 2258335785u},
       {kCommand, 0, 3656732241u, 2227827118u, 1907068489u, 3279970900u},
       {kBand, 0, 1277825432u, 294782482u, 3549830614u, 3664091093u}}},
+    // A group holding a group with a link between its members moved by an arrow
+    // key, undone: the link takes back its rectangle with its points.
+    {"ArrowMoveOfANestedGroupHoldingALinkUndone",
+     {{kShape, 1, 356437173u, 119405845u, 1786421071u, 2680846003u},
+      {kShape, 1, 341013120u, 4061349452u, 1613104270u, 3687352708u},
+      {kLink, 1, 709677120u, 1710331417u, 2038891324u, 845841911u},
+      {kBand, 1, 2344692332u, 577255472u, 587038406u, 2142568056u},
+      {kCommand, 1, 1077152412u, 2507377813u, 1221181208u, 4123353024u},
+      {kBand, 1, 3205533191u, 3416220071u, 3735201173u, 2262669984u},
+      {kShape, 1, 1326338401u, 330160776u, 625740913u, 360021487u},
+      {kBand, 1, 2506370096u, 2119844846u, 598520175u, 4084075356u},
+      {kClick, 1, 1353260768u, 4006384450u, 412341084u, 1850697237u},
+      {kCommand, 1, 1154033805u, 3463049497u, 3005268148u, 2096355808u},
+      {kArrow, 1, 2626358807u, 3268065917u, 4203897374u, 2048479317u}}},
     // Two links and the shapes they join grouped, the group taken apart and
     // that undone: the group gives its members back in their stacking order.
     {"UngroupOfLinkedShapesUndoneKeepsTheOrder",
