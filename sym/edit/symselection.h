@@ -315,6 +315,22 @@ class SSymSelection : public SObject, public ISSymSelection {
   // Moves one symbol by its own move record within `step`, which joins no
   // other move: symbols moved by offsets of their own are undone so.
   static void MoveAlone(SRepCreateContext& step, ISSymbol* s, const SSymSize& offset);
+  // The rectangles of the groups that a change of some symbols may refit
+  // (a group fits its members again at times when some have changed and
+  // others, or their links, not yet), kept in the step on both sides:
+  // Before, called ahead of each change, keeps them once for the undo;
+  // Close, after the last change, keeps them for the redo.
+  class GroupRectsKept {
+   public:
+    GroupRectsKept(SRepCreateContext& step, const std::vector<ISSymbol*>& symbols);
+    void Before();
+    void Close();
+
+   private:
+    SRepCreateContext& m_step;
+    std::vector<SComWrap<ISSymbol>> m_groups;
+    bool m_kept = false;
+  };
   // The selected symbols that stand for model objects, in selection order.
   SComTable<ISSymbol> RepSymbols() const;
   // The layout dialog, then the layout of the selected symbols (or of the

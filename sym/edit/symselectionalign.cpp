@@ -165,6 +165,7 @@ HRESULT SSymSelection::Align(int mode) {
   }
 
   SRepCreateContext step(static_cast<ISRepObject*>(m_diagram.Get()), 1, 1, 0);
+  GroupRectsKept groups(step, members);
   for (ISSymbol* s : members) {
     if (!SComWrap<ISSymLink>(s).IsNull()) continue;
     const SSymRect r = s->GetClipRect(0, 0);
@@ -182,7 +183,10 @@ HRESULT SSymSelection::Align(int mode) {
       default: break;
     }
     if (!sizing) {
-      if (dx != 0 || dy != 0) MoveAlone(step, s, SSymSize(dx, dy));
+      if (dx != 0 || dy != 0) {
+        groups.Before();
+        MoveAlone(step, s, SSymSize(dx, dy));
+      }
       continue;
     }
     SSymRect n = r;
@@ -200,6 +204,7 @@ HRESULT SSymSelection::Align(int mode) {
       if (keepCenter) SetExtent(n.x1, n.x2, h);
     }
     if (n == r) continue;
+    groups.Before();
     // The record keeps the rectangle as the symbol holds it (its clip
     // rectangle may have its corners the other way round).
     auto record = std::make_unique<SSymActionSize>(s, SSymRectAccess::Get(s));
@@ -220,6 +225,8 @@ HRESULT SSymSelection::Align(int mode) {
     for (ISSymbol* s : members) selected.Add(s);
     selected.AlignLink();
   }
+  // (After the links: the groups' rectangles as the step leaves them.)
+  groups.Close();
   return S_OK;
 }
 
@@ -245,6 +252,9 @@ HRESULT SSymSelection::AlignSpace(bool horizontal) {
   }
   if (table.size() <= 2) return S_FALSE;
   SRepCreateContext step(static_cast<ISRepObject*>(m_diagram.Get()), 0, 1, 0);
+  std::vector<ISSymbol*> spaced;
+  for (const Entry& e : table) spaced.push_back(e.symbol.Get());
+  GroupRectsKept groups(step, spaced);
   const i64 span = horizontal ? extent.Width() : extent.Height();
   const i64 gap = (span - sum) / static_cast<i64>(table.size() - 1);
   // Equal edges keep their selection order (any order is acceptable there).
@@ -258,8 +268,12 @@ HRESULT SSymSelection::AlignSpace(bool horizontal) {
     SSymPoint p = horizontal ? SSymPoint(Saturated(pos), Top(r)) : SSymPoint(Left(r), Saturated(pos));
     m_diagram->SnapToGrid(p);
     const LONG d = horizontal ? p.x - Left(r) : p.y - Bottom(r);
-    if (d != 0) MoveAlone(step, e.symbol.Get(), horizontal ? SSymSize(d, 0) : SSymSize(0, d));
+    if (d != 0) {
+      groups.Before();
+      MoveAlone(step, e.symbol.Get(), horizontal ? SSymSize(d, 0) : SSymSize(0, d));
+    }
     pos += (horizontal ? r.Width() : r.Height()) + gap;
   }
+  groups.Close();
   return S_OK;
 }

@@ -77,6 +77,7 @@ HRESULT SSymSelection::ArrangeSymbols() {
   SComTable<ISSymbol> members;
   for (ISSymbol* s : m_order) members.Add(s);
   SRepCreateContext step(static_cast<ISRepObject*>(m_diagram.Get()), 1, 1, 0);
+  GroupRectsKept groups(step, std::vector<ISSymbol*>(members.begin(), members.end()));
   bool moved = false;
   SComBag<ISSymbol> neighbours;
   for (ISSymbol* s : members) {
@@ -104,9 +105,11 @@ HRESULT SSymSelection::ArrangeSymbols() {
     const i64 dx = sx / n - own.x, dy = sy / n - own.y;
     // A symbol already in line with its neighbours on one axis stays.
     if (dx == 0 || dy == 0) continue;
+    groups.Before();
     MoveAlone(step, s, SSymSize(Saturated(dx), Saturated(dy)));
     moved = true;
   }
+  groups.Close();
   return moved ? S_OK : S_FALSE;
 }
 

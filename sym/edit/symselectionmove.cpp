@@ -144,6 +144,24 @@ bool RunsOrthogonally(ISSymbol* link) {
 }
 }  // namespace
 
+SSymSelection::GroupRectsKept::GroupRectsKept(SRepCreateContext& step, const std::vector<ISSymbol*>& symbols)
+    : m_step(step) {
+  // A deferred step makes its changes when it is applied: nothing to keep.
+  if (ISRepContext* ctx = step.GetContext(); ctx && ctx->IsRecording()) m_groups = GroupsAround(symbols);
+}
+
+void SSymSelection::GroupRectsKept::Before() {
+  if (m_kept || m_groups.empty()) return;
+  m_kept = true;
+  m_step.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(m_groups), true));
+}
+
+void SSymSelection::GroupRectsKept::Close() {
+  if (!m_kept) return;
+  m_kept = false;
+  m_step.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(m_groups), false));
+}
+
 HRESULT SSymSelection::MoveBy(const SSymSize& offset, int moveFlag, int undo) {
   // A selection without a window (a host moving symbols of its own) moves
   // what it holds, untrimmed.

@@ -1051,6 +1051,21 @@ const Case kCases[] = {
       {kLink, 1, 244629733u, 1555977144u, 615742919u, 2108315258u},
       {kLink, 1, 282659596u, 906690424u, 3754151884u, 1598589625u},
       {kCommand, 1, 3377913634u, 1978117611u, 2943363586u, 2152662581u}}},
+    // A group holding a link between two of its members aligned with a
+    // shape: the undo gave the group a rectangle fitted while the link was
+    // still where the align had put it.
+    {"AlignOfAGroupHoldingALinkUndone",
+     {{kShape, 1, 1602504054u, 1720643953u, 2453577383u, 4286331285u},
+      {kShape, 1, 238861544u, 4029833752u, 2981335837u, 894183135u},
+      {kLink, 1, 1522189079u, 2559964580u, 2469275204u, 2199535460u},
+      {kCommand, 1, 681073511u, 2882772869u, 2357200486u, 2883078119u},
+      {kCommand, 1, 962825333u, 3936812219u, 4074337300u, 308413045u},
+      {kShape, 1, 340077901u, 643644324u, 2926867522u, 2064781477u},
+      {kShape, 1, 1807334422u, 3225466576u, 1534429304u, 3567447631u},
+      {kShape, 1, 27737333u, 1291466115u, 3560401714u, 1359011915u},
+      {kDragMove, 1, 2965923250u, 3994591985u, 573555688u, 3831344817u},
+      {kClick, 1, 3514517146u, 3674706558u, 2981580040u, 3368227914u},
+      {kCommand, 1, 2747360065u, 550601188u, 4069045881u, 3965680570u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
