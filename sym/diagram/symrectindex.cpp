@@ -419,11 +419,30 @@ void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const
     Refresh(symbol);
   }
   // The arrowheads of the links attached to the symbol sit on its outline:
-  // their keys follow it, though the links' own points may stay.
-  if (SSymBase* base = SSymBase::FromInterface(symbol); base && !m_dirty) {
+  // their keys follow it, though the links' own points may stay. A group
+  // answers the shadow its members share (and its pen) from them, and its
+  // outline, where the arrowheads of its links stop, widens with a raised
+  // shadow: a member's new look can move the arrowheads of the links on
+  // the groups above it while no group's rectangle changes, so nothing
+  // else tells them.
+  auto refreshLinks = [this](SSymBase* base) {
     const SComBag<ISSymLink>& links = base->GetLinks();
-    for (int i = 0; i < links.GetCount(); ++i)
+    for (int i = 0; i < links.GetCount() && !m_dirty; ++i)
       if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i)); link && link != base) Refresh(link->Sym());
+  };
+  SSymBase* base = SSymBase::FromInterface(symbol);
+  if (!base || m_dirty) return;
+  refreshLinks(base);
+  if (!base->IsHeld()) return;  // in the making: no owner to ask
+  SComWrap<ISSymbol> at(symbol);
+  for (int depth = 0; depth < 32 && !m_dirty; ++depth) {
+    SComOut<ISSymOwner> owner;
+    if (FAILED(at->GetOwner(&owner)) || !owner) break;
+    SComWrap<ISSymbol> up(owner.Get());
+    SSymBase* upBase = up.IsNull() ? nullptr : SSymBase::FromInterface(up.Get());
+    if (!upBase) break;  // the diagram
+    refreshLinks(upBase);
+    at = up;
   }
 }
 

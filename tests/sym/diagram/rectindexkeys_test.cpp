@@ -132,4 +132,55 @@ TEST_F(RectIndexKeys, ArrowheadKeyFollowsTheOutlineItsTipMeets) {
   }
 }
 
+TEST_F(RectIndexKeys, ArrowheadKeyFollowsTheLookOfAGroupsMembers) {
+  // As above, the link ends on a group whose outline comes up under the
+  // bend. The group's outline widens when all its members share a raised
+  // shadow: the last member to take it lies inside the group, so that no
+  // group's rectangle changes, and only that member is told.
+  struct Case {
+    const char* what;
+    bool nested;  // the members in a group of their own
+  };
+  LONG dx = 0;
+  for (const Case& c : {Case{"a group", false}, Case{"a group in a group", true}}) {
+    auto at = [dx](const SSymRect& r) { return SSymRect(r.x1 + dx, r.y1, r.x2 + dx, r.y2); };
+    SSymRectangle* a = PutBox(at(SSymRect(0, 3000, 5000, 0)));
+    auto* group = New<SSymGroup>(CLSID_SSymGroup);
+    m_diagram->Add(group->Sym());
+    SSymGroup* holder = group;
+    if (c.nested) {
+      holder = New<SSymGroup>(CLSID_SSymGroup);
+      ASSERT_EQ(S_OK, group->Add(holder->Sym()));
+    }
+    SSymRectangle* outer = Box(at(SSymRect(2700, 19800, 12000, 4000)));
+    SSymRectangle* inner = Box(at(SSymRect(6000, 10000, 8000, 8000)));
+    ASSERT_EQ(S_OK, holder->Add(outer->Sym()));
+    ASSERT_EQ(S_OK, holder->Add(inner->Sym()));
+    SSymLinkBase* l = ArrowedLink(a, group, false);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      l->ListPt = SSymListPt{l->ListPt[0], SSymPoint(2500 + dx, 20000), Last(l)};
+      l->RecomputeClipRect(0, 0);
+    }
+    m_diagram->Add(l->Sym());
+    dx += 40000;
+    SSymRectIndex* index = m_diagram->GetRectIndex();
+    ASSERT_TRUE(index->IsConsistent()) << c.what;
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      outer->SetShadowStyle(2, 0);
+    }
+    ASSERT_TRUE(index->IsConsistent()) << c.what << ": one member raised";
+    const SSymRect before = SSymRectIndex::KeyOf(l->Sym());
+    const SSymRect groupRect = group->m_rect;
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      inner->SetShadowStyle(2, 0);
+    }
+    ASSERT_EQ(groupRect, group->m_rect) << c.what;
+    ASSERT_NE(before, SSymRectIndex::KeyOf(l->Sym())) << c.what << ": the arrowhead moves with the outline";
+    EXPECT_TRUE(index->IsConsistent()) << c.what << ": all members raised";
+  }
+}
+
 }  // namespace
