@@ -435,7 +435,7 @@ void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const
   refreshLinks(base);
   if (!base->IsHeld()) return;  // in the making: no owner to ask
   SComWrap<ISSymbol> at(symbol);
-  for (int depth = 0; depth < 32 && !m_dirty; ++depth) {
+  for (int depth = 0; depth < SSymMaxNesting && !m_dirty; ++depth) {
     SComOut<ISSymOwner> owner;
     if (FAILED(at->GetOwner(&owner)) || !owner) break;
     SComWrap<ISSymbol> up(owner.Get());
