@@ -385,8 +385,11 @@ HRESULT SSymLinkBase::InverseLink() {
   if (a.IsNull() || b.IsNull()) return E_FAIL;
   SSymListPt reversed = ListPt;
   reversed.Invert();
-  if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording() && !ListPt.IsEmpty())
-    ctx->AddAction(std::make_unique<SSymActionPoly>(Sym(), ListPt));
+  if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording() && !ListPt.IsEmpty()) {
+    auto points = std::make_unique<SSymActionPoly>(Sym(), ListPt);
+    points->KeepPlacement();
+    ctx->AddAction(std::move(points));
+  }
   ListPt = reversed;
   if (a.Get() != b.Get()) {
     RepObjWrap ao(a), bo(b);

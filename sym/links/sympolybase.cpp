@@ -153,7 +153,11 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
   ISRepContext* ctx = OpenContext();
   if (ctx && !ListPt.IsEmpty() && !IsNewInLockout()) {
     if (ctx->IsRecording()) {
-      ctx->AddAction(std::make_unique<SSymActionPoly>(Sym(), ListPt));
+      auto points = std::make_unique<SSymActionPoly>(Sym(), ListPt);
+      // A link's arrowheads are placed against its end symbols: the undo
+      // and the redo give them back as placed, with the rectangle.
+      if (IsLink()) points->KeepPlacement();
+      ctx->AddAction(std::move(points));
       if (m_links.GetCount() > 0) {
         ctx->AddAction(std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym())));
         follow = true;

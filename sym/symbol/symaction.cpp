@@ -120,6 +120,12 @@ std::vector<SSymKeptLinks::State> SSymKeptLinks::Of(ISSymbol* symbol) {
   return out;
 }
 
+SSymKeptLinks::State SSymKeptLinks::OfLink(ISSymbol* link) {
+  SSymBase* base = SSymBase::FromInterface(link);
+  SComWrap<ISSymPolyline> poly(link);
+  return StateOf(link, base, poly.Get(), base ? base->KeptArrowsFace() : nullptr);
+}
+
 SSymKeptLinks::State SSymKeptLinks::StateOf(ISSymbol* link, SSymBase* base, ISSymPolyline* poly,
                                             SSymKeptArrows* face) {
   State s{SComWrap<ISSymbol>(link), poly ? SSymPointsAccess::Get(poly) : SSymListPt(),
@@ -564,6 +570,25 @@ void SSymActionSize::CollectObjects(SRepObjectBag& objects) {
 
 void SSymActionSize::Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const {
   value = SSymBase::RectValue(m_value);
+}
+
+void SSymActionPoly::KeepPlacement() {
+  SComWrap<ISSymbol> link(m_face);
+  if (link.IsNull()) return;
+  std::vector<SSymKeptLinks::State> state;
+  state.push_back(SSymKeptLinks::OfLink(link.Get()));
+  // The points the record was made with are the ones the link had.
+  state.back().points = m_value;
+  m_placement.emplace();
+  m_placement->Set(std::move(state));
+}
+
+HRESULT SSymActionPoly::Execute() {
+  if (!m_placement || m_face.IsNull() || SSymActionIsGone(m_face)) return SSymActionValue::Execute();
+  const SSymListPt now = SSymPointsAccess::Get(m_face.Get());
+  m_placement->Give(m_placement->Now());
+  m_value = now;
+  return S_OK;
 }
 
 void SSymActionPoly::Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const {

@@ -134,6 +134,8 @@ class SSymKeptLinks {
   };
   // The links attached to a symbol as they are now.
   static std::vector<State> Of(ISSymbol* symbol);
+  // A link itself as it is now (with an empty list of points when it is no line).
+  static State OfLink(ISSymbol* link);
   void Set(std::vector<State> states);
   // Keeps the symbol when it is a link, and the links attached to it, each
   // as it is now unless it is kept already.
@@ -464,8 +466,18 @@ class SSymActionPoly : public SSymActionValue<SSymPointsAccess> {
  public:
   SSymActionPoly(ISSymbol* symbol, const SSymListPt& pts)
       : SSymActionValue(symbol, pts, SSymAction_Poly, 1333, "SSymActionPoly") {}
+  // Keeps, with the points, the link's rectangle, arrowheads and labels as
+  // they are now (the link about to change): each run then gives them back
+  // as they were, where setting the points would place the arrowheads
+  // again against its end symbols as they stand at that moment of the
+  // undo or redo, which need not be where they stood.
+  void KeepPlacement();
+  HRESULT Execute() override;
   void CollectFacets(SRepFacetSink& facets) override { facets.Add(m_face, SRepFacet::Points()); }
   void Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const override;
+
+ private:
+  std::optional<SSymKeptLinks> m_placement;
 };
 
 // The text of one symbol or sub-object (only a symbol counts as touched).

@@ -1065,7 +1065,27 @@ const Case kCases[] = {
       {kShape, 1, 27737333u, 1291466115u, 3560401714u, 1359011915u},
       {kDragMove, 1, 2965923250u, 3994591985u, 573555688u, 3831344817u},
       {kClick, 1, 3514517146u, 3674706558u, 2981580040u, 3368227914u},
-      {kCommand, 1, 2747360065u, 550601188u, 4069045881u, 3965680570u}}},
+      {kCommand, 1, 2747360065u, 550601188u, 4069045881u, 3965680570u}}},    // A linked pair dragged, the drag undone: the link gets back its
+    // rectangle as its arrowhead was placed, not as placing the arrowhead
+    // again against end symbols still on their way back would make it.
+    {"LinkArrowheadGivenBackAsPlacedAfterADrag",
+     {{kShape, 0, 1124177527u, 1848059565u, 3521144985u, 2253125798u},
+      {kDragAcross, 0, 4146385410u, 3937167663u, 3273003718u, 1804027164u},
+      {kShape, 0, 1222481393u, 1681557526u, 108550190u, 818690514u},
+      {kDragAcross, 1, 3254736643u, 3167219884u, 4075958623u, 3121809164u},
+      {kDragMove, 0, 1470944071u, 2838797564u, 1642417251u, 3450040082u},
+      {kLink, 0, 4051340829u, 474357092u, 954582862u, 92455384u},
+      {kShape, 0, 3937193821u, 2964093770u, 2545654832u, 4123959001u},
+      {kShape, 0, 3381031382u, 1546935375u, 3114919544u, 3255787572u},
+      {kDragMove, 0, 659590587u, 910873160u, 309651832u, 2230697151u},
+      {kShape, 0, 4278326348u, 4078557608u, 2941764987u, 3319749922u},
+      {kShape, 0, 166659766u, 2183503322u, 1328745151u, 48814680u},
+      {kShape, 0, 1844409428u, 2170428029u, 3777174232u, 1999764763u},
+      {kClick, 0, 1309942327u, 2004771690u, 827617874u, 1742491967u},
+      {kArrow, 0, 1966476323u, 3916978100u, 3244075982u, 200224372u},
+      {kFormat, 0, 2755540817u, 4268243368u, 836822061u, 2196354101u},
+      {kCheckpoint, 0, 0u, 0u, 0u, 0u},
+      {kDragMove, 0, 1007593555u, 818788131u, 3326171138u, 784499324u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
