@@ -147,8 +147,33 @@ class PdfSink : public KvGdiSink {
 Dc::~Dc() {
   FreeCoverageCache(coverage);
   for (const HatchTile& t : hatchTiles) cairo_surface_destroy(t.surface);
-  if (session.penSource) cairo_pattern_destroy(session.penSource);
-  if (session.brushSource) cairo_pattern_destroy(session.brushSource);
+  for (int i = 0; i < solids.count; ++i) cairo_pattern_destroy(solids.pattern[i]);
+}
+
+void SetSolidSource(Dc* dc, cairo_t* cr, COLORREF c) {
+  Dc::SolidSources& k = dc->solids;
+  if (k.count && k.color[k.last] == c) {
+    cairo_set_source(cr, k.pattern[k.last]);
+    return;
+  }
+  for (int i = 0; i < k.count; ++i)
+    if (k.color[i] == c) {
+      k.last = i;
+      cairo_set_source(cr, k.pattern[i]);
+      return;
+    }
+  SetColor(cr, c);
+  int slot;
+  if (k.count < Dc::SolidSources::kKept) {
+    slot = k.count++;
+  } else {  // the oldest made goes
+    slot = k.next;
+    k.next = (k.next + 1) % Dc::SolidSources::kKept;
+    cairo_pattern_destroy(k.pattern[slot]);
+  }
+  k.pattern[slot] = cairo_pattern_reference(cairo_get_source(cr));
+  k.color[slot] = c;
+  k.last = slot;
 }
 
 // Gives the context back as it was before the session's first drawing.

@@ -153,19 +153,6 @@ static double DeviceScale(Dc* dc) {
 
 static bool PenIsWide(const Pen* p) { return p->Geometric() || p->width > 1; }
 
-// The source of a solid colour, made once per colour while it stays the one
-// in use (the pattern is the one cairo_set_source_rgb would make).
-static void SetCachedColor(cairo_t* cr, COLORREF c, COLORREF* key, cairo_pattern_t** kept) {
-  if (*kept && *key == c) {
-    cairo_set_source(cr, *kept);
-    return;
-  }
-  SetColor(cr, c);
-  if (*kept) cairo_pattern_destroy(*kept);
-  *kept = cairo_pattern_reference(cairo_get_source(cr));
-  *key = c;
-}
-
 bool SetPenSource(Dc* dc, cairo_t* cr, bool* cosmetic, double* width) {
   Pen* p = GetPen(dc->st.pen);
   if (!p || p->Null()) return false;
@@ -177,7 +164,7 @@ bool SetPenSource(Dc* dc, cairo_t* cr, bool* cosmetic, double* width) {
   const bool inSession = s.open && cr == dc->cr;
   if (inSession && s.penSet && s.pen == dc->st.pen && s.penDcColor == c && s.penScale == scale &&
       s.penMiter == double(dc->st.miter)) {
-    SetCachedColor(cr, c, &s.penDcColor, &s.penSource);
+    SetSolidSource(dc, cr, c);
     *cosmetic = s.penCosmetic;
     *width = s.penWidth;
     return true;
@@ -186,18 +173,14 @@ bool SetPenSource(Dc* dc, cairo_t* cr, bool* cosmetic, double* width) {
   // its colour is set.
   if (inSession && s.penSet && s.penScale == scale && s.penMiter == double(dc->st.miter) && s.penStyle == p->style &&
       s.penLogicalWidth == p->width && s.penExt == p->ext && (p->style & PS_STYLE_MASK) != PS_USERSTYLE) {
-    SetCachedColor(cr, c, &s.penDcColor, &s.penSource);
+    SetSolidSource(dc, cr, c);
+    s.penDcColor = c;
     s.pen = dc->st.pen;
     *cosmetic = s.penCosmetic;
     *width = s.penWidth;
     return true;
   }
-  if (inSession) {
-    COLORREF key = s.penDcColor;
-    SetCachedColor(cr, c, &key, &s.penSource);
-  } else {
-    SetColor(cr, c);
-  }
+  SetSolidSource(dc, cr, c);
   bool wide = PenIsWide(p);
   double w = wide ? std::max(1.0, p->width * scale) : 1.0;
   if (wide && p->ext && p->width <= 1 && p->Geometric()) w = std::max(1.0, p->width * scale);
@@ -325,8 +308,7 @@ bool SetBrushSource(Dc* dc, cairo_t* cr, HBRUSH h) {
   if (!b) return false;
   switch (b->style) {
     case BS_SOLID:
-      SetCachedColor(cr, Same(h, GetStockObject(DC_BRUSH)) ? dc->st.dcBrushColor : b->color, &dc->session.brushDcColor,
-                     &dc->session.brushSource);
+      SetSolidSource(dc, cr, Same(h, GetStockObject(DC_BRUSH)) ? dc->st.dcBrushColor : b->color);
       return true;
     case BS_HATCHED: {
       SetSurfaceSource(dc, cr, HatchTileOf(dc, b->hatch, b->color, dc->st.bkColor, dc->st.bkMode == OPAQUE));

@@ -197,8 +197,8 @@ struct Dc : Object {
   // cairo_save opens the session, and whatever needs the context as it was
   // (a clip, another drawing, a caller of KvGetDCCairo) ends it first with
   // EndCairoSession. Within it the context stands at `base` between calls,
-  // and the pen's line settings and the sources of the last pen and solid
-  // brush are kept, with the selections they were made for.
+  // and the pen's line settings are kept, with the selection they were made
+  // for.
   struct CairoSession {
     bool open = false;
     int antialias = -1;  // the context's antialias mode, -1 unknown
@@ -213,11 +213,17 @@ struct Dc : Object {
     DWORD penStyle = 0;
     int penLogicalWidth = 0;
     bool penExt = false;
-    cairo_pattern_t* penSource = nullptr;
-    HBRUSH brush = nullptr;  // solid brushes only
-    COLORREF brushDcColor = 0;
-    cairo_pattern_t* brushSource = nullptr;
   } session;
+  // The solid sources of the colours met lately (pens, brushes, text), each
+  // made once: a drawing of a few colours sets a kept pattern for every
+  // shape instead of making a new one. Not tied to the session: a pattern
+  // serves any context.
+  struct SolidSources {
+    static constexpr int kKept = 16;
+    COLORREF color[kKept] = {};
+    cairo_pattern_t* pattern[kKept] = {};
+    int count = 0, next = 0, last = 0;
+  } solids;
   // Coverage masks of curved figures drawn on this context (gdi_coverage.cpp).
   CoverageCache* coverage = nullptr;
   // The hatch tiles drawn on this context, each made once: a document
@@ -367,5 +373,7 @@ inline unsigned ToRgb(COLORREF c) {
 inline void SetColor(cairo_t* cr, COLORREF c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
+// The colour as the context's source through the DC's kept solid sources.
+void SetSolidSource(Dc* dc, cairo_t* cr, COLORREF c);
 
 }  // namespace kvgdi

@@ -888,7 +888,7 @@ bool DrawTextRun(Dc* dc, int x, int y, UINT options, const RECT* rc, const std::
       cairo_fill(cr);
       cairo_restore(cr);
     }
-    SetColor(cr, dc->st.textColor);
+    SetSolidSource(dc, cr, dc->st.textColor);
     show(cr, ox + dx0 * std::cos(angle), oy + dx0 * std::sin(angle), angle, baseline, adv, false);
     if (clipped) cairo_restore(cr);
   }, nullptr, true);

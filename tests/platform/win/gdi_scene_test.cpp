@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/outside_readers.h"
 #include "support/temp_files.h"
@@ -610,6 +611,64 @@ TEST(GdiScene, PdfClipsToWhatAnEllipticRegionBecame) {
     auto dark = [&img](int x, int y) { return (img.At(x, y) & 0xFF) < 128; };
     EXPECT_TRUE(dark(kX + 3, kY + 3));  // the box's corner, outside the ellipse
     EXPECT_FALSE(dark(kX - 3, kY - 3));
+  }
+}
+
+// Fills, outlines and texts in more colours than a page keeps sources for,
+// each colour coming back after others have pushed it out, the fill, the
+// outline and the text of a box each in a colour of their own: every one
+// shows its own colour.
+TEST(GdiScene, PdfShowsTheColourOfEveryFillOutlineAndText) {
+  if (!kvtest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is missing";
+  constexpr int kColours = 24, kColumns = 8, kRows = 9;
+  auto colour = [](int i) { return RGB(20 + i * 9, 230 - i * 8, (i * 53) % 256); };
+  struct Box {
+    int x, y;
+    COLORREF fill, line, text;
+  };
+  std::vector<Box> boxes;
+  for (int i = 0; i < kColumns * kRows; ++i)
+    boxes.push_back({(i % kColumns) * 100, (i / kColumns) * 66, colour(i % kColours), colour((i * 7 + 3) % kColours),
+                     colour((i * 5 + 11) % kColours)});
+  kvtest::TempDir dir("gdi_scene");
+  const std::filesystem::path path = dir.path / "colours.pdf";
+  HDC dc = StartPdfPage(path);
+  ASSERT_NE(dc, nullptr);
+  HFONT font = Font(-28, 0, FW_BOLD);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  for (const Box& b : boxes) {
+    HBRUSH brush = CreateSolidBrush(b.fill);
+    HPEN pen = CreatePen(PS_SOLID, 5, b.line);
+    HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+    Rectangle(dc, b.x + 5, b.y + 5, b.x + 95, b.y + 61);
+    SetTextColor(dc, b.text);
+    ExtTextOutW(dc, b.x + 20, b.y + 28, 0, nullptr, u"IIII", 4, nullptr);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+  }
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  EndPdfPage(dc);
+  KvImage img;
+  ASSERT_TRUE(kvtest::RenderPdf(path, 96, img));
+  ASSERT_EQ(img.width, kW);
+  auto near = [](std::uint32_t px, COLORREF c) {
+    const int d[3] = {int((px >> 16) & 0xFF) - GetRValue(c), int((px >> 8) & 0xFF) - GetGValue(c),
+                      int(px & 0xFF) - GetBValue(c)};
+    return std::all_of(d, d + 3, [](int v) { return v >= -2 && v <= 2; });
+  };
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE("box " + std::to_string(i));
+    const Box& b = boxes[i];
+    EXPECT_TRUE(near(img.At(b.x + 50, b.y + 15), b.fill));
+    EXPECT_TRUE(near(img.At(b.x + 5, b.y + 33), b.line));
+    bool text = false;
+    for (int y = b.y + 28; y < b.y + 58 && !text; ++y)
+      for (int x = b.x + 20; x < b.x + 90 && !text; ++x) text = near(img.At(x, y), b.text);
+    EXPECT_TRUE(text);
   }
 }
 
