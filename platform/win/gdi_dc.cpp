@@ -48,21 +48,45 @@ class RasterSink : public KvGdiSink {
 
 // The file a PDF document goes to. Cairo's own file output forgets a write
 // that fails at the flush or the close (a full disk): here every write, the
-// flush and the close are checked, and the document knows.
+// flush and the close are checked, and the document knows. Cairo hands over
+// the document in many small pieces (an object's header, a number): they
+// are gathered here and go to the file in large writes.
 struct PdfFile {
+  static constexpr std::size_t kChunk = 64 * 1024;
   std::FILE* file = nullptr;
   bool failed = false;
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kChunk]};
+  std::size_t held = 0;  // bytes of `buffer` not yet written
+  // Writes what the buffer holds; false (and failed) when the file refuses it.
+  bool Drain() {
+    if (held && !failed && (!file || std::fwrite(buffer.get(), 1, held, file) != held)) failed = true;
+    held = 0;
+    return !failed;
+  }
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
     auto* f = static_cast<PdfFile*>(closure);
-    if (f->failed || !f->file || std::fwrite(data, 1, length, f->file) != length) {
+    if (f->failed || !f->file) {
       f->failed = true;
       return CAIRO_STATUS_WRITE_ERROR;
     }
+    if (f->held + length > kChunk) {
+      if (!f->Drain()) return CAIRO_STATUS_WRITE_ERROR;
+      if (length >= kChunk) {  // a large piece goes as it is
+        if (std::fwrite(data, 1, length, f->file) != length) {
+          f->failed = true;
+          return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+      }
+    }
+    std::memcpy(f->buffer.get() + f->held, data, length);
+    f->held += length;
     return CAIRO_STATUS_SUCCESS;
   }
   // True when every byte reached the file.
   bool Close() {
     if (file) {
+      Drain();
       failed = std::fflush(file) != 0 || failed;
       failed = std::fclose(file) != 0 || failed;
       file = nullptr;
@@ -396,6 +420,7 @@ HDC KvCreatePdfDC(const char* path, double widthPt, double heightPt, int dpi) {
   auto file = std::make_unique<PdfFile>();
   file->file = std::fopen(path, "wb");
   if (!file->file) return nullptr;
+  std::setvbuf(file->file, nullptr, _IONBF, 0);  // the document gathers its own large writes
   cairo_surface_t* s = cairo_pdf_surface_create_for_stream(&PdfFile::Write, file.get(), widthPt, heightPt);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);

@@ -672,4 +672,49 @@ TEST(GdiScene, PdfShowsTheColourOfEveryFillOutlineAndText) {
   }
 }
 
+// A document of many large writes (a picture of noise, which does not
+// compress) onto a disk that fills up before, within or after it: the
+// document fails wherever the disk refuses a write, and is written whole,
+// byte for byte, where the disk holds it.
+TEST(GdiScene, PdfOfManyWritesFailsWhereTheDiskIsFull) {
+  constexpr int kPw = 400, kPh = 300;
+  std::vector<std::uint32_t> noise(std::size_t(kPw) * kPh);
+  std::uint32_t seed = 12345;
+  for (std::uint32_t& v : noise) v = (seed = seed * 1664525u + 1013904223u) >> 8;
+  kvtest::TempDir dir("gdi_scene");
+  const std::filesystem::path path = dir.path / "noise.pdf";
+  auto write = [&] {
+    HDC dc = KvCreatePdfDC(path.string().c_str(), kW * 0.75, kH * 0.75, 96);
+    if (!dc) return false;
+    DOCINFOW di{sizeof(DOCINFOW), u"Noise", nullptr, nullptr, 0};
+    bool ok = StartDocW(dc, &di) > 0 && StartPage(dc) > 0;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), kPw, -kPh, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    ok = StretchDIBits(dc, 10, 10, kPw, kPh, 0, 0, kPw, kPh, noise.data(), &bmi, DIB_RGB_COLORS, SRCCOPY) > 0 && ok;
+    ok = EndPage(dc) > 0 && ok;
+    ok = EndDoc(dc) > 0 && ok;
+    DeleteDC(dc);
+    return ok;
+  };
+  ASSERT_TRUE(write());
+  const std::string whole = ReadFile(path.string());
+  ASSERT_GT(whole.size(), std::size_t(300000));  // the noise stays as large as it is
+  struct Case {
+    const char* what;
+    std::size_t limit;
+    bool fits;
+  } cases[] = {{"full at the first write", 100, false},
+               {"full within the picture", whole.size() / 2, false},
+               {"full at the last bytes", whole.size() - 10, false},
+               {"room for the whole", whole.size(), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(kvtest::WithFileSizeLimit(c.limit, [&] { return write() == c.fits; }));
+    if (c.fits) {
+      EXPECT_TRUE(ReadFile(path.string()) == whole);
+    }
+  }
+}
+
 }  // namespace
