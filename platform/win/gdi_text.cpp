@@ -99,6 +99,15 @@ struct RealFont {
   // feature attributes set once.
   PangoLayout* layout = nullptr;
   PangoAttrList* itemAttrs = nullptr;  // the font, for itemizing plain texts
+  // The one item that itemizing made of a printable ASCII text, kept by the
+  // text's script (0: no letter, common; 1: with letters, Latin), with the
+  // characters met in such single items: a later text of this font and
+  // script made of those characters alone is one item alike, and is shaped
+  // on a copy of it without itemizing again.
+  struct AsciiItem {
+    PangoItem* item = nullptr;
+    std::uint64_t known[2] = {0, 0};  // by character code
+  } ascii[2];
 };
 
 std::map<std::string, RealFont>& FontCache() {
@@ -294,6 +303,30 @@ bool PlainText(const std::u16string& text) {
   return true;
 }
 
+// The script class of a printable ASCII text (see RealFont::ascii): 1 with
+// a letter, 0 without; -1 for any other text.
+int AsciiClass(const std::u16string& text) {
+  if (text.empty()) return -1;
+  int letters = 0;
+  for (char16_t c : text) {
+    if (c < 0x20 || c > 0x7E) return -1;
+    letters |= (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+  }
+  return letters;
+}
+bool AllKnown(const RealFont::AsciiItem& a, const std::u16string& text) {
+  for (char16_t c : text)
+    if (!(a.known[c >> 6] >> (c & 63) & 1)) return false;
+  return true;
+}
+void MarkKnown(RealFont::AsciiItem& a, const std::u16string& text) {
+  for (char16_t c : text) a.known[c >> 6] |= std::uint64_t(1) << (c & 63);
+}
+bool SameAnalysis(const PangoAnalysis& a, const PangoAnalysis& b) {
+  return a.font == b.font && a.level == b.level && a.gravity == b.gravity && a.flags == b.flags &&
+         a.script == b.script && a.language == b.language && !a.extra_attrs && !b.extra_attrs;
+}
+
 bool& DirectShapingFlag() {
   static bool on = true;
   return on;
@@ -357,11 +390,9 @@ void LayOut(RealFont& rf, const std::u16string& text, Run* run) {
       rf.itemAttrs = pango_attr_list_new();
       pango_attr_list_insert(rf.itemAttrs, pango_attr_font_desc_new(rf.desc));
     }
-    GList* items = pango_itemize(e.ctx, utf8.data(), 0, int(utf8.size()), rf.itemAttrs, nullptr);
     const PangoShapeFlags flags =
         pango_context_get_round_glyph_positions(e.ctx) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
-    for (GList* l = items; l; l = l->next) {
-      auto* item = static_cast<PangoItem*>(l->data);
+    auto shape = [&](PangoItem* item) {
       // The engine's settings are lent to the item for its shaping and taken
       // back before the item is freed.
       GSList*& extra = item->analysis.extra_attrs;
@@ -370,8 +401,32 @@ void LayOut(RealFont& rf, const std::u16string& text, Run* run) {
       extra = g_slist_delete_link(extra, extra);
       extra = g_slist_delete_link(extra, extra);
       add(item, e.shaped);
+    };
+    const int ascii = AsciiClass(text);
+    RealFont::AsciiItem* kept = ascii >= 0 ? &rf.ascii[ascii] : nullptr;
+    if (kept && kept->item && AllKnown(*kept, text)) {
+      PangoItem* item = pango_item_new();
+      item->offset = 0;
+      item->length = int(utf8.size());
+      item->num_chars = int(text.size());
+      item->analysis = kept->item->analysis;
+      g_object_ref(item->analysis.font);
+      shape(item);
+      pango_item_free(item);
+    } else {
+      GList* items = pango_itemize(e.ctx, utf8.data(), 0, int(utf8.size()), rf.itemAttrs, nullptr);
+      for (GList* l = items; l; l = l->next) shape(static_cast<PangoItem*>(l->data));
+      // One item of the whole text, left to right, in the script its class
+      // names: its characters are known to make such an item.
+      auto* one = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+      if (kept && one && one->offset == 0 && one->length == int(utf8.size()) && one->analysis.font &&
+          one->analysis.level == 0 && !one->analysis.extra_attrs &&
+          one->analysis.script == (ascii ? PANGO_SCRIPT_LATIN : PANGO_SCRIPT_COMMON)) {
+        if (!kept->item) kept->item = pango_item_copy(one);
+        if (SameAnalysis(kept->item->analysis, one->analysis)) MarkKnown(*kept, text);
+      }
+      g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
     }
-    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
   } else {
     if (!rf.layout) {
       rf.layout = pango_layout_new(e.ctx);
@@ -550,6 +605,8 @@ void ReleaseText() {
     if (rf.font) g_object_unref(rf.font);
     if (rf.layout) g_object_unref(rf.layout);
     if (rf.itemAttrs) pango_attr_list_unref(rf.itemAttrs);
+    for (RealFont::AsciiItem& a : rf.ascii)
+      if (a.item) pango_item_free(a.item);
   }
   FontCache().clear();
   TextEngine*& e = EnginePtr();

@@ -28,8 +28,10 @@ std::u16string Ascii() {
 }
 
 // Plain texts (letters that kern or join in other settings, spaces at either
-// end, one letter, digits, all of printable ASCII and Latin-1) and, for the
-// layout's own cases beside them, texts that are not plain.
+// end, one letter, digits, all of printable ASCII and Latin-1; then ASCII
+// texts with and without letters made only of characters met before, which
+// take the item of the texts before them) and, for the layout's own cases
+// beside them, texts that are not plain.
 const std::vector<std::u16string>& Texts() {
   static const std::vector<std::u16string> t = {u"Customer order line",
                                                 u"AVATAR To Wa fi ffl",
@@ -37,6 +39,10 @@ const std::vector<std::u16string>& Texts() {
                                                 u"W",
                                                 u"1234567890",
                                                 Ascii(),
+                                                u"Zz {~} 09 @#!",
+                                                u"+1 (555) 010-9999",
+                                                u"(0) 9-1 +",
+                                                u" ",
                                                 Latin1(),
                                                 u"\u00e9t\u00e9 \u00c5ngstr\u00f6m",
                                                 u"tab\there",
