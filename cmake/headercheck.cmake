@@ -2,7 +2,11 @@
 # compiles every header below <dirs> alone, in a source file of its own that
 # includes it twice, so that a header which leans on what its includer
 # happened to include first, or that lacks its include guard, fails the build.
-# Built on request only (scripts/test.sh builds it).
+# Built on request only (scripts/test.sh builds it). Where KV_PCH is on (the
+# CI's one build) the standard headers come precompiled, as everywhere else
+# in that build: the check then holds a header to the project's headers it
+# needs, and each source file, which includes its own header first, holds it
+# to the standard ones in every build without precompiled headers.
 function(kv_add_header_check target)
   cmake_parse_arguments(H "" "" "DIRS;LIBS" ${ARGN})
   set(_sources)
@@ -27,4 +31,7 @@ function(kv_add_header_check target)
   endforeach()
   add_library(${target} OBJECT EXCLUDE_FROM_ALL ${_sources})
   target_link_libraries(${target} PRIVATE ${H_LIBS})
+  if(KV_PCH)
+    target_precompile_headers(${target} PRIVATE ${KV_STD_PCH_HEADERS})
+  endif()
 endfunction()

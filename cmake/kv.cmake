@@ -63,21 +63,53 @@ function(kv_compiled_targets var dir)
   set(${var} ${_out} PARENT_SCOPE)
 endfunction()
 
+# The standard headers the tree leans on, precompiled where KV_PCH is on.
+set(KV_STD_PCH_HEADERS
+  <algorithm> <array> <atomic> <climits> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <exception> <functional> <iterator> <limits> <map> <memory> <mutex> <new> <optional> <set>
+  <stdexcept> <string> <string_view> <type_traits> <unordered_map> <utility> <vector>)
+
 # kv_precompile_std(<dir>): every C++ target defined below <dir> (the header
-# check excepted, which must see each header alone) compiles the standard
-# headers the tree leans on once, as a precompiled header; test programs add
-# GoogleTest's. Most of a translation unit's parsing is the standard library,
-# so this pays where nothing is cached (the CI's one build).
+# check excepted, which has its own) compiles the standard headers the tree
+# leans on once, as a precompiled header; test programs add GoogleTest's. Most of a translation unit's parsing is the standard library,
+# so this pays where nothing is cached (the CI's one build). Targets of one
+# family compile with the same flags and share one precompiled header: the
+# test programs (those of the library and the rest apart), the fuzz targets
+# and the library's subsystem objects (a fuzz
+# target of one source would otherwise spend longer on its own header than on
+# its source).
 function(kv_precompile_std dir)
   kv_compiled_targets(_targets ${dir})
   foreach(t ${_targets})
-    target_precompile_headers(${t} PRIVATE
-      <algorithm> <array> <atomic> <climits> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
-      <exception> <functional> <iterator> <limits> <map> <memory> <mutex> <new> <optional> <set>
-      <stdexcept> <string> <string_view> <type_traits> <unordered_map> <utility> <vector>)
+    get_target_property(_type ${t} TYPE)
     get_target_property(_libs ${t} LINK_LIBRARIES)
-    if(_libs AND "GTest::gtest" IN_LIST _libs)
+    set(_family "")
+    if(_type STREQUAL "EXECUTABLE" AND _libs AND "GTest::gtest" IN_LIST _libs AND "kvsym16" IN_LIST _libs)
+      set(_family symtests)
+    elseif(_type STREQUAL "EXECUTABLE" AND _libs AND "GTest::gtest" IN_LIST _libs)
+      set(_family tests)
+    elseif(_type STREQUAL "EXECUTABLE" AND t MATCHES "(_fuzz|^fuzz_seeds)$")
+      set(_family fuzz)
+    elseif(_type STREQUAL "OBJECT_LIBRARY" AND t MATCHES "^kvsym_")
+      set(_family sym)
+    endif()
+    if(_family)
+      get_property(_owner GLOBAL PROPERTY KV_PCH_OWNER_${_family})
+      if(_owner)
+        target_precompile_headers(${t} REUSE_FROM ${_owner})
+        continue()
+      endif()
+      set_property(GLOBAL PROPERTY KV_PCH_OWNER_${_family} ${t})
+    endif()
+    target_precompile_headers(${t} PRIVATE ${KV_STD_PCH_HEADERS})
+    if(_family MATCHES "tests")
       target_precompile_headers(${t} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    # Nearly every test of the library reaches its interfaces, the session
+    # and the canvas: parsed once for all of them.
+    if(_family STREQUAL "symtests")
+      target_precompile_headers(${t} PRIVATE [["kvrep/srepsession.h"]] [["sym/foundation/symvalues.h"]]
+        [["sym/render/symcanv.h"]] [["sym/symbol/syminterfaces.h"]])
     endif()
   endforeach()
 endfunction()

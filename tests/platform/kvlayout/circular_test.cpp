@@ -11,6 +11,7 @@
 #include "kvlayout/engine/dispatch.h"
 #include "kvlayout/engine/organic.h"
 #include "support/layout_graphs.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -319,6 +320,8 @@ TEST(Circular, LaidOutAgainAfterASmallEditMovesLittle) {
   for (const bool one : {false, true})
     for (const int n : {300, 1000})
       for (int edit = 0; edit < (n == 1000 ? 2 : 1); ++edit) {
+        // The sanitizer build walks the edit on the smaller graph alone.
+        if (kvtest::kSanitized && n == 1000 && !edit) continue;
         SCOPED_TRACE(std::to_string(one) + " " + std::to_string(n) + " edit " + std::to_string(edit));
         LGraph g = kvtest::MakeLayoutGraph(LayoutFamily::Dag, n, 11);
         LResult first, second;
@@ -344,6 +347,7 @@ TEST(Circular, LaidOutAgainWithNoEditMovesNothing) {
   for (const LayoutFamily family : {LayoutFamily::Dag, LayoutFamily::DataModel, LayoutFamily::Tree, LayoutFamily::MixedSizes})
     for (const std::uint64_t seed : {3u, 11u})
       for (const bool one : {false, true}) {
+        if (kvtest::kSanitized && seed != 3u) continue;
         SCOPED_TRACE(std::string(kvtest::FamilyName(family)) + " seed " + std::to_string(seed) + " " + std::to_string(one));
         LGraph g = kvtest::MakeLayoutGraph(family, 300, seed);
         LResult first, second;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/layout_graphs.h"
+#include "support/sanitizer.h"
 
 namespace kvl {
 namespace {
@@ -190,8 +191,9 @@ constexpr LOrientation kOrientations[] = {LOrientation::TopToBottom, LOrientatio
                                           LOrientation::LeftToRight, LOrientation::RightToLeft};
 
 TEST(LayeredLayout, FamiliesInEveryPlacementAreSoundAndRepeatable) {
+  const std::uint64_t seeds = kvtest::PlainOrSanitized(3, 1);
   for (const Family& f : Families())
-    for (std::uint64_t seed : {1u, 2u, 3u})
+    for (std::uint64_t seed = 1; seed <= seeds; ++seed)
       for (LOrientation o : kOrientations) {
         if (!f.seeded && seed > 1) continue;
         SCOPED_TRACE(f.name + ", seed " + std::to_string(seed) + ", placement " + std::to_string(static_cast<int>(o)));
@@ -312,6 +314,8 @@ TEST(LayeredLayout, ASmallEditLaidOutAgainMovesLittle) {
   for (const Case& c : cases)
     for (LOrientation o : kOrientations)
       for (int edit = 0; edit < 3; ++edit) {
+        // Under the sanitizer one placement of each axis walks the same code.
+        if (kvtest::kSanitized && (o == LOrientation::BottomToTop || o == LOrientation::RightToLeft)) continue;
         SCOPED_TRACE(std::string(c.name) + ", placement " + std::to_string(static_cast<int>(o)) + ", edit " +
                      std::to_string(edit));
         LGraph g = MakeLayoutGraph(c.family, c.n, 5);

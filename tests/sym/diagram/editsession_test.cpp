@@ -16,6 +16,7 @@
 
 #include "support/canonical_dump.h"
 #include "support/link_fixture.h"
+#include "support/sanitizer.h"
 #include "support/session_state.h"
 #include "support/step_reduce.h"
 #include "support/swim_fixture.h"
@@ -421,26 +422,11 @@ std::vector<Step> Steps(unsigned seed, int count) {
   return steps;
 }
 
-// More steps under the sanitizers, where every fault is caught at once.
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_SESSION_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_SESSION_UNDER_ASAN 1
-#endif
-#endif
-
 // The plain build checks each seed to depth. Under the address sanitizer a
 // step costs about ten times as much, and the seeds run one after another
 // in one program, so that build walks only the first steps of each seed,
 // for memory faults on the same paths.
-int StepsPerSeed() {
-#if defined(KV_SESSION_UNDER_ASAN)
-  return 300;
-#else
-  return 2000;
-#endif
-}
+int StepsPerSeed() { return kvtest::PlainOrSanitized(2000, 300); }
 
 class EditSessionTest : public DiagramFixture, public ::testing::WithParamInterface<unsigned> {
  protected:
@@ -623,13 +609,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, EditSessionExact,
 // link to a symbol outside it together with that symbol, and undo and redo
 // the move. Every seed above is exact at that depth too; the plain build
 // keeps 2,000 for them, as 3,000 steps cost twice the time.
-int DeepStepsPerSeed() {
-#if defined(KV_SESSION_UNDER_ASAN)
-  return StepsPerSeed();
-#else
-  return 3000;
-#endif
-}
+int DeepStepsPerSeed() { return kvtest::PlainOrSanitized(3000, StepsPerSeed()); }
 class EditSessionDeep : public EditSessionTest {};
 TEST_P(EditSessionDeep, RedoesToTheEndExactly) { RunSeed(true, DeepStepsPerSeed()); }
 

@@ -42,6 +42,7 @@
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
 #include "support/edit_input.h"
+#include "support/sanitizer.h"
 #include "support/session_state.h"
 #include "support/step_reduce.h"
 #include "support/tools_fixture.h"
@@ -540,20 +541,7 @@ int EnvNumber(const char* name, int otherwise) {
 
 // More steps in the plain build; the sanitizer build walks the first steps
 // of each seed, for memory faults on the same paths.
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_WINDOW_SESSION_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_WINDOW_SESSION_UNDER_ASAN 1
-#endif
-#endif
-int StepsPerSeed() {
-#if defined(KV_WINDOW_SESSION_UNDER_ASAN)
-  return EnvNumber("KV_WINDOW_SESSION_STEPS", 150);
-#else
-  return EnvNumber("KV_WINDOW_SESSION_STEPS", 300);
-#endif
-}
+int StepsPerSeed() { return EnvNumber("KV_WINDOW_SESSION_STEPS", kvtest::PlainOrSanitized(300, 150)); }
 
 class WindowSessionTest : public ToolsFixture {
  protected:

@@ -2,24 +2,13 @@
 // time (a label of words and a label of one unbroken word), and measures of
 // texts too tall for the coordinates saturate instead of overflowing.
 #include "support/canvas_fixture.h"
+#include "support/sanitizer.h"
 
 namespace {
 
 // The sanitizer build runs every step many times slower: a smaller label
 // walks the same paths there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_TEXTBOUNDS_SMALL 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_TEXTBOUNDS_SMALL 1
-#endif
-#ifdef KV_TEXTBOUNDS_SMALL
-constexpr std::size_t kLabelBytes = 1 << 20;
-#else
-constexpr std::size_t kLabelBytes = 10 << 20;
-#endif
+constexpr std::size_t kLabelBytes = kvtest::PlainOrSanitized<std::size_t>(10 << 20, 1 << 20);
 
 const SSymFont kFont(u"Arial", 10);
 
