@@ -113,6 +113,23 @@ std::vector<RepObjWrap> NestedGroups(SSymGroup* top) {
   }
   return out;
 }
+
+// The groups of a nest being deleted lose their members without fitting
+// again (see OnCollectionRemove), and an undo brings the members back one
+// at a time, each group fitting itself around what is back so far (a
+// member link before its course is given back, a member before its
+// neighbours), or around its members where a resize gave it a rectangle of
+// its own. The step keeps the rectangles of the group and of every group
+// nested in it in a record made before anything goes: an undo runs it once
+// the whole nest is back.
+void KeepNestRects(SSymGroup* top, const std::vector<RepObjWrap>& nested) {
+  SRepSession* session = top->GetSessionImpl();
+  SRepContext* ctx = session ? session->Current() : nullptr;
+  if (!ctx || ctx->GetKind() != SRepContext::Kind::Create) return;
+  std::vector<SComWrap<ISSymbol>> groups{SComWrap<ISSymbol>(top->Sym())};
+  for (const RepObjWrap& g : nested) groups.emplace_back(g.Get());
+  ctx->AddAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(groups), true));
+}
 }  // namespace
 
 HRESULT SSymGroup::Delete() {
@@ -124,6 +141,7 @@ HRESULT SSymGroup::Delete() {
       // what it holds directly: deleting a nest of any depth recurses no
       // deeper than one group.
       const std::vector<RepObjWrap> nested = NestedGroups(this);
+      KeepNestRects(this, nested);
       struct Flag {
         Flag() { DeletingNest() = true; }
         ~Flag() { DeletingNest() = false; }

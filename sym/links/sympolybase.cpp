@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 #include <cstdlib>
 
@@ -144,6 +145,19 @@ void SSymPolyBase::ClampPoints(SSymListPt& pts) {
   }
 }
 
+namespace {
+// The one offset by which every point of `from` moved to `to`, if any (none
+// for lists of different lengths or when nothing moved).
+std::optional<SSymSize> SameShift(const SSymListPt& from, const SSymListPt& to) {
+  if (from.IsEmpty() || from.GetCount() != to.GetCount()) return std::nullopt;
+  const SSymSize d(to.GetAt(0).x - from.GetAt(0).x, to.GetAt(0).y - from.GetAt(0).y);
+  if (d.cx == 0 && d.cy == 0) return std::nullopt;
+  for (int i = 1; i < from.GetCount(); ++i)
+    if (to.GetAt(i).x - from.GetAt(i).x != d.cx || to.GetAt(i).y - from.GetAt(i).y != d.cy) return std::nullopt;
+  return d;
+}
+}  // namespace
+
 HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
   // The links attached to the line follow its new points within the step,
   // kept as they were in a record made before they follow, so that its undo
@@ -170,6 +184,7 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
     }
   }
   if (redraw) Redraw(nullptr);
+  const SSymListPt before = follow ? ListPt : SSymListPt();
   ListPt = pts;
   if (g_IsCascadeAllowed() && !IsInUndoContext()) {
     if (IsLink() && ListPt.GetCount() > 1) {
@@ -189,7 +204,15 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
     RecomputeClipRect(0, 0);
     RecomputePoints(1, a, 1, redraw);
     MarkModified();
-    if (follow && m_rect != was) {
+    if (const std::optional<SSymSize> shift = follow ? SameShift(before, ListPt) : std::nullopt) {
+      // Points that all shift by one offset move the line: the links
+      // attached to it follow by that offset, as they do a line moved as a
+      // whole. (The rectangle, fitted anew, may shift a unit otherwise, and
+      // a matrix from it would set an end a unit outside the line, where
+      // the link would stay behind.)
+      SComBag<ISSymLink> attached(m_links);
+      for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->MoveLinkPt(Linkable(), *shift, redraw);
+    } else if (follow && m_rect != was) {
       SSymMatrix matrix;
       matrix.SetTransform(was, m_rect);
       SComBag<ISSymLink> attached(m_links);

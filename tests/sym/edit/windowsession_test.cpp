@@ -1074,6 +1074,32 @@ const Case kCases[] = {
       {kFormat, 0, 2755540817u, 4268243368u, 836822061u, 2196354101u},
       {kCheckpoint, 0, 0u, 0u, 0u, 0u},
       {kDragMove, 0, 1007593555u, 818788131u, 3326171138u, 784499324u}}},
+    // Linked shapes grouped, grouped again after a layout, and everything
+    // grouped once more and deleted: the undo gives each nested group the
+    // rectangle it had, not one fitted around its members as they come
+    // back one at a time.
+    {"DeleteOfAGroupHoldingNestedGroupsUndone",
+     {{kShape, 1, 257183743u, 2177302062u, 2657335927u, 3210848234u},
+      {kShape, 1, 2269545210u, 509453639u, 4076148007u, 2624824438u},
+      {kLink, 1, 172917753u, 3633286274u, 941037273u, 4248974894u},
+      {kShape, 0, 2181297103u, 2538941903u, 25264688u, 127892364u},
+      {kArrow, 1, 246641385u, 580691470u, 3940886121u, 1757636985u},
+      {kCommand, 1, 623589401u, 1052359689u, 384554640u, 1780496470u},
+      {kArrow, 1, 1652462053u, 3497564658u, 1701820526u, 906487918u},
+      {kArrow, 1, 3021024581u, 2097740230u, 4103413850u, 3523250736u},
+      {kShape, 0, 4227602848u, 1886217080u, 1344099147u, 2944664771u},
+      {kShape, 0, 1717362020u, 2044553536u, 2071435586u, 4125173420u},
+      {kBand, 1, 2506370096u, 2119844846u, 598520175u, 4084075356u},
+      {kCommand, 1, 1154033805u, 3463049497u, 3005268148u, 2096355808u},
+      {kLink, 0, 1134027652u, 3263721711u, 1687333080u, 1735326222u},
+      {kArrow, 1, 2626358807u, 3268065917u, 4203897374u, 2048479317u},
+      {kLayout, 1, 3053139057u, 1794263043u, 344531978u, 4260223045u},
+      {kCommand, 1, 616979915u, 4186164795u, 3142073114u, 3691550855u},
+      {kCommand, 0, 3693105805u, 1716844452u, 95955429u, 620572801u},
+      {kDragMove, 0, 1520997004u, 2391788409u, 2199582932u, 1650559977u},
+      {kCommand, 1, 783218436u, 3042836973u, 1424733362u, 1287568836u},
+      {kCommand, 1, 2455854714u, 1568878783u, 1495328145u, 2262065292u},
+      {kBand, 0, 3535656795u, 245710554u, 2823904752u, 2551457335u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

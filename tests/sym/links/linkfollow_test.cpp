@@ -485,3 +485,31 @@ TEST_F(LinkFollow, AttachedLinkMovesUnderTheCommonOwnerOfItsEnds) {
 }
 
 }  // namespace
+
+TEST_F(LinkFollow, LineShiftedByItsPointsTakesTheLinkEndByTheSameOffset) {
+  // A line drawn downwards with a link ending on its top edge, given points
+  // all shifted by one offset (as a drag of the line sets them): the end
+  // goes by that offset and stays on the line, and the undo gives it back.
+  const SSymSize shifts[] = {{-16350, -17700}, {400, -300}, {0, 25000}};
+  for (const SSymSize& d : shifts) {
+    SCOPED_TRACE(testing::Message() << d.cx << "," << d.cy);
+    SSymRectangle* a = Box(SSymRect(0, 1000, 1000, 0));
+    auto* line = New<SSymPolyline>(CLSID_SSymPolyline);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      line->SetListPt(SSymListPt{{11897, 9046}, {15347, 4771}}, 0, 0, 0);
+    }
+    m_diagram->Add(a->Sym());
+    m_diagram->Add(line->Sym());
+    SSymLinkBase* link = PutLink(a, line, SSymListPt{{500, 500}, {13622, 9046}});
+    const SSymListPt before = link->ListPt;
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(line->SetListPt(SSymListPt{{11897 + d.cx, 9046 + d.cy}, {15347 + d.cx, 4771 + d.cy}}, 0, 0, 0), S_OK);
+    }
+    EXPECT_EQ(Last(link), SSymPoint(13622 + d.cx, 9046 + d.cy));
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    ASSERT_EQ(link->ListPt.GetCount(), before.GetCount());
+    for (int k = 0; k < before.GetCount(); ++k) EXPECT_EQ(link->ListPt[k], before[k]) << k;
+  }
+}
