@@ -417,6 +417,13 @@ HRESULT SSymComposite::Transform(const SSymMatrix& matrix, int redraw) {
     m_children.Transform(matrix, 0);
   }
   PutRect(to);
+  // The links that end on the group itself follow its new rectangle within
+  // the step, as those on a member follow the member: left where they were,
+  // a later drawing would put their ends back on the group outside any step.
+  {
+    SComBag<ISSymLink> attached(m_links);
+    for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
+  }
   SetChanged();
   SetSessionModified();
   if (keep) ctx->AddAction(std::make_unique<SSymActionShapes>(self, false));

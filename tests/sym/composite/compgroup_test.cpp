@@ -441,6 +441,59 @@ TEST_F(CompGroup, LinksOnAGroupFollowItWhenAMemberGoesAndTheUndoGivesThemBack) {
   }
 }
 
+TEST_F(CompGroup, LinksOnAGroupFollowItsResizeAndTheUndoGivesThemBack) {
+  // A link from a box outside to the group's right edge and a link from the
+  // group back to itself: the group resized (narrower, moved off to the
+  // left, turned over left to right) in one step, the first link's end lies
+  // in the group's new rectangle within the step; the undo and the redo
+  // give both links their points and rectangles exactly.
+  struct Case {
+    const char* what;
+    SSymRect to;
+  } cases[] = {
+      {"narrower", SSymRect(0, 3000, 5000, 0)},
+      {"moved off to the left", SSymRect(-9000, 3000, -1000, 0)},
+      {"turned over", SSymRect(8000, 3000, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSymGroup* g = Group();
+    SSymRectangle* a = Member(SSymRect(0, 3000, 2000, 0));
+    SSymRectangle* b = Member(SSymRect(6000, 3000, 8000, 0));
+    g->Add(a->Sym());
+    g->Add(b->Sym());
+    SSymRectangle* d = PutBox(SSymRect(12000, 3000, 13000, 2000));
+    SSymLinkBase* in = PutLink(d, g, SSymListPt{{12000, 2500}, {8000, 2500}});
+    SSymLinkBase* loop = PutLink(g, g, SSymListPt{{1000, 3000}, {8000, 1000}});
+    auto now = [&] {
+      return std::vector<std::pair<SSymListPt, SSymRect>>{{in->ListPt, in->m_rect}, {loop->ListPt, loop->m_rect}};
+    };
+    auto expectLinks = [&](const std::vector<std::pair<SSymListPt, SSymRect>>& want) {
+      const auto got = now();
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].second, want[i].second) << i;
+        ASSERT_EQ(got[i].first.GetCount(), want[i].first.GetCount()) << i;
+        for (int k = 0; k < got[i].first.GetCount(); ++k) EXPECT_EQ(got[i].first[k], want[i].first[k]) << i << " " << k;
+      }
+    };
+    const auto before = now();
+    {
+      SRepCreateContext step(Session());
+      SSymMatrix m;
+      m.SetTransform(g->m_rect, c.to);
+      ASSERT_EQ(g->Transform(m, 1), S_OK);
+    }
+    SSymRect bounds = g->m_rect;
+    bounds.Normalize();
+    EXPECT_TRUE(bounds.PtInRect(Last(in)));
+    const auto after = now();
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    expectLinks(before);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    expectLinks(after);
+  }
+}
+
 TEST_F(CompGroup, ALockoutDefersMembershipAndMovesUntilItApplies) {
   SSymGroup* g = Group();
   SSymRectangle* a = Member(SSymRect(0, 1000, 1000, 0));
