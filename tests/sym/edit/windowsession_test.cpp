@@ -601,10 +601,7 @@ TEST_P(WindowSessionSeed, KeepsItsPromisesAtEveryStep) {
 }
 
 // As many seeds as run in about a minute under the sanitizers.
-INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionSeed,
-                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 9u, 10u, 13u, 14u, 15u, 17u, 19u,
-                                           20u, 21u, 23u, 25u, 26u, 27u, 28u, 29u, 30u, 31u, 32u, 33u, 34u, 35u,
-                                           36u, 37u, 38u, 40u, 41u, 44u, 45u, 46u, 47u, 48u, 49u, 50u));
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionSeed, ::testing::Range(1u, 51u));
 
 // KV_WINDOW_SESSION_SEEDS seeds of KV_WINDOW_SESSION_STEPS steps (none
 // unless asked); each repetition goes on with the next seeds. The steps per
