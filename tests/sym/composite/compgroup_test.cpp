@@ -5,6 +5,9 @@
 // drawing, moving, transforming and formats reaching every member.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "support/link_fixture.h"
 #include "support/recording_canvas.h"
 #include "sym/composite/symcomposite.h"
@@ -50,6 +53,37 @@ class CompGroup : public LinkFixture {
     if (SRepCollection* col = c->FindCollection(SymAttr::Symbols))
       for (SRepObject* o : col->Items()) out.push_back(SComWrap<ISSymbol>(o).Get());
     return out;
+  }
+  // Two members side by side in a group, a link from a box outside to the
+  // group's right edge and a link from the group back to itself; `Now`
+  // reads both links' points and rectangles, `ExpectLinks` compares them.
+  struct LinkedGroup {
+    SSymGroup* g;
+    SSymRectangle *a, *b;
+    SSymLinkBase *in, *loop;
+    std::vector<std::pair<SSymListPt, SSymRect>> Now() const {
+      return {{in->ListPt, in->m_rect}, {loop->ListPt, loop->m_rect}};
+    }
+    void ExpectLinks(const std::vector<std::pair<SSymListPt, SSymRect>>& want) const {
+      const auto got = Now();
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].second, want[i].second) << i;
+        ASSERT_EQ(got[i].first.GetCount(), want[i].first.GetCount()) << i;
+        for (int k = 0; k < got[i].first.GetCount(); ++k) EXPECT_EQ(got[i].first[k], want[i].first[k]) << i << " " << k;
+      }
+    }
+  };
+  LinkedGroup MakeLinkedGroup() {
+    LinkedGroup l;
+    l.g = Group();
+    l.a = Member(SSymRect(0, 3000, 2000, 0));
+    l.b = Member(SSymRect(6000, 3000, 8000, 0));
+    l.g->Add(l.a->Sym());
+    l.g->Add(l.b->Sym());
+    SSymRectangle* d = PutBox(SSymRect(12000, 3000, 13000, 2000));
+    l.in = PutLink(d, l.g, SSymListPt{{12000, 2500}, {8000, 2500}});
+    l.loop = PutLink(l.g, l.g, SSymListPt{{1000, 3000}, {8000, 1000}});
+    return l;
   }
   std::vector<SSymComposite*> m_composites;
 };
@@ -402,42 +436,21 @@ TEST_F(CompGroup, LinksOnAGroupFollowItWhenAMemberGoesAndTheUndoGivesThemBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SSymGroup* g = Group();
-    SSymRectangle* a = Member(SSymRect(0, 3000, 2000, 0));
-    SSymRectangle* b = Member(SSymRect(6000, 3000, 8000, 0));
-    g->Add(a->Sym());
-    g->Add(b->Sym());
-    SSymRectangle* d = PutBox(SSymRect(12000, 3000, 13000, 2000));
-    SSymLinkBase* in = PutLink(d, g, SSymListPt{{12000, 2500}, {8000, 2500}});
-    SSymLinkBase* loop = PutLink(g, g, SSymListPt{{1000, 3000}, {8000, 1000}});
-    struct Shape {
-      SSymListPt points[2];
-      SSymRect rects[2];
-    };
-    auto now = [&] { return Shape{{in->ListPt, loop->ListPt}, {in->m_rect, loop->m_rect}}; };
-    auto expectShape = [&](const Shape& want) {
-      const Shape got = now();
-      for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(got.rects[i], want.rects[i]) << i;
-        ASSERT_EQ(got.points[i].GetCount(), want.points[i].GetCount()) << i;
-        for (int k = 0; k < got.points[i].GetCount(); ++k)
-          EXPECT_EQ(got.points[i][k], want.points[i][k]) << i << " " << k;
-      }
-    };
-    const Shape before = now();
+    const LinkedGroup l = MakeLinkedGroup();
+    const auto before = l.Now();
     {
       SRepCreateContext step(Session());
-      c.change(g, b);
+      c.change(l.g, l.b);
     }
-    ASSERT_EQ(g->m_rect, a->m_rect);
-    SSymRect bounds = g->m_rect;
+    ASSERT_EQ(l.g->m_rect, l.a->m_rect);
+    SSymRect bounds = l.g->m_rect;
     bounds.Normalize();
-    EXPECT_TRUE(bounds.PtInRect(Last(in)));
-    const Shape after = now();
+    EXPECT_TRUE(bounds.PtInRect(Last(l.in)));
+    const auto after = l.Now();
     ASSERT_EQ(m_session->Undo(), S_OK);
-    expectShape(before);
+    l.ExpectLinks(before);
     ASSERT_EQ(m_session->Redo(), S_OK);
-    expectShape(after);
+    l.ExpectLinks(after);
   }
 }
 
@@ -457,40 +470,22 @@ TEST_F(CompGroup, LinksOnAGroupFollowItsResizeAndTheUndoGivesThemBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SSymGroup* g = Group();
-    SSymRectangle* a = Member(SSymRect(0, 3000, 2000, 0));
-    SSymRectangle* b = Member(SSymRect(6000, 3000, 8000, 0));
-    g->Add(a->Sym());
-    g->Add(b->Sym());
-    SSymRectangle* d = PutBox(SSymRect(12000, 3000, 13000, 2000));
-    SSymLinkBase* in = PutLink(d, g, SSymListPt{{12000, 2500}, {8000, 2500}});
-    SSymLinkBase* loop = PutLink(g, g, SSymListPt{{1000, 3000}, {8000, 1000}});
-    auto now = [&] {
-      return std::vector<std::pair<SSymListPt, SSymRect>>{{in->ListPt, in->m_rect}, {loop->ListPt, loop->m_rect}};
-    };
-    auto expectLinks = [&](const std::vector<std::pair<SSymListPt, SSymRect>>& want) {
-      const auto got = now();
-      for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].second, want[i].second) << i;
-        ASSERT_EQ(got[i].first.GetCount(), want[i].first.GetCount()) << i;
-        for (int k = 0; k < got[i].first.GetCount(); ++k) EXPECT_EQ(got[i].first[k], want[i].first[k]) << i << " " << k;
-      }
-    };
-    const auto before = now();
+    const LinkedGroup l = MakeLinkedGroup();
+    const auto before = l.Now();
     {
       SRepCreateContext step(Session());
       SSymMatrix m;
-      m.SetTransform(g->m_rect, c.to);
-      ASSERT_EQ(g->Transform(m, 1), S_OK);
+      m.SetTransform(l.g->m_rect, c.to);
+      ASSERT_EQ(l.g->Transform(m, 1), S_OK);
     }
-    SSymRect bounds = g->m_rect;
+    SSymRect bounds = l.g->m_rect;
     bounds.Normalize();
-    EXPECT_TRUE(bounds.PtInRect(Last(in)));
-    const auto after = now();
+    EXPECT_TRUE(bounds.PtInRect(Last(l.in)));
+    const auto after = l.Now();
     ASSERT_EQ(m_session->Undo(), S_OK);
-    expectLinks(before);
+    l.ExpectLinks(before);
     ASSERT_EQ(m_session->Redo(), S_OK);
-    expectLinks(after);
+    l.ExpectLinks(after);
   }
 }
 
