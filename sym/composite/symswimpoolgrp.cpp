@@ -35,6 +35,29 @@ SComWrap<ISSymDiagram> DiagramOfPool(ISSymbol* pool) {
 bool IsLaneOrGroup(ISSymbol* s) {
   return SSymSwimGroup::FromInterface(s) != nullptr || !SComWrap<ISSwimlane>(s).IsNull();
 }
+
+// The model object a lane shows; null when the host gives none.
+RepObjWrap ModelOf(ISSymbol* s) {
+  RepObjWrap out;
+  SComWrap<ISSymObject> host(s);
+  SComOut<ISRepObject> model;
+  if (!host.IsNull() && host->GetModelObject(&model) == S_OK && model) out = RepObjWrap(model.Get());
+  return out;
+}
+
+// The format of a new group that has none of its own: the display
+// preferences' format for the class of the lane's model object (the
+// default format when they keep none, or there is no object), with its
+// fill marked as one to apply.
+SSymFormatEx DefaultGroupFormat(ISSymDiagram* diagram, ISRepObject* model) {
+  SSymFormat format;
+  const ISSymDispPref* prefs = diagram ? SSymGetDispPrefPtr(diagram) : nullptr;
+  CLSID clsid{};
+  if (prefs && model && SUCCEEDED(model->GetCLSID(&clsid))) prefs->GetClassSymbolFormat(clsid, format);
+  SSymFormatEx out(format);
+  out.m_flags |= SSymFormatEx::FlagBrush;
+  return out;
+}
 }  // namespace
 
 int SSymSwimLane::GetGrpLevel() {
@@ -145,6 +168,7 @@ HRESULT SSymSwimLane::CreateUserGroup(const SSymCollection& selection) {
     SSymSwimGroupUpdate update;
     group->m_nHeadSize = h;
     group->PutRect(cover);
+    group->SetFormat(DefaultGroupFormat(diagram.Get(), ModelOf(byPos.begin()->second.Get()).Get()));
     const LONG f = byPos.begin()->first;
     const SComWrap<ISSymbol> first = byPos.begin()->second;
     byPos.erase(byPos.begin());
@@ -201,14 +225,6 @@ RepObjWrap CommonAncestor(ISRepObject* a, ISRepObject* b, LONG id) {
   }
   return none;
 }
-
-RepObjWrap ModelOf(ISSymbol* s) {
-  RepObjWrap out;
-  SComWrap<ISSymObject> host(s);
-  SComOut<ISRepObject> model;
-  if (!host.IsNull() && host->GetModelObject(&model) == S_OK && model) out = RepObjWrap(model.Get());
-  return out;
-}
 }  // namespace
 
 void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
@@ -225,6 +241,7 @@ void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
     // the common ancestor of all their parents.
     LONG parentCol = 0;
     RepObjWrap ancestor;
+    SSymFormatEx fallback = DefaultGroupFormat(nullptr, nullptr);
     std::vector<SComWrap<ISSymbol>> lanes;
     for (const SComWrap<ISSymbol>& m : Members()) {
       if (SComWrap<ISSymObject>(m).IsNull()) return;  // a member the host does not know: nothing is grouped
@@ -234,6 +251,7 @@ void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
         SComWrap<ISSwimlane> lane(m);
         parentCol = lane.IsNull() ? 0 : lane->GetParentCollectionId();
         ancestor = FirstInCollection(object.Get(), parentCol);
+        fallback = DefaultGroupFormat(diagram.Get(), object.Get());
       } else if (!ancestor.IsNull()) {
         RepObjWrap parent = FirstInCollection(object.Get(), parentCol);
         ancestor = parent.IsNull() ? RepObjWrap() : CommonAncestor(ancestor.Get(), parent.Get(), parentCol);
@@ -316,8 +334,8 @@ void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
         group->m_nHeadSize = h;
         group->PutRect(r);
         group->SetObject(q.Get());
-        if (formats)
-          if (const SSymFormatEx* saved = formats->Find(q.Get())) group->SetFormat(*saved);
+        const SSymFormatEx* saved = formats ? formats->Find(q.Get()) : nullptr;
+        group->SetFormat(saved ? *saved : fallback);
         if (child.IsNull()) {
           pool->Remove(p);
           group->Add(s.Get());

@@ -330,6 +330,116 @@ TEST_F(SwimPoolGroups, ParentGroupsJoinOnlyTheGroupsOverThePreviousLane) {
   }
 }
 
+// ---- formats of new groups ---------------------------------------------------------------------
+// The class of the lanes' model objects, for which the host's display
+// preferences keep a format.
+const CLSID kModelClass = {0x6a1c2f30, 0x5b7d, 0x4e11, {0x9a, 0x2e, 0x31, 0x0c, 0x4d, 0x8b, 0x77, 0x15}};
+
+// The class format of these tests: a hatched blue fill, a red pen (only the
+// fill is the group's to take).
+SSymFormat ClassFormat() {
+  SSymFormat f;
+  f.m_brush = SSymBrush(SSymBrush::Hatched, SSymBrush::Cross, SSymColor(0xCC6633));
+  f.m_pen = SSymPen(3, 0, SSymColor(0x0000FF));
+  return f;
+}
+
+bool SameFill(ISSymbol* s, const SSymBrush& b) {
+  SSymSwimGroup* g = SSymSwimGroup::FromInterface(s);
+  return g && g->GetBrush().m_style == b.m_style && g->GetBrush().m_hatch == b.m_hatch &&
+         g->GetBrush().m_color.GetColor() == b.m_color.GetColor();
+}
+
+class SwimGroupFormats : public SwimPoolGroups {
+ protected:
+  // Model objects of the class the preferences know.
+  ISRepObject* ClassModel(ISRepObject* parent) {
+    ISRepObject* o = Model(parent);
+    SRepObject::FromInterface(o)->SetCLSID(kModelClass);
+    return o;
+  }
+  void KeepClassFormat() { Prefs()->SetClassSymbolFormat(kModelClass, ClassFormat()); }
+  std::vector<ISSymbol*> Groups(SSymSwimLane* pool) {
+    SUnsortedComBag<ISSymbol> bag;
+    pool->GetAllGrp(bag);
+    std::vector<ISSymbol*> out;
+    for (int i = 0; i < bag.GetOrderCount(); ++i) out.push_back(bag.GetOrderAt(i));
+    return out;
+  }
+};
+
+// Every group the parent grouping makes, nested ones too, and a user group
+// take the fill the preferences keep for the class of the lanes' model
+// objects, and nothing else of that format.
+TEST_F(SwimGroupFormats, NewGroupsTakeTheFillKeptForTheModelClass) {
+  const SSymBrush fill = ClassFormat().m_brush;
+  {
+    KeepClassFormat();
+    ISRepObject* r = ClassModel(nullptr);
+    ISRepObject* g = ClassModel(r);
+    ISRepObject* h = ClassModel(r);
+    std::vector<TModelLane*> l;
+    SSymSwimLane* pool =
+        ParentPool({ClassModel(ClassModel(g)), ClassModel(ClassModel(g)), ClassModel(ClassModel(h))}, l);
+    pool->CreatePrntGroup(nullptr);
+    const std::vector<ISSymbol*> groups = Groups(pool);
+    ASSERT_EQ(groups.size(), 5u) << "a group for each lane's parent, under G and H";
+    for (ISSymbol* group : groups) {
+      EXPECT_TRUE(SameFill(group, fill)) << SSymSwimGroup::FromInterface(group)->GetGroupObject();
+      EXPECT_NE(SSymSwimGroup::FromInterface(group)->GetPen().m_color.GetColor(), 0x0000FFu) << "the pen is not taken";
+    }
+  }
+  {
+    FreshDiagram();
+    KeepClassFormat();
+    std::vector<TModelLane*> l;
+    SSymSwimLane* pool = ParentPool({ClassModel(nullptr), ClassModel(nullptr), ClassModel(nullptr)}, l);
+    pool->m_nGroupType = 0;
+    SSymCollection selection;
+    selection.Add(l[2]->Sym());
+    selection.Add(l[1]->Sym());
+    ASSERT_EQ(pool->CreateUserGroup(selection), S_OK);
+    EXPECT_TRUE(SameFill(GroupAt(pool, 1)->Sym(), fill));
+  }
+  {
+    // Without a format for the class a new group keeps the default fill.
+    FreshDiagram();
+    std::vector<TModelLane*> l;
+    ISRepObject* r = ClassModel(nullptr);
+    SSymSwimLane* pool = ParentPool({ClassModel(ClassModel(r)), ClassModel(ClassModel(r))}, l);
+    pool->CreatePrntGroup(nullptr);
+    ASSERT_EQ(Groups(pool).size(), 2u);
+    for (ISSymbol* group : Groups(pool)) EXPECT_TRUE(SameFill(group, SSymBrush()));
+  }
+}
+
+// A format kept across a rebuild wins over the class format; a group whose
+// object had no group before takes the class format.
+TEST_F(SwimGroupFormats, AKeptFormatWinsOverTheClassFormat) {
+  KeepClassFormat();
+  ISRepObject* r = ClassModel(nullptr);
+  ISRepObject* x = ClassModel(r);
+  ISRepObject* y = ClassModel(r);
+  std::vector<TModelLane*> l;
+  SSymSwimLane* pool = ParentPool({ClassModel(x), ClassModel(x), ClassModel(y)}, l);
+  pool->CreatePrntGroup(nullptr);
+  SSymFormatEx green;
+  green.m_brush = SSymBrush(SSymColor(0x00FF00));
+  green.m_flags = SSymFormatEx::FlagBrush;
+  ASSERT_TRUE(SameFill(GroupAt(pool, 0)->Sym(), ClassFormat().m_brush));
+  GroupAt(pool, 0)->SetFormat(green);
+
+  SSymSwimLane::GroupFormats formats;
+  pool->DeleteAllGroup(&formats);
+  formats.Remove(y);  // as if Y had had no group
+  pool->CreatePrntGroup(&formats);
+  ASSERT_EQ(Groups(pool).size(), 2u);
+  EXPECT_EQ(GroupAt(pool, 0)->GetGroupObject(), x);
+  EXPECT_TRUE(SameFill(GroupAt(pool, 0)->Sym(), green.m_brush));
+  EXPECT_TRUE(SameFill(GroupAt(pool, 1)->Sym(), ClassFormat().m_brush));
+  pool->DeleteAllGroup(nullptr);
+}
+
 // ---- dissolving and ungrouping ------------------------------------------------------------------
 TEST_F(SwimPoolGroups, DeleteAllGroupPutsTheLanesWhereTheirGroupsStood) {
   std::vector<TGroupLane*> l;
