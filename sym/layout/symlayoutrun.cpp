@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "kvcore/scomwrap.h"
 #include "kvcore/sexception.h"
@@ -16,11 +17,12 @@
 #include "sym/foundation/symclassdesc.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symedgerouter.h"
-#include "sym/layout/symlayoutdump.h"
 #include "sym/layout/symlayoutdetour.h"
+#include "sym/layout/symlayoutdump.h"
 #include "sym/layout/symlayoutlabels.h"
 #include "sym/symbol/symattrvalues.h"
 #include "sym/symbol/symintfdisppref.h"
+#include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
 
 namespace {
@@ -37,6 +39,61 @@ std::unordered_set<ISSymbol*> TopLevelSymbols(ISSymDiagram* diagram) {
   SymForEachDiagramSymbol(diagram, [&out](ISSymbol* s) { out.insert(s); });
   return out;
 }
+
+// The loops of the self-links of the symbols a run lays out, kept through
+// the routing of what waited for it before the run: the router draws a
+// self-link a loop of its own, where the run carries the loop a self-link
+// has along with its symbol (or leaves its bends after a small move).
+class SelfLoopsKept {
+ public:
+  explicit SelfLoopsKept(SSymAutoLayout& layout) {
+    ISSymDiagram* diagram = layout.GetDiagram();
+    const SComTable<ISSymbol>& subset = layout.GetSubset();
+    std::unordered_set<ISSymbol*> topLevel, seen;
+    bool walked = false;
+    for (int i = 0; i < subset.GetCount(); ++i) {
+      ISSymbol* s = subset.GetAt(i);
+      if (!s || s->IsHidden() || IsLinkSymbol(diagram, s)) continue;
+      SComWrap<ISSymLinkable> linkable(s);
+      if (linkable.IsNull()) continue;
+      const SComBag<ISSymLink>& bag = linkable->GetLinks();
+      for (int k = 0; k < bag.GetCount(); ++k) {
+        ISSymLink* link = bag.GetAt(k);
+        SComWrap<ISSymbol> symbol(link);
+        if (symbol.IsNull() || !seen.insert(symbol.Get()).second || layout.ShouldIgnoreLink(link)) continue;
+        SComOut<ISSymbol> first, second;
+        link->GetAttachSym(0, &first);
+        link->GetAttachSym(1, &second);
+        if (!first || !second || !SRepAreSameObjects(first.Get(), s) || !SRepAreSameObjects(second.Get(), s)) continue;
+        SComWrap<ISSymPolyline> poly(link);
+        SSymListPt points;
+        if (poly.IsNull() || FAILED(poly->GetListPt(points)) || points.GetCount() <= 2) continue;
+        // Only a symbol of the diagram itself is a node of the run.
+        if (!walked) {
+          topLevel = TopLevelSymbols(diagram);
+          walked = true;
+        }
+        if (topLevel.count(s)) m_loops.push_back({poly, points});
+      }
+    }
+  }
+  SelfLoopsKept(const SelfLoopsKept&) = delete;
+  SelfLoopsKept& operator=(const SelfLoopsKept&) = delete;
+
+  // Gives every kept self-link the loop it had, where the routing changed it.
+  void PutBack() {
+    for (auto& [poly, points] : m_loops) {
+      SSymListPt now;
+      if (FAILED(poly->GetListPt(now))) continue;
+      bool same = now.GetCount() == points.GetCount();
+      for (int i = 0; same && i < now.GetCount(); ++i) same = now[i] == points[i];
+      if (!same) poly->SetListPt(points, 1, 0);
+    }
+  }
+
+ private:
+  std::vector<std::pair<SComWrap<ISSymPolyline>, SSymListPt>> m_loops;
+};
 
 // Areas and shifts stay within a few times the drawing area: enough for
 // every placement, and far from what a LONG holds.
@@ -433,8 +490,13 @@ int SSymAutoLayout::Invoke() {
   SRepCreateContext step(object.Get(), 1, 1, 0);
   SSymLayoutKeptShapes kept(step, m_diagram.Get());
   // Links still waiting for the routing of earlier edits get it first (see
-  // SSymAutoLayoutEx::PerformLayout).
-  SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
+  // SSymAutoLayoutEx::PerformLayout); a self-link of a symbol laid out keeps
+  // its loop, which the run moves with its symbol.
+  {
+    SelfLoopsKept loops(*this);
+    SSymEdgeRouter::Instance().CallEdgeRoutingMethod();
+    loops.PutBack();
+  }
   SSymAutoLayoutRun run(*this);
   const int done = run.Execute();
   // Links that now run straight through a symbol go round it, and then the

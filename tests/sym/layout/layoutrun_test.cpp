@@ -14,8 +14,10 @@
 #include "support/temp_files.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symlayoutdump.h"
+#include "sym/layout/symlayoutengine.h"
 #include "sym/layout/symlayoutgraph.h"
 #include "sym/layout/symlayoutrun.h"
+#include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintfhost.h"
 #include "win/winreg.h"
 
@@ -224,6 +226,71 @@ TEST_F(LayoutRun, ASelfLinkKeepsItsLoop) {
   ASSERT_EQ(l->ListPt.GetCount(), loop.GetCount());
   for (int i = 0; i < loop.GetCount(); ++i)
     EXPECT_EQ(l->ListPt[i], SSymPoint(loop[i].x + 50000, loop[i].y - 3000)) << i;
+}
+
+// Display preferences that ask for link routing after every step.
+struct RoutingPref : ISSymDispPref {
+  LONG GetDarkenPercent() const override { return 0; }
+  DWORD GetClassFlags(const CLSID&) const override { return 0; }
+  bool ActivatesLinkRouting() const override { return true; }
+};
+RoutingPref g_routing;
+ISSymDispPref* FindRoutingPref(ISSymDiagram*) { return &g_routing; }
+
+// A whole run over a box with a loop of bend points: a far move carries the
+// loop along (every point by the box's offset), a small one leaves its bends
+// where they were and moves only its ends with the box. So also where the
+// diagram routes its links and the loop still waits for its routing when the
+// run starts (the router would draw a loop of its own). The undo gives the
+// loop back.
+TEST_F(LayoutRun, ARunCarriesASelfLinksLoopOrKeepsItsBends) {
+  struct Case {
+    const char* name;
+    SSymRect box;
+    bool far, routing;
+  } cases[] = {
+      {"far", SSymRect(0, 50000, 50000, 0), true, false},
+      {"far, links routed", SSymRect(0, 50000, 50000, 0), true, true},
+      {"small", SSymRect(-201, 301, 798, -698), false, false},
+      {"small, links routed", SSymRect(-201, 301, 798, -698), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_diagram = Make<TDiagram>();
+    SSymLayoutEngine::Reset(SString());
+    struct Routing {
+      bool on;
+      SSymDispPrefFinder former = on ? SSymSetDispPrefFinder(&FindRoutingPref) : nullptr;
+      ~Routing() {
+        if (on) SSymSetDispPrefFinder(former);
+      }
+    } routing{c.routing};
+    const SSymRect& b = c.box;
+    SSymRectangle* a = PutBox(b);
+    const LONG w = b.x2 - b.x1, h = b.y1 - b.y2;
+    // Out of the right side, round above the box, back into its top.
+    const SSymListPt loop{{b.x2, b.y2 + h * 4 / 5},
+                          {b.x2 + w / 5, b.y2 + h * 4 / 5},
+                          {b.x2 + w / 5, b.y1 + h / 5},
+                          {b.x1 + w * 4 / 5, b.y1 + h / 5},
+                          {b.x1 + w * 4 / 5, b.y1}};
+    SSymLinkBase* l = PutLink(a, a, loop);
+    EXPECT_EQ(Run(), 1);
+    const SSymRect moved = a->GetClipRect(0, 0);
+    const SSymSize by(moved.x1 - b.x1, moved.y1 - b.y1);
+    const long long square = static_cast<long long>(by.cx) * by.cx + static_cast<long long>(by.cy) * by.cy;
+    ASSERT_EQ(square >= 400000, c.far) << by.cx << ", " << by.cy;
+    ASSERT_EQ(l->ListPt.GetCount(), loop.GetCount());
+    const int last = loop.GetCount() - 1;
+    for (int i = 0; i <= last; ++i) {
+      const bool follows = c.far || i == 0 || i == last;
+      EXPECT_EQ(l->ListPt[i], follows ? SSymPoint(loop[i].x + by.cx, loop[i].y + by.cy) : loop[i]) << i;
+    }
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(a->GetClipRect(0, 0), b);
+    ASSERT_EQ(l->ListPt.GetCount(), loop.GetCount());
+    for (int i = 0; i <= last; ++i) EXPECT_EQ(l->ListPt[i], loop[i]) << "undone " << i;
+  }
 }
 
 // ---- one undo step -----------------------------------------------------------------------------------------
