@@ -7,13 +7,15 @@ function(kv_glob_sources var dir)
   set(${var} ${_src} PARENT_SCOPE)
 endfunction()
 
-# kv_add_test_dir(<name> <dir> LIBS <libs...> [COST <seconds>]): one
-# GoogleTest program made of every *_test.cpp of <dir> (plus any other .cpp
-# there, taken as fixtures). COST: roughly how long the program runs as one
-# process under the sanitizers; ctest starts the longest first, so that no
-# long program is left running alone on one core at the end.
+# kv_add_test_dir(<name> <dir> LIBS <libs...> [COST <seconds>] [ALONE <cases...>]):
+# one GoogleTest program made of every *_test.cpp of <dir> (plus any other
+# .cpp there, taken as fixtures). COST: roughly how long the program runs as
+# one process under the sanitizers; ctest starts the longest first, so that no
+# long program is left running alone on one core at the end. ALONE: cases
+# (Suite.Case) that need a process of their own, since what they check is the
+# state of a fresh process (a module not loaded yet).
 function(kv_add_test_dir name dir)
-  cmake_parse_arguments(T "" "COST" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "LIBS;ALONE" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -34,11 +36,24 @@ function(kv_add_test_dir name dir)
   # Each case its own test (the everyday builds: a failing case is named and
   # rerun alone), or the program as one test (the CI's sanitizer build, where
   # starting a process costs more than most cases).
+  # The cases run alone are left out of the whole program and run each in a
+  # process of its own, where a case that skips itself or is not found
+  # fails: it is there to check something on every run.
   if(KV_TEST_WHOLE_PROGRAMS)
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set(_filter)
+    if(T_ALONE)
+      list(JOIN T_ALONE ":" _alone)
+      set(_filter --gtest_filter=-${_alone})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${_filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     if(T_COST)
       set_tests_properties(${name} PROPERTIES COST ${T_COST})
     endif()
+    foreach(_case ${T_ALONE})
+      add_test(NAME ${name}.${_case} COMMAND ${name} --gtest_filter=${_case} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(${name}.${_case} PROPERTIES
+        FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")
+    endforeach()
   else()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()

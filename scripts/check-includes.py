@@ -7,8 +7,9 @@ Fails on:
   - a cycle among the folders of sym/ (whatever the table says);
   - platform/win including platform/kvcore, or any platform layer including
     sym/ (whatever the table says);
-  - a table edge that goes up the layer order without a reason, or an edge
-    among sym/ folders in the table that closes a cycle;
+  - a table edge that goes up the layer order without a reason, an edge
+    listed twice, or an edge among sym/ folders in the table that closes a
+    cycle;
   - a cairo or pango header included by a header of sym/, directly or
     through the platform headers it includes (the library's headers declare
     what they need of cairo and pango), and any direct cairo_*/pango_* call
@@ -78,7 +79,10 @@ class Table:
                 if not m:
                     self.errors.append(f"{where}: cannot read '{line}'")
                     continue
-                self.edges[(m.group(1), m.group(2))] = (m.group(3) or "").strip()
+                edge = (m.group(1), m.group(2))
+                if edge in self.edges:
+                    self.errors.append(f"{where}: {edge[0]} -> {edge[1]} is listed twice")
+                self.edges[edge] = (m.group(3) or "").strip()
         for (a, b), reason in self.edges.items():
             for folder in (a, b):
                 if folder not in self.order:
@@ -164,7 +168,6 @@ def main():
 
     platform_dir = os.path.join(root, "platform")
     platform_layers = set(os.listdir(platform_dir)) if os.path.isdir(platform_dir) else set()
-    platform_layers.add("kvlayout")
 
     found = {}  # (from, to) -> first place seen
     quoted = {}  # file -> [(line number, included file)]

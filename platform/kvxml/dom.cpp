@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "kvxml/domimpl.h"
+#include "kvxml/domimpl_p.h"
 
 // ---- texts --------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kvxml/domimpl.h"
+#include "kvxml/domimpl_p.h"
 #include "win/winfile.h"
 
 namespace {

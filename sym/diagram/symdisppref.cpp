@@ -153,8 +153,9 @@ void SSymDispPref::InitBuffers() {
   m_nWrapLen = static_cast<DWORD>(rl(o, u"Word Length", 80));
   m_wrapText = Trimmed(rt(o, u"Word Text", DefaultWordText()));
   for (int i = 0; i < 9; ++i) m_shortcut[i] = rb(o, kShortcutKeys[i], (i == 4 || i == 6) ? 0 : 1);
-  // Background and watermark pictures are loaded by the diagram window, which
-  // is not part of this library yet; the diagram keeps none (AddPicture).
+  // Background and watermark pictures are loaded by each window of the
+  // diagram as it applies these preferences (SSymView::ApplyDispPref), and by
+  // the printout for its pages; the preferences keep only their files.
 }
 
 HRESULT SSymDispPref::Load() {

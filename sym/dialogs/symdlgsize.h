@@ -1,9 +1,10 @@
-// SSymDlgSize: lengths of the diagram (graphic units of 1/7200 inch) as the
-// user reads and types them in dialogs, in inches (unit 0), millimetres
-// (unit 1) or screen pixels (unit 2), in its least form: the two
-// conversions the preference pages rely on; and the "Size" page of the
-// format sheet, which shows and edits the symbols' current size in one of
-// those units and their four size options.
+// SSymDlgSize: the "Size" page of the format sheet, which shows and edits
+// the symbols' current size and their four size options (auto adjust to
+// text, keep aspect ratio, keep centre, keep size); and lengths of the diagram
+// (graphic units of 1/7200 inch) as the user reads and types them in
+// dialogs, in inches (unit 0), millimetres (unit 1) or screen pixels
+// (unit 2): the conversions both ways that the preference pages rely on
+// too, the unit's name in a caption and the reading of a typed size.
 #pragma once
 
 #include "kvcore/sstring.h"

@@ -7,7 +7,7 @@ SSymTerminatorFn s_installed[SSymTerminatorSlotCount] = {};
 SSymUnloadObserver s_observer = nullptr;
 int s_throwingSlot = -1;
 
-// Stand-ins until the owning subsystems install their terminators.
+// What a slot runs when its terminator was removed.
 void StandIn() {}
 }  // namespace
 

@@ -4,24 +4,26 @@
 //   3. the shared off-screen DC     (SSymCanvas::TerminateSharedDC)
 //   4. the highlighted swimlane     (TerminateSwimSelection)
 // Each is a slot. The subsystem that owns a terminator installs it at
-// start-up, from its own source file:
+// start-up, from its own source file, and all four do:
 //   static SSymTerminatorInstaller s_install(SSymTerminatorSlot::SharedDC,
 //                                            &SSymCanvas::TerminateSharedDC);
-// A slot that nobody installed runs a stand-in that does nothing.
+// A slot whose terminator was removed (installed as null) runs a stand-in
+// that does nothing.
 #pragma once
 
 enum class SSymTerminatorSlot {
-  // Filled by the lines and links subsystem (sym/links): its arrowhead
-  // catalogue. Until that subsystem lands, the slot runs the stand-in.
+  // Filled by the lines and links subsystem (sym/links/symarrowtab.cpp): its
+  // arrowhead catalogue.
   SymArrow = 0,
-  // Filled by the primitive shapes and pictures subsystem (sym/shapes): the
-  // picture manager's shape maps. Stand-in until it lands.
+  // Filled by the primitive shapes and pictures subsystem
+  // (sym/shapes/symshapepictures.cpp): the picture manager's shape maps.
   PictureManager = 1,
   // Filled by the rendering subsystem (sym/render/symcanv.cpp): the shared
   // off-screen device context and bitmap of the canvases.
   SharedDC = 2,
-  // Filled by the editing view and selection subsystem (sym/edit): the
-  // swimlane the editing view last highlighted. Stand-in until it lands.
+  // Filled by the editing view and selection subsystem
+  // (sym/edit/symvieweditselect.cpp): the swimlane the editing view last
+  // highlighted.
   SwimSelection = 3
 };
 inline constexpr int SSymTerminatorSlotCount = 4;

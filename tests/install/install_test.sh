@@ -33,6 +33,12 @@ if find "$prefix/include" -name '*.cpp' | grep -q .; then echo "sources were ins
 # Only the public interface: no private header, none of the layout engine's.
 if find "$prefix/include" -name '*_p.h' | grep -q .; then echo "private headers were installed"; exit 1; fi
 if [ -e "$prefix/include/kvsym/kvlayout" ]; then echo "the layout engine's headers were installed"; exit 1; fi
+# The XML parser stays inside the library: a consumer's include needs no
+# pugixml (its headers are the library's private ones).
+if found="$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]pugixml' "$prefix/include")"; then
+  echo "installed headers include pugixml: $found"
+  exit 1
+fi
 
 echo "== find_package"
 cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \

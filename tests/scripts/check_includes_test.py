@@ -65,6 +65,7 @@ class IncludeCheck(unittest.TestCase):
             ("a table that closes a cycle", {}, "sym/foundation -> sym/symbol : planted",
              "the allowed edges of sym/ close a cycle"),
             ("an upward edge of the table without a reason", {}, "sym/render -> sym/diagram", "gives no reason"),
+            ("an edge listed twice", {}, "apps/symhost -> sym/composite", "apps/symhost -> sym/composite is listed twice"),
             ("a downward edge missing from the table", {"sym/edit/symselection.cpp": '#include "sym/links/symarrow.h"'},
              "", "sym/edit -> sym/links is not an allowed edge"),
             ("the Windows layer includes the core library",

@@ -1,6 +1,6 @@
 // Start-up statics of the frame: the mouse-wheel message of the views, the
 // display preferences' request for a new id, and the unload terminator
-// slots that later subsystems fill.
+// slots that the subsystems fill.
 #include <gtest/gtest.h>
 
 #include "sym/diagram/symprefshowcoll.h"
@@ -57,8 +57,9 @@ TEST(StartUpStatics, VersionRecord) {
 }
 
 TEST(StartUpStatics, TerminatorSlotsInOrder) {
-  // The rendering subsystem fills its slot; the others run their stand-ins
-  // until their subsystems land, and every slot runs without failing.
+  // Each subsystem fills its own slot (the links, the shapes, the rendering
+  // and the editing view): the slots keep the unload order under the step
+  // names the unload observer hears, and a slot out of range runs nothing.
   const char* names[] = {"TerminateSymArrow", "TerminatePictureManager", "TerminateSharedDC", "TerminateSwimSelection"};
   for (int i = 0; i < SSymTerminatorSlotCount; ++i)
     EXPECT_STREQ(SSymTerminatorName(static_cast<SSymTerminatorSlot>(i)), names[i]);

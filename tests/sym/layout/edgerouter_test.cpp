@@ -444,6 +444,8 @@ TEST_F(RouterProbe, TheBridgeRadiusIsReadOnce) {
 
 TEST_F(EdgeRouter, TheRealEngineStaysLoadedSoItCanForgetDiagrams) {
   const SString engine(SSymLayoutEngine::FileName());
+  // Where the program runs as one process, this case runs in one of its own
+  // (tests/CMakeLists.txt), and a skip there fails.
   if (GetModuleHandleW(engine.c_str())) GTEST_SKIP() << "loaded before the test";
   SSymEdgeRouter& router = SSymEdgeRouter::Instance();
   SComBag<ISSymbol> links;

@@ -219,6 +219,8 @@ TEST_F(LayoutBridge, AnEngineThatCannotBeAskedIsNeverEnteredAndTheOwnLayoutRuns)
 TEST_F(LayoutBridge, TheEngineStaysLoadedOnceLoaded) {
   SSymLayoutEngine::Reset(SString());
   const SString engine(SSymLayoutEngine::FileName());
+  // Where the program runs as one process, this case runs in one of its own
+  // (tests/CMakeLists.txt), and a skip there fails.
   if (GetModuleHandleW(engine.c_str())) GTEST_SKIP() << "loaded before the test";
   EXPECT_TRUE(SSymAutoLayoutOptionMgr::IsLayoutLibraryAvailable());
   // Loaded and freed by the bridge, yet still there: what it keeps between

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "apps/symhost/hostexport.h"
 #include "apps/symhost/hostprint.h"
@@ -102,17 +104,42 @@ TEST(HostModelSheet, TheGridEntityFollowsItsAttributes) {
 }
 
 // Where two relation links of the sheet cross (away from their ends), the
-// router knows the crossing once the sheet is made, and drawing the sheet
-// as its pictures do lays an arched bridge over it. Whatever the layout,
-// every crossing it has is bridged.
+// router knows the crossing once the links are made, and drawing the sheet
+// as its pictures do lays an arched bridge over it. The sample keeps its
+// own links apart, so a relation is added through the model, from Order
+// down to Payment: the link its entity completes crosses the relation from
+// Invoice to Product. The crossings are then worked out as the sheet does
+// once it is made, and every crossing is bridged.
 TEST(HostModelSheet, CrossingRelationLinksAreBridged) {
   KvRegReset();
   SHostDiagram holder;
   const std::vector<ISSymbol*> made = SBuildModelSheet(holder);
-  std::vector<SHostRelationLink*> links;
+  auto name = [](SSymBase* s) { return SHostNameOf(SHostBoundObject(s->Obj())).ToUtf8(); };
+  std::map<std::string, SHostEntitySym*> entities;
   for (ISSymbol* s : made)
-    if (auto* l = dynamic_cast<SHostRelationLink*>(SSymBase::FromInterface(s))) links.push_back(l);
-  auto name = [](SHostRelationLink* l) { return SHostNameOf(SHostBoundObject(l->Obj())).ToUtf8(); };
+    if (auto* e = dynamic_cast<SHostEntitySym*>(SSymBase::FromInterface(s))) entities.emplace(name(e), e);
+  ASSERT_TRUE(entities.count("Order") && entities.count("Payment"));
+  ISRepObject* order = SHostBoundObject(entities["Order"]->Obj());
+  SComOut<ISRepObject> model;
+  ASSERT_EQ(S_OK, order->GetParent(&model));
+  ISRepObject* paidBy =
+      SHostAddRelation(model.Get(), SString(u"paid by"), order, SHostBoundObject(entities["Payment"]->Obj()));
+  ASSERT_NE(nullptr, paidBy);
+  entities["Order"]->CompleteLink(1);
+  ISSymbol* added = holder.Model()->FindSymbolOfObject(paidBy, 0);
+  ASSERT_NE(nullptr, added);
+  holder.Track(added);
+
+  std::vector<SHostRelationLink*> links;
+  SComBag<ISSymbol> bag;
+  for (ISSymbol* s : holder.Symbols())
+    if (auto* l = dynamic_cast<SHostRelationLink*>(SSymBase::FromInterface(s))) {
+      links.push_back(l);
+      bag.Add(s);
+    }
+  SSymEdgeRouter& router = SSymEdgeRouter::Instance();
+  router.ComputeIntersections(bag);
+
   auto isEnd = [](const SSymListPt& pts, const SSymPoint& p) { return p == pts[0] || p == pts[pts.GetCount() - 1]; };
   struct Crossing {
     SHostRelationLink *a, *b;
@@ -129,11 +156,10 @@ TEST(HostModelSheet, CrossingRelationLinksAreBridged) {
           if (crossed && !isEnd(p, at) && !isEnd(q, at)) crossings.push_back({links[i], links[j], at});
         }
     }
-  // The sample's own layout keeps its links apart; the check waits for a
-  // layout that lets two of them cross.
-  if (crossings.empty()) GTEST_SKIP() << "no two relation links of the model sheet cross: no bridge to check";
+  ASSERT_FALSE(crossings.empty()) << "no two relation links cross: no bridge to check";
+  const auto crossesTheAdded = [&](const Crossing& c) { return c.a->Sym() == added || c.b->Sym() == added; };
+  EXPECT_TRUE(std::any_of(crossings.begin(), crossings.end(), crossesTheAdded)) << "the added link crosses nothing";
 
-  SSymEdgeRouter& router = SSymEdgeRouter::Instance();
   const LONG radius = router.GetBridgeRadius();
   // The link that carries the bridge is the one the router gave the crossing.
   auto carrier = [&](const Crossing& c) -> SHostRelationLink* {
