@@ -62,6 +62,7 @@ class Component : private LayeredGraph {
 
   // Ordering (layeredordering.cpp).
   long long KeptOrder();
+  bool KeepRoute(std::size_t chain, double offset, std::vector<double>& key);
   long long CrossingsBelow(std::size_t l);
   long long Crossings();
   void SortLayer(std::size_t l, bool byUpper);
