@@ -394,6 +394,9 @@ TEST(LayeredLayout, AFollowUpKeepsTheRoutesOfWhatDidNotChange) {
                         {"mixed sizes", LayoutFamily::MixedSizes, 200, 3}};
   for (const Case& c : cases)
     for (LOrientation o : {LOrientation::TopToBottom, LOrientation::LeftToRight}) {
+      // Under the sanitizer the sideways placement alone (it turns the
+      // frame both ways).
+      if (kvtest::kSanitized && o == LOrientation::TopToBottom) continue;
       SCOPED_TRACE(std::string(c.name) + ", placement " + std::to_string(static_cast<int>(o)));
       LGraph g = MakeLayoutGraph(c.family, c.n, c.seed);
       LLayeredOptions options;
