@@ -1261,8 +1261,8 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
                               : m > kSmallGroup ? options.refinements * 3 / 8
                                                 : options.refinements;
       const int rounds = m <= kSmallGroup ? std::max(options.untangle, kSmallRounds)
-                         : many && options.untangle > 0 ? options.untangle + 1
-                                                        : options.untangle;
+                         : options.untangle > 0 ? options.untangle + (many ? 2 : 1)
+                                                : options.untangle;
       const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(pivotCount, m)));
       PivotMds(pivots, m, g.pos);
       SparseStress(adj, comp, inComp, pivots, std::max(0, options.iterations), g.pos);
