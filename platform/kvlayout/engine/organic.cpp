@@ -26,9 +26,10 @@ constexpr double kRoom = 16;
 // Never spread a group further than this share of the drawing area: the
 // overlap removal after it needs the rest.
 constexpr double kFitShare = 0.9;
-// Groups of more than kManyNodes nodes take half the spring sweeps and one
-// more round of local moves; groups of at least kLargeGroup also four times
-// the pivots (see LayoutOrganic).
+// Groups of more than kSmallGroup nodes take one more round of local moves,
+// groups of more than kManyNodes half the spring sweeps and two more
+// rounds; groups of at least kLargeGroup also four times the pivots (see
+// LayoutOrganic).
 constexpr int kManyNodes = 2000;
 constexpr int kLargeGroup = 5000;
 // The strength of the push between near nodes against the pull of links.
@@ -1252,9 +1253,9 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
     if (m > 1) {
       // Beyond a small group the spring sweeps cost the most and the local
       // moves after them take out more crossings for their time: a group of
-      // middle size takes three eighths of the sweeps, a larger one half of
-      // them and one more round of moves; a large one takes its shape from
-      // more pivots.
+      // middle size takes three eighths of the sweeps and one more round of
+      // moves, a larger one half of them and two more rounds; a large one
+      // takes its shape from more pivots.
       const bool large = m >= kLargeGroup, many = m > kManyNodes;
       const int pivotCount = large ? 4 * options.pivots : options.pivots;
       const int refinements = many              ? options.refinements / 2
