@@ -48,10 +48,12 @@ bool Component::Choose() {
   // best of them, a very small one restarts them all, with sifting over
   // whole layers up to about 150 nodes; the fewest crossings are kept. A
   // larger graph orders only the layering that needs the fewest dummies
-  // once its layers fit the width, with fewer sweeps and sifting in a
-  // window (wider above about 1,500 nodes, where the budget allows more
-  // work and the sweeps take exchanges that keep the crossings every
-  // other pair of rounds instead of every other round).
+  // once its layers fit the width, by medians and by barycentres, with
+  // fewer sweeps and sifting in a window (wider above about 1,500 nodes,
+  // where the budget allows more work and the sweeps take exchanges that
+  // keep the crossings every other pair of rounds instead of every other
+  // round); up to about 2,300 nodes it restarts the better of the two a
+  // few times, above that it is ordered by medians alone.
   Rank();
   std::vector<std::vector<int>> rankings{rank_};
   NetworkSimplex();
@@ -62,8 +64,10 @@ bool Component::Choose() {
   // The restarts of a small graph find little once the first few are
   // done: twenty for a graph of up to about 40 nodes, eight above, and
   // they stop after 15 million operations up to about 150 nodes and 60
-  // million up to about 500.
-  restarts_ = size <= 100 ? 20 : small ? 8 : 0;
+  // million up to about 500; four for a larger graph up to about 2,300
+  // nodes (on some data models of 1,000 tables they take out a twentieth
+  // of the crossings).
+  restarts_ = size <= 100 ? 20 : small ? 8 : size <= 6000 ? 4 : 0;
   if (small) budget_.left = std::min<long long>(budget_.left, size <= 400 ? 15'000'000 : 60'000'000);
   siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 200;
   staleRounds_ = small ? 5 : 2;
@@ -98,9 +102,10 @@ bool Component::Choose() {
     }
     if (own < fewestDummies) fewestDummies = own, pick = r;
   }
-  // One try for a large graph: the layering with the fewest dummies,
-  // ordered by medians.
-  if (!small) tries.assign(1, {pick, true});
+  // A larger graph: the layering with the fewest dummies, ordered by
+  // medians and by barycentres; a very large one by medians alone.
+  if (!small) tries = {{pick, true}, {pick, false}};
+  if (restarts_ == 0 && !small) tries.resize(1);
   auto layout = [&](std::size_t t) {
     const std::size_t r = tries[t].first;
     std::tie(spread_, routeShare_) = kBounds[boundOf[r]];
