@@ -5,6 +5,7 @@
 #include "kvlayout/engine/layeredphases_p.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -139,6 +140,15 @@ long long Component::KeptOrder() {
       if (gain == 0) break;
     }
   }
+  // A few routes made anew (the edit's) each take the places that cross
+  // the fewest others, the others standing.
+  if (anyLoose) {
+    std::vector<std::size_t> fresh;
+    for (std::size_t i = 0; i < chains_.size(); ++i)
+      if (chains_[i].size() > 2 && !pinned_[chains_[i][1]]) fresh.push_back(i);
+    if (fresh.size() <= std::max<std::size_t>(8, chains_.size() / 20))
+      for (std::size_t i : fresh) BestPlaces(i);
+  }
   // Places of the loose dummies: a run between two fixed vertices centred
   // in their room, closer than the spacings when the room is short; the
   // runs outside stacked outwards; a layer with nothing fixed from its
@@ -182,6 +192,89 @@ long long Component::KeptOrder() {
     }
   }
   return Crossings();
+}
+
+// Chain i's dummies to the places between the other vertices where the
+// chain crosses the fewest edges, the others where they stand: a shortest
+// path layer by layer, a segment's crossings counted from the prefix sums
+// of the edges between its two layers by their ends' places. A chain whose
+// layers are too wide for the sums keeps its places.
+void Component::BestPlaces(std::size_t i) {
+  const std::vector<int>& c = chains_[i];
+  const std::size_t k = c.size() - 2;  // dummies
+  const int s = c.front(), t = c.back();
+  const int first = layer_[c[1]];
+  for (std::size_t d = 1; d <= k; ++d) {
+    const std::size_t l = static_cast<std::size_t>(layer_[c[d]]);
+    if (layers_[l].size() > 2000 || (d == 1 && layers_[l - 1].size() > 2000)) return;
+  }
+  if (layers_[static_cast<std::size_t>(layer_[t])].size() > 2000) return;
+  std::vector<char> mine(layer_.size(), 0);
+  for (std::size_t d = 1; d <= k; ++d) mine[c[d]] = 1;
+  auto renumber = [&](std::size_t l) {
+    for (int q = 0; q < static_cast<int>(layers_[l].size()); ++q) pos_[layers_[l][q]] = q;
+  };
+  for (std::size_t d = 1; d <= k; ++d) {
+    std::vector<int>& l = layers_[layer_[c[d]]];
+    l.erase(std::find(l.begin(), l.end(), c[d]));
+    renumber(static_cast<std::size_t>(layer_[c[d]]));
+  }
+  // P[a][b]: edges between layer l and l + 1 (not the chain's) whose upper
+  // end stands before place a and lower end before place b.
+  std::vector<long long> sums;
+  std::size_t wa = 0, wb = 0;
+  auto build = [&](std::size_t l) {
+    wa = layers_[l].size();
+    wb = layers_[l + 1].size();
+    sums.assign((wa + 1) * (wb + 1), 0);
+    for (int x : layers_[l])
+      for (int w : down_[x])
+        if (!mine[x] && !mine[w]) ++sums[(pos_[x] + 1) * (wb + 1) + pos_[w] + 1];
+    for (std::size_t a = 1; a <= wa; ++a)
+      for (std::size_t b = 1; b <= wb; ++b)
+        sums[a * (wb + 1) + b] += sums[(a - 1) * (wb + 1) + b] + sums[a * (wb + 1) + b - 1] - sums[(a - 1) * (wb + 1) + b - 1];
+    budget_.Spend(static_cast<long long>((wa + 1) * (wb + 1)));
+  };
+  auto P = [&](std::size_t a, std::size_t b) { return sums[a * (wb + 1) + b]; };
+  // Edges crossed by a segment from place a above (a gap, or the vertex
+  // at a when `vertexAbove`) to place b below (likewise).
+  auto crossed = [&](std::size_t a, bool vertexAbove, std::size_t b, bool vertexBelow) {
+    // Left of the segment: before the place; right: from the place on, or
+    // after it when it is a vertex (edges sharing that vertex cross none).
+    const std::size_t aRight = vertexAbove ? a + 1 : a, bRight = vertexBelow ? b + 1 : b;
+    return (P(a, wb) - P(a, bRight)) + (P(wa, b) - P(aRight, b));
+  };
+  std::vector<long long> cost, next;
+  std::vector<std::vector<int>> back(k);
+  // Into the first dummy's layer from the source.
+  build(static_cast<std::size_t>(first - 1));
+  cost.assign(wb + 1, 0);
+  for (std::size_t b = 0; b <= wb; ++b) cost[b] = crossed(static_cast<std::size_t>(pos_[s]), true, b, false);
+  for (std::size_t d = 1; d < k; ++d) {
+    build(static_cast<std::size_t>(first) + d - 1);
+    next.assign(wb + 1, LLONG_MAX);
+    back[d].assign(wb + 1, 0);
+    for (std::size_t a = 0; a <= wa; ++a)
+      for (std::size_t b = 0; b <= wb; ++b) {
+        const long long v = cost[a] + crossed(a, false, b, false);
+        if (v < next[b]) next[b] = v, back[d][b] = static_cast<int>(a);
+      }
+    cost.swap(next);
+  }
+  // Out of the last dummy's layer to the target.
+  build(static_cast<std::size_t>(first) + k - 1);
+  std::size_t at = 0;
+  long long best = LLONG_MAX;
+  for (std::size_t a = 0; a <= wa; ++a) {
+    const long long v = cost[a] + crossed(a, false, static_cast<std::size_t>(pos_[t]), true);
+    if (v < best) best = v, at = a;
+  }
+  for (std::size_t d = k; d >= 1; --d) {
+    const std::size_t l = static_cast<std::size_t>(layer_[c[d]]);
+    layers_[l].insert(layers_[l].begin() + static_cast<std::ptrdiff_t>(at), c[d]);
+    renumber(l);
+    if (d > 1) at = static_cast<std::size_t>(back[d - 1][at]);
+  }
 }
 
 // Whether chain i's route as the drawing had it still holds: its ends keep
