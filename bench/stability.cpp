@@ -3,16 +3,29 @@
 // random link added, and laid out again from where the first run put the
 // nodes, as a person's second run starts. Counted:
 // the share of nodes that moved (by more than a unit) and the median move
-// of all nodes, in diagram units. The time is that of the second run.
+// of all nodes, in diagram units; the crossings of both drawings (routes,
+// or straight lines where a style gives none) and the links of the first
+// whose route the second changed. The second run is given the first's
+// routes, as the plug-in reads them from the links. The time is that of the
+// second run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "kvlayout/engine/dispatch.h"
+#include "bench/layoutyardstick.h"
 #include "tests/support/layout_graphs.h"
 
 namespace {
+
+// Each link's route, or the straight line between its ends' centres.
+long long Crossings(const kvl::LGraph& g, const kvl::LResult& r) {
+  std::vector<std::vector<kvl::LPoint>> lines = yardstick::StraightRoutes(g, r.centres);
+  for (std::size_t k = 0; k < lines.size() && k < r.routes.size(); ++k)
+    if (r.routes[k].size() >= 2) lines[k] = r.routes[k];
+  return yardstick::CountCrossings(lines);
+}
 
 void Stability(benchmark::State& state, kvl::LStyle style) {
   const bool tree = style == kvl::LStyle::Tree || style == kvl::LStyle::Snowflake;
@@ -27,6 +40,9 @@ void Stability(benchmark::State& state, kvl::LStyle style) {
     return;
   }
   for (std::size_t i = 0; i < g.nodes.size(); ++i) g.nodes[i].box = kvtest::PlacedBox(g, first, i);
+  for (std::size_t k = 0; k < g.edges.size(); ++k) g.edges[k].points = first.routes[k];
+  const std::size_t links = g.edges.size();
+  state.counters["crossings_first"] = double(Crossings(g, first));
   // The second run follows the first as the plug-in tells: from the mark of
   // the first result, the nodes named by their places.
   std::vector<std::uint64_t> keys(g.nodes.size());
@@ -57,6 +73,10 @@ void Stability(benchmark::State& state, kvl::LStyle style) {
     moved += d > 1;
   }
   std::nth_element(moves.begin(), moves.begin() + std::ptrdiff_t(moves.size() / 2), moves.end());
+  int rerouted = 0;
+  for (std::size_t k = 0; k < links; ++k) rerouted += !(second.routes[k].empty() || second.routes[k] == first.routes[k]);
+  state.counters["crossings"] = double(Crossings(g, second));
+  state.counters["routes_changed"] = rerouted;
   state.counters["moved_share"] = double(moved) / double(g.nodes.size());
   state.counters["median_move"] = moves[moves.size() / 2];
 }

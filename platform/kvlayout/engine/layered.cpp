@@ -48,10 +48,12 @@ bool Component::Choose() {
   // best of them, a very small one restarts them all, with sifting over
   // whole layers up to about 150 nodes; the fewest crossings are kept. A
   // larger graph orders only the layering that needs the fewest dummies
-  // once its layers fit the width, with fewer sweeps and sifting in a
-  // window (wider above about 1,500 nodes, where the budget allows more
-  // work and the sweeps take exchanges that keep the crossings every
-  // other pair of rounds instead of every other round).
+  // once its layers fit the width, by medians and by barycentres, with
+  // fewer sweeps and sifting in a window (wider above about 1,500 nodes,
+  // where the budget allows more work and the sweeps take exchanges that
+  // keep the crossings every other pair of rounds instead of every other
+  // round); up to about 2,300 nodes it restarts the better of the two a
+  // few times, above that it is ordered by medians alone.
   Rank();
   std::vector<std::vector<int>> rankings{rank_};
   NetworkSimplex();
@@ -62,8 +64,10 @@ bool Component::Choose() {
   // The restarts of a small graph find little once the first few are
   // done: twenty for a graph of up to about 40 nodes, eight above, and
   // they stop after 15 million operations up to about 150 nodes and 60
-  // million up to about 500.
-  restarts_ = size <= 100 ? 20 : small ? 8 : 0;
+  // million up to about 500; four for a larger graph up to about 2,300
+  // nodes (on some data models of 1,000 tables they take out a twentieth
+  // of the crossings).
+  restarts_ = size <= 100 ? 20 : small ? 8 : size <= 6000 ? 4 : 0;
   if (small) budget_.left = std::min<long long>(budget_.left, size <= 400 ? 15'000'000 : 60'000'000);
   siftReach_ = size <= 400 ? SIZE_MAX : size <= 4000 ? 30 : 200;
   staleRounds_ = small ? 5 : 2;
@@ -98,9 +102,10 @@ bool Component::Choose() {
     }
     if (own < fewestDummies) fewestDummies = own, pick = r;
   }
-  // One try for a large graph: the layering with the fewest dummies,
-  // ordered by medians.
-  if (!small) tries.assign(1, {pick, true});
+  // A larger graph: the layering with the fewest dummies, ordered by
+  // medians and by barycentres; a very large one by medians alone.
+  if (!small) tries = {{pick, true}, {pick, false}};
+  if (restarts_ == 0 && !small) tries.resize(1);
   auto layout = [&](std::size_t t) {
     const std::size_t r = tries[t].first;
     std::tie(spread_, routeShare_) = kBounds[boundOf[r]];
@@ -193,6 +198,26 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
   for (const LNode& node : graph.nodes)
     if (!node.fixed && (node.box.Width() > kRoom || node.box.Height() > kRoom)) return LStatus::TooLarge;
 
+  // A follow-up whose caller kept no routes cannot keep them: when a fresh
+  // run puts every node where it stands (nothing changed since this style
+  // drew it), the fresh drawing, routes and all, is the drawing it had.
+  if (options.keepDrawing) {
+    const bool routed = std::any_of(graph.edges.begin(), graph.edges.end(), [&](const LEdge& e) {
+      return e.from != e.to && !e.points.empty() && !(graph.nodes[e.from].fixed && graph.nodes[e.to].fixed);
+    });
+    LLayeredOptions fresh = options;
+    fresh.keepDrawing = false;
+    if (!routed && LayoutLayered(graph, fresh, result) == LStatus::Ok) {
+      bool same = true;
+      for (int v = 0; v < n && same; ++v) {
+        const LPoint was = graph.nodes[v].box.Centre(), now = result.centres[v];
+        same = std::abs(was.x - now.x) <= 1 && std::abs(was.y - now.y) <= 1;
+      }
+      if (same) return LStatus::Ok;
+    }
+    result = LResult{};
+  }
+
   // Each component is laid out top to bottom in its frame, then turned.
   const LFrame turn(options.orientation);
 
@@ -236,18 +261,23 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
     }
     std::vector<CEdge> edges;
     std::vector<int> selfLoops(k, 0);
+    std::vector<std::vector<LPoint>> wasRoutes;
     for (int i : p.edges) {
       const LEdge& e = graph.edges[i];
-      if (e.from == e.to)
+      if (e.from == e.to) {
         ++selfLoops[local[e.from]];
-      else
-        edges.push_back({local[e.from], local[e.to], i});
+        continue;
+      }
+      edges.push_back({local[e.from], local[e.to], i});
+      wasRoutes.emplace_back();
+      if (options.keepDrawing)
+        for (const LPoint& q : e.points) wasRoutes.back().push_back(turn.ToFrame(q));
     }
     // Budget shared out by size, so that one large component cannot starve
     // the others.
     Budget share{std::max<long long>(1, options.budget * static_cast<long long>(k + edges.size()) /
                                             std::max<long long>(1, n + static_cast<long long>(graph.edges.size())))};
-    Component c(along, across, wasU, wasV, edges, selfLoops, options, share);
+    Component c(along, across, wasU, wasV, edges, selfLoops, wasRoutes, options, share);
     if (!c.Run(p.frame)) {
       result = LResult{};
       return LStatus::TooLarge;
@@ -424,6 +454,18 @@ LStatus LayoutLayered(const LGraph& graph, const LLayeredOptions& options, LResu
       ++ce;
     }
   }
+  // A route that comes out where it stood (each point within the half
+  // unit the symbols rounded it by) is given back as it stood.
+  if (options.keepDrawing)
+    for (std::size_t i = 0; i < graph.edges.size(); ++i) {
+      const std::vector<LPoint>& was = graph.edges[i].points;
+      std::vector<LPoint>& r = result.routes[i];
+      if (r.empty() || was.size() != r.size()) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < r.size() && same; ++k)
+        same = std::abs(r[k].x - was[k].x) <= 1 && std::abs(r[k].y - was[k].y) <= 1;
+      if (same) r = was;
+    }
   for (int v = 0; v < n; ++v)
     if (graph.nodes[v].fixed) result.centres[v] = graph.nodes[v].box.Centre();
 

@@ -32,8 +32,12 @@ struct LLayeredOptions {
   long long budget = 200'000'000;
   // The run follows an edit of a drawing this style made: nodes that stand
   // in bands as this style leaves them keep their bands and their places
-  // along them (see the component's FromBands). Otherwise the graph is laid
-  // out afresh, wherever its nodes stand.
+  // along them (see the component's FromBands), and the edges' routes (the
+  // points given) that still pass between them as this style leaves routes
+  // are given back as they stood; only the other routes are made anew,
+  // where they cross the fewest. When no edge has a route given and a fresh
+  // run puts every node where it stands, the fresh drawing is the result.
+  // Otherwise the graph is laid out afresh, wherever its nodes stand.
   bool keepDrawing = false;
 };
 

@@ -51,7 +51,7 @@ struct LayeredGraph {
   LayeredGraph(const std::vector<double>& along, const std::vector<double>& across,
                const std::vector<double>& wasU, const std::vector<double>& wasV,
                const std::vector<CEdge>& edges, const std::vector<int>& selfLoops,
-               const LLayeredOptions& options, Budget& budget)
+               const std::vector<std::vector<LPoint>>& wasRoutes, const LLayeredOptions& options, Budget& budget)
       : n_(static_cast<int>(along.size())),
         wasU_(wasU),
         wasV_(wasV),
@@ -59,6 +59,7 @@ struct LayeredGraph {
         acrossReal_(across),
         edges_(edges),
         selfLoops_(selfLoops),
+        wasRoutes_(wasRoutes),
         sp_(options.spacing),
         keepDrawing_(options.keepDrawing),
         budget_(budget) {}
@@ -99,7 +100,9 @@ struct LayeredGraph {
   };
 
   // The component as given: sizes along and across the layers, where the
-  // nodes stood, the edges and the loops of each node.
+  // nodes stood, the edges, the loops of each node and, for a run that
+  // follows an edit, the routes the edges had (in the frame, from a to b;
+  // empty where there was none).
   const int n_;
   const std::vector<double>& wasU_;
   const std::vector<double>& wasV_;
@@ -107,6 +110,7 @@ struct LayeredGraph {
   const std::vector<double>& acrossReal_;
   const std::vector<CEdge>& edges_;
   const std::vector<int>& selfLoops_;
+  const std::vector<std::vector<LPoint>>& wasRoutes_;
   const LSpacing sp_;
   const bool keepDrawing_;
   Budget& budget_;
@@ -135,6 +139,11 @@ struct LayeredGraph {
   bool kept_ = false;
   std::vector<int> band_;
   std::vector<double> keptX_;
+  // A drawing kept: the vertices that keep their places (the nodes that
+  // stand in their bands and the dummies of routes kept as they were), and
+  // each kept route's ports (NaN for a route made anew).
+  std::vector<char> pinned_;
+  std::vector<double> keptOut_, keptIn_;
   double dummyScale_ = 1;
   // Share of a route's spacing counted while the layers are bounded, and
   // whether overfull layers first spread their nodes to the layers near.

@@ -21,7 +21,8 @@ namespace kvl::layered {
 // band to band but for a few), the bands become the layers and each node
 // keeps its place along its layer; only what the edit needs moves: the
 // ends of an edge inside one band go down a layer (their successors
-// follow), and routes take the nearest room between the nodes.
+// follow), and routes keep where they ran where they still can, the
+// others taking the room where they cross the fewest (KeptOrder).
 bool Component::FromBands() {
   // Small components are laid out afresh: the same drawing as before
   // when nothing changed in them, and placed where they stood.

@@ -62,6 +62,8 @@ class Component : private LayeredGraph {
 
   // Ordering (layeredordering.cpp).
   long long KeptOrder();
+  bool KeepRoute(std::size_t chain, double offset, std::vector<double>& key);
+  void BestPlaces(std::size_t chain);
   long long CrossingsBelow(std::size_t l);
   long long Crossings();
   void SortLayer(std::size_t l, bool byUpper);

@@ -23,16 +23,34 @@ void Component::Route(Frame& frame) {
     leaving[chains_[i].front()].push_back(static_cast<int>(i));
     entering[chains_[i].back()].push_back(static_cast<int>(i));
   }
-  auto spread = [&](int node, std::vector<int>& list, std::vector<double>& port, auto&& where) {
+  // A route kept from the drawing keeps its ports; the others share the
+  // room between the kept ones that their order gives them.
+  auto spread = [&](int node, std::vector<int>& list, std::vector<double>& port, const std::vector<double>& kept,
+                    auto&& where) {
     std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return where(a) < where(b); });
-    const double k = static_cast<double>(list.size());
-    for (std::size_t j = 0; j < list.size(); ++j)
-      port[list[j]] = x_[node] - along_[node] / 2 + along_[node] * (static_cast<double>(j) + 1) / (k + 1);
+    const auto keeps = [&](std::size_t chain) { return chain < kept.size() && !std::isnan(kept[chain]); };
+    if (std::none_of(list.begin(), list.end(), [&](int i) { return keeps(static_cast<std::size_t>(i)); })) {
+      const double k = static_cast<double>(list.size());
+      for (std::size_t j = 0; j < list.size(); ++j)
+        port[list[j]] = x_[node] - along_[node] / 2 + along_[node] * (static_cast<double>(j) + 1) / (k + 1);
+      return;
+    }
+    double lo = x_[node] - along_[node] / 2;
+    std::size_t first = 0;
+    for (std::size_t j = 0; j <= list.size(); ++j) {
+      const bool end = j == list.size();
+      if (!end && !keeps(static_cast<std::size_t>(list[j]))) continue;
+      const double hi = end ? x_[node] + along_[node] / 2 : kept[list[j]];
+      const double k = static_cast<double>(j - first);
+      for (std::size_t q = first; q < j; ++q) port[list[q]] = lo + (hi - lo) * (static_cast<double>(q - first) + 1) / (k + 1);
+      if (!end) port[list[j]] = lo = hi;
+      first = j + 1;
+    }
   };
   for (int x = 0; x < n_; ++x)
-    spread(x, leaving[x], portOut, [&](int i) { return x_[chains_[i][1]]; });
+    spread(x, leaving[x], portOut, keptOut_, [&](int i) { return x_[chains_[i][1]]; });
   for (int x = 0; x < n_; ++x)
-    spread(x, entering[x], portIn, [&](int i) {
+    spread(x, entering[x], portIn, keptIn_, [&](int i) {
       const auto& c = chains_[i];
       return c.size() == 2 ? portOut[i] : x_[c[c.size() - 2]];
     });

@@ -26,9 +26,10 @@ constexpr double kRoom = 16;
 // Never spread a group further than this share of the drawing area: the
 // overlap removal after it needs the rest.
 constexpr double kFitShare = 0.9;
-// Groups of more than kManyNodes nodes take half the spring sweeps and one
-// more round of local moves; groups of at least kLargeGroup also four times
-// the pivots (see LayoutOrganic).
+// Groups of more than kSmallGroup nodes take one more round of local moves,
+// groups of more than kManyNodes half the spring sweeps and two more
+// rounds; groups of at least kLargeGroup also four times the pivots (see
+// LayoutOrganic).
 constexpr int kManyNodes = 2000;
 constexpr int kLargeGroup = 5000;
 // The strength of the push between near nodes against the pull of links.
@@ -42,6 +43,11 @@ constexpr int kSmallRounds = 4;
 // A group of at most this many nodes is drawn from a few numbers of spring
 // sweeps and keeps the drawing with the fewest crossings.
 constexpr int kFewNodes = 200;
+// A group of at most this many nodes is drawn three times, from pivots that
+// start at three places far apart, and keeps the drawing with the fewest
+// crossings (the shapes the distances give differ, and so do the local
+// optima the moves reach).
+constexpr int kRedrawnGroup = 300;
 
 // Undirected adjacency of the nodes being placed (compressed rows): no
 // self-links, each linked pair once, each with its ideal length.
@@ -188,12 +194,14 @@ struct Pivots {
 
 // Pivots chosen far apart: the best-linked node first, then each time the
 // node farthest from all pivots so far (ties to the lower index).
-Pivots ChoosePivots(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp, int count) {
+Pivots ChoosePivots(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp, int count,
+                    int start = -1) {
   const int n = int(comp.size());
   Pivots p;
   int first = 0;
   for (int i = 1; i < n; ++i)
     if (adj.Degree(comp[std::size_t(i)]) > adj.Degree(comp[std::size_t(first)])) first = i;
+  if (start >= 0 && start < n) first = start;
   std::vector<double> nearest(static_cast<std::size_t>(n), kInf), dist(adj.start.size() - 1);
   int next = first;
   for (int c = 0; c < count && next >= 0; ++c) {
@@ -1252,23 +1260,22 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
     if (m > 1) {
       // Beyond a small group the spring sweeps cost the most and the local
       // moves after them take out more crossings for their time: a group of
-      // middle size takes three eighths of the sweeps, a larger one half of
-      // them and one more round of moves; a large one takes its shape from
-      // more pivots.
+      // middle size takes three eighths of the sweeps and one more round of
+      // moves, a larger one half of them and two more rounds; a large one
+      // takes its shape from more pivots.
       const bool large = m >= kLargeGroup, many = m > kManyNodes;
       const int pivotCount = large ? 4 * options.pivots : options.pivots;
       const int refinements = many              ? options.refinements / 2
                               : m > kSmallGroup ? options.refinements * 3 / 8
                                                 : options.refinements;
       const int rounds = m <= kSmallGroup ? std::max(options.untangle, kSmallRounds)
-                         : many && options.untangle > 0 ? options.untangle + 1
-                                                        : options.untangle;
-      const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(pivotCount, m)));
-      PivotMds(pivots, m, g.pos);
-      SparseStress(adj, comp, inComp, pivots, std::max(0, options.iterations), g.pos);
+                         : options.untangle > 0 ? options.untangle + (many ? 2 : 1)
+                                                : options.untangle;
       std::vector<LPoint> sizes(static_cast<std::size_t>(m));
       for (int i = 0; i < m; ++i) sizes[std::size_t(i)] = size[std::size_t(comp[std::size_t(i)])];
-      // Room, overlaps removed, local moves; the crossings left.
+      // Room, overlaps removed, local moves; the crossings left (counted
+      // where drawings are compared).
+      const bool compare = m <= kRedrawnGroup;
       auto finish = [&](std::vector<LPoint>& pos) {
         GiveRoom(pos, sizes, gap);
         RemoveOverlaps(pos, sizes, gap);
@@ -1277,32 +1284,57 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
         // A round that moves nothing leaves nothing for the next.
         for (int pass = 0; pass < rounds; ++pass)
           if (untangler.Pass() == 0) break;
-        return m <= kFewNodes ? untangler.Total() : std::int64_t(0);
+        return compare ? untangler.Total() : std::int64_t(0);
       };
-      if (m > kFewNodes) {
-        SpringElectrical(adj, comp, inComp, std::max(0, refinements), g.pos);
-        finish(g.pos);
-      } else {
+      // One drawing from the pivots chosen from `start` (the best-linked
+      // node when negative); its crossings.
+      auto draw = [&](int start, std::vector<LPoint>& out) -> std::int64_t {
+        const Pivots pivots = ChoosePivots(adj, comp, inComp, std::max(2, std::min(pivotCount, m)), start);
+        out.assign(std::size_t(m), LPoint{});
+        PivotMds(pivots, m, out);
+        SparseStress(adj, comp, inComp, pivots, std::max(0, options.iterations), out);
+        if (m > kFewNodes) {
+          SpringElectrical(adj, comp, inComp, std::max(0, refinements), out);
+          return finish(out);
+        }
         // On a few nodes, where the sweeps stop decides much, and each
         // drawing costs little: the drawings after three numbers of sweeps,
         // the one with the fewest crossings kept (the first of equals).
         const int most = std::max(0, refinements);
         const int stops[] = {most, most * 3 / 4, most * 5 / 4};
         std::vector<std::vector<LPoint>> drawn(std::size(stops));
-        SpringElectrical(adj, comp, inComp, stops[2], g.pos, [&](int sweeps) {
+        std::vector<LPoint> pos = out;
+        SpringElectrical(adj, comp, inComp, stops[2], pos, [&](int sweeps) {
           for (std::size_t k = 0; k < std::size(stops); ++k)
-            if (stops[k] == sweeps) drawn[k] = g.pos;
+            if (stops[k] == sweeps) drawn[k] = pos;
         });
         std::int64_t best = -1;
-        for (std::vector<LPoint>& pos : drawn) {
+        for (std::vector<LPoint>& d : drawn) {
           // Springs that stopped early (nothing to pull) leave one drawing.
-          if (pos.empty()) pos = g.pos;
-          const std::int64_t crossings = finish(pos);
+          if (d.empty()) d = pos;
+          const std::int64_t crossings = finish(d);
           if (best < 0 || crossings < best) {
             best = crossings;
-            g.pos = pos;
+            out = d;
           }
           if (best == 0) break;
+        }
+        return best;
+      };
+      std::int64_t best = draw(-1, g.pos);
+      // A group of up to kRedrawnGroup nodes is drawn again from pivots
+      // that start at the node farthest from the first start and at the one
+      // farthest from both; the drawing with the fewest crossings is kept
+      // (the first of equals).
+      if (compare && best > 0) {
+        const Pivots starts = ChoosePivots(adj, comp, inComp, 3);
+        for (std::size_t q = 1; q < starts.nodes.size() && best > 0; ++q) {
+          std::vector<LPoint> other;
+          const std::int64_t c = draw(starts.nodes[q], other);
+          if (c < best) {
+            best = c;
+            g.pos = std::move(other);
+          }
         }
       }
     }

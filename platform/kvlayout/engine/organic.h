@@ -27,7 +27,7 @@ struct LOrganicOptions {
   int pivots = 50;
   // Rounds of local moves at the end, each node once per round to the
   // nearby free place where its links cross the fewest others (one more in
-  // a group of more than 2,000 nodes).
+  // a group of more than 500 nodes, two more above 2,000).
   int untangle = 2;
   // The run follows an edit of a drawing this style made: when the graph
   // still looks as a layout leaves it (no two boxes nearer than half a gap,

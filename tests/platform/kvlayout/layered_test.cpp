@@ -377,6 +377,105 @@ TEST(LayeredLayout, ADrawingRoundedToWholeUnitsIsKept) {
   }
 }
 
+// A follow-up keeps the routes as well as the nodes: of a drawing that did
+// not change it gives back every route as it stood (the plug-in hands the
+// routes it reads; a caller that keeps none gets the same drawing again),
+// and after one added link every other route stands as it stood and the
+// drawing has at most the crossings of a fresh drawing.
+TEST(LayeredLayout, AFollowUpKeepsTheRoutesOfWhatDidNotChange) {
+  struct Case {
+    const char* name;
+    LayoutFamily family;
+    int n;
+    std::uint64_t seed;
+  };
+  const Case cases[] = {{"random DAG", LayoutFamily::Dag, 300, 5},
+                        {"data model", LayoutFamily::DataModel, 200, 7},
+                        {"mixed sizes", LayoutFamily::MixedSizes, 200, 3}};
+  for (const Case& c : cases)
+    for (LOrientation o : {LOrientation::TopToBottom, LOrientation::LeftToRight}) {
+      // Under the sanitizer the sideways placement alone (it turns the
+      // frame both ways).
+      if (kvtest::kSanitized && o == LOrientation::TopToBottom) continue;
+      SCOPED_TRACE(std::string(c.name) + ", placement " + std::to_string(static_cast<int>(o)));
+      LGraph g = MakeLayoutGraph(c.family, c.n, c.seed);
+      LLayeredOptions options;
+      options.orientation = o;
+      LResult first;
+      ASSERT_EQ(LayoutLayered(g, options, first), LStatus::Ok);
+      // Stored as the symbols store it: corners and route points in whole
+      // units.
+      LGraph drawn = kvtest::PlacedGraph(g, first);
+      for (LNode& node : drawn.nodes) {
+        const double dx = std::round(node.box.x0) - node.box.x0, dy = std::round(node.box.y0) - node.box.y0;
+        node.box = {node.box.x0 + dx, node.box.y0 + dy, node.box.x1 + dx, node.box.y1 + dy};
+      }
+      for (std::size_t k = 0; k < g.edges.size(); ++k)
+        for (const LPoint& q : first.routes[k]) drawn.edges[k].points.push_back({std::round(q.x), std::round(q.y)});
+      options.keepDrawing = true;
+
+      // Routes of the stored drawing that a result changed: at all, or by
+      // more than a unit.
+      auto changed = [&](const LResult& r, double by) {
+        int count = 0;
+        for (std::size_t k = 0; k < g.edges.size(); ++k) {
+          const std::vector<LPoint>& was = drawn.edges[k].points;
+          bool away = r.routes[k].size() != was.size();
+          for (std::size_t p = 0; p < was.size() && !away; ++p)
+            away = by == 0 ? !(r.routes[k][p] == was[p])
+                           : std::hypot(r.routes[k][p].x - was[p].x, r.routes[k][p].y - was[p].y) > by;
+          count += away;
+        }
+        return count;
+      };
+      // Nodes a result moves off where they are stored (by more than the
+      // rounding).
+      auto movedNodes = [&](const LResult& r) {
+        int count = 0;
+        for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+          const LPoint c = drawn.nodes[i].box.Centre();
+          count += std::abs(r.centres[i].x - c.x) > 0.5 || std::abs(r.centres[i].y - c.y) > 0.5;
+        }
+        return count;
+      };
+      LResult same;
+      ASSERT_EQ(LayoutLayered(drawn, options, same), LStatus::Ok);
+      EXPECT_EQ(changed(same, 0), 0);
+      EXPECT_EQ(movedNodes(same), 0);
+      LGraph bare = drawn;
+      for (LEdge& e : bare.edges) e.points.clear();
+      LResult again;
+      ASSERT_EQ(LayoutLayered(bare, options, again), LStatus::Ok);
+      EXPECT_EQ(changed(again, 1), 0);
+      EXPECT_EQ(kvtest::DrawingCrossings(bare, again), kvtest::DrawingCrossings(g, first));
+
+      // A link from a node to one some layers further along the placement.
+      int a = -1, b = -1;
+      for (std::size_t i = 0; i < g.nodes.size() && b < 0; ++i)
+        for (std::size_t j = 0; j < g.nodes.size() && b < 0; ++j)
+          if (Along(o, first.centres[i], first.centres[j]) > 15000) a = int(i), b = int(j);
+      ASSERT_GE(b, 0);
+      AddEdge(drawn, a, b);
+      LResult edited;
+      ASSERT_EQ(LayoutLayered(drawn, options, edited), LStatus::Ok);
+      ExpectSoundLayout(drawn, o, edited);
+      EXPECT_EQ(movedNodes(edited), 0);
+      EXPECT_EQ(changed(edited, 0), 0);
+      LGraph grown = g;
+      AddEdge(grown, a, b);
+      options.keepDrawing = false;
+      LResult fresh;
+      ASSERT_EQ(LayoutLayered(grown, options, fresh), LStatus::Ok);
+      // A fresh drawing of a graph one link larger may be luckier than the
+      // drawing followed (the heuristics' results move by a few percent
+      // from graph to graph): the bound is the larger of the two, the
+      // drawing followed with a hundredth more.
+      const std::int64_t before = kvtest::DrawingCrossings(g, first);
+      EXPECT_LE(kvtest::DrawingCrossings(drawn, edited),
+                std::max(kvtest::DrawingCrossings(grown, fresh), before + before / 100));
+    }
+}
+
 TEST(LayeredLayout, CyclesAreBrokenByReversingFewEdges) {
   struct Case {
     const char* name;

@@ -275,7 +275,9 @@ TEST_F(LayoutBridge, TheRealEnginePacksARunThatKeepsItsNodes) {
 // a run lays them out afresh in the style asked for. A run again with
 // nothing changed keeps the drawing; one link added moves few symbols; a
 // run in another style, or after the person rearranged the symbols, lays
-// them out afresh again.
+// them out afresh again. The hierarchic style keeps the routes too: every
+// one when nothing changed, and after the added link those between symbols
+// that stayed.
 TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
   SSymLayoutEngine::Reset(SString());
   // The fixture's three boxes take part too; these are the ones counted.
@@ -292,7 +294,11 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
     seed = seed * 1103515245u + 12345u;
     return int((seed >> 8) % unsigned(n));
   };
-  auto tie = [&](int a, int b) { m_links.push_back(PutLink(m_boxes[size_t(a)], m_boxes[size_t(b)], SSymListPt{Centre(a), Centre(b)})); };
+  std::vector<std::pair<int, int>> ends;
+  auto tie = [&](int a, int b) {
+    m_links.push_back(PutLink(m_boxes[size_t(a)], m_boxes[size_t(b)], SSymListPt{Centre(a), Centre(b)}));
+    ends.push_back({a, b});
+  };
   for (int i = 1; i < kNodes; ++i) tie(below(i), i);
   for (int k = 0; k < kNodes / 2; ++k) {
     const int a = below(kNodes), b = below(kNodes);
@@ -302,6 +308,26 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
     int count = 0;
     const std::vector<SSymRect> now = Rects();
     for (size_t i = 0; i < now.size(); ++i) count += !(now[i] == was[i]);
+    return count;
+  };
+  auto routes = [&] {
+    std::vector<std::vector<SSymPoint>> out;
+    for (SSymLinkBase* l : m_links) {
+      out.emplace_back();
+      for (int i = 0; i < l->ListPt.GetCount(); ++i) out.back().push_back(l->ListPt[i]);
+    }
+    return out;
+  };
+  // The links of `was` between two symbols that kept their rectangles
+  // whose routes are not as they were.
+  auto rerouted = [&](const std::vector<std::vector<SSymPoint>>& was, const std::vector<SSymRect>& rects) {
+    int count = 0;
+    const std::vector<std::vector<SSymPoint>> now = routes();
+    for (size_t k = 0; k < was.size(); ++k) {
+      const auto [a, b] = ends[k];
+      if (m_boxes[size_t(a)]->m_rect == rects[size_t(a)] && m_boxes[size_t(b)]->m_rect == rects[size_t(b)])
+        count += now[k] != was[k];
+    }
     return count;
   };
   for (const LONG style : {SSymAutoLayoutStyle::Organic, SSymAutoLayoutStyle::Orthogonal, SSymAutoLayoutStyle::Hierarchic}) {
@@ -316,13 +342,23 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
     EXPECT_GT(moved(was), kNodes / 2) << "the grid is laid out";
     // Again, nothing changed: the engine's own drawing stays.
     was = Rects();
+    std::vector<std::vector<SSymPoint>> drawn = routes();
     ASSERT_TRUE(Run(style));
     EXPECT_EQ(moved(was), 0);
+    const bool hierarchic = style == SSymAutoLayoutStyle::Hierarchic;
+    if (hierarchic) {
+      EXPECT_EQ(rerouted(drawn, was), 0);
+    }
     // One link more: few symbols move.
     tie(3, 97);
     was = Rects();
+    drawn = routes();
+    drawn.pop_back();
     ASSERT_TRUE(Run(style));
     EXPECT_LE(moved(was), kNodes / 10);
+    if (hierarchic) {
+      EXPECT_EQ(rerouted(drawn, was), 0);
+    }
   }
   // The hierarchic drawing stands; the organic style did not make it.
   const std::vector<SSymRect> was = Rects();
