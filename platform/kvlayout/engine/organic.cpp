@@ -48,6 +48,9 @@ constexpr int kFewNodes = 200;
 // crossings (the shapes the distances give differ, and so do the local
 // optima the moves reach).
 constexpr int kRedrawnGroup = 300;
+// The drawing such a group keeps then takes up to this many more rounds of
+// local moves that try more places, for busier nodes too.
+constexpr int kPolishRounds = 12;
 
 // Undirected adjacency of the nodes being placed (compressed rows): no
 // self-links, each linked pair once, each with its ideal length.
@@ -668,11 +671,19 @@ bool SegmentsCross(const LPoint& a, const LPoint& b, const LPoint& c, const LPoi
 // links of the cells they pass.
 // A second grid, of cells as large as the largest box, holds the nodes for
 // the test of free room.
+//
+// `drawn` counts what the drawing shows instead of the lines between the
+// centres: the links as drawn, from box edge to box edge, and for every
+// link one more for each other box it runs through (a crossing hidden
+// under a box is not taken for one less: the line under the box counts).
+// `wide` tries more places (rings at a quarter and at the whole mean
+// link's length, and the neighbours' middle itself) and moves busier nodes.
 class Untangler {
  public:
   Untangler(const Adjacency& adj, const std::vector<int>& comp, const std::vector<int>& inComp,
-            const std::vector<LPoint>& sizes, double gap, std::vector<LPoint>& pos)
-      : m_sizes(sizes), m_gap(kClearance * gap), m_pos(pos), m_incident(pos.size()) {
+            const std::vector<LPoint>& sizes, double gap, std::vector<LPoint>& pos, bool drawn = false,
+            bool wide = false)
+      : m_sizes(sizes), m_gap(kClearance * gap), m_pos(pos), m_incident(pos.size()), m_drawn(drawn), m_wide(wide) {
     double total = 0;
     for (std::size_t i = 0; i < comp.size(); ++i) {
       const int v = comp[i];
@@ -697,12 +708,14 @@ class Untangler {
     m_links.Reset(m_area, kLinkCell * m_length, most);
     m_nodes.Reset(m_area, m_box, most);
     m_stamp.assign(m_edges.size(), 0);
+    m_nodeStamp.assign(pos.size(), 0);
     m_segments.resize(m_edges.size());
     for (std::size_t e = 0; e < m_edges.size(); ++e) List(int(e));
     for (std::size_t i = 0; i < pos.size(); ++i) m_nodes.At(pos[i]).push_back(int(i));
   }
 
-  // The crossings between the group's links.
+  // The crossings between the group's links (and, when drawn, the links
+  // through other boxes).
   std::int64_t Total() {
     std::int64_t twice = 0;
     for (std::size_t e = 0; e < m_edges.size(); ++e) {
@@ -719,7 +732,10 @@ class Untangler {
         return true;
       });
     }
-    return twice / 2;
+    std::int64_t passes = 0;
+    if (m_drawn)
+      for (std::size_t v = 0; v < m_pos.size(); ++v) passes += Through(int(v), m_pos[v]);
+    return twice / 2 + passes;
   }
 
   // One round over the nodes; returns how many moved.
@@ -729,7 +745,7 @@ class Untangler {
     std::vector<LPoint> candidates;
     for (std::size_t i = 0; i < m_pos.size(); ++i) {
       const int v = int(i);
-      if (m_incident[i].empty() || m_incident[i].size() > kMaxDegree) continue;
+      if (m_incident[i].empty() || m_incident[i].size() > (m_wide ? kMaxDegreeWide : kMaxDegree)) continue;
       const LPoint now = m_pos[i];
       int best = Crossings(v, now);
       if (best == 0) continue;
@@ -752,9 +768,15 @@ class Untangler {
   }
 
  private:
+  struct Segment {
+    LPoint a, b;
+  };
+
   // Busier nodes stay: their many links cross wherever they go, and trying
   // places for them costs the most.
   static constexpr std::size_t kMaxDegree = 8;
+  // With more places tried (`wide`), nodes of up to this many links move.
+  static constexpr std::size_t kMaxDegreeWide = 16;
   // The links' grid has cells of this share of the mean link's length (or
   // larger, where that would take too many): a line then meets little
   // more than the links it crosses.
@@ -822,17 +844,30 @@ class Untangler {
     }
   }
 
+  // The part of the line between the centres of a at `from` and b at `to`
+  // that runs outside both boxes, as the link is drawn: a crossing inside
+  // a box is hidden by it.
+  Segment Drawn(int a, const LPoint& from, int b, const LPoint& to) const {
+    if (!m_drawn) return {from, to};
+    const LPoint& sa = m_sizes[std::size_t(a)];
+    const LPoint& sb = m_sizes[std::size_t(b)];
+    return {BorderPoint(from, to, LBox{-sa.x / 2, -sa.y / 2, sa.x / 2, sa.y / 2}),
+            BorderPoint(to, from, LBox{-sb.x / 2, -sb.y / 2, sb.x / 2, sb.y / 2})};
+  }
+
   void List(int e) {
     const auto [a, b] = m_edges[std::size_t(e)];
-    m_segments[std::size_t(e)] = {m_pos[std::size_t(a)], m_pos[std::size_t(b)]};
-    Cells(m_pos[std::size_t(a)], m_pos[std::size_t(b)], [&](std::vector<int>& cell) {
+    const Segment line = Drawn(a, m_pos[std::size_t(a)], b, m_pos[std::size_t(b)]);
+    m_segments[std::size_t(e)] = line;
+    Cells(line.a, line.b, [&](std::vector<int>& cell) {
       cell.push_back(e);
       return true;
     });
   }
 
-  // The crossings of v's links, were v at `at`, with the links not at v;
-  // counting stops at `enough`.
+  // The crossings of v's links, were v at `at`, with the links not at v
+  // (and, when drawn, the links through v's box and the boxes v's links run
+  // through); counting stops at `enough`.
   int Crossings(int v, const LPoint& at, int enough = std::numeric_limits<int>::max()) {
     int count = 0;
     const std::vector<int>& own = m_incident[std::size_t(v)];
@@ -841,19 +876,92 @@ class Untangler {
       ++m_round;
       for (int o : own) m_stamp[std::size_t(o)] = m_round;
       const auto [a, b] = m_edges[std::size_t(e)];
-      const LPoint other = m_pos[std::size_t(a == v ? b : a)];
-      Cells(at, other, [&](const std::vector<int>& cell) {
+      const int w = a == v ? b : a;
+      const Segment line = Drawn(v, at, w, m_pos[std::size_t(w)]);
+      Cells(line.a, line.b, [&](const std::vector<int>& cell) {
         for (int f : cell) {
           // A link met in an earlier cell of this line counts no more.
           const bool fresh = m_stamp[std::size_t(f)] != m_round;
           m_stamp[std::size_t(f)] = m_round;
           const Segment& s = m_segments[std::size_t(f)];
-          count += int(fresh & SegmentsCross(at, other, s.a, s.b));
+          count += int(fresh & SegmentsCross(line.a, line.b, s.a, s.b));
         }
         return count < enough;
       });
       if (count >= enough) return count;
     }
+    if (m_drawn) {
+      count += Through(v, at, enough - count);
+      for (int e : own) {
+        if (count >= enough) break;
+        const auto [a, b] = m_edges[std::size_t(e)];
+        const int w = a == v ? b : a;
+        count += Passes(Drawn(v, at, w, m_pos[std::size_t(w)]), v, w, enough - count);
+      }
+    }
+    return count;
+  }
+
+  // Whether the segment runs through the inside of the box of size `s`
+  // about `c`.
+  static bool Meets(const Segment& line, const LPoint& c, const LPoint& s) {
+    double t0 = 0, t1 = 1;
+    const double dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {line.a.x - (c.x - s.x / 2), (c.x + s.x / 2) - line.a.x, line.a.y - (c.y - s.y / 2),
+                         (c.y + s.y / 2) - line.a.y};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] <= 0) return false;
+        continue;
+      }
+      const double t = q[k] / p[k];
+      if (p[k] < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
+      if (t0 >= t1) return false;
+    }
+    return (t1 - t0) * std::hypot(dx, dy) > 1;
+  }
+
+  // The links not at v that run through v's box were v at `at`; counting
+  // stops at `enough`.
+  int Through(int v, const LPoint& at, int enough = std::numeric_limits<int>::max()) {
+    int count = 0;
+    ++m_round;
+    for (int o : m_incident[std::size_t(v)]) m_stamp[std::size_t(o)] = m_round;
+    const LPoint& s = m_sizes[std::size_t(v)];
+    const int cx0 = m_links.Column(at.x - s.x / 2), cx1 = m_links.Column(at.x + s.x / 2);
+    const int cy0 = m_links.Row(at.y - s.y / 2), cy1 = m_links.Row(at.y + s.y / 2);
+    for (int cx = cx0; cx <= cx1; ++cx)
+      for (int cy = cy0; cy <= cy1; ++cy)
+        for (int f : m_links.At(cx, cy)) {
+          if (m_stamp[std::size_t(f)] == m_round) continue;
+          m_stamp[std::size_t(f)] = m_round;
+          count += int(Meets(m_segments[std::size_t(f)], at, s));
+          if (count >= enough) return count;
+        }
+    return count;
+  }
+
+  // The boxes but those of `a` and `b` that the segment runs through;
+  // counting stops at `enough`.
+  int Passes(const Segment& line, int a, int b, int enough) {
+    int count = 0;
+    ++m_nodeRound;
+    const int cx0 = std::max(0, m_nodes.Column(std::min(line.a.x, line.b.x)) - 1);
+    const int cx1 = std::min(m_nodes.nx - 1, m_nodes.Column(std::max(line.a.x, line.b.x)) + 1);
+    const int cy0 = std::max(0, m_nodes.Row(std::min(line.a.y, line.b.y)) - 1);
+    const int cy1 = std::min(m_nodes.ny - 1, m_nodes.Row(std::max(line.a.y, line.b.y)) + 1);
+    for (int cx = cx0; cx <= cx1; ++cx)
+      for (int cy = cy0; cy <= cy1; ++cy)
+        for (int j : m_nodes.At(cx, cy)) {
+          if (j == a || j == b || m_nodeStamp[std::size_t(j)] == m_nodeRound) continue;
+          m_nodeStamp[std::size_t(j)] = m_nodeRound;
+          count += int(Meets(line, m_pos[std::size_t(j)], m_sizes[std::size_t(j)]));
+          if (count >= enough) return count;
+        }
     return count;
   }
 
@@ -863,6 +971,12 @@ class Untangler {
     const LPoint now = m_pos[std::size_t(v)];
     const double r = 0.5 * m_length;
     for (int a = 0; a < 8; ++a) out.push_back({now.x + r * std::cos(a * kTurn), now.y + r * std::sin(a * kTurn)});
+    if (m_wide) {
+      for (const double f : {0.25, 1.0})
+        for (int a = 0; a < 8; ++a)
+          out.push_back({now.x + f * m_length * std::cos((a + 0.5) * kTurn),
+                         now.y + f * m_length * std::sin((a + 0.5) * kTurn)});
+    }
     LPoint mid;
     const auto& incident = m_incident[std::size_t(v)];
     for (int e : incident) {
@@ -871,6 +985,7 @@ class Untangler {
       mid = {mid.x + o.x / double(incident.size()), mid.y + o.y / double(incident.size())};
     }
     out.push_back({(now.x + mid.x) / 2, (now.y + mid.y) / 2});
+    if (m_wide) out.push_back(mid);
     if (incident.size() == 1) {
       const double around = std::hypot(now.x - mid.x, now.y - mid.y);
       for (int a = 0; a < 8; ++a)
@@ -923,12 +1038,13 @@ class Untangler {
   LBox m_area;
   Grid m_links, m_nodes;
   // Where each link's line runs now.
-  struct Segment {
-    LPoint a, b;
-  };
   std::vector<Segment> m_segments;
   std::vector<int> m_stamp;
   int m_round = 0;
+  std::vector<int> m_nodeStamp;
+  int m_nodeRound = 0;
+  bool m_drawn = false;
+  bool m_wide = false;
 };
 
 
@@ -1274,13 +1390,13 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
       std::vector<LPoint> sizes(static_cast<std::size_t>(m));
       for (int i = 0; i < m; ++i) sizes[std::size_t(i)] = size[std::size_t(comp[std::size_t(i)])];
       // Room, overlaps removed, local moves; the crossings left (counted
-      // where drawings are compared).
+      // where drawings are compared, as drawn).
       const bool compare = m <= kRedrawnGroup;
       auto finish = [&](std::vector<LPoint>& pos) {
         GiveRoom(pos, sizes, gap);
         RemoveOverlaps(pos, sizes, gap);
         if (options.untangle <= 0) return std::int64_t(0);
-        Untangler untangler(adj, comp, inComp, sizes, gap, pos);
+        Untangler untangler(adj, comp, inComp, sizes, gap, pos, compare);
         // A round that moves nothing leaves nothing for the next.
         for (int pass = 0; pass < rounds; ++pass)
           if (untangler.Pass() == 0) break;
@@ -1336,6 +1452,12 @@ LStatus LayoutOrganic(const LGraph& graph, const LOrganicOptions& options, LResu
             g.pos = std::move(other);
           }
         }
+      }
+      // The drawing kept takes further rounds that try more places.
+      if (compare && best > 0 && options.untangle > 0) {
+        Untangler polish(adj, comp, inComp, sizes, gap, g.pos, true, true);
+        for (int pass = 0; pass < kPolishRounds; ++pass)
+          if (polish.Pass() == 0) break;
       }
     }
     g.box = {kInf, kInf, -kInf, -kInf};
