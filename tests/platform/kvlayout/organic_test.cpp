@@ -2,7 +2,9 @@
 // as properties rather than coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "kvlayout/engine/organic.h"
 #include "support/layout_graphs.h"
@@ -117,6 +119,74 @@ TEST(Organic, LocalMovesRemoveCrossingsAndKeepBoxesApart) {
     if (c.fewer) {
       EXPECT_LT(now, was);
     }
+    EXPECT_EQ(kvl::CountOverlaps(after.centres, kvtest::LayoutSizes(g), 0.5), 0);
+  }
+}
+
+// What a drawing of straight links shows: crossings of the links as drawn
+// (from box edge to box edge), and links that run through another box.
+struct Shown {
+  std::int64_t crossings = 0, through = 0;
+};
+Shown CountShown(const LGraph& g, const LResult& r) {
+  auto side = [](const LPoint& p, const LPoint& q, const LPoint& t) {
+    return (q.x - p.x) * (t.y - p.y) - (q.y - p.y) * (t.x - p.x);
+  };
+  auto meets = [](const LPoint& a, const LPoint& b, const kvl::LBox& box) {
+    double t0 = 0, t1 = 1;
+    const double p[4] = {a.x - b.x, b.x - a.x, a.y - b.y, b.y - a.y};
+    const double q[4] = {a.x - box.x0, box.x1 - a.x, a.y - box.y0, box.y1 - a.y};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] <= 0) return false;
+        continue;
+      }
+      if (p[k] < 0)
+        t0 = std::max(t0, q[k] / p[k]);
+      else
+        t1 = std::min(t1, q[k] / p[k]);
+    }
+    return (t1 - t0) * std::hypot(b.x - a.x, b.y - a.y) > 1;
+  };
+  Shown out;
+  for (std::size_t i = 0; i < g.edges.size(); ++i) {
+    const std::vector<LPoint>& e = r.routes[i];
+    if (e.size() != 2) continue;
+    for (std::size_t j = i + 1; j < g.edges.size(); ++j) {
+      const std::vector<LPoint>& f = r.routes[j];
+      if (f.size() != 2) continue;
+      const double d1 = side(f[0], f[1], e[0]), d2 = side(f[0], f[1], e[1]), d3 = side(e[0], e[1], f[0]),
+                   d4 = side(e[0], e[1], f[1]);
+      if (d1 * d2 < 0 && d3 * d4 < 0) ++out.crossings;
+    }
+    for (std::size_t v = 0; v < g.nodes.size(); ++v) {
+      if (int(v) == g.edges[i].from || int(v) == g.edges[i].to) continue;
+      const LPoint c = r.centres[v];
+      const kvl::LBox& b = g.nodes[v].box;
+      const kvl::LBox at{c.x - b.Width() / 2, c.y - b.Height() / 2, c.x + b.Width() / 2, c.y + b.Height() / 2};
+      if (meets(e[0], e[1], at)) ++out.through;
+    }
+  }
+  return out;
+}
+
+// A small group's local moves count what the drawing shows: a crossing
+// hidden under a box is no gain, as the line under the box counts too. So
+// the moves take away crossings as drawn without running more links
+// through boxes.
+TEST(Organic, SmallGroupsMoveByTheCrossingsTheDrawingShows) {
+  for (const LayoutFamily family : {LayoutFamily::Dag, LayoutFamily::DataModel, LayoutFamily::MixedSizes}) {
+    SCOPED_TRACE(kvtest::FamilyName(family));
+    const LGraph g = kvtest::MakeLayoutGraph(family, 100, 5);
+    kvl::LOrganicOptions without, with;
+    without.untangle = 0;
+    LResult before, after;
+    ASSERT_EQ(kvl::LayoutOrganic(g, without, before), LStatus::Ok);
+    ASSERT_EQ(kvl::LayoutOrganic(g, with, after), LStatus::Ok);
+    const Shown was = CountShown(g, before), now = CountShown(g, after);
+    EXPECT_LT(now.crossings + now.through, was.crossings + was.through);
+    EXPECT_LT(now.crossings, was.crossings);
+    EXPECT_LE(now.through, was.through);
     EXPECT_EQ(kvl::CountOverlaps(after.centres, kvtest::LayoutSizes(g), 0.5), 0);
   }
 }
