@@ -50,7 +50,7 @@ constexpr int kFewNodes = 200;
 constexpr int kRedrawnGroup = 300;
 // The drawing such a group keeps then takes up to this many more rounds of
 // local moves that try more places, for busier nodes too.
-constexpr int kPolishRounds = 12;
+constexpr int kPolishRounds = 8;
 
 // Undirected adjacency of the nodes being placed (compressed rows): no
 // self-links, each linked pair once, each with its ideal length.
@@ -922,7 +922,7 @@ class Untangler {
         t1 = std::min(t1, t);
       if (t0 >= t1) return false;
     }
-    return (t1 - t0) * std::hypot(dx, dy) > 1;
+    return (t1 - t0) * (t1 - t0) * (dx * dx + dy * dy) > 1;
   }
 
   // The links not at v that run through v's box were v at `at`; counting
