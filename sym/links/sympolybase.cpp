@@ -363,6 +363,16 @@ void SSymPolyBase::MoveAttachedLinks(const SSymSize& offset, int redraw) {
   for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->MoveLinkPt(Linkable(), offset, redraw);
 }
 
+void SSymPolyBase::TransformAttachedLinks(const SSymMatrix& matrix, int redraw) {
+  if (m_links.GetCount() == 0 || !GetSessionImpl()) return;
+  // An undo or a redo gives the links back from its own records.
+  ISRepContext* ctx = OpenContext();
+  if (ctx && !ctx->IsRecording()) return;
+  if (ctx) ctx->AddAction(std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym())));
+  SComBag<ISSymLink> links(m_links);
+  for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
+}
+
 HRESULT SSymPolyBase::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
   if (redraw) Redraw(nullptr);
@@ -372,6 +382,7 @@ HRESULT SSymPolyBase::Transform(const SSymMatrix& matrix, int redraw) {
   const SSymPoint a = matrix.Transform(SSymPoint(r.x1, r.y1));
   const SSymPoint b = matrix.Transform(SSymPoint(r.x2, r.y2));
   PutRect(SSymRect(a.x, a.y, b.x, b.y));
+  TransformAttachedLinks(matrix, redraw);
   if (redraw) Redraw(nullptr);
   return S_OK;
 }

@@ -114,6 +114,11 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // it follow by the same offset, in the order of its link table, within
   // the step that records the move (not while a lockout keeps it pending).
   void MoveAttachedLinks(const SSymSize& offset, int redraw);
+  // After the line is scaled or turned over (a group resized around it):
+  // the links attached to it follow by the same matrix, within the step
+  // (kept as they were in a record made before they follow), as they do on
+  // a box.
+  void TransformAttachedLinks(const SSymMatrix& matrix, int redraw);
   virtual void DrawPolyLine(SSymCanvas& canvas);
   virtual void RecomputeClipRect(int a, int b);
   virtual void RecomputePoints(int a, int b, int c, int d);

@@ -335,6 +335,7 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   SSymRect r = m_rect;
   r.Normalize();
   PutRect(matrix.Transform(r));
+  TransformAttachedLinks(matrix, redraw);
   if (redraw) Redraw(nullptr);
   return S_OK;
 }

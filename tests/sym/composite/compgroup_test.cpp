@@ -5,6 +5,7 @@
 // drawing, moving, transforming and formats reaching every member.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sym/composite/symcomposite.h"
 #include "sym/composite/symgroup.h"
 #include "sym/foundation/sympropmap.h"
+#include "sym/links/sympolyline.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -486,6 +488,57 @@ TEST_F(CompGroup, LinksOnAGroupFollowItsResizeAndTheUndoGivesThemBack) {
     l.ExpectLinks(before);
     ASSERT_EQ(m_session->Redo(), S_OK);
     l.ExpectLinks(after);
+  }
+}
+
+TEST_F(CompGroup, LinksOnAMemberLineFollowTheGroupsResizeAndTheUndoGivesThemBack) {
+  // A line inside a group with a link from a box outside ending on it: the
+  // group resized (narrower, turned over) scales the line, and the link's
+  // end goes with it within the step, onto the line's new course, not left
+  // where the line was for a later drawing to put back outside any step;
+  // the undo and the redo give the link back exactly.
+  const SSymRect targets[] = {SSymRect(0, 6000, 3000, 0), SSymRect(8000, 6000, 0, 0)};
+  for (const SSymRect& to : targets) {
+    SCOPED_TRACE(to.x1);
+    SSymGroup* g = Group();
+    SSymRectangle* a = Member(SSymRect(0, 6000, 2000, 4000));
+    auto* line = New<SSymPolyline>(CLSID_SSymPolyline);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      line->SetListPt(SSymListPt{{2000, 0}, {8000, 3000}}, 0, 0, 0);
+    }
+    g->Add(a->Sym());
+    g->Add(line->Sym());
+    SSymRectangle* d = PutBox(SSymRect(12000, 9000, 14000, 8000));
+    SSymLinkBase* in = PutLink(d, line, SSymListPt{{13000, 8000}, {6000, 2000}});
+    const SSymListPt pointsBefore = in->ListPt;
+    const SSymRect rectBefore = in->m_rect;
+    {
+      SRepCreateContext step(Session());
+      SSymMatrix m;
+      m.SetTransform(g->m_rect, to);
+      ASSERT_EQ(g->Transform(m, 1), S_OK);
+    }
+    // The end lies on the line where the scaling takes the point it had.
+    SSymMatrix m;
+    m.SetTransform(SSymRect(0, 6000, 8000, 0), to);
+    const SSymPoint scaled = m.Transform(SSymPoint(6000, 2000));
+    SSymRect lineBounds = line->m_rect;
+    lineBounds.Normalize();
+    lineBounds.Inflate(1, 1);
+    EXPECT_TRUE(lineBounds.PtInRect(Last(in))) << Last(in).x << "," << Last(in).y;
+    EXPECT_LE(std::abs(Last(in).x - scaled.x) + std::abs(Last(in).y - scaled.y), 2) << Last(in).x << "," << Last(in).y;
+    const SSymListPt pointsAfter = in->ListPt;
+    const SSymRect rectAfter = in->m_rect;
+    auto expectLink = [&](const SSymListPt& points, const SSymRect& rect) {
+      EXPECT_EQ(in->m_rect, rect);
+      ASSERT_EQ(in->ListPt.GetCount(), points.GetCount());
+      for (int k = 0; k < points.GetCount(); ++k) EXPECT_EQ(in->ListPt[k], points[k]) << k;
+    };
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    expectLink(pointsBefore, rectBefore);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    expectLink(pointsAfter, rectAfter);
   }
 }
 
