@@ -2,7 +2,9 @@
 // symbols (and its line, fill, font and sub-object entries) and the format
 // painter, and the change of shape.
 #include <memory>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "kvcore/sexception.h"
 #include "kvcore/sfiledlg.h"
@@ -27,6 +29,7 @@
 #include "sym/symbol/symcoll.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
+#include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symsolid.h"
 #include "sym/symbol/symviewscale.h"
 
@@ -386,6 +389,38 @@ void SSymSelectionDispatch::OnFormatChangeShape() {
 
 // ---- the format painter ---------------------------------------------------------------------------
 
+namespace {
+// Keeps for undo the format each symbol that `s` writes has before the
+// change, once per symbol. A group reads its format from one member and
+// writes every member: kept as a whole, its undo would give that member's
+// fill, pen, shadow and font to all of them. Its members are kept instead,
+// at any depth, each with its own format.
+void KeepFormatOf(SSymFormatRecord& record, ISSymbol* s, std::unordered_set<ISSymbol*>& kept) {
+  std::vector<SComWrap<ISSymbol>> todo{SComWrap<ISSymbol>(s)};
+  while (!todo.empty()) {
+    SComWrap<ISSymbol> at = std::move(todo.back());
+    todo.pop_back();
+    if (!kept.insert(at.Get()).second) continue;
+    if (SComWrap<ISSymGroup> group(at.Get()); !group.IsNull()) {
+      SComTable<ISSymbol> inner;
+      group->GetListSym(inner);
+      for (int i = inner.GetCount() - 1; i >= 0; --i) todo.emplace_back(inner.GetAt(i));
+      // An empty group writes nothing.
+      continue;
+    }
+    SSymFormatEx before;
+    at->GetFormat(before);
+    // A transparent symbol reports no brush, yet a copied fill writes one:
+    // the record gives its brush back all the same.
+    if (SComWrap<ISSymBrush> brush(at.Get()); !brush.IsNull() && !(before.m_flags & SSymFormatEx::FlagBrush)) {
+      before.m_brush = brush->GetBrush();
+      before.m_flags |= SSymFormatEx::FlagBrush;
+    }
+    record.Add(at.Get(), before);
+  }
+}
+}  // namespace
+
 void SSymSelectionDispatch::OnGetFormat() {
   // The command is disabled without a selected symbol; reached anyway (an
   // accelerator, a host's call), it leaves the copied format as it was.
@@ -408,12 +443,11 @@ void SSymSelectionDispatch::OnSetFormat() {
   SSymFormatRecord record(step);
   SComTable<ISSymbol> members;
   for (int i = 0; i < m_pSelection->GetCount(); ++i) members.Add(m_pSelection->GetAt(i));
+  std::unordered_set<ISSymbol*> kept;
   for (ISSymbol* s : members) {
     SSymBase* base = SSymBase::FromInterface(s);
     if (!base) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
-    SSymFormatEx before;
-    s->GetFormat(before);
-    record.Add(s, before);
+    KeepFormatOf(record, s, kept);
     SSymFormatEx work(copied);
     // The symbol's own flags keep the copied format away from a category:
     // its bit (the category's mark shifted right by 15) set clears the mark.

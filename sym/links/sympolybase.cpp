@@ -303,9 +303,14 @@ HRESULT SSymPolyBase::SetSymArrow(int endMask, long type, int redraw) {
     if (endMask & 8) changed |= AddSymArrow(3, type);
     if (endMask & 4) changed |= AddSymArrow(2, type);
   }
-  // An arrowhead is part of the line's extent: those who keep the extent
-  // (the diagram's index) hear of the change, asked to redraw or not.
-  if (changed) MarkModified();
+  // An arrowhead is part of the line's extent: the rectangle follows at
+  // once, and those who keep the extent (the diagram's index) hear of the
+  // change, asked to redraw or not.
+  if (changed) {
+    if (redraw) Redraw(nullptr);
+    RecomputeClipRect(0, 0);
+    MarkModified();
+  }
   if (redraw) Redraw(nullptr);
   return S_OK;
 }

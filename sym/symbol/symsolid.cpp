@@ -163,7 +163,8 @@ HRESULT SSymSolid::HasAttribute(LONG id) {
 }
 
 // ---- fill and transparency ---------------------------------------------------------------------
-HRESULT SSymSolid::SetBrush(const SSymBrush& brush, int redraw) {
+HRESULT SSymSolid::SetBrush(const SSymBrush& given, int redraw) {
+  const SSymBrush brush = KeptBrush(given);
   if (brush == m_brush) return S_OK;
   if (brush.GetPicture() != m_brush.GetPicture()) SetBackgroundPicture(brush.GetPicture());
   m_brush = brush;
@@ -171,6 +172,12 @@ HRESULT SSymSolid::SetBrush(const SSymBrush& brush, int redraw) {
   SetSessionModified();
   if (redraw) Redraw(nullptr);
   return S_OK;
+}
+
+SSymBrush SSymSolid::KeptBrush(const SSymBrush& brush) const {
+  SSymBrush kept = brush;
+  if ((Flags & FlagTransparent) && kept.m_style != SSymBrush::Hollow) kept.m_style = SSymBrush::Hollow;
+  return kept;
 }
 
 HRESULT SSymSolid::SetFillMode(int transparent) {
@@ -628,11 +635,14 @@ HRESULT SSymSolid::GetFormat(SSymFormatEx& format) {
   if (!(Flags & FlagTransparent)) {
     format.m_flags |= SSymFormatEx::FlagBrush;
     format.m_fill = 1;
-    format.m_brush = m_brush;
   } else {
     format.m_flags &= ~static_cast<DWORD>(SSymFormatEx::FlagBrush);
     format.m_fill = 0;
   }
+  // The brush also of a transparent symbol, which keeps its colours while no
+  // fill shows: a record that writes the brush back (an undo) must hold this
+  // one, not the default.
+  format.m_brush = m_brush;
   format.m_flags |= SSymFormatEx::FlagTextStyle;
   format.m_textFlag = m_bAutoAdjusted;
   SSymKeepToFormat(*this, format);
@@ -652,7 +662,7 @@ HRESULT SSymSolid::SetFormat(const SSymFormatEx& format) {
   }
   // 2. the brush
   if (format.m_flags & SSymFormatEx::FlagBrush) {
-    const SSymBrush& b = format.m_brush;
+    const SSymBrush b = KeptBrush(format.m_brush);
     if (b != m_brush) {
       if (b.GetPicture() != m_brush.GetPicture()) SetBackgroundPicture(b.GetPicture());
       m_brush.SetPicture(b.GetPicture());

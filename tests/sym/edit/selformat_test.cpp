@@ -14,10 +14,12 @@
 #include "support/selection_fixture.h"
 #include "support/swim_fixture.h"
 #include "support/temp_files.h"
+#include "sym/composite/symgroup.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/foundation/symclassdesc.h"
+#include "sym/shapes/symtext.h"
 #include "sym/subobjects/symselsubsym.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfformat.h"
@@ -549,6 +551,119 @@ TEST_F(SelFormatPainter, TheCopiedFormatReachesTheSelectedSymbols) {
   Select({d});
   m_dispatch.OnSetFormat();
   EXPECT_EQ(d->GetPen().m_width, 300);
+}
+
+// The painter over a group writes every member, at any depth; its undo
+// gives each member back the very fill, pen, shadow and font it had, not
+// the format the group reads from its first member, whatever parts the
+// copied format carries (a line's, without a fill; a box's, with one).
+TEST_F(SelFormatPainter, UndoGivesEveryGroupMemberItsOwnFormat) {
+  SSymRectangle* white = Box(SSymRect(0, 3600, 4800, 0));
+  auto* text = New<SSymText>(CLSID_SSymText);
+  text->m_rect = SSymRect(6000, 3600, 10800, 0);
+  SSymRectangle* blue = Box(SSymRect(0, 9600, 4800, 6000));
+  SSymPolyline* line = PutPolyline(SSymListPt({SSymPoint(20000, 0), SSymPoint(24000, 3000)}));
+  SSymRectangle* red = PutBox(SSymRect(30000, 3600, 34800, 0));
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    auto brush = [](SSymBase* s, DWORD color) {
+      SSymBrush b = SComWrap<ISSymBrush>(s->Sym())->GetBrush();
+      b.m_color = SSymColor(color);
+      SComWrap<ISSymBrush>(s->Sym())->SetBrush(b, 0);
+    };
+    brush(white, 0xFFFFFF);
+    brush(text, 0x000000);
+    brush(blue, 0xFF0000);
+    brush(red, 0x0000FF);
+    text->SetPen(SSymPen(7, 0, SSymColor(0)), 0);
+    text->SetFont(SSymFont(SString(u"Arial"), 14, 2), 0);
+    blue->SetShadowStyle(1, 0);
+    line->SetPen(SSymPen(1, 200, SSymColor(0x00AA00)), 0);
+    red->SetPen(SSymPen(1, 300, SSymColor(0x0000AA)), 0);
+    red->SetFont(SSymFont(SString(u"Arial"), 20, 0), 0);
+  }
+  auto* inner = New<SSymGroup>(CLSID_SSymGroup);
+  ASSERT_EQ(inner->Add(white->Sym()), S_OK);
+  ASSERT_EQ(inner->Add(text->Sym()), S_OK);
+  auto* outer = New<SSymGroup>(CLSID_SSymGroup);
+  ASSERT_EQ(outer->Add(inner->Sym()), S_OK);
+  ASSERT_EQ(outer->Add(blue->Sym()), S_OK);
+  ASSERT_EQ(Diagram()->Add(outer->Sym()), S_OK);
+
+  struct Held {
+    DWORD fill;
+    SSymPen pen;
+    SHORT shadow;
+    SSymFont font;
+  };
+  auto held = [](SSymBase* s) {
+    SComWrap<ISSymFont> font(s->Sym());
+    return Held{SComWrap<ISSymBrush>(s->Sym())->GetBrush().m_color.GetColor(), SComWrap<ISSymPen>(s->Sym())->GetPen(),
+                SComWrap<ISSymShadow>(s->Sym())->GetShadowStyle(), font->GetFont()};
+  };
+  const std::vector<SSymBase*> members = {white, text, blue};
+  std::vector<Held> before;
+  for (SSymBase* m : members) before.push_back(held(m));
+  for (SSymBase* source : std::initializer_list<SSymBase*>{line, red}) {
+    SCOPED_TRACE(source == line ? "a line's format" : "a box's format");
+    Select({source});
+    m_dispatch.OnGetFormat();
+    Select({outer});
+    StepOf(
+        [&] {
+          m_dispatch.OnSetFormat();
+          return S_OK;
+        },
+        "Changing format of symbols");
+    EXPECT_EQ(text->GetPen(), SComWrap<ISSymPen>(source->Sym())->GetPen());
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const Held now = held(members[i]);
+      EXPECT_EQ(now.fill, before[i].fill) << i;
+      EXPECT_EQ(now.pen, before[i].pen) << i;
+      EXPECT_EQ(now.shadow, before[i].shadow) << i;
+      EXPECT_TRUE(now.font == before[i].font) << i;
+    }
+  }
+}
+
+// A transparent symbol keeps a brush for when it is filled again: the
+// painter's fill replaces it, and undo gives it back, hidden as it was,
+// not the default brush the symbol showed no fill with.
+TEST_F(SelFormatPainter, UndoGivesATransparentSymbolItsHiddenBrush) {
+  SSymRectangle* source = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* clear = PutBox(SSymRect(9000, 3600, 13800, 0));
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    SSymBrush blue = source->GetBrush();
+    blue.m_color = SSymColor(0xFF0000);
+    source->SetBrush(blue, 0);
+    SSymBrush black = clear->GetBrush();
+    black.m_color = SSymColor(0);
+    clear->SetBrush(black, 0);
+    clear->SetFillMode(1);
+  }
+  SSymFormatEx reported;
+  clear->GetFormat(reported);
+  EXPECT_EQ(reported.m_fill, 0);
+  EXPECT_EQ(reported.m_brush.m_color.GetColor(), 0u);
+
+  Select({source});
+  m_dispatch.OnGetFormat();
+  Select({clear});
+  StepOf(
+      [&] {
+        m_dispatch.OnSetFormat();
+        return S_OK;
+      },
+      "Changing format of symbols");
+  EXPECT_NE(clear->GetFillMode(), 0);
+  EXPECT_EQ(clear->GetBrush().m_color.GetColor(), 0xFF0000u);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(clear->GetFillMode(), 0);
+  EXPECT_EQ(clear->GetBrush().m_color.GetColor(), 0u);
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  EXPECT_EQ(clear->GetBrush().m_color.GetColor(), 0xFF0000u);
 }
 
 // ---- the change of shape --------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // rubber bands, drags of the selection within a window and into the other
 // one, arrow keys, the menu commands group, ungroup, align, stacking order,
 // cut, copy, paste, delete and select all, the format sheet and the layout
-// dialog with scripted answers, in-place editing of a text), undo and redo
-// at random points, and lockout contexts abandoned around commands.
+// dialog with scripted answers, the format painter, in-place editing of a
+// text), undo and redo at random points, and lockout contexts abandoned
+// around commands.
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -79,12 +80,13 @@ enum Kind {
   kUndo,
   kRedo,
   kLockout,
+  kPainter,
   kCheckpoint,
   kKinds
 };
 const char* const kNames[] = {"kShape",  "kLink",   "kClick",  "kBand",    "kDragMove", "kDragAcross",
                               "kArrow",  "kCommand", "kFormat", "kLayout", "kEditText", "kUndo",
-                              "kRedo",   "kLockout", "kCheckpoint"};
+                              "kRedo",   "kLockout", "kPainter", "kCheckpoint"};
 
 // One step: its kind, the window it is played at, and the numbers that pick
 // its targets and values (taken modulo what the state offers, so that any
@@ -429,6 +431,25 @@ class WindowSession {
         Play(w, edit);
         return;
       }
+      case kPainter: {
+        // The format painter: the format taken from the selection as it
+        // stands or from a symbol clicked, then given to a symbol clicked,
+        // to one Shift-clicked to the selection, or to everything.
+        std::vector<SSymBase*> in = InView(w, s.d % 3 == 0);
+        if (s.a % 3 != 0 || v->GetSelection()->GetCount() == 0) {
+          if (in.empty()) return;
+          Play(w, Click(Centre(v, Pick(in, s.a / 3))));
+        }
+        if (!ChooseCommand(v, D::CmdGetFormat)) return;
+        in = InView(w, s.d % 3 != 1);
+        if (s.c % 3 == 2 || in.empty()) {
+          ChooseCommand(v, V::CmdSelectAll);
+        } else {
+          Play(w, WithKeys(Click(Centre(v, Pick(in, s.b))), s.c % 3 == 1 ? KeysShift : KeysNone));
+        }
+        ChooseCommand(v, D::CmdSetFormat);
+        return;
+      }
       default: return;
     }
   }
@@ -517,7 +538,7 @@ std::vector<Step> Steps(unsigned seed, int count) {
   std::mt19937 rng(seed);
   // Weights: creation and selection often, every kind reached
   // (KV_WINDOW_SESSION_WEIGHTS, numbers separated by commas, replaces them).
-  int weights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 2, 0};
+  int weights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 2, 3, 0};
   if (const char* given = std::getenv("KV_WINDOW_SESSION_WEIGHTS")) {
     std::istringstream in(given);
     std::string w;
@@ -1097,6 +1118,69 @@ const Case kCases[] = {
       {kCommand, 1, 783218436u, 3042836973u, 1424733362u, 1287568836u},
       {kCommand, 1, 2455854714u, 1568878783u, 1495328145u, 2262065292u},
       {kBand, 0, 3535656795u, 245710554u, 2823904752u, 2551457335u}}},
+    // A rectangle and a text grouped, the format painter taking a line's
+    // format to the group: the undo gives each member its own fill, pen,
+    // shadow and font back, not the fill the group reads from its first member.
+    {"PainterOverAGroupUndone",
+     {{kShape, 0, 2026820775u, 2236307336u, 1904768853u, 1255450220u},
+      {kShape, 0, 586717888u, 740581425u, 35566202u, 2902606453u},
+      {kCommand, 0, 26069539u, 3981934289u, 1957917371u, 2988605196u},
+      {kCommand, 0, 3535473284u, 74231522u, 3102170710u, 3248318674u},
+      {kShape, 0, 1618406494u, 821651460u, 631337194u, 4108533698u},
+      {kDragAcross, 0, 699502337u, 4031243736u, 3146917611u, 4212946981u},
+      {kPainter, 0, 2500339074u, 2829375809u, 3386489930u, 3053179039u}}},
+    // A transparent ellipse given a text's fill by the format painter: undo
+    // and redo at the checkpoint give it back the brush it kept hidden.
+    {"PainterOverATransparentShapeRedoneToTheEnd",
+     {{kShape, 0, 1824870486u, 89061971u, 1837711016u, 2060533540u},
+      {kPainter, 0, 1469895822u, 2953180755u, 4211718762u, 255914223u},
+      {kFormat, 0, 1749740844u, 1555232017u, 3379836816u, 1027326358u},
+      {kShape, 0, 1358450437u, 2063033745u, 2941408422u, 1063363688u},
+      {kUndo, 1, 3897688240u, 3082939213u, 543667359u, 1636695541u},
+      {kShape, 1, 90376437u, 3382391041u, 3636169945u, 2029503106u},
+      {kShape, 0, 733124993u, 3482568504u, 3507669613u, 53734742u},
+      {kDragAcross, 1, 3973593596u, 1725127289u, 318215626u, 2456519251u},
+      {kShape, 0, 3995303769u, 29947834u, 1203047809u, 891642567u},
+      {kShape, 0, 3292809504u, 3985905241u, 202097159u, 2888803069u},
+      {kPainter, 0, 306284510u, 1405002677u, 4160102039u, 1423206931u},
+      {kCheckpoint, 0, 0u, 0u, 0u, 0u}}},
+    // The format painter takes a link's arrowhead away: its rectangle follows
+    // at once, so a click after it (a redraw) changes nothing.
+    {"ArrowheadTakenByThePainterThenAClick",
+     {{kShape, 0, 1520189205u, 3525934519u, 981763749u, 2817874278u},
+      {kShape, 0, 235452570u, 1910346398u, 384083946u, 1114764116u},
+      {kShape, 0, 3890973364u, 3820980854u, 3237600979u, 3285481830u},
+      {kShape, 0, 4187545672u, 3884132578u, 3535212505u, 1944409721u},
+      {kLayout, 0, 2549383651u, 1252866963u, 849220909u, 1997870129u},
+      {kShape, 0, 583091677u, 1887188860u, 1797735353u, 1523104982u},
+      {kUndo, 0, 2289760382u, 839256097u, 1011898411u, 379596706u},
+      {kLink, 0, 4136251126u, 3158869095u, 4065409196u, 3563141803u},
+      {kPainter, 0, 914118427u, 3100584374u, 2403729767u, 3536673787u},
+      {kShape, 0, 4218160177u, 40073320u, 1512686903u, 1082415936u},
+      {kClick, 0, 1241644569u, 3256064622u, 865870564u, 292081197u}}},
+    // The same seen by the undo of the next step: it gives the link back the
+    // rectangle its points and arrowheads give, which the painter left it.
+    {"ArrowheadTakenByThePainterThenAShapeUndone",
+     {{kShape, 1, 3991442520u, 779455864u, 2416805101u, 514404024u},
+      {kShape, 1, 1258427094u, 2721791536u, 3341988754u, 3817919035u},
+      {kLink, 1, 671619720u, 886922271u, 1483059961u, 1420364591u},
+      {kShape, 1, 1874905938u, 764226412u, 3484146114u, 398973154u},
+      {kArrow, 1, 330930594u, 4239394631u, 1618757064u, 4103628740u},
+      {kLockout, 1, 1079682963u, 1982571689u, 2649643289u, 466495890u},
+      {kShape, 1, 2357231335u, 352703096u, 4110503039u, 1379452918u},
+      {kLink, 1, 750577706u, 1414714653u, 2370136594u, 812189028u},
+      {kClick, 1, 2334120961u, 397280805u, 199465527u, 1146327521u},
+      {kArrow, 1, 821310152u, 417608371u, 3983569381u, 2159020723u},
+      {kLayout, 1, 2842967338u, 415218975u, 646468627u, 2964559760u},
+      {kPainter, 1, 2818623945u, 2286971828u, 128042777u, 192675758u},
+      {kShape, 1, 3851456377u, 1740527069u, 2525722161u, 528191040u}}},
+    // A text made transparent through the format sheet keeps a hollow brush,
+    // so that drawing it in a click after it changes nothing.
+    {"TextMadeTransparentByTheFormatSheet",
+     {{kShape, 0, 2770137683u, 767426082u, 1094360807u, 1746541671u},
+      {kCommand, 0, 688813691u, 1767029862u, 257713764u, 3525020320u},
+      {kFormat, 0, 2959400037u, 215266092u, 3683174036u, 3243683452u},
+      {kClick, 1, 459254461u, 1338559704u, 1509317113u, 2410925178u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

@@ -186,6 +186,39 @@ TEST_F(PolyBase, ArrowheadsReachingOutOfTheLineAreInItsActiveRect) {
   }
 }
 
+// The rectangle follows the arrowheads as they come and go, by the setter
+// or through the format (as the format painter and its undo write it): it
+// is always the one the points and arrowheads give, never one left from
+// before.
+TEST_F(PolyBase, TheRectangleFollowsTheArrowheadsAtOnce) {
+  SSymPolyBase* p = Create(Pts({{0, 0}, {3000, 0}}));
+  const SSymRect bare = p->m_rect;
+  auto computed = [&] {
+    const SSymRect was = p->m_rect;
+    p->RecomputeClipRect(0, 0);
+    const SSymRect now = p->m_rect;
+    p->m_rect = was;
+    return now;
+  };
+  for (LONG type : {18L, 41L, 54L}) {
+    SCOPED_TRACE(type);
+    p->SetArrow(8, type, 0);
+    EXPECT_NE(p->m_rect, bare) << "the case must reach out of the line's own rectangle";
+    EXPECT_EQ(p->m_rect, computed());
+    p->SetArrow(8, SSymArrowType::None, 0);
+    EXPECT_EQ(p->m_rect, bare);
+
+    SSymFormatEx f;
+    f.m_flags = SSymFormatEx::FlagArrows;
+    f.m_arrows[2] = type;
+    ASSERT_EQ(p->SetFormat(f), S_OK);
+    EXPECT_EQ(p->m_rect, computed());
+    f.m_arrows[2] = SSymArrowType::None;
+    ASSERT_EQ(p->SetFormat(f), S_OK);
+    EXPECT_EQ(p->m_rect, bare);
+  }
+}
+
 TEST_F(PolyBase, RedrawAsksTheOwnerAndInvalidatesEachArrowheadOnTheCanvas) {
   auto* diagram = Make<RedrawDiagram>();
   SSymPolyBase* p = Create(Pts({{0, 0}, {4000, 4000}}));

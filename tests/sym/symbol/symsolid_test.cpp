@@ -66,6 +66,43 @@ TEST_F(SolidTest, BrushStyleAndTransparency) {
   EXPECT_GE(Count(calls, "SelectObject(brush 1 "), 1);  // BS_HOLLOW
 }
 
+// A brush or format written to a transparent symbol keeps its brush hollow
+// (as the fill mode makes it) with the colours given: drawing it then
+// changes nothing, and its format reports that brush, which a record that
+// writes the brush back must hold. Filled again, it shows a solid brush of
+// those colours.
+TEST_F(SolidTest, ATransparentSymbolKeepsAHollowBrushOfTheColoursGiven) {
+  TSolid* s = Make<TSolid>();
+  s->SetFillMode(1);
+  SSymBrush red = s->GetBrush();
+  red.m_style = SSymBrush::Solid;
+  red.m_color = SSymColor(0x0000FF);
+  s->SetBrush(red, 0);
+  EXPECT_EQ(s->GetBrushStyle(), SSymBrush::Hollow);
+  EXPECT_EQ(s->GetBrush().m_color.GetColor(), 0x0000FFu);
+
+  SSymFormatEx f;
+  s->GetFormat(f);
+  EXPECT_EQ(f.m_fill, 0);
+  EXPECT_EQ(f.m_flags & SSymFormatEx::FlagBrush, 0u);
+  EXPECT_EQ(f.m_brush, s->GetBrush());
+
+  f.m_flags |= SSymFormatEx::FlagBrush;
+  f.m_brush.m_style = SSymBrush::Solid;
+  f.m_brush.m_color = SSymColor(0x00FF00);
+  ASSERT_EQ(s->SetFormat(f), S_OK);
+  EXPECT_EQ(s->GetFillMode(), 0);
+  const SSymBrush kept = s->GetBrush();
+  EXPECT_EQ(kept.m_style, SSymBrush::Hollow);
+  EXPECT_EQ(kept.m_color.GetColor(), 0x00FF00u);
+  Record(s->Sym());
+  EXPECT_EQ(s->GetBrush(), kept);
+
+  s->SetFillMode(0);
+  EXPECT_EQ(s->GetBrushStyle(), SSymBrush::Solid);
+  EXPECT_EQ(s->GetBrush().m_color.GetColor(), 0x00FF00u);
+}
+
 struct SolidPropCase {
   LONG id;
   LONG value;
