@@ -1,6 +1,9 @@
 #include "sym/symbol/symcopylinks.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "kvcore/scomwrap.h"
 #include "sym/symbol/symintflink.h"
@@ -53,7 +56,28 @@ std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies) {
   std::vector<ISSymbol*> orphans;
   std::unordered_set<ISSymbol*> copied;
   for (const auto& [original, copy] : copies) copied.insert(copy);
-  for (const auto& [original, copy] : copies) {
+  // A link that ends on a copied link is joined after that link: its end
+  // is placed against the course that link has among the copies.
+  std::vector<std::pair<int, std::pair<ISSymbol*, ISSymbol*>>> joins;
+  for (const auto& [original, copy] : copies) joins.push_back({0, {original, copy}});
+  const auto depth = [&](ISSymbol* original) {
+    int d = 0;
+    for (ISSymbol* at = original; d <= static_cast<int>(copies.size());) {
+      SComWrap<ISSymLink> link(at);
+      if (link.IsNull()) break;
+      ISSymbol* next = nullptr;
+      for (int end = 0; end < 2 && !next; ++end)
+        if (ISSymbol* e = EndOf(link.Get(), end); e && copies.count(e) && !SComWrap<ISSymLink>(e).IsNull()) next = e;
+      if (!next) break;
+      ++d;
+      at = next;
+    }
+    return d;
+  };
+  for (auto& join : joins) join.first = depth(join.second.first);
+  std::stable_sort(joins.begin(), joins.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [rank, pair] : joins) {
+    const auto& [original, copy] = pair;
     SComWrap<ISSymLink> from(original), to(copy);
     if (from.IsNull() || to.IsNull() || JoinedAmongCopies(to.Get(), copied)) continue;
     ISSymLinkable* ends[2] = {nullptr, nullptr};

@@ -478,6 +478,73 @@ TEST_F(PasteDiagramTest, APastedLinkJoinsTheCopiesOfItsEndsOrIsNotPasted) {
   }
 }
 
+// Three boxes, a link between two of them and a second link from the third
+// box ending on the first link, copied and pasted: the redo of the paste
+// gives back every pasted link's points exactly as the paste made them,
+// whichever order the copies are listed in.
+TEST_F(PasteDiagramTest, ALinkEndingOnAPastedLinkIsGivenBackByTheRedo) {
+  for (const int variant : {0, 1, 2, 3}) {
+    const bool linkOnLinkFirst = variant & 1, stream = variant & 2;
+    SCOPED_TRACE(std::string(linkOnLinkFirst ? "the link on the link listed first" : "the link on the link listed last") +
+                 (stream ? ", the repository's data" : ", the symbols"));
+    auto* a = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+    auto* b = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+    auto* d = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+    a->PutRect(SSymRect(0, 3600, 7200, 0));
+    b->PutRect(SSymRect(21600, 3600, 28800, 0));
+    d->PutRect(SSymRect(10800, 21600, 18000, 18000));
+    auto* first = New<SSymLinkSym>(m_session, CLSID_SSymLinkSym);
+    ASSERT_EQ(first->AttachSym(0, a->Linkable(), SSymPoint(7200, 1800)), S_OK);
+    ASSERT_EQ(first->AttachSym(1, b->Linkable(), SSymPoint(21600, 1800)), S_OK);
+    auto* second = New<SSymLinkSym>(m_session, CLSID_SSymLinkSym);
+    ASSERT_EQ(second->AttachSym(0, d->Linkable(), SSymPoint(14400, 18000)), S_OK);
+    ASSERT_EQ(second->AttachSym(1, first->Linkable(), SSymPoint(14400, 1800)), S_OK);
+    m_links.push_back(second);
+    m_links.push_back(first);
+    std::vector<ISSymbol*> scene{a->Sym(), b->Sym(), d->Sym(), first->Sym(), second->Sym()};
+    for (ISSymbol* s : scene) m_edit->Add(s);
+    if (linkOnLinkFirst) std::swap(scene[3], scene[4]);
+    const std::vector<ISSymbol*> before = AllSymbols(m_edit->Diagram());
+    // Drawn the other way round, to a size that moves every end.
+    SSymRect target(-90000, -100000, -60000, -130000);
+    if (stream) {
+      TData d;
+      Carry(d, m_session, scene);
+      TOle ole(d);
+      m_view->Paste(ole.data, 0, &target);
+    } else {
+      SComTable<ISSymbol> table;
+      for (ISSymbol* s : scene) table.Add(s);
+      auto* data = new SSymDataSource(m_view->GetSafeHwnd(), m_session, table, SSymPoint(0, 0), nullptr);
+      SComWrap<ISRepDataSrc, &IID_ISRepDataSrc> rep(static_cast<ISRepDataSrc*>(data));
+      data->Release();
+      ASSERT_EQ(m_view->PasteSymbols(rep, target, 0), 1);
+    }
+    std::vector<SSymLinkBase*> pasted;
+    for (ISSymbol* s : AllSymbols(m_edit->Diagram()))
+      if (std::find(before.begin(), before.end(), s) == before.end())
+        if (SComWrap<ISSymLink> l(s); !l.IsNull()) pasted.push_back(dynamic_cast<SSymLinkBase*>(SRepObject::FromInterface(SComWrap<ISRepObject, &IID_ISRepObject>(s).Get())));
+    ASSERT_EQ(pasted.size(), 2u);
+    std::vector<SSymListPt> made;
+    std::vector<SSymRect> rects;
+    for (SSymLinkBase* l : pasted) {
+      ASSERT_NE(l, nullptr);
+      made.push_back(l->ListPt);
+      rects.push_back(l->GetClipRect(0, 0));
+    }
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    for (std::size_t i = 0; i < pasted.size(); ++i) {
+      const SSymListPt& now = pasted[i]->ListPt;
+      ASSERT_EQ(now.GetCount(), made[i].GetCount()) << i;
+      for (int k = 0; k < now.GetCount(); ++k) EXPECT_EQ(now[k], made[i][k]) << "link " << i << " point " << k;
+      EXPECT_EQ(pasted[i]->GetClipRect(0, 0), rects[i]) << i;
+    }
+    DetachAllLinks(m_edit->Diagram());
+    m_view->GetSelection()->Clear(0);
+  }
+}
+
 // A group copied, then taken apart before the paste: the group emptied
 // since is not pasted (by the symbols or by the repository's data), beside
 // a box copied with it or alone, when nothing is left to paste (no step).
