@@ -112,14 +112,7 @@ long long Component::KeptOrder() {
     int stale = 0;
     for (int round = 0; round < 40 && fewest > 0 && budget_.left > 0; ++round) {
       equalSwaps_ = round / 2 % 2 == 1;
-      for (std::size_t l = 1; l < layers_.size(); ++l) {
-        SortLayer(l, true);
-        Transpose(l);
-      }
-      for (std::size_t l = layers_.size() - 1; l-- > 0;) {
-        SortLayer(l, false);
-        Transpose(l);
-      }
+      Sweep();
       const long long c = Crossings();
       if (c < fewest) {
         fewest = c;
@@ -426,6 +419,19 @@ std::pair<long long, long long> Component::PairCrossings(const std::vector<int>&
   return {ab, ba};
 }
 
+// One sweep: every layer sorted by the layer above it, top down, then by
+// the layer below it, bottom up, each followed by exchanges of neighbours.
+void Component::Sweep() {
+  for (std::size_t l = 1; l < layers_.size(); ++l) {
+    SortLayer(l, true);
+    Transpose(l);
+  }
+  for (std::size_t l = layers_.size() - 1; l-- > 0;) {
+    SortLayer(l, false);
+    Transpose(l);
+  }
+}
+
 // Adjacent exchanges in layer l while they remove crossings (or, in the
 // rounds that allow it, leave as many: a plateau is crossed).
 void Component::Transpose(std::size_t l) {
@@ -555,14 +561,7 @@ long long Component::Improve(std::uint64_t* rng) {
     // leaving the crossings as they are, which moves the sweeps off the
     // orders where they stall.
     equalSwaps_ = equalPeriod_ > 0 && round / equalPeriod_ % 2 == 1;
-    for (std::size_t l = 1; l < layers_.size(); ++l) {
-      SortLayer(l, true);
-      Transpose(l);
-    }
-    for (std::size_t l = layers_.size() - 1; l-- > 0;) {
-      SortLayer(l, false);
-      Transpose(l);
-    }
+    Sweep();
     const long long c = Crossings();
     if (c < bestCrossings) {
       bestCrossings = c;

@@ -69,6 +69,7 @@ class Component : private LayeredGraph {
   void SortLayer(std::size_t l, bool byUpper);
   static std::pair<long long, long long> PairCrossings(const std::vector<int>& a, const std::vector<int>& b);
   void Transpose(std::size_t l);
+  void Sweep();
   void InitialOrder(std::uint64_t* rng);
   static void Shuffle(std::vector<int>& v, std::uint64_t& state);
   long long Order();
