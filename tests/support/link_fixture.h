@@ -12,6 +12,7 @@
 #include "sym/foundation/symclassreg.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/links/symlinkstd.h"
+#include "sym/symbol/symintfdisppref.h"
 #include "sym/shapes/symrectfamily.h"
 
 // The link base and the standard link are abstract to the repository: the
@@ -113,3 +114,15 @@ class LinkFixtureOf : public Base {
 };
 
 using LinkFixture = LinkFixtureOf<>;
+
+// Display preferences that ask for link routing after every step, for every
+// diagram: `SSymSetDispPrefFinder(&FindRoutingPref)`.
+inline ISSymDispPref* FindRoutingPref(ISSymDiagram*) {
+  struct RoutingPref : ISSymDispPref {
+    LONG GetDarkenPercent() const override { return 0; }
+    DWORD GetClassFlags(const CLSID&) const override { return 0; }
+    bool ActivatesLinkRouting() const override { return true; }
+  };
+  static RoutingPref routing;
+  return &routing;
+}

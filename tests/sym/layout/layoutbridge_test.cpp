@@ -405,14 +405,6 @@ TEST_F(LayoutBridge, TheRealEnginesOrthogonalRunIsUndoneExactly) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// Display preferences that ask for link routing, for every diagram.
-struct RoutingPref : ISSymDispPref {
-  LONG GetDarkenPercent() const override { return 0; }
-  DWORD GetClassFlags(const CLSID&) const override { return 0; }
-  bool ActivatesLinkRouting() const override { return true; }
-};
-RoutingPref g_routing;
-ISSymDispPref* FindRoutingPref(ISSymDiagram*) { return &g_routing; }
 
 // Symbols changed outside any step (as a program builds a diagram) wait
 // for the routing of their links until some step ends. A run routes them

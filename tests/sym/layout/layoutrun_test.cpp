@@ -228,14 +228,6 @@ TEST_F(LayoutRun, ASelfLinkKeepsItsLoop) {
     EXPECT_EQ(l->ListPt[i], SSymPoint(loop[i].x + 50000, loop[i].y - 3000)) << i;
 }
 
-// Display preferences that ask for link routing after every step.
-struct RoutingPref : ISSymDispPref {
-  LONG GetDarkenPercent() const override { return 0; }
-  DWORD GetClassFlags(const CLSID&) const override { return 0; }
-  bool ActivatesLinkRouting() const override { return true; }
-};
-RoutingPref g_routing;
-ISSymDispPref* FindRoutingPref(ISSymDiagram*) { return &g_routing; }
 
 // A whole run over a box with a loop of bend points: a far move carries the
 // loop along (every point by the box's offset), a small one leaves its bends
