@@ -1,6 +1,7 @@
 #include "sym/links/sympolybase.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -258,8 +259,16 @@ void SSymPolyBase::RecomputeClipRect(int, int) {
     h += extra;
   }
   if (w != r.Width() || h != r.Height()) r.SetSize(w, h);
-  if (r.y1 == r.y2) r.y1 += 100;
-  if (r.x1 == r.x2) r.x2 += 100;
+  // A flat line still gets a rectangle 100 units across, grown away from
+  // the edge of the coordinate range where it lies on that edge.
+  if (r.y1 == r.y2) {
+    if (r.y1 <= std::numeric_limits<LONG>::max() - 100) r.y1 += 100;
+    else r.y2 -= 100;
+  }
+  if (r.x1 == r.x2) {
+    if (r.x2 <= std::numeric_limits<LONG>::max() - 100) r.x2 += 100;
+    else r.x1 -= 100;
+  }
   PutShapeRect(r);
 }
 
