@@ -146,7 +146,21 @@ void SSymArrow::PlaceOnLine() {
   if (const SSymRect r = CornerRect(p.corner); r != m_rect) m_rect = r;
 }
 
+SSymRect SSymArrow::RectOnLine() const {
+  SSymPoint tip, base;
+  if (!m_pEntry || !AimFor(&tip, &base)) return m_rect;
+  return CornerRect(Place(*m_pEntry, m_bRotate != 0, tip, base).corner);
+}
+
 bool SSymArrow::AimOnLine() {
+  SSymPoint tip, base;
+  if (!AimFor(&tip, &base)) return false;
+  m_ptTip = tip;
+  m_ptBase = base;
+  return true;
+}
+
+bool SSymArrow::AimFor(SSymPoint* tipOut, SSymPoint* baseOut) const {
   if (!m_pOwner) return false;
   // Read in place: placing the arrow and asking the ends leave the points
   // as they are, and a copy per placement was an allocation per hit test.
@@ -158,34 +172,42 @@ bool SSymArrow::AimOnLine() {
   if (n < 2) return false;
   SComWrap<ISSymLink> link(m_pOwner->Sym());
   const int h = n / 2;
+  SSymPoint tip = m_ptTip, base = m_ptBase;
   auto onEnd = [&](int end, int at, int from, int to) {
-    m_ptTip = pts[at];
-    m_ptBase = pts[end == 0 ? to : from];
+    tip = pts[at];
+    base = pts[end == 0 ? to : from];
     if (link.IsNull()) return;
     SComOut<ISSymbol> sym;
     if (FAILED(link->GetAttachSym(end, &sym)) || !sym) return;
     SComWrap<ISSymLinkable> linkable(sym.Get());
-    SSymPoint p = m_ptTip;
-    if (GetTipOnSymbol(linkable.Get(), SSymSegment(pts[from], pts[to]), &p)) m_ptTip = p;
+    SSymPoint p = tip;
+    if (TipOnSymbol(linkable.Get(), SSymSegment(pts[from], pts[to]), tip, base, &p)) tip = p;
   };
   switch (m_dest) {
     case ArrowMiddleToSource:
     case ArrowMiddleToDestination:
       if (n % 2) {
-        m_ptTip = pts[h];
-        m_ptBase = pts[m_dest == ArrowMiddleToSource ? h + 1 : h - 1];
+        tip = pts[h];
+        base = pts[m_dest == ArrowMiddleToSource ? h + 1 : h - 1];
       } else {
-        m_ptTip = SSymPoint(Mid(pts[h - 1].x, pts[h].x), Mid(pts[h - 1].y, pts[h].y));
-        m_ptBase = pts[m_dest == ArrowMiddleToSource ? h : h - 1];
+        tip = SSymPoint(Mid(pts[h - 1].x, pts[h].x), Mid(pts[h - 1].y, pts[h].y));
+        base = pts[m_dest == ArrowMiddleToSource ? h : h - 1];
       }
       break;
     case ArrowDestination: onEnd(1, n - 1, n - 2, n - 1); break;
     default: onEnd(0, 0, 0, 1); break;
   }
+  *tipOut = tip;
+  *baseOut = base;
   return true;
 }
 
 int SSymArrow::GetTipOnSymbol(ISSymLinkable* symbol, const SSymSegment& segment, SSymPoint* point) {
+  return TipOnSymbol(symbol, segment, m_ptTip, m_ptBase, point);
+}
+
+int SSymArrow::TipOnSymbol(ISSymLinkable* symbol, const SSymSegment& segment, const SSymPoint& tip,
+                           const SSymPoint& base, SSymPoint* point) const {
   if (!symbol || !point || !symbol->GetIntersection(segment, point)) return 0;
   LONG pull = 0;
   if (m_pOwner && m_pOwner->GetShadowStyle() == 2) {
@@ -199,7 +221,7 @@ int SSymArrow::GetTipOnSymbol(ISSymLinkable* symbol, const SSymSegment& segment,
   }
   if (pull != 0) {
     // In doubles: the products overflow 32 bits on long segments.
-    const double dx = static_cast<double>(m_ptBase.x) - m_ptTip.x, dy = static_cast<double>(m_ptBase.y) - m_ptTip.y;
+    const double dx = static_cast<double>(base.x) - tip.x, dy = static_cast<double>(base.y) - tip.y;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (len > 1.0)
       *point =

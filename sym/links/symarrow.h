@@ -62,6 +62,8 @@ class SSymArrow : public SSymStd {
   // figure, which every arrow of the type shares, stays where it lies (it
   // is placed on an arrow as the arrow is drawn).
   void PlaceOnLine();
+  // The rectangle PlaceOnLine would give the arrow, the arrow left as it is.
+  SSymRect RectOnLine() const;
   // Gives the arrow a placement it had (its tip, base and rectangle).
   void SetPlaced(const SSymPoint& tip, const SSymPoint& base, const SSymRect& rect) {
     m_ptTip = tip;
@@ -101,6 +103,11 @@ class SSymArrow : public SSymStd {
   // Sets tip and base from the owner's current points; false when there is
   // no owner or it has fewer than two points.
   bool AimOnLine();
+  // The tip and base AimOnLine would set, computed without setting them.
+  bool AimFor(SSymPoint* tip, SSymPoint* base) const;
+  // GetTipOnSymbol for the tip and base given.
+  int TipOnSymbol(ISSymLinkable* symbol, const SSymSegment& segment, const SSymPoint& tip, const SSymPoint& base,
+                  SSymPoint* point) const;
 
   SSymPolyBase* m_pOwner;  // not counted: the owner holds the arrow
   SSymPoint m_ptTip;

@@ -731,9 +731,11 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
 HRESULT SSymLinkBase::TransformLinkPt(ISSymLinkable* linkable, const SSymMatrix& m, int redraw) {
   OnThisLink onThis(*this);
   if (redraw) Redraw(nullptr);
+  bool onOutline = false, moved = false;
   for (int end = 0; end < 2 && !ListPt.IsEmpty(); ++end) {
     if (m_linkable[end].IsNull() || !SameObject(m_linkable[end].Get(), linkable)) continue;
     if (m_endSymbol[end].IsNull()) continue;
+    onOutline = true;
     SSymPoint p = m.Transform(EndPoint(end));
     const SSymRect R = BoundsOf(m_endSymbol[end].Get(), 1);
     if (!R.PtInRect(p)) continue;
@@ -771,7 +773,11 @@ HRESULT SSymLinkBase::TransformLinkPt(ISSymLinkable* linkable, const SSymMatrix&
     EndPoint(end) = p;
     RecomputePoints(1, 0, 1, 1);
     MarkModified();
+    moved = true;
   }
+  // An end that stays where it was still has an arrowhead on the symbol's
+  // new outline: the rectangle follows where it now meets it.
+  if (onOutline && !moved) ExtentChanged();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }

@@ -283,18 +283,27 @@ void SSymLinkStd::RecomputeClipRect(int a, int b) {
   }
   SSymPolyBase::RecomputeClipRect(0, 0);
   (void)a;
-  SSymRect all = m_rect;
-  all.Normalize();
   bool any = false;
+  const SSymRect all = WithLabels(m_rect, &any);
+  if (any) PutRect(all);
+}
+
+SSymRect SSymLinkStd::WithLabels(SSymRect all, bool* any) {
+  all.Normalize();
   ForEachLabel([&](int, SSymSubText& t) {
     if (!t.IsInitialized()) return;
     SSymRect r = t.GetClipRect(0, 0);
     if (IsSinglePoint(r)) return;
     r.Normalize();
     all = Union(all, r);
-    any = true;
+    *any = true;
   });
-  if (any) PutRect(all);
+  return all;
+}
+
+SSymRect SSymLinkStd::FittedClipRect() {
+  bool any = false;
+  return WithLabels(FittedShapeRect(), &any);
 }
 
 // ---- drawing --------------------------------------------------------------------------------------------

@@ -77,6 +77,10 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
   HRESULT SetListPt(const SSymListPt& pts, int redraw, int a, int b) override;
   void RecomputePoints(int a, int b, int c, int d) override;
   void RecomputeClipRect(int a, int b) override;
+  SSymRect FittedClipRect() override;
+  // `all` (normalised) joined with the rectangles of the labels as they
+  // lie; `any` set when there was a label.
+  SSymRect WithLabels(SSymRect all, bool* any);
   HRESULT SetSymArrow(int endMask, long type, int redraw) override;
   void DrawSubSymbol(SSymCanvas& canvas) override;
   void AttachSymbol(int end, ISSymLinkable* linkable) override;

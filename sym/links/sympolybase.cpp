@@ -112,7 +112,25 @@ void SSymPolyBase::MarkModified() {
 HRESULT SSymPolyBase::SetPen(const SSymPen& pen, int redraw) {
   SSymPen p = pen;
   if (p.m_style == 0) p.m_style = 1;
-  return SSymStd::SetPen(p, redraw);
+  const LONG width = m_pen.m_width;
+  const HRESULT hr = SSymStd::SetPen(p, redraw);
+  // The pen's width pulls the arrowheads back from the symbols they meet.
+  if (SUCCEEDED(hr) && m_pen.m_width != width) ExtentChanged();
+  return hr;
+}
+
+bool SSymPolyBase::HasArrows() const {
+  for (const auto& arrow : m_arrows)
+    if (arrow) return true;
+  return false;
+}
+
+bool SSymPolyBase::ExtentChanged() {
+  // The pen, the glow shadow and the outline of the symbols at the ends
+  // pull the arrowheads back: the rectangle follows where they now lie.
+  if (!HasArrows()) return false;
+  RecomputeClipRect(0, 0);
+  return true;
 }
 
 HRESULT SSymPolyBase::SetLineStyle(LONG style, int redraw) {
@@ -237,17 +255,23 @@ void SSymPolyBase::RecomputePoints(int a, int, int, int) {
 
 void SSymPolyBase::RecomputeClipRect(int, int) {
   if (ListPt.IsEmpty()) return;
-  SSymRect r = ListPt.GetBoundRect();
-  LONG w = r.Width();
-  LONG h = r.Height();
   // The arrowheads are placed on the points first: an arrow keeps the
   // extent of its last placement, which an undo or a redo of the points
   // does not repeat, so the rectangle would depend on the history.
-  const bool place = ListPt.GetCount() >= 2;
+  if (ListPt.GetCount() >= 2)
+    for (const auto& arrow : m_arrows)
+      if (arrow) arrow->PlaceOnLine();
+  PutShapeRect(FittedShapeRect());
+}
+
+SSymRect SSymPolyBase::FittedShapeRect() {
+  if (ListPt.IsEmpty()) return m_rect;
+  SSymRect r = ListPt.GetBoundRect();
+  LONG w = r.Width();
+  LONG h = r.Height();
   for (const auto& arrow : m_arrows) {
     if (!arrow) continue;
-    if (place) arrow->PlaceOnLine();
-    SSymRect a = arrow->GetClipRect(0, 0);
+    SSymRect a = arrow->RectOnLine();
     a.Normalize();
     if (a.IsDegenerate()) continue;
     w = std::max(w, a.Width());
@@ -269,7 +293,7 @@ void SSymPolyBase::RecomputeClipRect(int, int) {
     if (r.x2 <= std::numeric_limits<LONG>::max() - 100) r.x2 += 100;
     else r.x1 -= 100;
   }
-  PutShapeRect(r);
+  return r;
 }
 
 // ---- arrowheads ---------------------------------------------------------------------------------------

@@ -43,6 +43,9 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
 
   // ---- ISSymPen
   HRESULT SetPen(const SSymPen& pen, int redraw) override;
+  bool ExtentChanged() override;
+  // True when the line has an arrowhead in any slot.
+  bool HasArrows() const;
   int CanChangePenStyle() override { return 1; }
 
   // ---- ISSymLine / ISSymPolyline
@@ -121,6 +124,12 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   void TransformAttachedLinks(const SSymMatrix& matrix, int redraw);
   virtual void DrawPolyLine(SSymCanvas& canvas);
   virtual void RecomputeClipRect(int a, int b);
+  // The rectangle the points, the arrowheads as they would be placed on
+  // them and the bridges give, the line left as it is.
+  SSymRect FittedShapeRect();
+  // The rectangle RecomputeClipRect would give, the line and its labels
+  // left where they are (a line's rectangle is always this one).
+  virtual SSymRect FittedClipRect() { return FittedShapeRect(); }
   virtual void RecomputePoints(int a, int b, int c, int d);
   virtual void UpdateListPt() {}
   virtual int AddSymArrow(int slot, long type);

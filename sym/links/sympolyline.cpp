@@ -293,18 +293,30 @@ void SSymPolyline::RecomputePoints(int a, int record, int, int) {
 
 void SSymPolyline::RecomputeClipRect(int a, int b) {
   SSymPolyBase::RecomputeClipRect(a, b);
-  SSymRect all = m_rect;
-  all.Normalize();
   bool any = false;
-  ForEachLabel([&](int i, SSymSubText& t) {
+  if (!m_bKeepLabels)
+    ForEachLabel([&](int i, SSymSubText& t) {
+      if (t.IsInitialized()) RepositionSymText(i);
+    });
+  const SSymRect all = WithLabels(m_rect, &any);
+  if (any) PutRect(all);
+}
+
+SSymRect SSymPolyline::WithLabels(SSymRect all, bool* any) {
+  all.Normalize();
+  ForEachLabel([&](int, SSymSubText& t) {
     if (!t.IsInitialized()) return;
-    if (!m_bKeepLabels) RepositionSymText(i);
     SSymRect r = t.GetClipRect(0, 0);
     r.Normalize();
     all = Union(all, r);
-    any = true;
+    *any = true;
   });
-  if (any) PutRect(all);
+  return all;
+}
+
+SSymRect SSymPolyline::FittedClipRect() {
+  bool any = false;
+  return WithLabels(FittedShapeRect(), &any);
 }
 
 SSymRect SSymPolyline::GetClipRect(int a, int b) {

@@ -62,6 +62,10 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
 
   // ---- SSymPolyBase
   void RecomputeClipRect(int a, int b) override;
+  SSymRect FittedClipRect() override;
+  // `all` (normalised) joined with the rectangles of the labels as they
+  // lie; `any` set when there was a label.
+  SSymRect WithLabels(SSymRect all, bool* any);
   void RecomputePoints(int a, int record, int c, int d) override;
   HRESULT SetListPt(const SSymListPt& pts, int redraw, int a, int b) override;
   using SSymPolyBase::SetListPt;

@@ -182,11 +182,13 @@ HRESULT SSymStd::SetPen(const SSymPen& pen, int redraw) {
   if (next.m_style == 0) next.m_style = m_pen.m_style;
   if (next == m_pen) return S_OK;
   if (redraw) Redraw(nullptr);
+  const bool wider = next.m_width != m_pen.m_width;
   m_pen = next;
   m_shadowPen.m_style = next.m_style;
   m_shadowPen.m_width = next.m_width;
   SetChanged();
   SetSessionModified();
+  if (wider) RefitLinksOnOutline();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -198,15 +200,33 @@ HRESULT SSymStd::SetShadowStyle(SHORT style, int redraw) {
   m_shadowStyle = style;
   SetChanged();
   SetSessionModified();
+  ExtentChanged();
+  RefitLinksOnOutline();
   // The shadow widens or narrows the clip rectangle, which the group around
-  // the symbol encloses: the group fits itself again now, as it would when
-  // the member came back to it, so that an undo or redo gives the group the
-  // rectangle it had at that point.
+  // the symbol encloses.
+  RefitOwningGroup();
+  if (redraw) Redraw(nullptr);
+  return S_OK;
+}
+
+void SSymStd::RefitLinksOnOutline() {
+  // The arrowheads of the links on the symbol meet its outline, which the
+  // pen and the glow shadow widen: those links fit their rectangles again.
+  if (m_links.GetCount() == 0) return;
+  SComBag<ISSymLink> links(m_links);
+  for (int i = 0; i < links.GetCount(); ++i)
+    if (auto* link = dynamic_cast<SSymStd*>(SSymBase::FromInterface(links.GetAt(i)));
+        link && link != this && !link->IsDeleted())
+      link->ExtentChanged();
+}
+
+void SSymStd::RefitOwningGroup() {
+  // The group fits itself again now, as it would when the member came back
+  // to it, so that an undo or redo gives the group the rectangle it had at
+  // that point.
   SComOut<ISSymGroup> group;
   if (IsHeld() && !InLockoutContext() && _GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group)
     group->RecomputeClipRect(0);
-  if (redraw) Redraw(nullptr);
-  return S_OK;
 }
 
 HRESULT SSymStd::SetShadow(const SSymBrush& brush, int redraw) {

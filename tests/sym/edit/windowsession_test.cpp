@@ -462,7 +462,26 @@ class WindowSession {
     for (int i = 0; i < 2 && m_fault.empty(); ++i) {
       Expect(SelectionFaults(i), what);
       Expect(HitFaults(i), what);
+      Expect(LineRectFaults(i), what);
     }
+  }
+
+  // Every line's rectangle is the one its points, arrowheads and labels
+  // give: a stale one shows only later, when something refits it.
+  std::string LineRectFaults(int w) {
+    std::ostringstream out;
+    for (SSymBase* s : Symbols(m_d[w], false)) {
+      auto* line = dynamic_cast<SSymPolyBase*>(s);
+      if (!line) continue;
+      SSymRect has = line->SSymBase::GetClipRect(0, 0), fits = line->FittedClipRect();
+      has.Normalize();
+      fits.Normalize();
+      if (has != fits)
+        out << "window " << w << ": " << m_names(s) << " has the rectangle (" << has.x1 << "," << has.y1 << ","
+            << has.x2 << "," << has.y2 << ") where its points give (" << fits.x1 << "," << fits.y1 << "," << fits.x2
+            << "," << fits.y2 << ")\n";
+    }
+    return out.str();
   }
 
   // The selection holds only live symbols of its window's diagram.
@@ -1181,6 +1200,18 @@ const Case kCases[] = {
       {kCommand, 0, 688813691u, 1767029862u, 257713764u, 3525020320u},
       {kFormat, 0, 2959400037u, 215266092u, 3683174036u, 3243683452u},
       {kClick, 1, 459254461u, 1338559704u, 1509317113u, 2410925178u}}},
+    // A link between two shapes the layout placed, one of them resized
+    // through the size page: the link's rectangle is the one its points give.
+    {"LinkOnAShapeResizedByTheSizePage",
+     {{kShape, 0, 4107542903u, 3266231428u, 995806338u, 2218665069u},
+      {kShape, 0, 4213797875u, 2928353603u, 2509727591u, 3127830128u},
+      {kShape, 0, 256842656u, 4174666960u, 1462543454u, 2573468110u},
+      {kLink, 0, 1924698144u, 4265384662u, 1327431319u, 2936847374u},
+      {kShape, 0, 546725509u, 1274087190u, 3458226823u, 885168727u},
+      {kLink, 0, 3643501690u, 160387561u, 3437043828u, 3821492838u},
+      {kLayout, 0, 2487450882u, 243567861u, 3627080021u, 3447943642u},
+      {kCommand, 0, 1866910247u, 2632350563u, 3290817132u, 1994112205u},
+      {kFormat, 0, 2328901423u, 3551958283u, 2394915607u, 3908308527u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

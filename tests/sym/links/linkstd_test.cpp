@@ -119,6 +119,48 @@ TEST_F(LinkStd, LabelsFollowEveryKindOfChange) {
   }
 }
 
+// The arrowheads meet the end symbols' outlines, pulled back for the link's
+// pen and glow shadow: a change of any of these refits the link at once, so
+// that its rectangle is always the one it computes.
+TEST_F(LinkStd, TheRectangleFollowsWhatPullsTheArrowheads) {
+  auto widen = [](SSymStd* s) {
+    SSymPen pen = s->GetPen();
+    pen.m_width = 400;
+    s->SetPen(pen, 0);
+  };
+  struct Change {
+    const char* what;
+    std::function<void(LinkStd&, SSymLinkSym*)> make;
+  };
+  const Change changes[] = {
+      {"the end symbol's glow shadow", [](LinkStd& t, SSymLinkSym*) { t.m_b->SetShadowStyle(2, 0); }},
+      {"the end symbol's pen", [&](LinkStd& t, SSymLinkSym*) { widen(t.m_b); }},
+      {"the link's glow shadow", [](LinkStd&, SSymLinkSym* l) { l->SetShadowStyle(2, 0); }},
+      {"the link's pen", [&](LinkStd&, SSymLinkSym* l) { widen(l); }},
+  };
+  auto normal = [](SSymRect r) { return r.Normalize(); };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    int moved = 0;
+    // Short links of many slopes, whose arrowheads reach past their points:
+    // the pull moves the arrowheads' extent on some.
+    for (LONG dy = -1500; dy <= 1500; dy += 37) {
+      m_a = NewBox(SSymRect(0, 2000, 2000, 0));
+      m_b = NewBox(SSymRect(2600, 2000 + dy, 4600, dy));
+      auto* l = dynamic_cast<SSymLinkSym*>(
+          Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1000 + dy}}, 0, CLSID_SSymLinkSym));
+      ASSERT_NE(l, nullptr);
+      l->SetSymArrow(4 | 8, 12, 0);  // a diamond, pulled back by twice the pen width
+      const SSymRect before = normal(l->m_rect);
+      ASSERT_EQ(before, normal(l->FittedClipRect()));
+      c.make(*this, l);
+      EXPECT_EQ(normal(l->m_rect), normal(l->FittedClipRect())) << dy;
+      moved += normal(l->m_rect) != before;
+    }
+    EXPECT_GT(moved, 0) << "no case moved an arrowhead's extent";
+  }
+}
+
 TEST_F(LinkStd, ArrowheadsMoveOnlyAnAutomaticCentreLabelAndOnlyAtTheEnds) {
   SSymLinkSym* l = Labelled();
   const SSymPoint centre = At(l->GetSubSymbol(0));
