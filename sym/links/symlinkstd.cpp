@@ -373,7 +373,7 @@ HRESULT SSymLinkStd::Transform(const SSymMatrix& matrix, int redraw) {
 bool SSymLinkStd::KeepArrows(Arrows& out, Labels& labels) {
   for (std::size_t i = 0; i < m_arrows.size(); ++i) {
     out[i].reset();
-    if (const SSymArrow* a = m_arrows[i].get()) out[i] = Placed{a->GetTip(), a->GetBase(), a->m_rect};
+    if (const SSymArrow* a = m_arrows[i].get()) out[i] = Placed{a->GetTip(), a->GetBase(), a->m_rect, a->GetType()};
   }
   // A link without labels keeps none (and allocates nothing for them).
   labels.clear();
@@ -390,8 +390,11 @@ bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const
   // A context that records or holds changes back takes the points through
   // their own record.
   if (ISRepContext* ctx = OpenContext(); ctx && (ctx->IsRecording() || InLockoutContext())) return false;
+  // A placement goes with its arrowhead's type: other arrowheads (a format
+  // record taken back first) are placed on the points instead.
   for (std::size_t i = 0; i < m_arrows.size(); ++i)
-    if ((m_arrows[i] != nullptr) != arrows[i].has_value()) return false;
+    if ((m_arrows[i] != nullptr) != arrows[i].has_value() || (arrows[i] && arrows[i]->type != m_arrows[i]->GetType()))
+      return false;
   const bool labelled = !labels.empty();
   for (int i = 0; i < TextCount; ++i)
     if ((GetLabel(i) != nullptr) != (labelled && labels[i].has_value())) return false;

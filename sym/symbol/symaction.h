@@ -94,6 +94,7 @@ class SSymKeptArrows {
   struct Placed {
     SSymPoint tip, base;
     SSymRect rect;
+    LONG type = 0;  // the arrowhead's type, placed so
   };
   // By slot; an empty slot has no arrowhead.
   using Arrows = std::array<std::optional<Placed>, 4>;

@@ -962,6 +962,22 @@ void SSymBase::PutRect(const SSymRect& to) {
   // A symbol being made or destroyed is in no diagram yet (or any more), and
   // an observer that held it would destroy it on letting go.
   if (IsHeld()) SSymNotifyRectChanged(Sym(), from, to);
+  RefitLinksOnOutline();
+}
+
+void SSymBase::RefitLinksOnOutline() {
+  // The arrowheads of the links on the symbol meet its outline, which its
+  // rectangle, its pen and its glow shadow give: those links fit their
+  // rectangles again. A link on a link refits the next one only when its
+  // own rectangle changed; the depth bounds a ring of links on links.
+  static thread_local int depth = 0;
+  if (m_links.GetCount() == 0 || depth > 8 || InLockoutContext()) return;
+  ++depth;
+  SComBag<ISSymLink> links(m_links);
+  for (int i = 0; i < links.GetCount(); ++i)
+    if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i)); link && link != this && !link->IsDeleted())
+      link->ExtentChanged();
+  --depth;
 }
 
 void SSymBase::PutShapeRect(const SSymRect& to) {

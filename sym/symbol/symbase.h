@@ -223,6 +223,15 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // Every change of m_rect goes here: it stores the rectangle and tells the
   // rectangle observers (sym/symbol/symrectnotify.h) when it changed.
   void PutRect(const SSymRect& to);
+  // Called when the shadow style changed, before the group around the
+  // symbol fits itself again, and on a link whose end symbol's outline
+  // changed: a symbol whose own extent follows them fits itself here and
+  // answers true.
+  virtual bool ExtentChanged() { return false; }
+  // Has the links attached to the symbol fit themselves to its outline
+  // (after its rectangle, pen width or shadow style changed); not while a
+  // lockout keeps its changes pending.
+  void RefitLinksOnOutline();
   // The same for a symbol whose shape inside the rectangle changed (a
   // line's points): the observers are told even when the rectangle stayed.
   void PutShapeRect(const SSymRect& to);

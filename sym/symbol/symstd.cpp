@@ -209,17 +209,6 @@ HRESULT SSymStd::SetShadowStyle(SHORT style, int redraw) {
   return S_OK;
 }
 
-void SSymStd::RefitLinksOnOutline() {
-  // The arrowheads of the links on the symbol meet its outline, which the
-  // pen and the glow shadow widen: those links fit their rectangles again.
-  if (m_links.GetCount() == 0) return;
-  SComBag<ISSymLink> links(m_links);
-  for (int i = 0; i < links.GetCount(); ++i)
-    if (auto* link = dynamic_cast<SSymStd*>(SSymBase::FromInterface(links.GetAt(i)));
-        link && link != this && !link->IsDeleted())
-      link->ExtentChanged();
-}
-
 void SSymStd::RefitOwningGroup() {
   // The group fits itself again now, as it would when the member came back
   // to it, so that an undo or redo gives the group the rectangle it had at

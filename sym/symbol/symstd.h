@@ -170,16 +170,8 @@ class SSymStd : public SRepFaces<SSymStd, SSymBasePen, ISSymShadow> {
   virtual LONG GetShadowColor() { return static_cast<LONG>(m_shadowBrush.m_color.GetColor()); }
   virtual HRESULT SetShadowColor(LONG color);
   virtual bool GetHasCustomPicture() { return false; }
-  // Called when the shadow style changed, before the group around the
-  // symbol fits itself again, and on a link whose end symbol's outline
-  // changed: a symbol whose own extent follows them fits itself here and
-  // answers true.
-  virtual bool ExtentChanged() { return false; }
   // Has the group holding the symbol, if any, fit itself around its members.
   void RefitOwningGroup();
-  // Has the links attached to the symbol fit themselves to its outline
-  // (after its pen width or shadow style changed).
-  void RefitLinksOnOutline();
 
   SSymBrush m_shadowBrush;
   SSymPen m_shadowPen;

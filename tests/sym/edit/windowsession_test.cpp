@@ -312,13 +312,15 @@ class WindowSession {
     } else if (made != 1) {
       Expect(std::to_string(made) + " undo steps", "one step");
     } else {
+      // (The invariants first: a rectangle left stale says more than the
+      // difference it makes.)
       if (FAILED(m_session->Undo())) Expect("failed", "undo of the step");
-      ExpectDump(before, "undo of the step");
       Invariants("invariants after the undo of the step");
+      ExpectDump(before, "undo of the step");
       if (!m_fault.empty()) return;
       if (FAILED(m_session->Redo())) Expect("failed", "redo of the step");
-      ExpectDump(after, "redo of the step");
       Invariants("invariants after the redo of the step");
+      ExpectDump(after, "redo of the step");
     }
     if (!m_fault.empty()) return;
     // The history from here: the state after each undo count.
