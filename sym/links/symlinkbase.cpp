@@ -854,11 +854,34 @@ void SSymLinkBase::UpdateListPt() {
   }
 }
 
+bool SSymLinkBase::EndOffItsSymbol(int end) {
+  if (end < 0 || end > 1 || ListPt.GetCount() < 2) return false;
+  if (m_endSymbol[end].IsNull() || m_linkable[end].IsNull()) return false;
+  if (Answers(m_endSymbol[end].Get(), IID_ISSymComplex) || Answers(m_endSymbol[end].Get(), IID_ISSymSlave)) return false;
+  return !BoundsOf(m_endSymbol[end].Get()).PtInRect(EndPoint(end));
+}
+
+void SSymLinkBase::MendEndsOffTheirSymbols() {
+  // An end symbol's rectangle shrank under an end without moving (a link
+  // it ends on lost an arrowhead): an end it left outside goes back on it
+  // within the step, as the drawing would put it back outside any step. An
+  // undo gives the ends back from its own records.
+  const bool off[2] = {EndOffItsSymbol(0), EndOffItsSymbol(1)};
+  if (!off[0] && !off[1]) return;
+  ISRepContext* ctx = OpenContext();
+  if (!ctx || !ctx->IsRecording() || InLockoutContext()) return;
+  ctx->AddAction(std::make_unique<SSymActionLinks>(std::vector<SSymKeptLinks::State>{SSymKeptLinks::OfLink(Sym())}));
+  for (int end = 0; end < 2; ++end) {
+    SSymPoint q = EndPoint(end);
+    if (off[end] && m_linkable[end]->GetDefAttachPt(this, end, q)) EndPoint(end) = q;
+  }
+  RecomputeClipRect(0, 0);
+  MarkModified();
+}
+
 HRESULT SSymLinkBase::DrawSymbol(SSymCanvas& canvas) {
   for (int end = 0; g_bCheckLinkEndsOnDraw && end < 2 && ListPt.GetCount() >= 2; ++end) {
-    if (m_endSymbol[end].IsNull() || m_linkable[end].IsNull()) continue;
-    if (Answers(m_endSymbol[end].Get(), IID_ISSymComplex) || Answers(m_endSymbol[end].Get(), IID_ISSymSlave)) continue;
-    if (BoundsOf(m_endSymbol[end].Get()).PtInRect(EndPoint(end))) continue;
+    if (!EndOffItsSymbol(end)) continue;
     SSymPoint q = EndPoint(end);
     if (m_linkable[end]->GetDefAttachPt(this, end, q)) {
       EndPoint(end) = q;

@@ -97,6 +97,10 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   void RecomputePoints(int a, int b, int c, int d) override;
   void UpdateListPt() override;
   HRESULT DrawSymbol(SSymCanvas& canvas) override;
+  // True when the end (0 or 1) lies outside the symbol it is attached to
+  // (a composite's or a slave's end left out), which the drawing mends.
+  bool EndOffItsSymbol(int end);
+  void MendEndsOffTheirSymbols() override;
 
   // Redraws the part of link that lies over symbol, for a composite drawing
   // its children over the link: clipped to the symbol, or, for one of the

@@ -232,6 +232,9 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // (after its rectangle, pen width or shadow style changed); not while a
   // lockout keeps its changes pending.
   void RefitLinksOnOutline();
+  // A link puts an end that lies outside its symbol back on it, with a
+  // record, within a step that records.
+  virtual void MendEndsOffTheirSymbols() {}
   // The same for a symbol whose shape inside the rectangle changed (a
   // line's points): the observers are told even when the rectangle stayed.
   void PutShapeRect(const SSymRect& to);

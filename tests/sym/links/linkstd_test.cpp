@@ -182,6 +182,29 @@ TEST_F(LinkStd, AKeptStateGivenBackWithOtherArrowheadsFitsTheRectangle) {
   EXPECT_EQ(has.Normalize(), fits.Normalize());
 }
 
+// A link ending on another link's arrowhead area is left outside it when
+// that link's rectangle shrinks (its arrowheads taken away): within a step
+// the end goes back onto the link at once, with a record, so that the
+// drawing after the step changes nothing and an undo gives the end back.
+TEST_F(LinkStd, AnEndLeftOffAShrunkLinkGoesBackOnItWithinTheStep) {
+  SSymLinkBase* host = Link(m_a, m_b, SSymListPt{{1000, 1000}, {21000, 1000}}, 0, CLSID_SSymLinkSym);
+  host->SetSymArrow(4 | 8, 18, 0);
+  SSymRectangle* c = NewBox(SSymRect(24000, 12000, 26000, 10000));
+  // Beside the host's line, inside the rectangle its arrowheads give.
+  const SSymListPt route{{25000, 11000}, {15000, 1600}};
+  SSymLinkBase* on = Link(c, host, route, 0, CLSID_SSymLinkSym);
+  ASSERT_FALSE(on->EndOffItsSymbol(1)) << "the case must start on the host";
+  {
+    SRepCreateContext step(Session());
+    host->SetSymArrow(0, 0, 0);
+  }
+  EXPECT_FALSE(on->EndOffItsSymbol(1));
+  EXPECT_NE(on->ListPt[1], route[1]);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  ASSERT_EQ(on->ListPt.GetCount(), 2);
+  EXPECT_EQ(on->ListPt[1], route[1]);
+}
+
 TEST_F(LinkStd, ArrowheadsMoveOnlyAnAutomaticCentreLabelAndOnlyAtTheEnds) {
   SSymLinkSym* l = Labelled();
   const SSymPoint centre = At(l->GetSubSymbol(0));
