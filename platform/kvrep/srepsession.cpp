@@ -422,9 +422,16 @@ void SRepSession::CloseCreate(SRepContext* ctx) {
   m_create = nullptr;
   if (m_current == ctx) m_current = nullptr;
   NotifyEnded(ctx);
+  SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
+                               reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
   Step step = ctx->TakeActions();
   ctx->Release();
   PushStep(std::move(step));
+}
+
+void SRepSession::NotifyReplayed(SRepContext* applying) {
+  SNotificationManager::Notify(SRepNotifyStepReplayed, static_cast<ISRepSession*>(this),
+                               reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(applying)));
 }
 
 void SRepSession::DiscardCreate(SRepContext* ctx) {
@@ -501,6 +508,7 @@ HRESULT SRepSession::ApplyLockout(SRepContext* ctx) {
   if (FAILED(hr)) {
     for (auto it = ran.rbegin(); it != ran.rend(); ++it) ctx->GetAction(*it)->Execute();
   }
+  NotifyReplayed(applying);
   m_applying = nullptr;
   m_current = ctx;
   applying->Release();
@@ -540,6 +548,7 @@ void SRepSession::CloseLockout(SRepContext* ctx) {
     applying->SetState(1);
     for (std::size_t i = step.size(); i-- > 0;)
       if (done[i]) step[i]->Execute();
+    NotifyReplayed(applying);
     applying->SetState(0);
     m_pUndoContext = savedUndo;
     m_applying = nullptr;
@@ -570,6 +579,7 @@ HRESULT SRepSession::RunOutsideContexts(SRepActionBase* action) {
   m_current = nullptr;
   m_applying = applying;
   const HRESULT hr = Execute(action);
+  NotifyReplayed(applying);
   m_applying = savedApplying;
   m_current = saved;
   applying->Release();
@@ -651,6 +661,7 @@ HRESULT SRepSession::RunStep(Step& step, bool backward) {
       }
     }
   }
+  NotifyReplayed(applying);
   applying->SetState(0);
   m_pUndoContext = savedUndo;
   m_applying = nullptr;

@@ -236,6 +236,8 @@ class SRepSession final : public ISRepSession {
   void TakeBackDeferred(SRepContext* lockout);
   // Tells the listeners that ctx ends.
   void NotifyEnded(SRepContext* ctx);
+  // Tells the listeners that a step ran back or forth in `applying`.
+  void NotifyReplayed(SRepContext* applying);
 
   ULONG m_cRef = 0;
   BOOL m_bReadOnly = FALSE, m_bBusy = FALSE, m_bSuppressArrange = FALSE, m_bSuppressHandling = FALSE;
@@ -393,6 +395,15 @@ class SetRlshCheckMode {
 // listeners let go of whatever they hold of it.
 constexpr int SRepNotifyContextEnded = 11;
 constexpr int SRepNotifyForgetObject = 6;
+// A creation context ended and every listener of its end had its turn: the
+// pointer and number as for SRepNotifyContextEnded. What a listener changes
+// here is the last of the step (its records join it).
+constexpr int SRepNotifyContextSettle = 13;
+// A step was run back or forth (undo, redo, a step discarded, a lockout
+// applied or taken back): the pointer is the session, the number the
+// context the records ran in (ISRepContext*, still the applying context of
+// the session for the call, so that nothing a listener changes is recorded).
+constexpr int SRepNotifyStepReplayed = 12;
 // The kind number listeners see: 0 creation, 1 lockout, 2 applying (undo,
 // redo or a lockout being applied).
 int SRepGetContextKind(ISRepContext* ctx);

@@ -186,6 +186,21 @@ HRESULT SSymComposite::Delete() {
   return SSymBase::Delete();
 }
 
+HRESULT SSymComposite::SetAttribute(LONG id, const SRepVariant& value) {
+  // (A lockout holds the value back as it is: its children would be
+  // scaled again with rounding each time the held step runs, so the
+  // composite keeps its children's union instead.)
+  if (id != SymAttr::ClipRect || m_children.GetCount() == 0 || IsInUndoContext() || !g_IsCascadeAllowed() ||
+      value.GetType() != SRepVT_RECT || SRepObjectMem::InLockoutContext())
+    return SSymBase::SetAttribute(id, value);
+  const SSymRect to = RectOf(value);
+  SSymRect from = m_rect;
+  if (to == from) return S_OK;
+  from.Normalize();
+  if (from.Width() == 0 || from.Height() == 0) return SSymBase::SetAttribute(id, value);
+  return TransformOnto(to, 1);
+}
+
 void SSymComposite::ForgetSession() {
   // Children cache their owner: the in-memory references would otherwise
   // keep both alive after the session let go of them.

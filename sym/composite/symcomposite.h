@@ -59,6 +59,13 @@ class SSymComposite
   // ---- repository object
   HRESULT Delete() override;
   void ForgetSession() override;
+  // A rectangle given as the attribute (a size typed in, the position
+  // attributes) resizes the composite as a resize by a handle does: the
+  // children are scaled onto it, so the rectangle stays theirs. While a
+  // step runs back or forth or a lockout holds it back, or nothing may
+  // cascade, the value is stored (and the step's end fits the composite to
+  // its children again).
+  HRESULT SetAttribute(LONG id, const SRepVariant& value) override;
 
   // ---- ISSymbol
   // 1 when hidden or already being drawn; otherwise every child in order.

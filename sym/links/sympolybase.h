@@ -44,6 +44,7 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // ---- ISSymPen
   HRESULT SetPen(const SSymPen& pen, int redraw) override;
   bool ExtentChanged() override;
+  void FitRect() override { RecomputeClipRect(0, 0); }
   // True when the line has an arrowhead in any slot.
   bool HasArrows() const;
   int CanChangePenStyle() override { return 1; }

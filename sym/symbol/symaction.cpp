@@ -206,9 +206,10 @@ void SSymKeptLinks::Give(std::vector<State> now) {
     if (!k.face || !k.face->GiveKept(k.points, k.rect, k.arrows, k.labels)) {
       SSymPointsAccess::Set(poly.Get(), k.points);
       base->PutRect(k.rect);
-      // The rectangle kept went with the arrowheads kept: with others (a
-      // format record taken back before this one) it is the one they give.
-      if (k.face) base->ExtentChanged();
+      // The rectangle kept went with the arrowheads kept: with others or
+      // none (a format record taken back before this one) it is the one
+      // the link's points and present arrowheads give.
+      if (k.face) base->FitRect();
     }
     k = std::move(now[i]);
   }

@@ -228,6 +228,9 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // changed: a symbol whose own extent follows them fits itself here and
   // answers true.
   virtual bool ExtentChanged() { return false; }
+  // Fits the rectangle to what the symbol's own state gives (a line: its
+  // points, arrowheads and labels), whatever it holds now.
+  virtual void FitRect() {}
   // Has the links attached to the symbol fit themselves to its outline
   // (after its rectangle, pen width or shadow style changed); not while a
   // lockout keeps its changes pending.

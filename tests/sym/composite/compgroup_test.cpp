@@ -5,6 +5,7 @@
 // drawing, moving, transforming and formats reaching every member.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -540,6 +541,52 @@ TEST_F(CompGroup, LinksOnAMemberLineFollowTheGroupsResizeAndTheUndoGivesThemBack
     ASSERT_EQ(m_session->Redo(), S_OK);
     expectLink(pointsAfter, rectAfter);
   }
+}
+
+TEST_F(CompGroup, TheRectangleFollowsAMemberLinkNarrowedFromOutside) {
+  // A group of a box and the link from it to a box outside the group: that
+  // box resized closer in one step narrows the link, and the group's
+  // rectangle is its members' union after the step, after its undo and its
+  // redo; a delete of the group held in a lockout and abandoned then gives
+  // everything back exactly.
+  SSymGroup* g = Group();
+  SSymRectangle* a = Member(SSymRect(0, 3000, 2000, 0));
+  SSymRectangle* outside = PutBox(SSymRect(12000, 3000, 14000, 0));
+  SSymLinkBase* link = Link(a, outside, SSymListPt{{2000, 1500}, {12000, 1500}});
+  g->Add(link->Sym());
+  g->Add(a->Sym());
+  auto expectUnion = [&](const char* when) {
+    SSymRect has = g->m_rect, fits = g->m_children.GetClipRect();
+    EXPECT_EQ(has.Normalize(), fits.Normalize()) << when;
+  };
+  expectUnion("at the start");
+  const SSymRect before = g->m_rect;
+  {
+    SRepCreateContext step(Session());
+    SSymMatrix m;
+    m.SetTransform(outside->m_rect, SSymRect(5000, 3000, 6000, 0));
+    ASSERT_EQ(outside->Transform(m, 1), S_OK);
+  }
+  ASSERT_LT(std::max(link->m_rect.x1, link->m_rect.x2), 12000) << "the case must narrow the link";
+  expectUnion("after the resize");
+  const SSymRect after = g->m_rect;
+  ASSERT_NE(after, before);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  expectUnion("after the undo");
+  EXPECT_EQ(g->m_rect, before);
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  expectUnion("after the redo");
+  EXPECT_EQ(g->m_rect, after);
+  const SSymRect linkRect = link->m_rect, aRect = a->m_rect;
+  {
+    SRepLockoutContext held(Session());
+    ASSERT_EQ(g->Obj()->Delete(), S_OK);
+  }
+  EXPECT_FALSE(g->IsDeleted());
+  EXPECT_EQ(g->m_rect, after);
+  EXPECT_EQ(link->m_rect, linkRect);
+  EXPECT_EQ(a->m_rect, aRect);
+  expectUnion("after the abandoned lockout");
 }
 
 TEST_F(CompGroup, ALockoutDefersMembershipAndMovesUntilItApplies) {

@@ -47,6 +47,7 @@
 #include "support/session_state.h"
 #include "support/step_reduce.h"
 #include "support/tools_fixture.h"
+#include "sym/composite/symgroup.h"
 #include "sym/dialogs/symdlgline.h"
 #include "sym/dialogs/symdlgshadow.h"
 #include "sym/dialogs/symdlgsize.h"
@@ -286,6 +287,7 @@ class WindowSession {
       Invariants("invariants");
       const std::size_t n = static_cast<std::size_t>(m_session->GetUndoCount());
       if (m_fault.empty() && n < m_at.size()) ExpectDump(m_at[n], s.kind == kUndo ? "undo" : "redo");
+      PaintChangesNothing(Dumps(), "painting after the undo or redo");
       return;
     }
     if (s.kind == kLockout) {
@@ -294,17 +296,24 @@ class WindowSession {
         Step inner = s;
         const int kinds[] = {kArrow, kCommand, kFormat, kDragMove, kShape, kLayout};
         inner.kind = kinds[s.d % 6];
-        Do(inner);
+        // (A delete of the selection held back more often than the
+        // command list alone would pick one.)
+        if (inner.kind == kCommand && (s.d / 6) % 4 == 3)
+          ChooseCommand(m_v[s.w % 2], D::CmdDelete);
+        else
+          Do(inner);
       }
       ExpectDump(before, "abandoned lockout changed the diagrams");
       if (m_session->GetUndoCount() != undo) Expect("it made an undo step", "abandoned lockout");
       Invariants("invariants after the abandoned lockout");
+      PaintChangesNothing(before, "painting after the abandoned lockout");
       return;
     }
     Do(s);
     const std::string after = Dumps();
     if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("the step made:\n%s", after.c_str());
     Invariants("invariants");
+    PaintChangesNothing(after, "painting after the step");
     if (!m_fault.empty()) return;
     const int made = m_session->GetUndoCount() - undo;
     if (made == 0) {
@@ -317,10 +326,12 @@ class WindowSession {
       if (FAILED(m_session->Undo())) Expect("failed", "undo of the step");
       Invariants("invariants after the undo of the step");
       ExpectDump(before, "undo of the step");
+      PaintChangesNothing(before, "painting after the undo of the step");
       if (!m_fault.empty()) return;
       if (FAILED(m_session->Redo())) Expect("failed", "redo of the step");
       Invariants("invariants after the redo of the step");
       ExpectDump(after, "redo of the step");
+      PaintChangesNothing(after, "painting after the redo of the step");
     }
     if (!m_fault.empty()) return;
     // The history from here: the state after each undo count.
@@ -465,7 +476,38 @@ class WindowSession {
       Expect(SelectionFaults(i), what);
       Expect(HitFaults(i), what);
       Expect(LineRectFaults(i), what);
+      Expect(GroupRectFaults(i), what);
     }
+  }
+
+  // Painting both windows whole draws every symbol in view and changes
+  // nothing: a drawing that mends the model (an end put back on its symbol)
+  // shows a step that left work undone. `now` is the state before the paint.
+  void PaintChangesNothing(const std::string& now, const char* what) {
+    if (!m_fault.empty()) return;
+    for (V* v : m_v) {
+      ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+      ::UpdateWindow(v->GetSafeHwnd());
+    }
+    ExpectDump(now, what);
+  }
+
+  // A group's rectangle is the union of its members' (one left without
+  // members keeps the one it had).
+  std::string GroupRectFaults(int w) {
+    std::ostringstream out;
+    for (SSymBase* s : Symbols(m_d[w], false)) {
+      auto* group = dynamic_cast<SSymGroup*>(s);
+      if (!group || group->m_children.GetCount() == 0) continue;
+      SSymRect has = group->m_rect, fits = group->m_children.GetClipRect();
+      has.Normalize();
+      fits.Normalize();
+      if (has != fits)
+        out << "window " << w << ": " << m_names(s) << " has the rectangle (" << has.x1 << "," << has.y1 << ","
+            << has.x2 << "," << has.y2 << ") where its members give (" << fits.x1 << "," << fits.y1 << ","
+            << fits.x2 << "," << fits.y2 << ")\n";
+    }
+    return out.str();
   }
 
   // Every line's rectangle is the one its points, arrowheads and labels

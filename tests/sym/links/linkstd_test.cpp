@@ -162,24 +162,28 @@ TEST_F(LinkStd, TheRectangleFollowsWhatPullsTheArrowheads) {
   }
 }
 
-// A link's kept state given back after its arrowheads changed (a format
-// record taken back before the record that kept it) gives it the kept
-// points and the rectangle its arrowheads now give on them.
+// A link's kept state given back after its arrowheads changed or went (a
+// format record taken back before the record that kept it) gives it the
+// kept points and the rectangle its present arrowheads, or none, give on
+// them.
 TEST_F(LinkStd, AKeptStateGivenBackWithOtherArrowheadsFitsTheRectangle) {
-  m_b = NewBox(SSymRect(2600, 2500, 4600, 500));
-  auto* l = dynamic_cast<SSymLinkSym*>(Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1500}}, 0, CLSID_SSymLinkSym));
-  ASSERT_NE(l, nullptr);
-  l->SetSymArrow(4 | 8, 12, 0);
-  SSymKeptLinks kept;
-  kept.Add(l->Sym());
-  const SSymRect diamonds = l->m_rect;
-  l->SetSymArrow(4 | 8, 18, 0);
-  ASSERT_NE(l->m_rect, diamonds) << "the case must change the rectangle";
-  l->ListPt[1] = SSymPoint(3600, 1200);
-  kept.Give(kept.Now());
-  EXPECT_EQ(l->ListPt[1], SSymPoint(3600, 1500));
-  SSymRect has = l->m_rect, fits = l->FittedClipRect();
-  EXPECT_EQ(has.Normalize(), fits.Normalize());
+  for (const LONG now : {LONG{18}, LONG{0}}) {
+    SCOPED_TRACE(now ? "arrowheads changed" : "arrowheads removed");
+    m_b = NewBox(SSymRect(2600, 2500, 4600, 500));
+    auto* l = dynamic_cast<SSymLinkSym*>(Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1500}}, 0, CLSID_SSymLinkSym));
+    ASSERT_NE(l, nullptr);
+    l->SetSymArrow(4 | 8, 12, 0);
+    SSymKeptLinks kept;
+    kept.Add(l->Sym());
+    const SSymRect diamonds = l->m_rect;
+    l->SetSymArrow(now ? 4 | 8 : 0, now, 0);
+    ASSERT_NE(l->m_rect, diamonds) << "the case must change the rectangle";
+    l->ListPt[1] = SSymPoint(3600, 1200);
+    kept.Give(kept.Now());
+    EXPECT_EQ(l->ListPt[1], SSymPoint(3600, 1500));
+    SSymRect has = l->m_rect, fits = l->FittedClipRect();
+    EXPECT_EQ(has.Normalize(), fits.Normalize());
+  }
 }
 
 // A link ending on another link's arrowhead area is left outside it when
