@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "kvcore/sexceptiondlg.h"
@@ -207,6 +208,96 @@ TEST_F(LinkStd, AnEndLeftOffAShrunkLinkGoesBackOnItWithinTheStep) {
   ASSERT_EQ(m_session->Undo(), S_OK);
   ASSERT_EQ(on->ListPt.GetCount(), 2);
   EXPECT_EQ(on->ListPt[1], route[1]);
+}
+
+// A link ends inside another link's rectangle, on a part of it that a change
+// of that link's outline takes away (its label, its pen's pull on the
+// arrowheads, its glow shadow, its arrowheads, its course): the step that
+// makes the change puts the end back on the link, with a record, so that
+// the drawing after the step moves nothing and the undo gives the end back.
+TEST_F(LinkStd, AnEndFollowsEveryChangeOfItsSymbolsOutlineWithinTheStep) {
+  NewEndsInTheDiagram();
+  struct Change {
+    const char* what;
+    bool labelled;  // the link has a centre label wider than itself
+    bool glow;      // and a glow shadow (which pulls its arrowheads back in place of its pen)
+    std::function<void(LinkStd&, SSymLinkSym*)> make;
+  };
+  auto pen = [](SSymLinkSym* l, LONG width) {
+    SSymPen p = l->GetPen();
+    p.m_width = width;
+    l->SetPen(p, 0);
+  };
+  const Change changes[] = {
+      {"label shortened", true, true,
+       [](LinkStd&, SSymLinkSym* l) {
+         SRepVariant text;
+         text.SetTEXT(SString(u"c"));
+         l->Obj()->SetAttribute(SymAttr::CtrText, text);
+       }},
+      {"pen narrowed", false, false, [&](LinkStd&, SSymLinkSym* l) { pen(l, 0); }},
+      {"glow shadow taken away", false, true, [](LinkStd&, SSymLinkSym* l) { l->SetShadowStyle(0, 0); }},
+      {"arrowheads taken away", false, true, [](LinkStd&, SSymLinkSym* l) { l->SetSymArrow(0, 0, 0); }},
+      {"course", true, true, [](LinkStd& t, SSymLinkSym*) { t.m_b->Sym()->MoveBy(SSymSize(15000, -6000), 0); }},
+  };
+  // A short link between the boxes at a slope, with diamonds at both ends
+  // and a wide pen.
+  bool labelled = false, glow = false;
+  auto host = [&](LONG dy) {
+    m_a = NewBox(SSymRect(0, 2000, 2000, 0));
+    m_b = NewBox(SSymRect(2600, 2000 + dy, 4600, dy));
+    auto* l = dynamic_cast<SSymLinkSym*>(
+        Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1000 + dy}}, 0, CLSID_SSymLinkSym));
+    EXPECT_NE(l, nullptr);
+    l->InitialSym(l->Sym());
+    if (labelled) l->SetCtrText(SString(u"a centre label longer than the link"));
+    l->SetSymArrow(4 | 8, 12, 0);
+    pen(l, 300);
+    if (glow) l->SetShadowStyle(2, 0);
+    return l;
+  };
+  auto normal = [](SSymRect r) { return r.Normalize(); };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    labelled = c.labelled;
+    glow = c.glow;
+    // A slope at which the change narrows the rectangle, and a point it
+    // takes away, found on a twin.
+    std::optional<SSymPoint> lost;
+    LONG dy = -1500;
+    SSymRect wide, narrow;
+    for (; dy <= 1500 && !lost; dy += 37) {
+      SSymLinkSym* twin = host(dy);
+      ASSERT_NE(twin, nullptr);
+      wide = normal(twin->m_rect);
+      c.make(*this, twin);
+      narrow = normal(twin->m_rect);
+      for (LONG x = wide.x1; x <= wide.x2 && !lost; x += 5)
+        for (LONG y = wide.y2; y <= wide.y1 && !lost; y += 5)
+          if (!narrow.PtInRect(SSymPoint(x, y))) lost = SSymPoint(x, y);
+    }
+    ASSERT_TRUE(lost) << "the case must narrow the rectangle";
+    SSymLinkSym* l = host(dy - 37);
+    ASSERT_EQ(normal(l->m_rect), wide);
+    SSymRectangle* far = NewBox(SSymRect(30000, 12000, 32000, 10000));
+    const SSymListPt route{{31000, 11000}, *lost};
+    SSymLinkBase* on = Link(far, l, route, 0, CLSID_SSymLinkSym);
+    ASSERT_FALSE(on->EndOffItsSymbol(1)) << "the case must start on the link";
+    {
+      SRepCreateContext step(Session());
+      c.make(*this, l);
+    }
+    ASSERT_EQ(normal(l->m_rect), narrow);
+    EXPECT_FALSE(on->EndOffItsSymbol(1));
+    const SSymListPt settled = on->ListPt;
+    RecordingCanvas canvas;
+    on->Draw(canvas);
+    ASSERT_EQ(on->ListPt.GetCount(), settled.GetCount());
+    for (int i = 0; i < settled.GetCount(); ++i) EXPECT_EQ(on->ListPt[i], settled[i]) << "drawn: " << i;
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    ASSERT_EQ(on->ListPt.GetCount(), 2);
+    EXPECT_EQ(on->ListPt[1], route[1]);
+  }
 }
 
 TEST_F(LinkStd, ArrowheadsMoveOnlyAnAutomaticCentreLabelAndOnlyAtTheEnds) {
