@@ -4,10 +4,11 @@
 // nodes, as a person's second run starts. Counted:
 // the share of nodes that moved (by more than a unit) and the median move
 // of all nodes, in diagram units; the crossings of both drawings (routes,
-// or straight lines where a style gives none) and the links of the first
-// whose route the second changed. The second run is given the first's
-// routes, as the plug-in reads them from the links. The time is that of the
-// second run.
+// or straight lines where a style gives none), those of the new link's line
+// alone and those of a fresh drawing of the edited graph, and the links of
+// the first whose route the second changed. The second run is given the
+// first's routes, as the plug-in reads them from the links. The time is that
+// of the second run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,6 +77,15 @@ void Stability(benchmark::State& state, kvl::LStyle style) {
   int rerouted = 0;
   for (std::size_t k = 0; k < links; ++k) rerouted += !(second.routes[k].empty() || second.routes[k] == first.routes[k]);
   state.counters["crossings"] = double(Crossings(g, second));
+  // The new link's line against the others: the second drawing without it.
+  kvl::LGraph before = g;
+  before.edges.pop_back();
+  kvl::LResult others = second;
+  if (others.routes.size() > before.edges.size()) others.routes.resize(before.edges.size());
+  state.counters["crossings_new_link"] = double(Crossings(g, second) - Crossings(before, others));
+  request.incremental = false;
+  kvl::LResult fresh;
+  if (kvl::Lay(g, request, fresh) == kvl::LStatus::Ok) state.counters["crossings_fresh"] = double(Crossings(g, fresh));
   state.counters["routes_changed"] = rerouted;
   state.counters["moved_share"] = double(moved) / double(g.nodes.size());
   state.counters["median_move"] = moves[moves.size() / 2];

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "kvlayout/engine/crossingindex.h"
@@ -17,6 +18,13 @@ namespace kvl {
 
 // A name for an object met in a call: a number, never followed.
 inline std::uint64_t KeyOf(const void* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// A route a layout wrote that its link holds in a shape of its own (a link
+// with right-angled corners puts every route it is given into right
+// angles): the route as written and the points the link made of it.
+struct HeldRoute {
+  std::vector<LPoint> written, held;
+};
 
 // What the engine keeps of one diagram between calls.
 struct DiagramCache {
@@ -31,6 +39,11 @@ struct DiagramCache {
       if (m.style == style) return &m;
     return nullptr;
   }
+  // By link: the routes of the layouts written that their links hold in
+  // another shape. A link that still holds those very points is read as
+  // the route written, so that a later run sees the drawing it made and a
+  // follow-up can keep it.
+  std::unordered_map<std::uint64_t, HeldRoute> held;
 };
 
 // Enough for the diagrams a person has open at once.

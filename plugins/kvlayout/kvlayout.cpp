@@ -49,6 +49,14 @@
 // the engine, laid out in another style or placement, or rearranged since)
 // lays the diagram out afresh.
 //
+// A link may hold a route it is given in a shape of its own: one with
+// right-angled or rounded corners puts it into right angles. Such a link
+// read as it stands would show a follow-up routes that are not the
+// layout's, and every one of them would be made anew; so the cache keeps,
+// for each such link, the route written and the points the link made of
+// it, and a link that still holds those points is read as the route
+// written. A route given back unchanged is not written again.
+//
 // Crossings: each crossing is given to the later link of the set (the one
 // drawn over the other), weighted by its distance from the start of that
 // link along its path; a link's crossings come in that order.
@@ -202,9 +210,36 @@ KV_LAYOUT_EXPORT int SDoAutoLayout(SSymAutoLayoutParam& param) {
     // changed since; any other run lays the diagram out afresh.
     if (const kvl::LRunMark* mark = cache.MarkOf(request.style); mark && !request.keepNodes)
       request.incremental = kvl::FollowsRun(*mark, graph, request, keys);
+    // A link that still holds what it made of the route a layout wrote is
+    // read as that route (see HeldRoute).
+    std::vector<char> handed(graph.edges.size(), 0);
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+      kvl::LEdge& e = graph.edges[k];
+      const auto it = cache.held.find(KeyOf(symbols.links[k]));
+      if (it == cache.held.end() || e.keep != kvl::LRouteKeep::Nothing || it->second.held != e.points) continue;
+      e.points = it->second.written;
+      handed[k] = 1;
+    }
     kvl::LResult result;
     if (const kvl::LStatus s = kvl::Lay(graph, request, result); s != kvl::LStatus::Ok) return Code(s);
-    if (const int w = kvl::WriteResult(graph, symbols, result); w != 0) return w;
+    // Such a route given back as it was read stays as the link holds it.
+    for (std::size_t k = 0; k < graph.edges.size() && k < result.routes.size(); ++k)
+      if (handed[k] && result.routes[k] == graph.edges[k].points) result.routes[k].clear();
+    std::vector<std::vector<kvl::LPoint>> written;
+    if (const int w = kvl::WriteResult(graph, symbols, result, &written); w != 0) return w;
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+      const std::uint64_t key = KeyOf(symbols.links[k]);
+      if (written[k].empty()) {
+        if (!handed[k]) cache.held.erase(key);
+        continue;
+      }
+      kvl::HeldRoute route{std::move(written[k]), {}};
+      SSymListPt points;
+      if (SComWrap<ISSymPolyline> poly(symbols.links[k]); !poly.IsNull() && SUCCEEDED(poly->GetListPt(points)))
+        for (int i = 0; i < points.GetCount(); ++i) route.held.push_back({double(points[i].x), double(points[i].y)});
+      if (route.held == route.written) cache.held.erase(key);
+      else cache.held[key] = std::move(route);
+    }
     if (!request.keepNodes) {
       kvl::LRunMark mark = kvl::MarkRun(graph, request, keys, kvl::CentresOf(symbols));
       if (kvl::LRunMark* old = cache.MarkOf(request.style)) *old = std::move(mark);

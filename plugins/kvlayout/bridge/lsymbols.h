@@ -51,8 +51,11 @@ inline constexpr int kRefused = 16;
 
 // Writes the result: 0 when everything was written; the status code of
 // BadInput or TooLarge, with nothing written, for a result that cannot be;
-// kRefused when a symbol refused (what was written is taken back).
-int WriteResult(const LGraph& graph, const LSymbols& symbols, const LResult& result);
+// kRefused when a symbol refused (what was written is taken back). With
+// `written`, each edge's route as written on success (in whole units, the
+// engine's own points), empty for an edge whose link the writer left alone.
+int WriteResult(const LGraph& graph, const LSymbols& symbols, const LResult& result,
+                std::vector<std::vector<LPoint>>* written = nullptr);
 
 // Writes the routes of a re-routing: every non-empty route of the result
 // (the links that were routed again), whatever their ends; no symbol moves.

@@ -104,7 +104,8 @@ void KeepEndsOnSymbols(RouteWrite& r) {
 // one for, whatever its ends, and moves no node (its nodes are all fixed);
 // a layout writes no route between two nodes that stay, since such a link
 // was not part of the run.
-int Write(const LGraph& graph, const LSymbols& symbols, const LResult& result, bool routesOnly) {
+int Write(const LGraph& graph, const LSymbols& symbols, const LResult& result, bool routesOnly,
+          std::vector<std::vector<LPoint>>* written) {
   const size_t n = graph.nodes.size();
   if (result.centres.size() != n || result.routes.size() > graph.edges.size() || symbols.nodes.size() != n ||
       symbols.links.size() != graph.edges.size())
@@ -123,6 +124,7 @@ int Write(const LGraph& graph, const LSymbols& symbols, const LResult& result, b
     if (dx != 0 || dy != 0) moves.push_back({symbols.nodes[i], SSymSize(LONG(dx), LONG(dy))});
   }
   std::vector<RouteWrite> routes;
+  std::vector<size_t> routeEdge;
   for (size_t k = 0; k < result.routes.size(); ++k) {
     const std::vector<LPoint>& route = result.routes[k];
     const LEdge& edge = graph.edges[k];
@@ -136,6 +138,7 @@ int Write(const LGraph& graph, const LSymbols& symbols, const LResult& result, b
       points.Add(SSymPoint(LONG(std::lround(p.x)), LONG(std::lround(p.y))));
     }
     routes.push_back({symbols.links[k], points});
+    routeEdge.push_back(k);
   }
 
   // All nodes first (each drags its links along), then the routes.
@@ -155,16 +158,23 @@ int Write(const LGraph& graph, const LSymbols& symbols, const LResult& result, b
     journal.Routed(r.link, before);
   }
   journal.Keep();
+  if (written) {
+    written->assign(graph.edges.size(), {});
+    for (size_t i = 0; i < routes.size(); ++i)
+      for (const LPoint& p : result.routes[routeEdge[i]])
+        (*written)[routeEdge[i]].push_back({double(std::lround(p.x)), double(std::lround(p.y))});
+  }
   return 0;
 }
 }  // namespace
 
-int WriteResult(const LGraph& graph, const LSymbols& symbols, const LResult& result) {
-  return Write(graph, symbols, result, false);
+int WriteResult(const LGraph& graph, const LSymbols& symbols, const LResult& result,
+                std::vector<std::vector<LPoint>>* written) {
+  return Write(graph, symbols, result, false, written);
 }
 
 int WriteRoutes(const LGraph& graph, const LSymbols& symbols, const LResult& result) {
-  return Write(graph, symbols, result, true);
+  return Write(graph, symbols, result, true, nullptr);
 }
 
 }  // namespace kvl

@@ -402,14 +402,17 @@ TEST_F(SwimGroupFormats, NewGroupsTakeTheFillKeptForTheModelClass) {
     EXPECT_TRUE(SameFill(GroupAt(pool, 1)->Sym(), fill));
   }
   {
-    // Without a format for the class a new group keeps the default fill.
+    // Without a format for the class of the lanes' model objects a new
+    // group keeps the default fill, though the preferences keep a format
+    // for the class of the lanes' parents, which the groups stand for.
     FreshDiagram();
+    KeepClassFormat();
     std::vector<TModelLane*> l;
     ISRepObject* r = ClassModel(nullptr);
-    SSymSwimLane* pool = ParentPool({ClassModel(ClassModel(r)), ClassModel(ClassModel(r))}, l);
+    SSymSwimLane* pool = ParentPool({Model(ClassModel(r)), Model(ClassModel(r))}, l);
     pool->CreatePrntGroup(nullptr);
     ASSERT_EQ(Groups(pool).size(), 2u);
-    for (ISSymbol* group : Groups(pool)) EXPECT_TRUE(SameFill(group, SSymBrush()));
+    for (ISSymbol* group : Groups(pool)) EXPECT_TRUE(SameFill(group, SSymFormat().m_brush));
   }
 }
 

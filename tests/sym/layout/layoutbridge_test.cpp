@@ -13,6 +13,7 @@
 #include "kvcore/sexceptiondlg.h"
 #include "kvcore/sloadlib.h"
 #include "kvlayout/engine/dispatch.h"
+#include "support/layout_graphs.h"
 #include "support/link_fixture.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symedgerouter.h"
@@ -364,6 +365,64 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
   const std::vector<SSymRect> was = Rects();
   ASSERT_TRUE(Run(SSymAutoLayoutStyle::Organic));
   EXPECT_GT(moved(was), kNodes / 2);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A hierarchic run again keeps every route, and after one added link every
+// route between symbols that stayed, point for point, whatever the links'
+// line style: a link with right-angled or rounded corners puts the route it
+// is given into right angles, and while it holds what it made of the route
+// a run wrote, the next run reads that route.
+TEST_F(LayoutBridge, TheRealEnginesHierarchicFollowUpKeepsTheRoutesOfEveryLineStyle) {
+  const kvl::LGraph g = kvtest::MakeLayoutGraph(kvtest::LayoutFamily::DataModel, 200, 3);
+  for (const LONG lineStyle :
+       {LONG(SSymLineStyle::Normal), LONG(SSymLineStyle::Corner), LONG(SSymLineStyle::RoundCorner)}) {
+    SCOPED_TRACE(lineStyle);
+    m_diagram = Make<TDiagram>();  // a drawing of its own for each style
+    SSymLayoutEngine::Reset(SString());
+    m_boxes.clear();
+    m_links.clear();
+    for (int i = 0; i < int(g.nodes.size()); ++i) {
+      const LONG x = (i % 15) * 12000, y = -(i / 15) * 6000;
+      m_boxes.push_back(PutBox(SSymRect(x, y + 3600, x + 7200, y)));
+    }
+    auto tie = [&](int a, int b) {
+      m_links.push_back(Link(m_boxes[size_t(a)], m_boxes[size_t(b)], SSymListPt{Centre(a), Centre(b)}, lineStyle,
+                             CLSID_SSymLinkStd));
+      m_diagram->Add(m_links.back()->Sym());
+    };
+    for (const kvl::LEdge& e : g.edges) tie(e.from, e.to);
+    auto routes = [&] {
+      std::vector<std::vector<SSymPoint>> out;
+      for (SSymLinkBase* l : m_links) {
+        out.emplace_back();
+        for (int i = 0; i < l->ListPt.GetCount(); ++i) out.back().push_back(l->ListPt[i]);
+      }
+      return out;
+    };
+    // Links of `was` between two symbols that kept their rectangles whose
+    // routes are not as they were.
+    auto rerouted = [&](const std::vector<std::vector<SSymPoint>>& was, const std::vector<SSymRect>& rects) {
+      int count = 0;
+      const std::vector<std::vector<SSymPoint>> now = routes();
+      for (size_t k = 0; k < was.size(); ++k) {
+        const kvl::LEdge& e = g.edges[k];
+        const bool stayed =
+            m_boxes[size_t(e.from)]->m_rect == rects[size_t(e.from)] && m_boxes[size_t(e.to)]->m_rect == rects[size_t(e.to)];
+        count += stayed && now[k] != was[k];
+      }
+      return count;
+    };
+    ASSERT_TRUE(Run());
+    std::vector<SSymRect> was = Rects();
+    std::vector<std::vector<SSymPoint>> drawn = routes();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Rects(), was);
+    EXPECT_EQ(rerouted(drawn, was), 0);
+    tie(3, 150);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(rerouted(drawn, was), 0);
+  }
   EXPECT_TRUE(Messages().empty());
 }
 

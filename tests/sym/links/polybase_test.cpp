@@ -3,6 +3,8 @@
 // recording and in a lockout context.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "kvrep/srepsession.h"
 #include "sym/links/sympolybase.h"
 #include "support/recording_canvas.h"
@@ -151,6 +153,22 @@ TEST_F(PolyBase, ClipRectOfAHorizontalLineGetsHeight) {
   EXPECT_EQ(v->m_rect, SSymRect(50, 900, 150, 0));
   SSymPolyBase* d = Create(Pts({{0, 0}, {400, 300}, {-100, 50}}));
   EXPECT_EQ(d->m_rect, SSymRect(-100, 300, 400, 0));
+  // On the top or right edge of the coordinate range (points as a stream
+  // may hold them) the rectangle grows inwards, never past the range.
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  struct {
+    SSymListPt pts;
+    SSymRect want;
+  } edges[] = {
+      {Pts({{0, kMax}, {1000, kMax}}), SSymRect(0, kMax, 1000, kMax - 100)},
+      {Pts({{kMax, 0}, {kMax, 900}}), SSymRect(kMax - 100, 900, kMax, 0)},
+  };
+  for (const auto& c : edges) {
+    SSymPolyBase* e = Create();
+    e->ListPt = c.pts;
+    e->RecomputeClipRect(0, 0);
+    EXPECT_EQ(e->m_rect, c.want) << e->m_rect.x1 << "," << e->m_rect.y1 << "," << e->m_rect.x2 << "," << e->m_rect.y2;
+  }
 }
 
 TEST_F(PolyBase, ArrowheadsReachingOutOfTheLineAreInItsActiveRect) {
