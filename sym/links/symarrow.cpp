@@ -209,16 +209,7 @@ int SSymArrow::GetTipOnSymbol(ISSymLinkable* symbol, const SSymSegment& segment,
 int SSymArrow::TipOnSymbol(ISSymLinkable* symbol, const SSymSegment& segment, const SSymPoint& tip,
                            const SSymPoint& base, SSymPoint* point) const {
   if (!symbol || !point || !symbol->GetIntersection(segment, point)) return 0;
-  LONG pull = 0;
-  if (m_pOwner && m_pOwner->GetShadowStyle() == 2) {
-    pull = 225;
-  } else if (m_pOwner && m_pOwner->DrawsDoubleLineArrows()) {
-    pull = DoubleLinePull(m_pOwner->GetPen().m_width);
-  } else if (m_pOwner) {
-    const LONG w = m_pOwner->GetPen().m_width;
-    const SSymTabArrow::ArrowEntry* e = SSymTabArrow::GetEntry(m_type);
-    if (w > 0 && e->m_nWidthFactor != 0) pull = SSymTruncate(static_cast<double>(e->m_nWidthFactor) * w);
-  }
+  const LONG pull = Pull();
   if (pull != 0) {
     // In doubles: the products overflow 32 bits on long segments.
     const double dx = static_cast<double>(base.x) - tip.x, dy = static_cast<double>(base.y) - tip.y;
@@ -228,6 +219,15 @@ int SSymArrow::TipOnSymbol(ISSymLinkable* symbol, const SSymSegment& segment, co
           Offset(*point, static_cast<long long>(pull * dx / len * 0.5), static_cast<long long>(pull * dy / len * 0.5));
   }
   return 1;
+}
+
+LONG SSymArrow::Pull() const {
+  if (!m_pOwner) return 0;
+  if (m_pOwner->GetShadowStyle() == 2) return 225;
+  if (m_pOwner->DrawsDoubleLineArrows()) return DoubleLinePull(m_pOwner->GetPen().m_width);
+  const LONG w = m_pOwner->GetPen().m_width;
+  const SSymTabArrow::ArrowEntry* e = SSymTabArrow::GetEntry(m_type);
+  return w > 0 && e->m_nWidthFactor != 0 ? SSymTruncate(static_cast<double>(e->m_nWidthFactor) * w) : 0;
 }
 
 LONG SSymArrow::DoubleLinePull(LONG width) const {

@@ -83,6 +83,9 @@ class SSymArrow : public SSymStd {
   // The pull of a double line's arrowhead drawn with the wide pen of
   // `width`: the figure's outline, not its tip, meets the symbol.
   LONG DoubleLinePull(LONG width) const;
+  // How far the owner's glow shadow or pen pull the tip back from the
+  // symbol it meets (twice the distance), as the arrow is placed now.
+  LONG Pull() const;
 
   int GetType() const { return m_type; }
   // Stores the type only (entry, points and uprightness unchanged).

@@ -373,7 +373,8 @@ HRESULT SSymLinkStd::Transform(const SSymMatrix& matrix, int redraw) {
 bool SSymLinkStd::KeepArrows(Arrows& out, Labels& labels) {
   for (std::size_t i = 0; i < m_arrows.size(); ++i) {
     out[i].reset();
-    if (const SSymArrow* a = m_arrows[i].get()) out[i] = Placed{a->GetTip(), a->GetBase(), a->m_rect, a->GetType()};
+    if (const SSymArrow* a = m_arrows[i].get())
+      out[i] = Placed{a->GetTip(), a->GetBase(), a->m_rect, a->GetType(), a->Pull()};
   }
   // A link without labels keeps none (and allocates nothing for them).
   labels.clear();
@@ -390,10 +391,12 @@ bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const
   // A context that records or holds changes back takes the points through
   // their own record.
   if (ISRepContext* ctx = OpenContext(); ctx && (ctx->IsRecording() || InLockoutContext())) return false;
-  // A placement goes with its arrowhead's type: other arrowheads (a format
-  // record taken back first) are placed on the points instead.
+  // A placement goes with its arrowhead's type and with the pull of the
+  // link's glow shadow or pen: other arrowheads, or another shadow or pen
+  // (a format record taken back first), are placed on the points instead.
   for (std::size_t i = 0; i < m_arrows.size(); ++i)
-    if ((m_arrows[i] != nullptr) != arrows[i].has_value() || (arrows[i] && arrows[i]->type != m_arrows[i]->GetType()))
+    if ((m_arrows[i] != nullptr) != arrows[i].has_value() ||
+        (arrows[i] && (arrows[i]->type != m_arrows[i]->GetType() || arrows[i]->pull != m_arrows[i]->Pull())))
       return false;
   const bool labelled = !labels.empty();
   for (int i = 0; i < TextCount; ++i)

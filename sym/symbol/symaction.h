@@ -95,6 +95,7 @@ class SSymKeptArrows {
     SSymPoint tip, base;
     SSymRect rect;
     LONG type = 0;  // the arrowhead's type, placed so
+    LONG pull = 0;  // and the pull of the link's glow shadow or pen it was placed with
   };
   // By slot; an empty slot has no arrowhead.
   using Arrows = std::array<std::optional<Placed>, 4>;

@@ -19,6 +19,7 @@
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/foundation/symclassdesc.h"
+#include "sym/links/symlinksym.h"
 #include "sym/shapes/symtext.h"
 #include "sym/subobjects/symselsubsym.h"
 #include "sym/symbol/symaction.h"
@@ -706,3 +707,59 @@ TEST_F(SelFormatPainter, ChangeShapeGivesThePickedPictureToTheSymbolsThatTakeOne
 }
 
 }  // namespace
+
+// A link from a group to a text, all with glow shadows, the group's members
+// and the link losing them to the painter: the group narrows, and the link
+// follows it with records kept as it is then, its own shadow already gone.
+// The undo gives those back before the formats, as they were made, so the
+// link ends with the rectangle its restored shadow places the arrowhead by.
+TEST_F(SelFormatPainter, UndoGivesALinkOnARestyledGroupTheRectangleItFits) {
+  SSymRectangle* source = PutBox(SSymRect(60000, 3600, 64800, 0));
+  SSymRectangle* top = Box(SSymRect(-27194, -24206, -3108, -26000));
+  SSymRectangle* bottom = Box(SSymRect(-10145, -34908, -6095, -38808));
+  auto* group = New<SSymGroup>(CLSID_SSymGroup);
+  ASSERT_EQ(group->Add(top->Sym()), S_OK);
+  ASSERT_EQ(group->Add(bottom->Sym()), S_OK);
+  ASSERT_EQ(Diagram()->Add(group->Sym()), S_OK);
+  auto* text = New<SSymText>(CLSID_SSymText);
+  text->m_rect = SSymRect(-29053, -39558, -24179, -43157);
+  ASSERT_EQ(Diagram()->Add(text->Sym()), S_OK);
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    for (SSymStd* s : std::initializer_list<SSymStd*>{top, bottom, text}) s->SetShadowStyle(2, 0);
+  }
+  SSymRect g = group->m_rect;
+  g.Normalize();
+  // From the group's lower edge to the text, an arrowhead on the text.
+  auto* link = dynamic_cast<SSymLinkSym*>(
+      Link(group, text, SSymListPt{{-23832, g.y2}, {-24528, -39558}}, 0, CLSID_SSymLinkSym));
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(Diagram()->Add(link->Sym()), S_OK);
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    link->SetSymArrow(8, 0, 0);
+    link->SetShadowStyle(2, 0);
+  }
+  const SSymRect before = link->m_rect;
+  Select({source});
+  m_dispatch.OnGetFormat();
+  Select({link, group, text});
+  {
+    SRepCreateContext step(Session());
+    m_dispatch.OnSetFormat();
+  }
+  ASSERT_EQ(link->GetShadowStyle(), 0);
+  ASSERT_NE(link->m_rect, before) << "the case must move the link";
+  const SSymRect after = link->m_rect;
+  auto fits = [&](const char* when) {
+    SSymRect has = link->m_rect, fitted = link->FittedClipRect();
+    EXPECT_EQ(has.Normalize(), fitted.Normalize()) << when;
+  };
+  fits("after the step");
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  fits("after the undo");
+  EXPECT_EQ(link->m_rect, before);
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  fits("after the redo");
+  EXPECT_EQ(link->m_rect, after);
+}
