@@ -171,8 +171,23 @@ void SSymCollection::MoveTo(ISSymbol* symbol, int index) {
 
 void SSymCollection::Remove(ISSymbol* symbol) {
   if (!symbol || !m_bag.Contains(symbol)) return;
+  // Looked for from both ends at once: a collection emptied from either
+  // end (a group whose members are deleted, or released from the last)
+  // finds each at once.
+  int at = -1;
+  ISSymbol* const* items = m_list.GetData();
+  for (int front = 0, back = m_list.GetCount() - 1; front <= back; ++front, --back) {
+    if (items[front] == symbol) {
+      at = front;
+      break;
+    }
+    if (items[back] == symbol) {
+      at = back;
+      break;
+    }
+  }
   // The list's reference goes first; the set's keeps the symbol alive until then.
-  m_list.RemoveAt(m_list.IndexOf(symbol));
+  m_list.RemoveAt(at);
   m_bag.Remove(symbol);
 }
 
