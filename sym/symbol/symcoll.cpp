@@ -139,11 +139,28 @@ const SSymFonts* SSymFormatTextFont(const SSymLstFonts& fonts) {
 }
 
 // ---- life -------------------------------------------------------------------------------------
-SSymCollection::SSymCollection(int initial, int step) : m_list(initial, step), m_bag(initial, step) {}
+SSymCollection::SSymCollection(int initial, int step) : m_list(initial, step) {}
 
-SSymCollection::SSymCollection(const SSymCollection& other) : SObject(), m_list(other.m_list), m_bag(other.m_bag) {}
+SSymCollection::SSymCollection(const SSymCollection& other) : SObject(), m_list(other.m_list) {
+  for (ISSymbol* s : m_list) m_bag.Add(s);
+}
 
-SSymCollection::~SSymCollection() = default;
+SSymCollection::~SSymCollection() {
+  // The set's references, then the list's (as its destructor runs).
+  for (ISSymbol* s : m_list) m_bag.Remove(s);
+}
+
+bool SSymCollection::MemberSet::Add(ISSymbol* symbol) {
+  if (!m_set.Insert(symbol)) return false;
+  symbol->AddRef();
+  return true;
+}
+
+bool SSymCollection::MemberSet::Remove(ISSymbol* symbol) {
+  if (!m_set.Erase(symbol)) return false;
+  symbol->Release();
+  return true;
+}
 
 void* SSymCollection::operator new(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
