@@ -425,6 +425,11 @@ void SSymActionFormat::AddSymbol(ISSymbol* symbol, SSymFormatEx format) {
   m_at.Set(m_entries.back().symbol.Get(), m_entries.size() - 1);
 }
 
+void SSymActionFormat::Reserve(std::size_t count) {
+  m_entries.reserve(count);
+  m_at.Reserve(count);
+}
+
 const SSymFormatEx* SSymActionFormat::Find(ISSymbol* symbol) const {
   const std::size_t* at = m_at.Find(symbol);
   return at ? &m_entries[*at].format : nullptr;
@@ -480,6 +485,9 @@ HRESULT SSymActionFormat::Execute() {
     }
     ~CustomScope() { g_SymApplyCustomSymbol = 0; }
   } scope(m_bApplyCustomSymbol != 0);
+  // One redraw of the windows for all the entries (a group's members each
+  // ask for one).
+  SSymUpdateBatch batch;
   const bool repeat = m_bExecuted || (m_context && m_context->IsRecording());
   // Entries may overlap (a group and one of its members, each kept before
   // its own change): a run that takes the changes back goes from the last
@@ -616,7 +624,9 @@ int SSymActionShadow::Add(ISSymbol* symbol, SHORT style) {
 }
 
 HRESULT SSymActionShadow::Execute() {
-  // Each member's new extent refits its group: once, when the run is over.
+  // Each member's new extent refits its group (once, when the run is over)
+  // and redraws the windows (once, after that).
+  SSymUpdateBatch batch;
   SSymGroupFitBatch fits;
   for (Entry& e : m_entries) {
     SComWrap<ISSymShadow> sh(e.symbol);

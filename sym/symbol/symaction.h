@@ -260,6 +260,9 @@ class SSymActionFormat : public SRepActionBase {
   // Keeps the format the symbol has before its change (a later entry of the
   // same symbol replaces an earlier one).
   void AddSymbol(ISSymbol* symbol, SSymFormatEx format);
+  // Room for `count` entries, so that a record over a large group does not
+  // copy its entries as it grows.
+  void Reserve(std::size_t count);
   int GetCount() const { return static_cast<int>(m_entries.size()); }
   const SSymFormatEx* Find(ISSymbol* symbol) const;
 

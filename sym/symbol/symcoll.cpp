@@ -11,6 +11,7 @@
 #include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symsolid.h"
+#include "sym/symbol/symupdatebatch.h"
 
 KV_IMPLEMENT_DYNCREATE(SSymCollection, SObject);
 
@@ -48,7 +49,7 @@ SSymSize InclusiveSize(const SSymRect& r) { return SSymSize(r.Width(), r.Height(
 class FormatStep {
  public:
   explicit FormatStep(const SComTbl<ISSymbol, ISSymbol*>& list)
-      : m_ctx(list.GetCount() ? SSymGetRepObject(list.GetAt(0)) : nullptr) {}
+      : m_ctx(list.GetCount() ? SSymGetRepObject(list.GetAt(0)) : nullptr), m_count(list.GetCount()) {}
   ~FormatStep() {
     ISRepContext* ctx = m_ctx.GetContext();
     if (!m_action || !ctx) return;
@@ -66,12 +67,16 @@ class FormatStep {
     before.m_flags = flags;
     before.m_points.clear();
     if (!(flags & SSymFormatEx::FlagFonts)) before.m_fonts = SSymLstFonts();
-    if (!m_action) m_action = std::make_unique<SSymActionFormat>(m_ctx.GetContext());
+    if (!m_action) {
+      m_action = std::make_unique<SSymActionFormat>(m_ctx.GetContext());
+      m_action->Reserve(static_cast<std::size_t>(m_count));
+    }
     m_action->AddSymbol(symbol, before);
   }
 
  private:
   SRepCreateContext m_ctx;
+  int m_count;  // the members
   std::unique_ptr<SSymActionFormat> m_action;
 };
 
@@ -81,6 +86,7 @@ class FormatStep {
 // setter's result.
 template <class Face, class Set>
 void SetOnMembers(const SComTbl<ISSymbol, ISSymbol*>& members, DWORD flags, Set set) {
+  SSymUpdateBatch batch;  // one redraw of the windows for all the members
   FormatStep step(members);
   // A copy of the list: a setter may change the membership.
   SComTbl<ISSymbol, ISSymbol*> list(members);
@@ -654,6 +660,7 @@ void SSymCollection::ToggleFontStyle(LONG bit, int flag) {
 // ---- undoable style changes -------------------------------------------------------------------
 void SSymCollection::SetShadowStyle(SHORT style, int) {
   if (GetCount() == 0) return;
+  SSymUpdateBatch batch;  // one redraw of the windows for all the members
   SRepCreateContext ctx(SSymGetRepObject(GetAt(0)));
   std::unique_ptr<SSymActionShadow> action;
   // A composite's style is that of its members: the record takes each
@@ -711,6 +718,7 @@ void ChangeFontWord(const SComTbl<ISSymbol, ISSymbol*>& members, LONG (ISSymFont
   if (members.GetCount() == 0) return;
   ISRepSession* session = SessionOf(members.GetAt(0));
   if (session && session->IsReadOnly()) return;
+  SSymUpdateBatch batch;  // one redraw of the windows for all the members
   SRepCreateContext ctx(session);
   SComTbl<ISSymbol, ISSymbol*> list(members);
   for (ISSymbol* s : list) {
