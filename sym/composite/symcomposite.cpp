@@ -511,10 +511,20 @@ HRESULT SSymComposite::RecomputeClipRect(int redraw) {
       owner->RecomputeClipRect(redraw);  // a group of another kind answers for itself
       break;
     }
+    if (up->FitsSuspended()) {
+      up->OweFit();  // made once its suspension ends
+      break;
+    }
     held.emplace_back(owner.Get());
     at = up;
   }
   return S_OK;
+}
+
+bool SSymComposite::ResumeFits() {
+  if (m_fitSuspends == 0 || --m_fitSuspends > 0 || !m_fitOwed) return false;
+  m_fitOwed = false;
+  return true;
 }
 
 // ---- members ---------------------------------------------------------------------------------------

@@ -133,6 +133,18 @@ class SSymComposite
   // The in-memory children, in drawing order.
   SSymCollection m_children{ChildrenInitial, ChildrenStep};
 
+  // ---- fits held back
+  // A fit reads every member: while a group deletes its members, or while a
+  // step's run takes them away or brings them back, the fits their comings
+  // and goings ask of it (and those climbing from a group among them) are
+  // noted instead of made, and made once when the last suspension ends.
+  void SuspendFits() { ++m_fitSuspends; }
+  bool FitsSuspended() const { return m_fitSuspends > 0; }
+  void OweFit() { m_fitOwed = true; }
+  // Ends one suspension: true when it was the last and a fit was noted
+  // meanwhile, which the caller then makes.
+  bool ResumeFits();
+
  protected:
   // A copy of the symbol's own part; the children are not copied.
   SSymComposite(const SSymComposite& source);
@@ -174,4 +186,8 @@ class SSymComposite
   // Redraws (without canvas) when asked, runs the change, redraws again when asked.
   template <class F>
   HRESULT Redrawn(int redraw, F change);
+
+ private:
+  int m_fitSuspends = 0;
+  bool m_fitOwed = false;
 };

@@ -130,18 +130,85 @@ void KeepNestRects(SSymGroup* top, const std::vector<RepObjWrap>& nested) {
   for (const RepObjWrap& g : nested) groups.emplace_back(g.Get());
   ctx->AddAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(groups), true));
 }
+
+void FitAfterMembership(SSymGroup* g);
+bool IsLink(ISSymbol* symbol);
+
+// Ends a suspension of the group's fits, making the fit noted meanwhile.
+void ResumeFitsOf(SSymGroup* g) {
+  if (g->ResumeFits()) FitAfterMembership(g);
+}
+
+// The two ends of the membership changes of a nest that a step deletes, in
+// the runs of that step: the first end to run suspends the fits of the
+// groups, the second resumes them, so that each group fits once (the
+// innermost first) instead of once per member an undo brings back or a redo
+// takes away, each fit reading every member there is. A run that stops half
+// way runs the first end again, which resumes them. The ends share one
+// state; an end recorded without its partner (the deletion failed between)
+// does nothing.
+class SuspendedFitsAction final : public SRepActionBase {
+ public:
+  struct Ends {
+    std::vector<SComWrap<ISSymbol>> groups;  // the top group first, then the nest level by level
+    bool paired = false;
+    bool suspended = false;
+  };
+  explicit SuspendedFitsAction(std::shared_ptr<Ends> ends) : m_ends(std::move(ends)) {}
+  HRESULT Execute() override {
+    Ends& e = *m_ends;
+    if (!e.paired) return S_OK;
+    e.suspended = !e.suspended;
+    if (e.suspended) {
+      for (const SComWrap<ISSymbol>& g : e.groups)
+        if (auto* group = dynamic_cast<SSymGroup*>(SSymBase::FromInterface(g.Get()))) group->SuspendFits();
+    } else {
+      for (auto it = e.groups.rbegin(); it != e.groups.rend(); ++it)
+        if (auto* group = dynamic_cast<SSymGroup*>(SSymBase::FromInterface(it->Get()))) ResumeFitsOf(group);
+    }
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<SuspendedFitsAction::Ends> m_ends;
+};
+
+// The first end of the suspended fits of a nest that the step deletes, or
+// null when their fits cannot wait: outside a recording step; for a group
+// inside another, whose fits climb on to the groups around it; or when
+// links end on a group of the nest, which follow each fit in turn. The
+// nest's rectangles are kept for undo (KeepNestRects), so what its fits
+// give on the way matters to nothing else.
+std::shared_ptr<SuspendedFitsAction::Ends> SuspendFitsInRuns(SSymGroup* top, const std::vector<RepObjWrap>& nested) {
+  SRepSession* session = top->GetSessionImpl();
+  SRepContext* ctx = session ? session->Current() : nullptr;
+  if (!ctx || ctx->GetKind() != SRepContext::Kind::Create) return nullptr;
+  SComOut<ISSymOwner> owner;
+  if (top->Sym()->GetOwner(&owner) == S_OK && owner && !SComWrap<ISSymGroup>(owner.Get()).IsNull()) return nullptr;
+  auto ends = std::make_shared<SuspendedFitsAction::Ends>();
+  ends->groups.emplace_back(top->Sym());
+  for (const RepObjWrap& g : nested) ends->groups.emplace_back(g.Get());
+  for (const SComWrap<ISSymbol>& g : ends->groups) {
+    SSymBase* base = SSymBase::FromInterface(g.Get());
+    if (!base || base->GetLinks().GetCount() > 0) return nullptr;
+  }
+  ctx->AddAction(std::make_unique<SuspendedFitsAction>(ends));
+  return ends;
+}
 }  // namespace
 
 HRESULT SSymGroup::Delete() {
   // Each level of the nest looks for its diagram (and view) as it goes.
   SSymDiagramLookupScope lookups;
   if (!_IsDeletedOrInContext()) {
+    std::shared_ptr<SuspendedFitsAction::Ends> runs;
     if (!DeletingNest()) {
       // The nested groups go first, the innermost first, each deleting only
       // what it holds directly: deleting a nest of any depth recurses no
       // deeper than one group.
       const std::vector<RepObjWrap> nested = NestedGroups(this);
       KeepNestRects(this, nested);
+      runs = SuspendFitsInRuns(this, nested);
       struct Flag {
         Flag() { DeletingNest() = true; }
         ~Flag() { DeletingNest() = false; }
@@ -150,10 +217,35 @@ HRESULT SSymGroup::Delete() {
         if (!(*it)->IsDeleted()) (*it)->Delete();
     }
     // From a snapshot: members that leave the group while they are deleted
-    // do not disturb the walk.
-    for (ISSymbol* member : SymTable(m_children.GetList())) {
+    // do not disturb the walk. Where the fits can wait, the group fits once
+    // the members are gone, not once per member; and the members other than
+    // links (which go first, each by itself) go from the last, so that an
+    // undo gives each back at the end of the members, where it is placed
+    // without moving the others.
+    const SymTable members(m_children.GetList());
+    auto remove = [](ISSymbol* member) {
       RepObjWrap obj(member);
       if (!obj.IsNull() && !obj->IsDeleted()) obj->Delete();
+    };
+    if (runs) SuspendFits();
+    try {
+      if (!runs) {
+        for (ISSymbol* member : members) remove(member);
+      } else {
+        for (ISSymbol* member : members)
+          if (IsLink(member)) remove(member);
+        for (int i = members.GetCount(); i-- > 0;)
+          if (!IsLink(members.GetAt(i))) remove(members.GetAt(i));
+      }
+    } catch (...) {
+      if (runs) ResumeFitsOf(this);
+      throw;
+    }
+    if (runs) {
+      ResumeFitsOf(this);
+      runs->paired = true;
+      if (SRepContext* ctx = GetSessionImpl() ? GetSessionImpl()->Current() : nullptr)
+        ctx->AddAction(std::make_unique<SuspendedFitsAction>(runs));
     }
   }
   if (!_IsDeletedOrInContext()) ReleaseChildren();
@@ -300,6 +392,10 @@ std::vector<SComWrap<ISSymbol>> GroupAndOwners(SSymGroup* g) {
 // had in a record just before the change's own, which an undo runs once
 // the member is back (or gone again).
 void FitAfterMembership(SSymGroup* g) {
+  if (g->FitsSuspended()) {
+    g->OweFit();  // made when the suspension ends
+    return;
+  }
   SRepSession* session = g->GetSessionImpl();
   SRepContext* ctx = session ? session->Current() : nullptr;
   const bool record = ctx && ctx->GetKind() == SRepContext::Kind::Create && g->IsHeld();

@@ -447,25 +447,20 @@ void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const
 }
 
 void SSymRectIndex::TakeKey(std::uint32_t slot, const SSymRect* told) {
+  // Held until the next use, or until the open batch closes: a group's key
+  // reads all its members (its pen is theirs), and every member of a large
+  // group changed in one step would otherwise have it read them all again.
   Entry& e = m_entries[slot];
-  if (SSymUpdateBatch::IsOpen()) {
-    // The last change decides, as it would taken at once.
-    e.told = told != nullptr;
-    if (told) e.toldRect = *told;
-    if (e.held) return;
+  // The last change decides, as it would taken at once.
+  e.told = told != nullptr;
+  if (told) e.toldRect = *told;
+  if (!e.held) {
     e.held = true;
     m_held.push_back(slot);
-    if (!m_enlisted) {
-      m_enlisted = true;
-      SSymUpdateBatch::Enlist(this);
-    }
-    return;
   }
-  try {
-    const SSymRect key = KeyOf(e.symbol);
-    SetKey(slot, told ? Union(key, *told) : key);
-  } catch (const SException&) {
-    m_dirty = true;
+  if (!m_enlisted && SSymUpdateBatch::IsOpen()) {
+    m_enlisted = true;
+    SSymUpdateBatch::Enlist(this);
   }
 }
 

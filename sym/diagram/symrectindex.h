@@ -30,9 +30,11 @@
 // line crossings as bridges widens its links' rectangles, and nobody tells
 // when the preferences change: the index compares it at every use and, on a
 // change, has the lines take their rectangles again and takes every key
-// afresh. While an update batch is open (SSymUpdateBatch), a changed
-// symbol's key is taken once, when the batch closes or at the index's next
-// use, whichever comes first, however often the symbol changed.
+// afresh. A changed symbol's key is taken once, at the index's next use
+// (or when an open update batch, SSymUpdateBatch, closes, if that comes
+// first), however often the symbol changed: a group's key reads every
+// member, which a step changing each member of a large group would
+// otherwise have it do once per member.
 #pragma once
 
 #include <cstdint>
@@ -163,7 +165,7 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver, 
     bool narrowed = false;  // a line with its boxes in m_boxes
     std::uint32_t boxesAt = 0, boxCount = 0;
     std::uint32_t segmentBoxes = 0;  // the first of the boxes: the segments'
-    bool held = false;  // in m_held: its key is taken when the batch closes
+    bool held = false;  // in m_held: its key is taken at the next use (or when the batch closes)
     bool told = false;  // the key then joins `toldRect` (a notified rectangle)
     SSymRect toldRect;
   };
@@ -222,9 +224,10 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver, 
   void Unplace(std::uint32_t slot);
   void SetKey(std::uint32_t slot, const SSymRect& key);
   // Takes the key of the entry at `slot` afresh (joined with `told`, a
-  // notified rectangle, when given): now, or when the open batch closes.
+  // notified rectangle, when given) at the next use, or when the open
+  // batch closes.
   void TakeKey(std::uint32_t slot, const SSymRect* told);
-  // Takes the keys held back by a batch.
+  // Takes the keys held back.
   void TakeHeldKeys();
   void TakeBoxes(std::uint32_t slot);
   // The slots of the entries meeting `area` widened by `margin` (normalised
@@ -271,7 +274,7 @@ class SSymRectIndex final : public ISRepClassColSink, public ISSymRectObserver, 
   std::vector<Found> m_found;
   HitGrid m_hitGrid;
   std::vector<std::uint32_t> m_hitScratch;
-  // Entries whose key an open batch holds back, each once.
+  // Entries whose key is held back, each once.
   std::vector<std::uint32_t> m_held;
   bool m_enlisted = false;  // in the open batch's list
 };

@@ -14,6 +14,7 @@
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symsolid.h"
+#include "sym/symbol/symupdatebatch.h"
 
 namespace {
 // The mark of a colour the selected symbols do not share.
@@ -120,6 +121,8 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
   using F = SSymFormatEx;
   using A = SSymAllowOption;
 
+  // One redraw of the windows for all the members (a group's each ask for one).
+  SSymUpdateBatch batch;
   SRepCreateContext step(SSymGetRepObject(m_order.front()), 1, 1, 0);
   // A member that throws half way leaves the members done with their new
   // format: their records still reach the step, so that undo takes them back.

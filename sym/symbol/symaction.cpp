@@ -418,18 +418,22 @@ SSymActionFormat::~SSymActionFormat() = default;
 
 void SSymActionFormat::AddSymbol(ISSymbol* symbol, SSymFormatEx format) {
   if (!symbol) return;
-  auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.symbol.Get() == symbol; });
-  if (it != m_entries.end()) {
-    it->format = std::move(format);
+  if (const std::size_t* at = m_at.Find(symbol)) {
+    m_entries[*at].format = std::move(format);
     return;
   }
   m_entries.push_back(Entry{SComWrap<ISSymbol>(symbol), std::move(format)});
+  m_at.Set(m_entries.back().symbol.Get(), m_entries.size() - 1);
+}
+
+void SSymActionFormat::Reserve(std::size_t count) {
+  m_entries.reserve(count);
+  m_at.Reserve(count);
 }
 
 const SSymFormatEx* SSymActionFormat::Find(ISSymbol* symbol) const {
-  for (const Entry& e : m_entries)
-    if (e.symbol.Get() == symbol) return &e.format;
-  return nullptr;
+  const std::size_t* at = m_at.Find(symbol);
+  return at ? &m_entries[*at].format : nullptr;
 }
 
 HRESULT SSymActionFormat::ApplyEntry(Entry& e, bool repeat) {
@@ -482,6 +486,9 @@ HRESULT SSymActionFormat::Execute() {
     }
     ~CustomScope() { g_SymApplyCustomSymbol = 0; }
   } scope(m_bApplyCustomSymbol != 0);
+  // One redraw of the windows for all the entries (a group's members each
+  // ask for one).
+  SSymUpdateBatch batch;
   const bool repeat = m_bExecuted || (m_context && m_context->IsRecording());
   // Entries may overlap (a group and one of its members, each kept before
   // its own change): a run that takes the changes back goes from the last
@@ -608,16 +615,20 @@ void SSymActionText::CollectObjects(SRepObjectBag& objects) {
 
 // ---- SSymActionShadow -----------------------------------------------------------------------------------------
 int SSymActionShadow::Add(ISSymbol* symbol, SHORT style) {
-  auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.symbol.Get() == symbol; });
-  if (it != m_entries.end()) {
-    it->style = style;
-  } else {
-    it = m_entries.insert(m_entries.end(), Entry{SComWrap<ISSymbol>(symbol), style});
+  if (const std::size_t* at = symbol ? m_at.Find(symbol) : nullptr) {
+    m_entries[*at].style = style;
+    return static_cast<int>(*at);
   }
-  return static_cast<int>(it - m_entries.begin());
+  m_entries.push_back(Entry{SComWrap<ISSymbol>(symbol), style});
+  if (ISSymbol* held = m_entries.back().symbol.Get()) m_at.Set(held, m_entries.size() - 1);
+  return static_cast<int>(m_entries.size() - 1);
 }
 
 HRESULT SSymActionShadow::Execute() {
+  // Each member's new extent refits its group (once, when the run is over)
+  // and redraws the windows (once, after that).
+  SSymUpdateBatch batch;
+  SSymGroupFitBatch fits;
   for (Entry& e : m_entries) {
     SComWrap<ISSymShadow> sh(e.symbol);
     if (sh.IsNull() || SSymActionIsGone(e.symbol)) continue;
@@ -698,6 +709,22 @@ bool SSymGroupFitBatch::Defer(ISSymGroup* group) {
   if (t_fitBatch.depth == 0 || !group) return false;
   if (t_fitBatch.named.insert(group).second) t_fitBatch.due.emplace_back(group);
   return true;
+}
+
+bool SSymGroupFitBatch::DeferUnlinked(ISSymGroup* group) {
+  if (t_fitBatch.depth == 0 || !group) return false;
+  // Up the owners as a fit climbs them, each level once.
+  SComWrap<ISSymbol> at(group);
+  for (int depth = 0; !at.IsNull() && depth <= SSymMaxNesting; ++depth) {
+    SSymBase* base = SSymBase::FromInterface(at.Get());
+    if (!base) return false;  // a symbol of another kind: it answers for its own links
+    if (base->GetLinks().GetCount() > 0) return false;
+    SComOut<ISSymOwner> owner;
+    if (at->GetOwner(&owner) != S_OK || !owner) return Defer(group);
+    if (SComWrap<ISSymGroup>(owner.Get()).IsNull()) return Defer(group);  // the diagram
+    at = SComWrap<ISSymbol>(owner.Get());
+  }
+  return false;
 }
 
 // ---- SSymActionGroup ------------------------------------------------------------------------------------------------

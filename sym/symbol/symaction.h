@@ -261,6 +261,9 @@ class SSymActionFormat : public SRepActionBase {
   // Keeps the format the symbol has before its change (a later entry of the
   // same symbol replaces an earlier one).
   void AddSymbol(ISSymbol* symbol, SSymFormatEx format);
+  // Room for `count` entries, so that a record over a large group does not
+  // copy its entries as it grows.
+  void Reserve(std::size_t count);
   int GetCount() const { return static_cast<int>(m_entries.size()); }
   const SSymFormatEx* Find(ISSymbol* symbol) const;
 
@@ -274,6 +277,7 @@ class SSymActionFormat : public SRepActionBase {
   };
   HRESULT ApplyEntry(Entry& e, bool repeat);
   std::vector<Entry> m_entries;  // in the order the symbols were added
+  SAddrMap<ISSymbol, std::size_t> m_at;  // each symbol's entry (a group's members are many)
   SComOut<ISRepContext> m_context;  // may be null
   unsigned m_runs = 0;             // the runs that completed
   bool m_firstTakesBack = true;    // the first run took changes back (set by it)
@@ -494,7 +498,9 @@ class SSymActionText : public SSymActionValue<SSymTextAccess> {
 // While one is open on this thread, a group whose membership changes outside
 // any recording step fits its rectangle once, when the outermost batch
 // closes, instead of once per member that joins or leaves it: a record that
-// moves many members in or out of a group stays linear.
+// moves many members in or out of a group stays linear. A record that
+// changes the extent of every member of a group (a shadow style) fits it
+// once so too.
 class SSymGroupFitBatch {
  public:
   SSymGroupFitBatch();
@@ -504,6 +510,11 @@ class SSymGroupFitBatch {
   // True when a batch is open: the group is fitted (RecomputeClipRect with
   // redraw) when it closes, once however often it is named.
   static bool Defer(ISSymGroup* group);
+  // The same for a fit that a member's own change asks for, within a
+  // recording step too, as long as no link follows the group's fits:
+  // neither it nor a group around it has links of its own (their ends would
+  // follow each fit in turn, where one fit at the close moves them once).
+  static bool DeferUnlinked(ISSymGroup* group);
 };
 
 class SSymActionGroup : public SRepActionBase {
@@ -556,6 +567,7 @@ class SSymActionShadow : public SRepActionBase {
     SHORT style;
   };
   std::vector<Entry> m_entries;  // in the order the symbols were added
+  SAddrMap<ISSymbol, std::size_t> m_at;  // each symbol's entry
 };
 
 class SSymActionAttach : public SRepActionBase {

@@ -11,6 +11,7 @@
 #include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symsolid.h"
+#include "sym/symbol/symupdatebatch.h"
 
 KV_IMPLEMENT_DYNCREATE(SSymCollection, SObject);
 
@@ -48,7 +49,7 @@ SSymSize InclusiveSize(const SSymRect& r) { return SSymSize(r.Width(), r.Height(
 class FormatStep {
  public:
   explicit FormatStep(const SComTbl<ISSymbol, ISSymbol*>& list)
-      : m_ctx(list.GetCount() ? SSymGetRepObject(list.GetAt(0)) : nullptr) {}
+      : m_ctx(list.GetCount() ? SSymGetRepObject(list.GetAt(0)) : nullptr), m_count(list.GetCount()) {}
   ~FormatStep() {
     ISRepContext* ctx = m_ctx.GetContext();
     if (!m_action || !ctx) return;
@@ -66,12 +67,16 @@ class FormatStep {
     before.m_flags = flags;
     before.m_points.clear();
     if (!(flags & SSymFormatEx::FlagFonts)) before.m_fonts = SSymLstFonts();
-    if (!m_action) m_action = std::make_unique<SSymActionFormat>(m_ctx.GetContext());
+    if (!m_action) {
+      m_action = std::make_unique<SSymActionFormat>(m_ctx.GetContext());
+      m_action->Reserve(static_cast<std::size_t>(m_count));
+    }
     m_action->AddSymbol(symbol, before);
   }
 
  private:
   SRepCreateContext m_ctx;
+  int m_count;  // the members
   std::unique_ptr<SSymActionFormat> m_action;
 };
 
@@ -81,6 +86,7 @@ class FormatStep {
 // setter's result.
 template <class Face, class Set>
 void SetOnMembers(const SComTbl<ISSymbol, ISSymbol*>& members, DWORD flags, Set set) {
+  SSymUpdateBatch batch;  // one redraw of the windows for all the members
   FormatStep step(members);
   // A copy of the list: a setter may change the membership.
   SComTbl<ISSymbol, ISSymbol*> list(members);
@@ -139,11 +145,28 @@ const SSymFonts* SSymFormatTextFont(const SSymLstFonts& fonts) {
 }
 
 // ---- life -------------------------------------------------------------------------------------
-SSymCollection::SSymCollection(int initial, int step) : m_list(initial, step), m_bag(initial, step) {}
+SSymCollection::SSymCollection(int initial, int step) : m_list(initial, step) {}
 
-SSymCollection::SSymCollection(const SSymCollection& other) : SObject(), m_list(other.m_list), m_bag(other.m_bag) {}
+SSymCollection::SSymCollection(const SSymCollection& other) : SObject(), m_list(other.m_list) {
+  for (ISSymbol* s : m_list) m_bag.Add(s);
+}
 
-SSymCollection::~SSymCollection() = default;
+SSymCollection::~SSymCollection() {
+  // The set's references, then the list's (as its destructor runs).
+  for (ISSymbol* s : m_list) m_bag.Remove(s);
+}
+
+bool SSymCollection::MemberSet::Add(ISSymbol* symbol) {
+  if (!m_set.Insert(symbol)) return false;
+  symbol->AddRef();
+  return true;
+}
+
+bool SSymCollection::MemberSet::Remove(ISSymbol* symbol) {
+  if (!m_set.Erase(symbol)) return false;
+  symbol->Release();
+  return true;
+}
 
 void* SSymCollection::operator new(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
@@ -171,8 +194,23 @@ void SSymCollection::MoveTo(ISSymbol* symbol, int index) {
 
 void SSymCollection::Remove(ISSymbol* symbol) {
   if (!symbol || !m_bag.Contains(symbol)) return;
+  // Looked for from both ends at once: a collection emptied from either
+  // end (a group whose members are deleted, or released from the last)
+  // finds each at once.
+  int at = -1;
+  ISSymbol* const* items = m_list.GetData();
+  for (int front = 0, back = m_list.GetCount() - 1; front <= back; ++front, --back) {
+    if (items[front] == symbol) {
+      at = front;
+      break;
+    }
+    if (items[back] == symbol) {
+      at = back;
+      break;
+    }
+  }
   // The list's reference goes first; the set's keeps the symbol alive until then.
-  m_list.RemoveAt(m_list.IndexOf(symbol));
+  m_list.RemoveAt(at);
   m_bag.Remove(symbol);
 }
 
@@ -622,6 +660,7 @@ void SSymCollection::ToggleFontStyle(LONG bit, int flag) {
 // ---- undoable style changes -------------------------------------------------------------------
 void SSymCollection::SetShadowStyle(SHORT style, int) {
   if (GetCount() == 0) return;
+  SSymUpdateBatch batch;  // one redraw of the windows for all the members
   SRepCreateContext ctx(SSymGetRepObject(GetAt(0)));
   std::unique_ptr<SSymActionShadow> action;
   // A composite's style is that of its members: the record takes each
@@ -679,6 +718,7 @@ void ChangeFontWord(const SComTbl<ISSymbol, ISSymbol*>& members, LONG (ISSymFont
   if (members.GetCount() == 0) return;
   ISRepSession* session = SessionOf(members.GetAt(0));
   if (session && session->IsReadOnly()) return;
+  SSymUpdateBatch batch;  // one redraw of the windows for all the members
   SRepCreateContext ctx(session);
   SComTbl<ISSymbol, ISSymbol*> list(members);
   for (ISSymbol* s : list) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "kvcore/scomds.h"
+#include "kvcore/sptrset.h"
 #include "kvcore/sobject.h"
 #include "kvcore/spicture.h"
 #include "sym/foundation/symformat.h"
@@ -48,7 +49,26 @@ class SSymCollection : public SObject {
   int GetCount() const { return m_list.GetCount(); }
   ISSymbol* GetAt(int i) const { return m_list.GetAt(i); }
   int IndexOf(ISSymbol* symbol) const { return m_list.IndexOf(symbol); }
-  SComBag<ISSymbol>& GetBagsym() { return m_bag; }
+
+  // The members as a set, each with a reference of its own besides the
+  // list's. A member leaves it at once, where a table sorted by address
+  // would shift half its items: emptying a large group stays linear.
+  class MemberSet {
+   public:
+    MemberSet() = default;
+    MemberSet(const MemberSet&) = delete;
+    MemberSet& operator=(const MemberSet&) = delete;
+    bool Contains(ISSymbol* symbol) const { return m_set.Contains(symbol); }
+    int GetCount() const { return static_cast<int>(m_set.Size()); }
+    // With a reference; false (none taken) when a member already.
+    bool Add(ISSymbol* symbol);
+    // With its reference; false when no member.
+    bool Remove(ISSymbol* symbol);
+
+   private:
+    SPtrSet<ISSymbol> m_set;
+  };
+  const MemberSet& GetBagsym() const { return m_bag; }
   const SComTbl<ISSymbol, ISSymbol*>& GetList() const { return m_list; }
 
   SSymRect GetClipRect();
@@ -112,7 +132,7 @@ class SSymCollection : public SObject {
   int GetKeep(int word);
 
   SComTbl<ISSymbol, ISSymbol*> m_list;
-  SComBag<ISSymbol> m_bag;
+  MemberSet m_bag;  // the list's members; released by the collection's destructor
 };
 
 // The font entry of a format that a text symbol applies: the first entry

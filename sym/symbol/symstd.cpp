@@ -214,8 +214,11 @@ void SSymStd::RefitOwningGroup() {
   // to it, so that an undo or redo gives the group the rectangle it had at
   // that point.
   SComOut<ISSymGroup> group;
-  if (IsHeld() && !InLockoutContext() && _GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group)
+  if (IsHeld() && !InLockoutContext() && _GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group) {
+    // A record restyling many members fits each group once, at its end.
+    if (SSymGroupFitBatch::DeferUnlinked(group.Get())) return;
     group->RecomputeClipRect(0);
+  }
 }
 
 HRESULT SSymStd::SetShadow(const SSymBrush& brush, int redraw) {

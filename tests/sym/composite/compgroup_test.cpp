@@ -1,8 +1,9 @@
 // Composite and group symbols: their types, faces and class records; an
 // empty composite's values; a group's members kept both in the repository
 // and in memory (links first, the last Remove deleting the group, an
-// emptied group covering nothing, nesting, undo, duplication, deletion);
-// drawing, moving, transforming and formats reaching every member.
+// emptied group covering nothing, nesting, undo, duplication, deletion and
+// its undo and redo); drawing, moving, transforming and formats reaching
+// every member (a shadow on all of them fitting the groups).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,11 @@ class CompGroup : public LinkFixture {
   static std::vector<ISSymbol*> InMemory(SSymComposite* c) {
     std::vector<ISSymbol*> out;
     for (ISSymbol* s : c->m_children.GetList()) out.push_back(s);
+    return out;
+  }
+  static std::vector<SSymPoint> Points(SSymLinkBase* l) {
+    std::vector<SSymPoint> out;
+    for (int i = 0; i < l->ListPt.GetCount(); ++i) out.push_back(l->ListPt[i]);
     return out;
   }
   static std::vector<ISSymbol*> InRepository(SSymComposite* c) {
@@ -363,6 +369,110 @@ TEST_F(CompGroup, DeletingAGroupDeletesItsMembersButAPlainCompositeDoesNot) {
   EXPECT_EQ(g->GetCount(), 0);
 }
 
+// A group of six boxes in a row with a link between two of them: alone,
+// resized (its members scaled with it), holding a resized group of two more
+// boxes, with a link from a box outside ending on it, or inside a group with
+// a box beside it. Deleting it (or, inside a group, only it) in one step,
+// the undo gives back every group's rectangle and members, in memory and in
+// the repository, the diagram's order and the link's points; the redo
+// deletes them again and a second undo gives them back once more. The first
+// three fit once when their members are gone, the last two once per member;
+// each fits itself to a member that joins it afterwards.
+TEST_F(CompGroup, DeletingAGroupIsUndoneAndRedoneExactly) {
+  struct Case {
+    const char* what;
+    bool resized, nested, linked, inGroup;
+  } cases[] = {
+      {"alone", false, false, false, false},
+      {"resized", true, false, false, false},
+      {"holding a resized group", false, true, false, false},
+      {"with a link on it", false, false, true, false},
+      {"inside a group", false, false, false, true},
+  };
+  LONG x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSymGroup* g = Group();
+    std::vector<SSymRectangle*> boxes;
+    for (LONG i = 0; i < 6; ++i) boxes.push_back(Member(SSymRect(x + i * 1500, 1000, x + i * 1500 + 1000, 0)));
+    for (SSymRectangle* b : boxes) g->Add(b->Sym());
+    g->Add(Link(boxes[1], boxes[4], SSymListPt{boxes[1]->m_rect.GetCenter(), boxes[4]->m_rect.GetCenter()})->Sym());
+    std::vector<SSymGroup*> groups{g};
+    if (c.nested) {
+      SSymGroup* inner = New<SSymGroup>(CLSID_SSymGroup);
+      inner->Add(Member(SSymRect(x, 4000, x + 1000, 3000))->Sym());
+      inner->Add(Member(SSymRect(x + 2000, 4000, x + 3000, 3000))->Sym());
+      {
+        SRepCreateContext step(Session());
+        ASSERT_EQ(inner->TransformOnto(SSymRect(x - 500, 4500, x + 3500, 2500), 0), S_OK);
+      }
+      g->Add(inner->Sym());
+      groups.push_back(inner);
+    }
+    if (c.resized) {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(g->TransformOnto(SSymRect(x - 1000, 6000, x + 9000, -1000), 0), S_OK);
+    }
+    SSymLinkBase* on = nullptr;
+    if (c.linked) {
+      SSymRectangle* outside = PutBox(SSymRect(x + 3000, -3000, x + 4000, -4000));
+      on = PutLink(outside, g, SSymListPt{{x + 3500, -3500}, {x + 3500, 500}});
+    }
+    if (c.inGroup) {
+      SSymGroup* owner = Group();
+      ASSERT_EQ(owner->Add(g->Sym()), S_OK);
+      ASSERT_EQ(owner->Add(Member(SSymRect(x, -2000, x + 1000, -3000))->Sym()), S_OK);
+      groups.push_back(owner);
+    }
+    x += 20000;
+    struct State {
+      std::vector<SSymRect> rects;
+      std::vector<std::vector<ISSymbol*>> members;
+      std::vector<ISSymbol*> diagram;
+      std::vector<SSymPoint> link;
+      bool operator==(const State&) const = default;
+    };
+    auto now = [&] {
+      State st;
+      for (SSymGroup* each : groups) {
+        st.rects.push_back(each->m_rect);
+        st.members.push_back(InMemory(each));
+        st.members.push_back(InRepository(each));
+      }
+      for (SRepObject* o : m_diagram->Collection(SymAttr::Symbols)->Items()) st.diagram.push_back(SComWrap<ISSymbol>(o).Get());
+      if (on) st.link = Points(on);
+      return st;
+    };
+    const State before = now();
+    auto remove = [&] {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(g->Obj()->Delete(), S_OK);
+    };
+    auto gone = [&] {
+      EXPECT_TRUE(g->IsDeleted());
+      for (SSymRectangle* b : boxes) EXPECT_TRUE(b->IsDeleted());
+    };
+    remove();
+    gone();
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(m_session->Undo(), S_OK);
+      EXPECT_TRUE(now() == before) << "undo " << round;
+      for (SSymRectangle* b : boxes) EXPECT_FALSE(b->IsDeleted());
+      if (round == 0) {
+        ASSERT_EQ(m_session->Redo(), S_OK);
+        gone();
+      }
+    }
+    // The group still fits itself to a member that joins it.
+    SSymRectangle* late = Member(SSymRect(x - 11000, -5000, x - 10000, -6000));
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(g->Add(late->Sym()), S_OK);
+    }
+    EXPECT_EQ(g->m_rect, g->m_children.GetClipRect());
+  }
+}
+
 // ---- drawing, moving, transforming ---------------------------------------------------------------
 TEST_F(CompGroup, AGroupDrawsItsMembersLinksFirst) {
   SSymGroup* g = Group();
@@ -659,6 +769,72 @@ TEST_F(CompGroup, FormatsReachEveryMember) {
   ASSERT_EQ(g->SetFillMode(1), S_OK);
   EXPECT_EQ(g->GetFillMode(), 0);
   EXPECT_EQ(a->GetFillMode(), 1);
+}
+
+// The shadow switched on for every member of a group in one step (as the
+// shadow command does over a selected group), the group alone, resized
+// (its members scaled with it), holding a group, or with a link on it: each group
+// fits its members' shadows by the end of the step, and the undo and the
+// redo give back the rectangles and the link's points of either side
+// exactly.
+TEST_F(CompGroup, AShadowOnEveryMemberFitsEachGroupAndUndoesExactly) {
+  struct Case {
+    const char* what;
+    bool resized, nested, linked;
+  } cases[] = {
+      {"alone", false, false, false},
+      {"resized", true, false, false},
+      {"holding a group", false, true, false},
+      {"with a link on it", true, false, true},
+  };
+  LONG x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSymGroup* g = Group();
+    for (LONG i = 0; i < 5; ++i) g->Add(Member(SSymRect(x + i * 1500, 1000 + i * 200, x + i * 1500 + 1000, 0))->Sym());
+    std::vector<SSymGroup*> groups{g};
+    if (c.nested) {
+      SSymGroup* inner = New<SSymGroup>(CLSID_SSymGroup);
+      inner->Add(Member(SSymRect(x + 8000, 4000, x + 9000, 3000))->Sym());
+      g->Add(inner->Sym());
+      groups.push_back(inner);
+    }
+    if (c.resized) {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(g->TransformOnto(SSymRect(x - 1000, 6000, x + 11000, -1000), 0), S_OK);
+    }
+    SSymLinkBase* on = nullptr;
+    if (c.linked) {
+      SSymRectangle* outside = PutBox(SSymRect(x + 15000, 500, x + 16000, -500));
+      on = PutLink(outside, g, SSymListPt{{x + 15500, 0}, {x + 9000, 0}});
+    }
+    x += 30000;
+    auto rects = [&] {
+      std::vector<SSymRect> out;
+      for (SSymGroup* each : groups) out.push_back(each->m_rect);
+      return out;
+    };
+    const std::vector<SSymRect> before = rects();
+    const std::vector<SSymPoint> linkBefore = on ? Points(on) : std::vector<SSymPoint>();
+    SSymCollection selected;
+    selected.Add(g->Sym());
+    selected.SetShadowStyle(1, 1);
+    for (SSymGroup* each : groups) EXPECT_EQ(each->m_rect, each->m_children.GetClipRect());
+    const std::vector<SSymRect> after = rects();
+    const std::vector<SSymPoint> linkAfter = on ? Points(on) : std::vector<SSymPoint>();
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(m_session->Undo(), S_OK);
+      EXPECT_EQ(rects(), before) << round;
+      if (on) {
+        EXPECT_EQ(Points(on), linkBefore) << round;
+      }
+      ASSERT_EQ(m_session->Redo(), S_OK);
+      EXPECT_EQ(rects(), after) << round;
+      if (on) {
+        EXPECT_EQ(Points(on), linkAfter) << round;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -16,13 +16,17 @@
 // bridges' reach; right after the diagram starts or stops showing bridges,
 // areas around those points hand out every symbol a scan of fresh keys
 // finds there. A diagram left unchanged for a number of hit tests answers
-// through its hit grid, and the comparisons run through it as well.
+// through its hit grid, and the comparisons run through it as well. Groups
+// whose every member is restyled in one step, and deleted, answer as the
+// walk through the steps, their undo and their redo.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "support/canvas_fixture.h"
 #include "support/link_fixture.h"
+#include "sym/composite/symgroup.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symrectindex.h"
 #include "sym/links/symlinehit.h"
@@ -250,6 +254,64 @@ TEST_F(RectIndex, AnswersAsTheWalkThroughEditsUndoAndRedo) {
         ExpectSameHits(rng, "redo");
       }
     }
+  }
+}
+
+// Every member of a large group (and of a group holding a group) restyled in
+// one step through a collection over the group, as the selection's commands
+// do: a shadow, a wide pen; then the group deleted; each step undone and
+// redone. Each member's change asks the index to take the group's key
+// again, which it does once, before it next answers: it answers as the walk
+// after every step.
+TEST_F(RectIndex, GroupsRestyledAndDeletedInOneStepAnswerAsTheWalk) {
+  std::mt19937 rng(20261214);
+  SSymDiagramImpl* d = m_diagram;
+  for (int i = 0; i < 12; ++i) d->Add(NewBox(rng, i % 3 == 0));
+  auto* big = New<SSymGroup>(CLSID_SSymGroup);
+  d->Add(big->Sym());
+  for (LONG i = 0; i < 36; ++i) {
+    const LONG x = (i % 6) * 3800, y = (i / 6) * 3800;
+    ASSERT_EQ(big->Add(Box(SSymRect(x, y + 2000, x + 2500, y))->Sym()), S_OK);
+  }
+  auto* outer = New<SSymGroup>(CLSID_SSymGroup);
+  auto* inner = New<SSymGroup>(CLSID_SSymGroup);
+  ASSERT_EQ(inner->Add(Box(SSymRect(2000, 25000, 4000, 23000))->Sym()), S_OK);
+  ASSERT_EQ(inner->Add(Box(SSymRect(6000, 25000, 8000, 23000))->Sym()), S_OK);
+  ASSERT_EQ(outer->Add(inner->Sym()), S_OK);
+  ASSERT_EQ(outer->Add(Box(SSymRect(10000, 25000, 12000, 23000))->Sym()), S_OK);
+  d->Add(outer->Sym());
+  ExpectSameHits(rng, "built");
+
+  auto over = [](SSymGroup* g, auto change) {
+    SSymCollection selected;
+    selected.Add(g->Sym());
+    change(selected);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"shadow", [&] { over(big, [](SSymCollection& c) { c.SetShadowStyle(1, 1); }); }},
+      {"nested shadow", [&] { over(outer, [](SSymCollection& c) { c.SetShadowStyle(3, 1); }); }},
+      {"wide pen", [&] { over(big, [](SSymCollection& c) { c.SetPen(SSymPen(1, 160, SSymColor(0xFF)), 1); }); }},
+      {"delete",
+       [&] {
+         SRepCreateContext step(Session());
+         ASSERT_EQ(big->Obj()->Delete(), S_OK);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    ExpectSameHits(rng, step.name);
+  }
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    ExpectSameHits(rng, "undo");
+  }
+  for (const Step& step : steps) {
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    ExpectSameHits(rng, step.name);
   }
 }
 

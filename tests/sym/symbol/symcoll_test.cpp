@@ -239,6 +239,33 @@ TEST_F(SymColl, MembershipKeepsOrderAndSet) {
   EXPECT_EQ(made_coll->GetList().GetInitialCapacity(), 50);
 }
 
+// Members leave from the back, the front and the middle (a group's members
+// deleted from the last, a collection released from its end, one member
+// taken out): the others keep their order, the list and the set hold the
+// same symbols, and each member that leaves loses both its references.
+TEST_F(SymColl, MembersLeaveFromEitherEndOrTheMiddle) {
+  std::vector<ISSymbol*> left;
+  for (int i = 0; i < 7; ++i) {
+    left.push_back(Make<TSym>()->Sym());
+    m_coll.Add(left.back());
+  }
+  for (int at : {6, 0, 2, 3, 0, 1}) {
+    SCOPED_TRACE(at);
+    ISSymbol* leaving = left[static_cast<std::size_t>(at)];
+    const ULONG refs = leaving->AddRef() - 1;
+    leaving->Release();
+    m_coll.Remove(leaving);
+    left.erase(left.begin() + at);
+    EXPECT_EQ(leaving->AddRef() - 1, refs - 2);
+    leaving->Release();
+    std::vector<ISSymbol*> now;
+    for (int i = 0; i < m_coll.GetCount(); ++i) now.push_back(m_coll.GetAt(i));
+    EXPECT_EQ(now, left);
+    EXPECT_FALSE(m_coll.Contains(leaving));
+    ExpectInStep();
+  }
+}
+
 TEST_F(SymColl, BrushMixedMarks) {
   struct Case {
     SSymBrush first, last;

@@ -1,0 +1,158 @@
+// The format commands and the delete of an editing window on one group of
+// 1,000 and 10,000 boxes (drawn on a grid, all selected and grouped, the
+// group selected and the window painted before each step, as the person
+// sees it), each as a person gives it: the shadow switch, the format
+// sheet's shadow colour, pen width, fill and font (the sheet's runner stands
+// in for the person and writes the change back as its OK does), bold, and
+// delete. `BM_Do` times the command, `BM_Undo` its undo and `BM_Redo` the
+// redo after that; whatever a run needs first (the command, its undo) and
+// the undo that brings the diagram back are outside the measured time.
+// `per_member` is the processor time per box of the group: it should stay
+// flat from 1,000 to 10,000. Every figure is processor time.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/editgridscene.h"
+#include "kvrep/srepsession.h"
+#include "sym/diagram/symdisppref.h"
+#include "sym/edit/symseldispatch.h"
+#include "sym/edit/symselection.h"
+
+namespace {
+
+struct Scene : EditGridScene {
+  explicit Scene(int boxCount) : EditGridScene(boxCount) {
+    // The display preferences a diagram of the host has.
+    auto* prefs = new SSymDispPref(diagramObj);
+    prefs->Initialize();
+    diagram->SetDispPrefPtr(prefs);
+    OpenWindow(400, 300);
+    view->GetCanvas().SetZoomLevel(100.0, SSymPoint(0, 0));
+    Paint();  // first drawing: symbols initialised, the index built
+    SSymSelection& sel = *view->GetSelection();
+    {
+      SSymSelChangeNotifyOff quiet;
+      for (SSymRectangle* b : boxes) sel.Add(b->Sym(), 0);
+    }
+    if (sel.Group() == S_OK && sel.GetCount() == 1) group = SComWrap<ISSymbol>(sel.GetAt(0));
+    commands = dynamic_cast<SSymSelectionDispatch*>(view->GetSelectionCmdTarget());
+  }
+  // The group selected alone and the window painted, as the person sees
+  // it before the command (the paint brings the spatial index up to date).
+  void SelectGroup() {
+    SSymSelection& sel = *view->GetSelection();
+    sel.Clear(0);
+    sel.Add(group.Get(), 0);
+    Paint();
+  }
+  SComWrap<ISSymbol> group;
+  SSymSelectionDispatch* commands = nullptr;
+};
+
+// What the sheet's person changes: the format it opened with, edited.
+void (*g_edit)(SSymFormat&) = nullptr;
+
+INT_PTR WriteBackSheet(SSymFormat& format, SSymAllowOption& allow, SSymSelection* selection, SWnd*, int) {
+  SSymFormat edited(format);
+  g_edit(edited);
+  selection->UpdateLayoutFormat(&format, &edited, &allow);
+  return IDOK;
+}
+
+// The library's sheet set aside while a benchmark writes through its own.
+class SheetRunner {
+ public:
+  SheetRunner() : m_saved(SSymSetFormatSheetRunner(&WriteBackSheet)) {}
+  ~SheetRunner() { SSymSetFormatSheetRunner(m_saved); }
+  SheetRunner(const SheetRunner&) = delete;
+  SheetRunner& operator=(const SheetRunner&) = delete;
+
+ private:
+  SSymFormatSheetRunner m_saved;
+};
+
+struct Command {
+  void (*edit)(SSymFormat&);  // for the sheet's commands
+  void (SSymSelectionDispatch::*run)();
+};
+
+void ShadowColour(SSymFormat& f) { f.m_shadowColor = SSymColor(RGB(0x40, 0x80, 0xC0)); }
+void PenWidth(SSymFormat& f) { f.m_pen.m_width = 40; }
+void Fill(SSymFormat& f) { f.m_brush.m_color = SSymColor(RGB(0xF4, 0xB1, 0x83)); }
+void FontSize(SSymFormat& f) {
+  for (int i = 0; i < f.m_fonts.GetCount(); ++i) f.m_fonts.GetAt(i).m_font.m_size = 12;
+}
+
+const Command kShadow{nullptr, &SSymSelectionDispatch::OnShadow};
+const Command kShadowColour{&ShadowColour, &SSymSelectionDispatch::OnLayoutFormat};
+const Command kPenWidth{&PenWidth, &SSymSelectionDispatch::OnFormatLine};
+const Command kFill{&Fill, &SSymSelectionDispatch::OnFormatFill};
+const Command kFont{&FontSize, &SSymSelectionDispatch::OnFormatFont};
+const Command kBold{nullptr, &SSymSelectionDispatch::OnFontBold};
+const Command kDelete{nullptr, &SSymSelectionDispatch::OnDelete};
+
+enum class Phase { Do, Undo, Redo };
+
+void Run(benchmark::State& state, const Command& command, Phase phase) {
+  Scene scene(static_cast<int>(state.range(0)));
+  if (scene.group.IsNull() || !scene.commands) {
+    state.SkipWithError("no group");
+    return;
+  }
+  SheetRunner runner;
+  g_edit = command.edit;
+  SRepSession& session = *scene.session;
+  bool failed = false;
+  auto step = [&] {
+    const int steps = session.GetUndoCount();
+    (scene.commands->*command.run)();
+    if (session.GetUndoCount() != steps + 1) failed = true;
+  };
+  auto undo = [&] { failed = failed || session.Undo() != S_OK; };
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.SelectGroup();
+    if (phase != Phase::Do) {
+      step();
+      scene.Paint();
+    }
+    if (phase == Phase::Redo) {
+      undo();
+      scene.Paint();
+    }
+    state.ResumeTiming();
+    switch (phase) {
+      case Phase::Do: step(); break;
+      case Phase::Undo: undo(); break;
+      case Phase::Redo: failed = failed || session.Redo() != S_OK; break;
+    }
+    state.PauseTiming();
+    if (phase != Phase::Undo) undo();
+    state.ResumeTiming();
+  }
+  if (failed) state.SkipWithError("a command made no step, or an undo or redo failed");
+  state.counters["per_member"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Do(benchmark::State& state, const Command& command) { Run(state, command, Phase::Do); }
+void BM_Undo(benchmark::State& state, const Command& command) { Run(state, command, Phase::Undo); }
+void BM_Redo(benchmark::State& state, const Command& command) { Run(state, command, Phase::Redo); }
+
+#define GROUPFORMAT_BENCH(fn, name, command) \
+  BENCHMARK_CAPTURE(fn, name, command)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+#define GROUPFORMAT_ALL(name, command)        \
+  GROUPFORMAT_BENCH(BM_Do, name, command);   \
+  GROUPFORMAT_BENCH(BM_Undo, name, command); \
+  GROUPFORMAT_BENCH(BM_Redo, name, command)
+GROUPFORMAT_ALL(shadow, kShadow);
+GROUPFORMAT_ALL(shadow_colour, kShadowColour);
+GROUPFORMAT_ALL(pen_width, kPenWidth);
+GROUPFORMAT_ALL(fill, kFill);
+GROUPFORMAT_ALL(font, kFont);
+GROUPFORMAT_ALL(bold, kBold);
+GROUPFORMAT_ALL(delete, kDelete);
+
+}  // namespace
