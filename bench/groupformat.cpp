@@ -4,7 +4,9 @@
 // sees it), each as a person gives it: the shadow switch, the format
 // sheet's shadow colour, pen width, fill and font (the sheet's runner stands
 // in for the person and writes the change back as its OK does), bold, and
-// delete. `BM_Do` times the command, `BM_Undo` its undo and `BM_Redo` the
+// delete; each on the group alone and on the group with a link from a box
+// outside ending on it (`linked:1`), which follows the group's rectangle.
+// `BM_Do` times the command, `BM_Undo` its undo and `BM_Redo` the
 // redo after that; whatever a run needs first (the command, its undo) and
 // the undo that brings the diagram back are outside the measured time.
 // `per_member` is the processor time per box of the group: it should stay
@@ -22,7 +24,7 @@
 namespace {
 
 struct Scene : EditGridScene {
-  explicit Scene(int boxCount) : EditGridScene(boxCount) {
+  Scene(int boxCount, bool linked) : EditGridScene(boxCount) {
     // The display preferences a diagram of the host has.
     auto* prefs = new SSymDispPref(diagramObj);
     prefs->Initialize();
@@ -36,6 +38,20 @@ struct Scene : EditGridScene {
       for (SSymRectangle* b : boxes) sel.Add(b->Sym(), 0);
     }
     if (sel.Group() == S_OK && sel.GetCount() == 1) group = SComWrap<ISSymbol>(sel.GetAt(0));
+    if (linked && !group.IsNull()) {
+      // A box left of the grid, linked to the group's edge.
+      auto* b = Make<SSymRectangle>(CLSID_SSymRectangle);
+      b->m_rect = SSymRect(-4 * kPitch, kBox, -4 * kPitch + kBox, 0);
+      diagram->Add(b->Sym());
+      auto* l = Make<SSymLinkBase>(CLSID_SSymLinkSym);
+      const SSymPoint from = b->m_rect.GetCenter(), to(boxes[0]->m_rect.x1, kBox / 2);
+      l->ListPt = SSymListPt{from, to};
+      l->AttachSym(0, b->Linkable(), from);
+      l->AttachSym(1, SSymBase::FromInterface(group.Get())->Linkable(), to);
+      links.push_back(l);
+      diagram->Add(l->Sym());
+      Paint();
+    }
     commands = dynamic_cast<SSymSelectionDispatch*>(view->GetSelectionCmdTarget());
   }
   // The group selected alone and the window painted, as the person sees
@@ -95,7 +111,7 @@ const Command kDelete{nullptr, &SSymSelectionDispatch::OnDelete};
 enum class Phase { Do, Undo, Redo };
 
 void Run(benchmark::State& state, const Command& command, Phase phase) {
-  Scene scene(static_cast<int>(state.range(0)));
+  Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
   if (scene.group.IsNull() || !scene.commands) {
     state.SkipWithError("no group");
     return;
@@ -142,7 +158,10 @@ void BM_Undo(benchmark::State& state, const Command& command) { Run(state, comma
 void BM_Redo(benchmark::State& state, const Command& command) { Run(state, command, Phase::Redo); }
 
 #define GROUPFORMAT_BENCH(fn, name, command) \
-  BENCHMARK_CAPTURE(fn, name, command)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(fn, name, command)                                        \
+      ->ArgsProduct({{1000, 10000}, {0, 1}})                                  \
+      ->ArgNames({"", "linked"})                                              \
+      ->Unit(benchmark::kMillisecond)
 #define GROUPFORMAT_ALL(name, command)        \
   GROUPFORMAT_BENCH(BM_Do, name, command);   \
   GROUPFORMAT_BENCH(BM_Undo, name, command); \

@@ -174,24 +174,20 @@ class SuspendedFitsAction final : public SRepActionBase {
 };
 
 // The first end of the suspended fits of a nest that the step deletes, or
-// null when their fits cannot wait: outside a recording step; for a group
-// inside another, whose fits climb on to the groups around it; or when
-// links end on a group of the nest, which follow each fit in turn. The
-// nest's rectangles are kept for undo (KeepNestRects), so what its fits
-// give on the way matters to nothing else.
+// null outside a recording step. The nest's rectangles are kept for undo
+// (KeepNestRects), so what its fits give on the way matters to nothing
+// else: a link ending on a group of the nest follows its one fit at the
+// end (and goes with it, or comes back with its own record), and the
+// groups around the nest fit when that fit climbs to them.
 std::shared_ptr<SuspendedFitsAction::Ends> SuspendFitsInRuns(SSymGroup* top, const std::vector<RepObjWrap>& nested) {
   SRepSession* session = top->GetSessionImpl();
   SRepContext* ctx = session ? session->Current() : nullptr;
   if (!ctx || ctx->GetKind() != SRepContext::Kind::Create) return nullptr;
-  SComOut<ISSymOwner> owner;
-  if (top->Sym()->GetOwner(&owner) == S_OK && owner && !SComWrap<ISSymGroup>(owner.Get()).IsNull()) return nullptr;
   auto ends = std::make_shared<SuspendedFitsAction::Ends>();
   ends->groups.emplace_back(top->Sym());
   for (const RepObjWrap& g : nested) ends->groups.emplace_back(g.Get());
-  for (const SComWrap<ISSymbol>& g : ends->groups) {
-    SSymBase* base = SSymBase::FromInterface(g.Get());
-    if (!base || base->GetLinks().GetCount() > 0) return nullptr;
-  }
+  for (const SComWrap<ISSymbol>& g : ends->groups)
+    if (!SSymBase::FromInterface(g.Get())) return nullptr;
   ctx->AddAction(std::make_unique<SuspendedFitsAction>(ends));
   return ends;
 }

@@ -711,14 +711,13 @@ bool SSymGroupFitBatch::Defer(ISSymGroup* group) {
   return true;
 }
 
-bool SSymGroupFitBatch::DeferUnlinked(ISSymGroup* group) {
+bool SSymGroupFitBatch::DeferMemberFit(ISSymGroup* group) {
   if (t_fitBatch.depth == 0 || !group) return false;
   // Up the owners as a fit climbs them, each level once.
   SComWrap<ISSymbol> at(group);
   for (int depth = 0; !at.IsNull() && depth <= SSymMaxNesting; ++depth) {
     SSymBase* base = SSymBase::FromInterface(at.Get());
     if (!base) return false;  // a symbol of another kind: it answers for its own links
-    if (base->GetLinks().GetCount() > 0) return false;
     SComOut<ISSymOwner> owner;
     if (at->GetOwner(&owner) != S_OK || !owner) return Defer(group);
     if (SComWrap<ISSymGroup>(owner.Get()).IsNull()) return Defer(group);  // the diagram

@@ -511,10 +511,11 @@ class SSymGroupFitBatch {
   // redraw) when it closes, once however often it is named.
   static bool Defer(ISSymGroup* group);
   // The same for a fit that a member's own change asks for, within a
-  // recording step too, as long as no link follows the group's fits:
-  // neither it nor a group around it has links of its own (their ends would
-  // follow each fit in turn, where one fit at the close moves them once).
-  static bool DeferUnlinked(ISSymGroup* group);
+  // recording step too, as long as the group and the groups around it are
+  // this library's own: links ending on them follow the one fit at the
+  // close (kept for undo as any move of their ends is), instead of each fit
+  // in turn.
+  static bool DeferMemberFit(ISSymGroup* group);
 };
 
 class SSymActionGroup : public SRepActionBase {

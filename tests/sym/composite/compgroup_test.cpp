@@ -375,9 +375,9 @@ TEST_F(CompGroup, DeletingAGroupDeletesItsMembersButAPlainCompositeDoesNot) {
 // a box beside it. Deleting it (or, inside a group, only it) in one step,
 // the undo gives back every group's rectangle and members, in memory and in
 // the repository, the diagram's order and the link's points; the redo
-// deletes them again and a second undo gives them back once more. The first
-// three fit once when their members are gone, the last two once per member;
-// each fits itself to a member that joins it afterwards.
+// deletes them again and a second undo gives them back once more. Each
+// group fits once when its members are gone, and fits itself to a member
+// that joins it afterwards.
 TEST_F(CompGroup, DeletingAGroupIsUndoneAndRedoneExactly) {
   struct Case {
     const char* what;
