@@ -63,6 +63,29 @@ class LayoutBridge : public LinkFixture {
     for (SSymRectangle* b : m_boxes) out.push_back(b->m_rect);
     return out;
   }
+  // The points of every link, in m_links' order.
+  std::vector<std::vector<SSymPoint>> Routes() const {
+    std::vector<std::vector<SSymPoint>> out;
+    for (SSymLinkBase* l : m_links) {
+      out.emplace_back();
+      for (int i = 0; i < l->ListPt.GetCount(); ++i) out.back().push_back(l->ListPt[i]);
+    }
+    return out;
+  }
+  // How many links of `was` (ending on the boxes `ends` names, in m_links'
+  // order) between two boxes that kept their rectangles `rects` no longer
+  // have the route they had.
+  int Rerouted(const std::vector<std::vector<SSymPoint>>& was, const std::vector<SSymRect>& rects,
+               const std::vector<std::pair<int, int>>& ends) const {
+    int count = 0;
+    const std::vector<std::vector<SSymPoint>> now = Routes();
+    for (size_t k = 0; k < was.size(); ++k) {
+      const auto [a, b] = ends[k];
+      const bool stayed = m_boxes[size_t(a)]->m_rect == rects[size_t(a)] && m_boxes[size_t(b)]->m_rect == rects[size_t(b)];
+      count += stayed && now[k] != was[k];
+    }
+    return count;
+  }
   // A run of the diagram as the user starts it (automatic flag clear).
   bool Run(LONG style = SSymAutoLayoutStyle::Hierarchic, LONG mode = 0) {
     SSymAutoLayoutParam param(Diagram());
@@ -311,25 +334,8 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
     for (size_t i = 0; i < now.size(); ++i) count += !(now[i] == was[i]);
     return count;
   };
-  auto routes = [&] {
-    std::vector<std::vector<SSymPoint>> out;
-    for (SSymLinkBase* l : m_links) {
-      out.emplace_back();
-      for (int i = 0; i < l->ListPt.GetCount(); ++i) out.back().push_back(l->ListPt[i]);
-    }
-    return out;
-  };
-  // The links of `was` between two symbols that kept their rectangles
-  // whose routes are not as they were.
   auto rerouted = [&](const std::vector<std::vector<SSymPoint>>& was, const std::vector<SSymRect>& rects) {
-    int count = 0;
-    const std::vector<std::vector<SSymPoint>> now = routes();
-    for (size_t k = 0; k < was.size(); ++k) {
-      const auto [a, b] = ends[k];
-      if (m_boxes[size_t(a)]->m_rect == rects[size_t(a)] && m_boxes[size_t(b)]->m_rect == rects[size_t(b)])
-        count += now[k] != was[k];
-    }
-    return count;
+    return Rerouted(was, rects, ends);
   };
   for (const LONG style : {SSymAutoLayoutStyle::Organic, SSymAutoLayoutStyle::Orthogonal, SSymAutoLayoutStyle::Hierarchic}) {
     SCOPED_TRACE(style);
@@ -343,7 +349,7 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
     EXPECT_GT(moved(was), kNodes / 2) << "the grid is laid out";
     // Again, nothing changed: the engine's own drawing stays.
     was = Rects();
-    std::vector<std::vector<SSymPoint>> drawn = routes();
+    std::vector<std::vector<SSymPoint>> drawn = Routes();
     ASSERT_TRUE(Run(style));
     EXPECT_EQ(moved(was), 0);
     const bool hierarchic = style == SSymAutoLayoutStyle::Hierarchic;
@@ -353,7 +359,7 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
     // One link more: few symbols move.
     tie(3, 97);
     was = Rects();
-    drawn = routes();
+    drawn = Routes();
     drawn.pop_back();
     ASSERT_TRUE(Run(style));
     EXPECT_LE(moved(was), kNodes / 10);
@@ -392,30 +398,14 @@ TEST_F(LayoutBridge, TheRealEnginesHierarchicFollowUpKeepsTheRoutesOfEveryLineSt
       m_diagram->Add(m_links.back()->Sym());
     };
     for (const kvl::LEdge& e : g.edges) tie(e.from, e.to);
-    auto routes = [&] {
-      std::vector<std::vector<SSymPoint>> out;
-      for (SSymLinkBase* l : m_links) {
-        out.emplace_back();
-        for (int i = 0; i < l->ListPt.GetCount(); ++i) out.back().push_back(l->ListPt[i]);
-      }
-      return out;
-    };
-    // Links of `was` between two symbols that kept their rectangles whose
-    // routes are not as they were.
+    std::vector<std::pair<int, int>> ends;
+    for (const kvl::LEdge& e : g.edges) ends.emplace_back(e.from, e.to);
     auto rerouted = [&](const std::vector<std::vector<SSymPoint>>& was, const std::vector<SSymRect>& rects) {
-      int count = 0;
-      const std::vector<std::vector<SSymPoint>> now = routes();
-      for (size_t k = 0; k < was.size(); ++k) {
-        const kvl::LEdge& e = g.edges[k];
-        const bool stayed =
-            m_boxes[size_t(e.from)]->m_rect == rects[size_t(e.from)] && m_boxes[size_t(e.to)]->m_rect == rects[size_t(e.to)];
-        count += stayed && now[k] != was[k];
-      }
-      return count;
+      return Rerouted(was, rects, ends);
     };
     ASSERT_TRUE(Run());
     std::vector<SSymRect> was = Rects();
-    std::vector<std::vector<SSymPoint>> drawn = routes();
+    std::vector<std::vector<SSymPoint>> drawn = Routes();
     ASSERT_TRUE(Run());
     EXPECT_EQ(Rects(), was);
     EXPECT_EQ(rerouted(drawn, was), 0);
@@ -432,16 +422,8 @@ TEST_F(LayoutBridge, TheRealEnginesHierarchicFollowUpKeepsTheRoutesOfEveryLineSt
 TEST_F(LayoutBridge, TheRealEnginesOrthogonalRunIsUndoneExactly) {
   SSymLayoutEngine::Reset(SString());
   m_links.push_back(PutLink(m_boxes[0], m_boxes[2], SSymListPt{Centre(0), {-9000, 30000}, Centre(2)}));
-  auto lists = [&] {
-    std::vector<std::vector<SSymPoint>> out;
-    for (SSymLinkBase* l : m_links) {
-      out.emplace_back();
-      for (int i = 0; i < l->ListPt.GetCount(); ++i) out.back().push_back(l->ListPt[i]);
-    }
-    return out;
-  };
   const std::vector<SSymRect> rectsBefore = Rects();
-  const auto listsBefore = lists();
+  const auto listsBefore = Routes();
   const int steps = m_session->GetUndoCount();
   ASSERT_TRUE(Run(SSymAutoLayoutStyle::Orthogonal));
   EXPECT_EQ(m_session->GetUndoCount(), steps + 1);
@@ -455,12 +437,12 @@ TEST_F(LayoutBridge, TheRealEnginesOrthogonalRunIsUndoneExactly) {
                   b.GetMaxY() < a.GetMinY())
           << i << " " << j;
     }
-  for (const auto& route : lists())
+  for (const auto& route : Routes())
     for (std::size_t k = 1; k < route.size(); ++k)
       EXPECT_TRUE(route[k - 1].x == route[k].x || route[k - 1].y == route[k].y) << k;
   ASSERT_EQ(m_session->Undo(), S_OK);
   EXPECT_EQ(Rects(), rectsBefore);
-  EXPECT_EQ(lists(), listsBefore);
+  EXPECT_EQ(Routes(), listsBefore);
   EXPECT_TRUE(Messages().empty());
 }
 
