@@ -132,7 +132,24 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
             groups.emplace_back(group.Get());
         }
         for (SComWrap<ISSymGroup>& g : groups) g->RecomputeClipRect(0);
-        if (!recording) continue;
+        if (!recording) {
+          // The records gave the links on a group their states, each placed
+          // on the group's outline as it stood when that record ran; the
+          // group fitted since (once, at the end of its members' run, or
+          // here), so its links fit their rectangles to the outline as the
+          // run leaves it.
+          std::unordered_set<SSymBase*> fitted;
+          for (SComWrap<ISSymGroup>& g : groups) {
+            SSymBase* base = SSymBase::FromInterface(SComWrap<ISSymbol>(g.Get()).Get());
+            if (!base || base->IsDeleted()) continue;
+            SComBag<ISSymLink> links(base->m_links);
+            for (int i = 0; i < links.GetCount(); ++i)
+              if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i));
+                  link && !link->IsDeleted() && fitted.insert(link).second)
+                link->FitRect();
+          }
+          continue;
+        }
         for (const Due& d : due) {
           if (d.base->IsDeleted()) continue;
           d.base->MendEndsOffTheirSymbols();

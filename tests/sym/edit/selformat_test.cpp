@@ -101,6 +101,50 @@ class SelFormatApply : public SelectionFixture {
   }
 };
 
+// A labelled link from a box outside ends with an arrowhead on a group; the
+// format sheet over the three gives the group and its members a glow shadow
+// in one step. The group fits its members once, at
+// the end of their run, and the link's end, arrowhead and labels follow its
+// outline: after the step, its undo, its redo and a second undo the link's
+// rectangle is what its points, arrowheads and labels give.
+TEST_F(SelFormatApply, ALinkOnAGroupFitsTheOutlineTheMembersGiveAfterEveryRun) {
+  auto* group = New<SSymGroup>(CLSID_SSymGroup);
+  for (LONG i = 0; i < 3; ++i) ASSERT_EQ(group->Add(Box(SSymRect(i * 6000, 3600 + i * 900, i * 6000 + 4800, 0))->Sym()), S_OK);
+  ASSERT_EQ(Diagram()->Add(group->Sym()), S_OK);
+  SSymRectangle* outside = PutBox(SSymRect(-9000, -6000, -4200, -9600));
+  auto* link = dynamic_cast<SSymLinkSym*>(Link(outside, group, SSymListPt{{-6600, -7800}, {2400, 0}}, 0, CLSID_SSymLinkSym));
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(Diagram()->Add(link->Sym()), S_OK);
+  {
+    SCurrentContextChange outsideAnyStep(Session(), nullptr);
+    link->InitialSym(link->Sym());
+    link->SetCtrText(SString(u"a centre label"));
+    link->SetDstText(SString(u"at the group"));
+    link->SetSymArrow(2, 0, 0);
+  }
+  auto fits = [&](const char* when) {
+    SSymRect has = link->m_rect, fitted = link->FittedClipRect();
+    EXPECT_EQ(has.Normalize(), fitted.Normalize()) << when;
+  };
+  fits("before");
+  const SSymRect groupBefore = group->m_rect;
+  Select({group, link, outside});
+  SSymFormat old = Mixed(), now = Mixed();
+  now.m_shadowStyle = 2;
+  {
+    SRepCreateContext step(Session());
+    ASSERT_EQ(m_selection.UpdateLayoutFormat(&old, &now, nullptr), S_OK);
+  }
+  ASSERT_NE(group->m_rect, groupBefore) << "the glow must widen the group";
+  fits("after the step");
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  fits("after the undo");
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  fits("after the redo");
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  fits("after the second undo");
+}
+
 // Each field of a matched font entry: a size of 1 keeps each member's own,
 // 0 or less sets 8; the style bits replace the entry's unless the new word
 // says keep (0x20 underline, 0x40 strike-out; a word of 0 keeps bold and
