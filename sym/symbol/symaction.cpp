@@ -711,21 +711,6 @@ bool SSymGroupFitBatch::Defer(ISSymGroup* group) {
   return true;
 }
 
-bool SSymGroupFitBatch::DeferMemberFit(ISSymGroup* group) {
-  if (t_fitBatch.depth == 0 || !group) return false;
-  // Up the owners as a fit climbs them, each level once.
-  SComWrap<ISSymbol> at(group);
-  for (int depth = 0; !at.IsNull() && depth <= SSymMaxNesting; ++depth) {
-    SSymBase* base = SSymBase::FromInterface(at.Get());
-    if (!base) return false;  // a symbol of another kind: it answers for its own links
-    SComOut<ISSymOwner> owner;
-    if (at->GetOwner(&owner) != S_OK || !owner) return Defer(group);
-    if (SComWrap<ISSymGroup>(owner.Get()).IsNull()) return Defer(group);  // the diagram
-    at = SComWrap<ISSymbol>(owner.Get());
-  }
-  return false;
-}
-
 // ---- SSymActionGroup ------------------------------------------------------------------------------------------------
 SSymActionGroup::SSymActionGroup(ActionType kind, ISSymDiagram* diagram, ISSymSelection& selection)
     : m_kind(kind), m_made(kind), m_diagram(diagram), m_pSelection(selection.GetView() ? &selection : nullptr) {

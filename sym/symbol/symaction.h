@@ -500,7 +500,9 @@ class SSymActionText : public SSymActionValue<SSymTextAccess> {
 // closes, instead of once per member that joins or leaves it: a record that
 // moves many members in or out of a group stays linear. A record that
 // changes the extent of every member of a group (a shadow style) fits it
-// once so too.
+// once so too, within a recording step as well: links ending on the group
+// follow the one fit at the close (kept for undo as any move of their ends
+// is) instead of each fit in turn.
 class SSymGroupFitBatch {
  public:
   SSymGroupFitBatch();
@@ -510,12 +512,6 @@ class SSymGroupFitBatch {
   // True when a batch is open: the group is fitted (RecomputeClipRect with
   // redraw) when it closes, once however often it is named.
   static bool Defer(ISSymGroup* group);
-  // The same for a fit that a member's own change asks for, within a
-  // recording step too, as long as the group and the groups around it are
-  // this library's own: links ending on them follow the one fit at the
-  // close (kept for undo as any move of their ends is), instead of each fit
-  // in turn.
-  static bool DeferMemberFit(ISSymGroup* group);
 };
 
 class SSymActionGroup : public SRepActionBase {

@@ -216,7 +216,7 @@ void SSymStd::RefitOwningGroup() {
   SComOut<ISSymGroup> group;
   if (IsHeld() && !InLockoutContext() && _GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group) {
     // A record restyling many members fits each group once, at its end.
-    if (SSymGroupFitBatch::DeferMemberFit(group.Get())) return;
+    if (SSymGroupFitBatch::Defer(group.Get())) return;
     group->RecomputeClipRect(0);
   }
 }
