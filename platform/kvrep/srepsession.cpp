@@ -399,11 +399,10 @@ SRepContext* SRepSession::OpenCreate() {
     ++m_createDepth;
     return m_create;
   }
-  if (m_current && m_current->GetKind() == SRepContext::Kind::Lockout) {
-    // Inside a lockout every change goes to the lockout context.
-    ++m_createDepth;
-    return m_current;
-  }
+  // A step opened inside a lockout is made as any other step, and taken
+  // back when it closes: its records are held as pending records of the
+  // lockout, so that applying the lockout runs them as a redo would.
+  m_createIn = m_current && m_current->GetKind() == SRepContext::Kind::Lockout ? m_current : nullptr;
   m_create = new SRepContext(this, SRepContext::Kind::Create);
   m_create->AddRef();
   m_createDepth = 1;
@@ -415,18 +414,34 @@ void SRepSession::CloseCreate(SRepContext* ctx) {
   if (ctx && ctx->GetKind() == SRepContext::Kind::Applying) return;
   if (!ctx || m_createDepth <= 0) return;
   if (--m_createDepth > 0) return;
-  if (ctx != m_create) {
-    if (ctx->GetKind() == SRepContext::Kind::Lockout) TakeBackDeferred(ctx);
-    return;
-  }
+  if (ctx != m_create) return;
   m_create = nullptr;
+  SRepContext* lockout = std::exchange(m_createIn, nullptr);
   if (m_current == ctx) m_current = nullptr;
   NotifyEnded(ctx);
   SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
                                reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
   Step step = ctx->TakeActions();
   ctx->Release();
+  if (lockout) {
+    m_current = lockout;
+    HoldBack(lockout, std::move(step));
+    return;
+  }
   PushStep(std::move(step));
+}
+
+void SRepSession::HoldBack(SRepContext* lockout, Step step) {
+  if (step.empty()) return;
+  // Taken back as an undo takes a step back; the records then hold the
+  // state the step made, pending in the order made, as a redo runs them.
+  if (SUCCEEDED(RunStep(step, true))) {
+    for (SRepActionPtr& a : step) lockout->AddAction(std::move(a));
+    return;
+  }
+  // A step that cannot be taken back stays made: the lockout keeps its
+  // records as changes made directly, reverted unless it is applied.
+  for (SRepActionPtr& a : step) lockout->AddDone(std::move(a));
 }
 
 void SRepSession::NotifyReplayed(SRepContext* applying) {
@@ -441,7 +456,8 @@ void SRepSession::DiscardCreate(SRepContext* ctx) {
   }
   m_create = nullptr;
   m_createDepth = 0;
-  if (m_current == ctx) m_current = nullptr;
+  SRepContext* lockout = std::exchange(m_createIn, nullptr);
+  if (m_current == ctx) m_current = lockout;
   NotifyEnded(ctx);
   Step step = ctx->TakeActions();
   ctx->Release();
@@ -489,29 +505,16 @@ HRESULT Execute(SRepActionBase* a) {
 
 HRESULT SRepSession::ApplyLockout(SRepContext* ctx) {
   if (!ctx || ctx != m_current) return E_UNEXPECTED;
-  // Run the pending records in order; the records of changes already made
-  // stay as they are. Afterwards every record holds the state before.
-  LockDrawAllViews lock(this);
-  SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
-  applying->AddRef();
-  m_current = nullptr;
-  m_applying = applying;
-  std::vector<int> ran;
-  HRESULT hr = S_OK;
-  for (int i = 0, n = ctx->GetActionCount(); i < n; ++i) {
-    if (ctx->IsDone(i)) continue;
-    SRepActionBase* a = ctx->GetAction(i);
-    hr = Execute(a);
-    if (FAILED(hr)) break;
-    ran.push_back(i);
-  }
-  if (FAILED(hr)) {
-    for (auto it = ran.rbegin(); it != ran.rend(); ++it) ctx->GetAction(*it)->Execute();
-  }
-  NotifyReplayed(applying);
-  m_applying = nullptr;
-  m_current = ctx;
-  applying->Release();
+  // Run the pending records in order, as a redo runs a step; the records
+  // of changes already made stay as they are. Afterwards every record
+  // holds the state before.
+  std::vector<SRepActionBase*> pending;
+  for (int i = 0, n = ctx->GetActionCount(); i < n; ++i)
+    if (!ctx->IsDone(i)) pending.push_back(ctx->GetAction(i));
+  const HRESULT hr =
+      RunRecords(pending.size(), [&](std::size_t i) { return pending[i]; }, [&](const auto& each) {
+        for (SRepActionBase* a : pending) each(a);
+      });
   if (FAILED(hr)) return hr;
   ctx->MarkAllDone();
   AppliedLockouts().insert(ctx);
@@ -557,20 +560,6 @@ void SRepSession::CloseLockout(SRepContext* ctx) {
   ctx->Release();
 }
 
-void SRepSession::DeferDone(SRepActionPtr action) { m_deferred.push_back(std::move(action)); }
-
-void SRepSession::TakeBackDeferred(SRepContext* lockout) {
-  // Taken back in reverse, as an undo runs them (a record of an owner's
-  // change kept before its members' may rely on them being taken back
-  // after); pending in the order made, as a redo runs them.
-  std::vector<SRepActionPtr> records;
-  records.swap(m_deferred);
-  std::vector<bool> kept(records.size(), false);
-  for (std::size_t i = records.size(); i-- > 0;) kept[i] = SUCCEEDED(RunOutsideContexts(records[i].get()));
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (kept[i]) lockout->AddAction(std::move(records[i]));
-}
-
 HRESULT SRepSession::RunOutsideContexts(SRepActionBase* action) {
   SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
   applying->AddRef();
@@ -593,6 +582,16 @@ constexpr std::size_t kPrefetchAhead = 8;
 }  // namespace
 
 HRESULT SRepSession::RunStep(Step& step, bool backward) {
+  const std::size_t count = step.size();
+  return RunRecords(
+      count, [&](std::size_t i) { return step[backward ? count - 1 - i : i].get(); },
+      [&](const auto& each) {
+        for (const SRepActionPtr& a : step) each(a.get());
+      });
+}
+
+template <class At, class Each>
+HRESULT SRepSession::RunRecords(std::size_t count, At at, Each forEach) {
   LockDrawAllViews lock(this);
   SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
   applying->AddRef();
@@ -602,12 +601,10 @@ HRESULT SRepSession::RunStep(Step& step, bool backward) {
   m_applying = applying;
   m_pUndoContext = applying;
   applying->SetState(1);
-  // The records in the order they run: an undo takes them back last first.
-  // (No copies of the step's lists: a step that deletes a whole diagram
-  // holds a record or more per object, and fresh arrays of that length
-  // cost a first touch of every page.)
-  const std::size_t count = step.size();
-  auto at = [&](std::size_t i) { return step[backward ? count - 1 - i : i].get(); };
+  // `at` gives the records in the order they run: an undo takes them back
+  // last first. (No copies of the step's lists: a step that deletes a
+  // whole diagram holds a record or more per object, and fresh arrays of
+  // that length cost a first touch of every page.)
   // Objects that the step itself creates or deletes are its own business;
   // a record is skipped when any other object it touches is gone. (A step
   // that deletes a whole diagram names every object of it: a flat set, made
@@ -618,8 +615,9 @@ HRESULT SRepSession::RunStep(Step& step, bool backward) {
   bool ownLifeKnown = false;
   auto isOwnLife = [&](SRepObject* o) {
     if (!ownLifeKnown) {
-      for (const SRepActionPtr& a : step)
-        if (SRepObject* life = SRepLifeActionObject(a.get())) ownLife.Insert(life);
+      forEach([&](SRepActionBase* a) {
+        if (SRepObject* life = SRepLifeActionObject(a)) ownLife.Insert(life);
+      });
       ownLifeKnown = true;
     }
     return ownLife.Contains(o);
@@ -729,10 +727,6 @@ void SRepCreateContext::Discard() {
 HRESULT SRepCreateContext::AddRepAction(SRepActionPtr action) {
   if (!action) return E_POINTER;
   if (!m_ctx) return S_FALSE;
-  if (m_ctx->GetKind() == SRepContext::Kind::Lockout) {
-    m_session->DeferDone(std::move(action));
-    return S_OK;
-  }
   return m_ctx->AddAction(std::move(action));
 }
 

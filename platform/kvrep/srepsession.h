@@ -188,10 +188,6 @@ class SRepSession final : public ISRepSession {
   // Runs one record at once, as undo runs it: no context records what it
   // changes. The record's result.
   HRESULT RunOutsideContexts(SRepActionBase* action);
-  // Keeps the record of a change made directly while creation scopes are
-  // joined to a lockout context; when the outermost of them closes, the
-  // kept records take their changes back and become pending records.
-  void DeferDone(SRepActionPtr action);
   HRESULT ApplyLockout(SRepContext* ctx);
   void CloseLockout(SRepContext* ctx);
 
@@ -229,11 +225,16 @@ class SRepSession final : public ISRepSession {
  private:
   using Step = std::vector<SRepActionPtr>;
   HRESULT RunStep(Step& step, bool backward);
+  // Runs `count` records, at(i) the i-th to run, as undo and redo run a
+  // step (forEach visits them all, in any order); never half applied.
+  template <class At, class Each>
+  HRESULT RunRecords(std::size_t count, At at, Each forEach);
+  // A step made inside a lockout, taken back and held by it as pending records.
+  void HoldBack(SRepContext* lockout, Step step);
   // Undo and redo: runs the last step of `from` and moves it to `to`; a
   // step that fails stays where it was.
   HRESULT ReplayLast(std::vector<Step>& from, std::vector<Step>& to, bool backward);
   void PushStep(Step step);
-  void TakeBackDeferred(SRepContext* lockout);
   // Tells the listeners that ctx ends.
   void NotifyEnded(SRepContext* ctx);
   // Tells the listeners that a step ran back or forth in `applying`.
@@ -248,9 +249,9 @@ class SRepSession final : public ISRepSession {
   SRepContext* m_current = nullptr;
   SRepContext* m_applying = nullptr;
   SRepContext* m_create = nullptr;  // the outermost open creation context
+  SRepContext* m_createIn = nullptr;  // the lockout it was opened in, if any
   int m_createDepth = 0;
   std::vector<Step> m_undo, m_redo;
-  std::vector<SRepActionPtr> m_deferred;  // see DeferDone
   std::vector<SRepObject*> m_objects;  // counted
   SComTable<ISRepSessionView> m_views;
   std::unique_ptr<class SRepPictureHolderImpl> m_pictures;

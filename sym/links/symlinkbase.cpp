@@ -880,7 +880,11 @@ void SSymLinkBase::MendEndsOffTheirSymbols() {
 }
 
 HRESULT SSymLinkBase::DrawSymbol(SSymCanvas& canvas) {
-  for (int end = 0; g_bCheckLinkEndsOnDraw && end < 2 && ListPt.GetCount() >= 2; ++end) {
+  // (Not while a lockout holds changes back: its end symbols answer the
+  // rectangles they will have once it applies, which the link's own
+  // records give it then.)
+  const bool mend = g_bCheckLinkEndsOnDraw && !InLockoutContext();
+  for (int end = 0; mend && end < 2 && ListPt.GetCount() >= 2; ++end) {
     if (!EndOffItsSymbol(end)) continue;
     SSymPoint q = EndPoint(end);
     if (m_linkable[end]->GetDefAttachPt(this, end, q)) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kvcore/snotify.h"
 #include "support/repfixture.h"
 
 namespace {
@@ -377,6 +378,62 @@ TEST_F(RepTest, ARecordOfAChangeMadeInALockoutWaitsForApply) {
   EXPECT_EQ(1, a->m_color);
   ASSERT_EQ(S_OK, session->Redo());
   EXPECT_EQ(7, a->m_color);
+}
+
+// A step opened inside a lockout (a command given there) is made as any
+// step: recorded, the end of its context heard as a step's end, what the
+// listeners do there joining it; when it closes it is taken back as an
+// undo takes it back and held as pending records, which applying the
+// lockout runs as a redo would. Its undo and redo are then the step's own.
+TEST_F(RepTest, AStepInALockoutIsMadeTakenBackAndRunAgainWhenApplied) {
+  struct Ends final : ISNotificationSink {
+    std::vector<int> kinds;  // of each creation context's end and settle
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT OnNotify(int code, void*, unsigned long num) override {
+      if (code == SRepNotifyContextEnded || code == SRepNotifyContextSettle)
+        kinds.push_back(code * 10 + SRepGetContextKind(reinterpret_cast<ISRepContext*>(num)));
+      return S_OK;
+    }
+  } ends;
+  SNotificationManager::Advise(&ends);
+  a->SetAttribute(kColor, SRepVariant::Long(1));
+  const int steps = session->GetUndoCount();
+  auto* probe = new TProbe(session, false);
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "applied" : "abandoned");
+    ends.kinds.clear();
+    {
+      SRepLockoutContext lock(session);
+      {
+        SRepCreateContext step(static_cast<ISRepSession*>(session));
+        EXPECT_NE(nullptr, SRepGetUndoContext(session)) << "the step records";
+        EXPECT_FALSE(a->InLockoutContext());
+        a->SetAttribute(kColor, SRepVariant::Long(7));
+        EXPECT_EQ(7, a->m_color) << "made at once";
+        if (apply) step.AddRepAction(SRepActionPtr(probe));
+      }
+      EXPECT_EQ(1, a->m_color) << "taken back at the step's close";
+      EXPECT_TRUE(a->InLockoutContext());
+      EXPECT_EQ((std::vector<int>{SRepNotifyContextEnded * 10, SRepNotifyContextSettle * 10}), ends.kinds);
+      if (apply) {
+        EXPECT_EQ(1, probe->runs);
+        ASSERT_EQ(S_OK, lock.Apply());
+        EXPECT_EQ(7, a->m_color);
+        EXPECT_EQ(2, probe->runs);
+        EXPECT_TRUE(probe->sawApplying) << "run as a redo runs it";
+      }
+    }
+    EXPECT_EQ(apply ? 7 : 1, a->m_color);
+    EXPECT_EQ(steps + (apply ? 1 : 0), session->GetUndoCount());
+  }
+  ASSERT_EQ(S_OK, session->Undo());
+  EXPECT_EQ(1, a->m_color);
+  EXPECT_EQ(3, probe->runs);
+  ASSERT_EQ(S_OK, session->Redo());
+  EXPECT_EQ(7, a->m_color);
+  SNotificationManager::UnadviseAll(&ends);
 }
 
 // A lockout holding only changes made directly (a deletion, a cut, a

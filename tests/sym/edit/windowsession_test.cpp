@@ -5,8 +5,8 @@
 // one, arrow keys, the menu commands group, ungroup, align, stacking order,
 // cut, copy, paste, delete and select all, the format sheet and the layout
 // dialog with scripted answers, the format painter, in-place editing of a
-// text), undo and redo at random points, and lockout contexts abandoned
-// around commands.
+// text, a symbol resized by a corner handle), undo and redo at random
+// points, and lockout contexts around commands, abandoned or applied.
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -17,8 +17,13 @@
 // stacking order, link ends and points) exactly; a step that makes no undo
 // step changes nothing; an undo or a redo at a random point gives the state
 // the session had at that point of its history; an abandoned lockout
-// changes nothing and makes no step; at checkpoints undoing every step gives
+// changes nothing and makes no step, an applied one is a step as any other;
+// no link end lies off its symbol; at checkpoints undoing every step gives
 // the first state and redoing every one the last.
+//
+// The twin sessions play the same steps twice, once with every lockout
+// applied and once with each command given directly instead: the diagrams
+// must be the same after every step.
 //
 // A failure is reduced to the fewest steps that still fail the same way and
 // printed as a list of steps to keep as a case. KV_WINDOW_SESSION_SEEDS and
@@ -80,14 +85,16 @@ enum Kind {
   kEditText,
   kUndo,
   kRedo,
-  kLockout,
+  kLockout,  // a command in a lockout that is abandoned
   kPainter,
+  kLockoutApplied,  // a command in a lockout that is applied
+  kResize,          // a symbol clicked and resized by a corner handle
   kCheckpoint,
   kKinds
 };
-const char* const kNames[] = {"kShape",  "kLink",   "kClick",  "kBand",    "kDragMove", "kDragAcross",
-                              "kArrow",  "kCommand", "kFormat", "kLayout", "kEditText", "kUndo",
-                              "kRedo",   "kLockout", "kPainter", "kCheckpoint"};
+const char* const kNames[] = {"kShape",  "kLink",    "kClick",  "kBand",    "kDragMove", "kDragAcross",
+                              "kArrow",  "kCommand", "kFormat", "kLayout",  "kEditText", "kUndo",
+                              "kRedo",   "kLockout", "kPainter", "kLockoutApplied", "kResize", "kCheckpoint"};
 
 // One step: its kind, the window it is played at, and the numbers that pick
 // its targets and values (taken modulo what the state offers, so that any
@@ -125,11 +132,16 @@ void ClearClipboard() {
   }
 }
 
+// What a session does with the lockout steps: as each step says (abandoned
+// or applied), every one applied, or every command given directly instead
+// (the twin of a session whose lockouts are all applied).
+enum class Lockouts { AsSteps, Applied, Direct };
+
 // Two editing windows side by side in `frame`, over two diagrams of one
 // session, driven step by step; the first fault found is kept in words.
 class WindowSession {
  public:
-  explicit WindowSession(HWND frame) {
+  explicit WindowSession(HWND frame, Lockouts lockouts = Lockouts::AsSteps) : m_lockouts(lockouts) {
     ClearClipboard();
     KvDialogReset();
     // The auto-scroll pacing counter lives for the process: left as an
@@ -176,11 +188,20 @@ class WindowSession {
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
-  // Runs the steps; the first fault in words (empty when none).
-  std::string Run(const std::vector<Step>& steps) {
+  // Runs the steps; the first fault in words (empty when none). With
+  // `record`, the dumps after each step are appended to it; with `twin`,
+  // the dumps after each step must be those it holds.
+  std::string Run(const std::vector<Step>& steps, std::vector<std::string>* record = nullptr,
+                  const std::vector<std::string>* twin = nullptr) {
     const bool trace = std::getenv("KV_WINDOW_SESSION_TRACE") != nullptr;
     for (std::size_t i = 0; i < steps.size() && m_fault.empty(); ++i) {
       RunStep(steps[i]);
+      if (record || twin) {
+        const std::string now = Dumps();
+        if (record) record->push_back(now);
+        if (twin && i < twin->size() && now != (*twin)[i])
+          Expect(DumpDifference((*twin)[i], now), "the command given directly left other diagrams than in the applied lockout");
+      }
       if (trace)
         std::printf("after step %zu (%s), %d undo steps:\n%s", i, kNames[steps[i].kind], m_session->GetUndoCount(),
                     Dumps().c_str());
@@ -290,18 +311,12 @@ class WindowSession {
       PaintChangesNothing(Dumps(), "painting after the undo or redo");
       return;
     }
-    if (s.kind == kLockout) {
+    const bool lockout = s.kind == kLockout || s.kind == kLockoutApplied;
+    const bool applied = s.kind == kLockoutApplied || m_lockouts == Lockouts::Applied;
+    if (lockout && m_lockouts != Lockouts::Direct && !applied) {
       {
         SRepLockoutContext lockout(Session());
-        Step inner = s;
-        const int kinds[] = {kArrow, kCommand, kFormat, kDragMove, kShape, kLayout};
-        inner.kind = kinds[s.d % 6];
-        // (A delete of the selection held back more often than the
-        // command list alone would pick one.)
-        if (inner.kind == kCommand && (s.d / 6) % 4 == 3)
-          ChooseCommand(m_v[s.w % 2], D::CmdDelete);
-        else
-          Do(inner);
+        DoInner(s);
       }
       ExpectDump(before, "abandoned lockout changed the diagrams");
       if (m_session->GetUndoCount() != undo) Expect("it made an undo step", "abandoned lockout");
@@ -309,7 +324,16 @@ class WindowSession {
       PaintChangesNothing(before, "painting after the abandoned lockout");
       return;
     }
-    Do(s);
+    if (!lockout) {
+      Do(s);
+    } else if (m_lockouts == Lockouts::Direct) {
+      DoInner(s);
+    } else {
+      // Applied: from here on a step as any other.
+      SRepLockoutContext lockout(Session());
+      DoInner(s);
+      if (FAILED(lockout.Apply())) Expect("failed", "apply of the lockout");
+    }
     const std::string after = Dumps();
     if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("the step made:\n%s", after.c_str());
     Invariants("invariants");
@@ -340,6 +364,29 @@ class WindowSession {
     m_at.resize(std::min(m_at.size(), all + 1));
     if (n >= m_at.size()) m_at.resize(n + 1);
     m_at[n] = after;
+  }
+
+  // The command a lockout step holds: one of the kinds below, a delete of
+  // the selection more often than the command list alone would pick one.
+  void DoInner(const Step& s) {
+    Step inner = s;
+    if (s.kind == kLockout) {
+      const int kinds[] = {kArrow, kCommand, kFormat, kDragMove, kShape, kLayout};
+      inner.kind = kinds[s.d % 6];
+      if (inner.kind == kCommand && (s.d / 6) % 4 == 3) {
+        ChooseCommand(m_v[s.w % 2], D::CmdDelete);
+        return;
+      }
+    } else {
+      const int kinds[] = {kArrow, kCommand, kFormat, kDragMove, kResize, kCommand, kShape, kLayout};
+      inner.kind = kinds[s.d % 8];
+      if (inner.kind == kCommand && (s.d / 8) % 4 == 3) {
+        Activate(s.w % 2);
+        ChooseCommand(m_v[s.w % 2], D::CmdDelete);
+        return;
+      }
+    }
+    Do(inner);
   }
 
   void Do(const Step& s) {
@@ -403,6 +450,22 @@ class WindowSession {
       case kArrow:
         Play(w, WithKeys(KeyScript(VK_LEFT + s.a % 4), s.c % 5 == 0 ? KeysShift : KeysNone));
         return;
+      case kResize: {
+        // A symbol clicked, then one of its corners (a handle once it is
+        // selected) dragged, Shift held now and then.
+        SSymBase* target = Pick(InView(w), s.a);
+        if (!target) return;
+        Play(w, Click(Centre(v, target)));
+        if (target->IsDeleted()) return;
+        SSymRect r = target->GetClipRect(0, 0);
+        r.Normalize();
+        const SSymPoint corners[] = {SSymPoint(r.x1, r.y1), SSymPoint(r.x2, r.y1), SSymPoint(r.x1, r.y2),
+                                     SSymPoint(r.x2, r.y2)};
+        const POINT from = ClientOf(v, corners[s.c % 4]);
+        if (!InClient(from)) return;
+        Play(w, WithKeys(DragScript(from, Offset(from, s.b)), s.d % 5 == 0 ? KeysShift : KeysNone));
+        return;
+      }
       case kCommand: ChooseCommand(v, kCommands[s.a % std::size(kCommands)]); return;
       case kFormat: {
         // A page picked, a control on it worked, OK or Cancel.
@@ -477,7 +540,20 @@ class WindowSession {
       Expect(HitFaults(i), what);
       Expect(LineRectFaults(i), what);
       Expect(GroupRectFaults(i), what);
+      Expect(LinkEndFaults(i), what);
     }
+  }
+
+  // No link end lies off the symbol it is attached to, in view or not (the
+  // drawing would put it back, outside any step).
+  std::string LinkEndFaults(int w) {
+    std::ostringstream out;
+    for (SSymBase* s : Symbols(m_d[w], false))
+      if (auto* link = dynamic_cast<SSymLinkBase*>(s))
+        for (int end = 0; end < 2; ++end)
+          if (link->EndOffItsSymbol(end))
+            out << "window " << w << ": end " << end << " of " << m_names(s) << " lies off its symbol\n";
+    return out.str();
   }
 
   // Painting both windows whole draws every symbol in view and changes
@@ -587,6 +663,7 @@ class WindowSession {
     Invariants("invariants at the end");
   }
 
+  Lockouts m_lockouts;
   SRepSession* m_session = nullptr;
   SSymDiagramImpl* m_d[2] = {nullptr, nullptr};
   V* m_v[2] = {nullptr, nullptr};
@@ -597,11 +674,16 @@ class WindowSession {
   std::size_t m_failedAt = 0;
 };
 
-std::vector<Step> Steps(unsigned seed, int count) {
+// The weights of the twin sessions: lockouts far more often, the rest as
+// in the others.
+const int kTwinWeights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 6, 3, 6, 2, 0};
+
+std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
   std::mt19937 rng(seed);
   // Weights: creation and selection often, every kind reached
   // (KV_WINDOW_SESSION_WEIGHTS, numbers separated by commas, replaces them).
-  int weights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 2, 3, 0};
+  int weights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 2, 3, 2, 2, 0};
+  if (given) std::copy(given, given + kKinds, weights);
   if (const char* given = std::getenv("KV_WINDOW_SESSION_WEIGHTS")) {
     std::istringstream in(given);
     std::string w;
@@ -638,16 +720,44 @@ class WindowSessionTest : public ToolsFixture {
     KvClearMessageBoxLog();
     ToolsFixture::TearDown();
   }
+  // Plays the steps in sessions of their own: one, or with `twin` two,
+  // the first with every lockout applied and the second with each of their
+  // commands given directly, whose diagrams must be the first one's after
+  // every step. The fault in words; `run` takes how many steps ran up to it.
+  std::string PlaySteps(const std::vector<Step>& steps, bool twin, std::size_t* run = nullptr) {
+    std::string fault;
+    std::size_t ran = 0;
+    if (!twin) {
+      WindowSession session(m_frame);
+      fault = session.Run(steps);
+      ran = session.StepsRun();
+    } else {
+      std::vector<std::string> applied;
+      {
+        WindowSession session(m_frame, Lockouts::Applied);
+        fault = session.Run(steps, &applied);
+        ran = session.StepsRun();
+      }
+      if (fault.empty()) {
+        WindowSession session(m_frame, Lockouts::Direct);
+        fault = session.Run(steps, nullptr, &applied);
+        if (!fault.empty()) fault = "given directly: " + fault;
+        ran = session.StepsRun();
+      }
+    }
+    if (run) *run = ran;
+    return fault;
+  }
   // Runs the steps; on a fault, fails naming the seed and the shortest
   // list of steps found that fails the same way. Answers the seconds the
   // first run took.
-  double RunSteps(const std::string& name, std::vector<Step> steps) {
+  double RunSteps(const std::string& name, std::vector<Step> steps, bool twin = false) {
     std::string fault;
     const auto start = std::chrono::steady_clock::now();
     {
-      WindowSession session(m_frame);
-      fault = session.Run(steps);
-      steps.resize(std::min(steps.size(), session.StepsRun()));
+      std::size_t ran = 0;
+      fault = PlaySteps(steps, twin, &ran);
+      steps.resize(std::min(steps.size(), ran));
       m_stepsRun = steps.size();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -659,17 +769,9 @@ class WindowSessionTest : public ToolsFixture {
       return f.substr(from, f.find(':', from) - from);
     };
     const std::vector<Step> shortest = ReduceSteps(
-        steps,
-        [&](const std::vector<Step>& some) {
-          WindowSession session(m_frame);
-          return kind(session.Run(some)) == kind(fault);
-        },
+        steps, [&](const std::vector<Step>& some) { return kind(PlaySteps(some, twin)) == kind(fault); },
         EnvNumber("KV_WINDOW_SESSION_REDUCE", 150));
-    std::string shortestFault;
-    {
-      WindowSession session(m_frame);
-      shortestFault = session.Run(shortest);
-    }
+    const std::string shortestFault = PlaySteps(shortest, twin);
     ADD_FAILURE() << name << ": " << fault << "\nshortest failing steps (" << shortest.size() << "):\n"
                   << Text(shortest) << "which fail with: " << shortestFault;
     return seconds;
@@ -687,17 +789,29 @@ TEST_P(WindowSessionSeed, KeepsItsPromisesAtEveryStep) {
 // As many seeds as run in about a minute under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionSeed, ::testing::Range(1u, 51u));
 
+// Seeds whose lockouts, all applied, leave after every step the diagrams
+// their commands given directly leave.
+class WindowSessionTwin : public WindowSessionTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(WindowSessionTwin, AnAppliedLockoutLeavesWhatItsCommandLeaves) {
+  RunSteps("twin seed " + std::to_string(GetParam()), Steps(GetParam(), StepsPerSeed(), kTwinWeights), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionTwin, ::testing::Range(1u, 21u));
+
 // KV_WINDOW_SESSION_SEEDS seeds of KV_WINDOW_SESSION_STEPS steps (none
 // unless asked); each repetition goes on with the next seeds. The steps per
 // second go to the output.
 TEST_F(WindowSessionTest, ManySeedsByHand) {
   const int seeds = EnvNumber("KV_WINDOW_SESSION_SEEDS", 0);
   if (seeds <= 0) GTEST_SKIP() << "set KV_WINDOW_SESSION_SEEDS to run";
+  // KV_WINDOW_SESSION_TWIN=1 plays the twins instead.
+  const bool twin = EnvNumber("KV_WINDOW_SESSION_TWIN", 0) != 0;
   static int round = 0;
   const unsigned first = static_cast<unsigned>(EnvNumber("KV_WINDOW_SESSION_FIRST_SEED", 1) + round++ * seeds);
   for (unsigned seed = first; seed < first + static_cast<unsigned>(seeds); ++seed) {
-    const std::vector<Step> steps = Steps(seed, StepsPerSeed());
-    const double seconds = RunSteps("seed " + std::to_string(seed), steps);
+    const std::vector<Step> steps = Steps(seed, StepsPerSeed(), twin ? kTwinWeights : nullptr);
+    const double seconds = RunSteps("seed " + std::to_string(seed), steps, twin);
     std::printf("seed %u: %zu steps in %.2f s, %.0f steps/s\n", seed, m_stepsRun, seconds,
                 static_cast<double>(m_stepsRun) / seconds);
   }
@@ -710,6 +824,19 @@ struct Case {
   std::vector<Step> steps;
 };
 const Case kCases[] = {
+    // A line dragged in a lockout that is applied, the window painted
+    // before it applies: the drawing mends no link end against the
+    // rectangles its pending records will give.
+    {"DragInAnAppliedLockoutPaintedBeforeItApplies",
+     {{kShape, 1, 1289220589u, 1903527670u, 948554356u, 2442658295u},
+      {kShape, 1, 1225208718u, 1729107205u, 3212860481u, 3379471247u},
+      {kShape, 1, 3961465666u, 1246064226u, 737781935u, 2690923246u},
+      {kLayout, 1, 290881651u, 2317399205u, 1526615737u, 3437984385u},
+      {kLink, 1, 1345887757u, 34374096u, 352143534u, 44832605u},
+      {kShape, 0, 3853573586u, 2714554823u, 963178272u, 410041617u},
+      {kDragMove, 1, 1382840256u, 378022719u, 4171810381u, 429031727u},
+      {kLockoutApplied, 1, 3959212322u, 1069884662u, 3790612307u, 854166884u},
+      {kLockoutApplied, 1, 2238989052u, 1572907779u, 1823149760u, 3908032051u}}},
     // A shape drawn from its top corner down keeps its corners in that
     // order; a resize by a handle, undone, gives them back so, not turned.
     {"ShapeDrawnDownwardsResizedAndUndone",
