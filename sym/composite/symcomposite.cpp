@@ -187,12 +187,18 @@ HRESULT SSymComposite::Delete() {
 }
 
 HRESULT SSymComposite::SetAttribute(LONG id, const SRepVariant& value) {
-  // (A lockout holds the value back as it is: its children would be
-  // scaled again with rounding each time the held step runs, so the
-  // composite keeps its children's union instead.)
   if (id != SymAttr::ClipRect || m_children.GetCount() == 0 || IsInUndoContext() || !g_IsCascadeAllowed() ||
-      value.GetType() != SRepVT_RECT || SRepObjectMem::InLockoutContext())
+      value.GetType() != SRepVT_RECT)
     return SSymBase::SetAttribute(id, value);
+  if (SRepObjectMem::InLockoutContext()) {
+    if (g_bUpdAllInLockout) return SSymBase::SetAttribute(id, value);
+    // Held back, the rectangle alone would be stored over children left
+    // as they were: the children are scaled onto it in a step of its own,
+    // which the lockout holds (as pending records) until it applies.
+    SRepCreateContext step(static_cast<ISRepSession*>(GetSessionImpl()));
+    if (SRepObjectMem::InLockoutContext()) return SSymBase::SetAttribute(id, value);
+    return SetAttribute(id, value);
+  }
   const SSymRect to = RectOf(value);
   SSymRect from = m_rect;
   if (to == from) return S_OK;

@@ -721,6 +721,42 @@ TEST_F(CompGroup, ALockoutDefersMembershipAndMovesUntilItApplies) {
   EXPECT_EQ(g->m_rect, SSymRect(500, 1000, 3500, 0));
 }
 
+// A rectangle given to a group as its attribute inside a lockout is held
+// back, answered as pending, and once the lockout applies the members are
+// scaled onto it as outside a lockout; its undo and redo are exact.
+TEST_F(CompGroup, ASizeGivenInALockoutScalesTheMembersWhenItApplies) {
+  SSymGroup* g = Group();
+  std::vector<SSymRectangle*> boxes;
+  for (int i = 0; i < 4; ++i) {
+    boxes.push_back(Member(SSymRect(i * 1200, 1000, i * 1200 + 1000, 0)));
+    g->Add(boxes.back()->Sym());
+  }
+  ASSERT_EQ(g->m_rect, SSymRect(0, 1000, 4600, 0));
+  auto rects = [&] {
+    std::vector<SSymRect> out{g->m_rect};
+    for (SSymRectangle* b : boxes) out.push_back(b->m_rect);
+    return out;
+  };
+  const std::vector<SSymRect> before = rects();
+  const SSymRect wide(0, 1000, 9200, 0);
+  const int steps = m_session->GetUndoCount();
+  {
+    SRepLockoutContext lock(Session());
+    ASSERT_EQ(g->SetAttrRect(wide), S_OK);
+    EXPECT_EQ(rects(), before) << "held back";
+    EXPECT_EQ(g->GetClipRect(0, 0), wide) << "as it will be";
+    ASSERT_EQ(lock.Apply(), S_OK);
+  }
+  ASSERT_EQ(m_session->GetUndoCount(), steps + 1);
+  EXPECT_EQ(g->m_rect, wide);
+  EXPECT_EQ(boxes[3]->m_rect, SSymRect(7200, 1000, 9200, 0));
+  const std::vector<SSymRect> after = rects();
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(rects(), before);
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  EXPECT_EQ(rects(), after);
+}
+
 // ---- formats ---------------------------------------------------------------------------------------
 TEST_F(CompGroup, FormatsReachEveryMember) {
   SSymGroup* g = Group();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,9 @@
 
 #include "kvcore/sdlg.h"
 #include "kvrep/srepiter.h"
+#include "kvrep/srepsession.h"
+#include "support/canonical_dump.h"
+#include "support/edit_input.h"
 #include "support/link_fixture.h"
 #include "support/mouse_script.h"
 #include "support/session_state.h"
@@ -383,6 +387,133 @@ TEST_F(ViewUndo, AShiftDragIntoAnotherWindowOfTheSessionIsOneStep) {
   EXPECT_EQ(SessionState::Diff(here1, State()), "");
   EXPECT_EQ(SessionState::Diff(there1, there()), "");
   other->DestroyWindow();
+}
+
+// ---- commands in a lockout that is applied ----------------------------------------------------------
+
+// Each command given inside a lockout that is then applied: the diagram is
+// left as the command given directly leaves it, no link end lies off its
+// symbol, painting the window changes nothing, and the undo and the redo
+// give back exactly the states before and after. The command runs twice
+// on one scene, directly and then (after its undo) in the lockout, each
+// time after the same preparation.
+TEST_F(ViewUndo, ACommandInAnAppliedLockoutIsTheCommandGivenDirectly) {
+  auto link = [&](ISSymbol* from, ISSymbol* to) {
+    m_view->SetTool(&SSymToolLinkSym::__clsinf, 0);
+    Play(DragScript(Centre(from), Centre(to)));
+    EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
+  };
+  // The lower right corner of a symbol, in client points.
+  auto corner = [&](ISSymbol* s) {
+    SSymRect r = s->GetClipRect(0, 0);
+    const POINT a = Client(SSymPoint(r.x1, r.y1)), b = Client(SSymPoint(r.x2, r.y2));
+    return POINT{std::max(a.x, b.x), std::max(a.y, b.y)};
+  };
+  ISSymbol* first = nullptr;
+  ISSymbol* second = nullptr;
+  ISSymbol* group = nullptr;
+  struct Case {
+    const char* name;
+    std::function<void()> scene, prepare, command;
+  };
+  const Case cases[] = {
+      {"a corner resize of a linked box",
+       [&] {
+         first = DrawBox({40, 40}, {120, 100});
+         second = DrawBox({220, 60}, {300, 130});
+         link(first, second);
+       },
+       [&] { Play(Click(Centre(first))); },
+       [&] {
+         const POINT from = corner(first);
+         Play(DragScript(from, {from.x + 37, from.y + 23}));
+       }},
+      {"a move of a group holding a link by the selection, as an arrow key moves it",
+       [&] {
+         first = DrawBox({40, 40}, {120, 100});
+         second = DrawBox({220, 60}, {300, 130});
+         DrawBox({60, 180}, {140, 230});
+         link(first, second);
+         group = GroupAll();
+       },
+       [&] { EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll)); },
+       [&] {
+         ASSERT_EQ(Selection().GetCount(), 1);
+         Selection().MoveBy(SSymSize(0, -400), 1, 1);
+       }},
+      {"an ungroup beside a link",
+       [&] {
+         first = DrawBox({40, 40}, {120, 100});
+         second = DrawBox({60, 180}, {140, 230});
+         group = GroupAll();
+         ISSymbol* third = DrawBox({240, 60}, {320, 130});
+         link(third, first);
+       },
+       [&] { Play(Click(Centre(second))); },
+       [&] { EXPECT_TRUE(Command(SSymSelectionDispatch::CmdUngroup)); }},
+      {"a paste of a linked pair",
+       [&] {
+         first = DrawBox({40, 40}, {120, 100});
+         second = DrawBox({220, 60}, {300, 130});
+         link(first, second);
+         EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
+       },
+       [&] {},
+       [&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case on a diagram emptied by the one before.
+    EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+    EXPECT_TRUE(Command(SSymSelectionDispatch::CmdDelete));
+    // (Named afresh each time: a pasted symbol is another object in each run.)
+    auto dump = [&] {
+      TObjectNames names;
+      return CanonicalDump(m_diagram, names);
+    };
+    auto paintChangesNothing = [&](const char* when) {
+      const std::string now = dump();
+      ::InvalidateRect(m_view->GetSafeHwnd(), nullptr, TRUE);
+      ::UpdateWindow(m_view->GetSafeHwnd());
+      EXPECT_EQ(DumpDifference(now, dump()), "") << "painting " << when;
+    };
+    auto endsOn = [&] {
+      std::string off;
+      SymForEachDiagramSymbol(m_diagram->Diagram(), [&](ISSymbol* s) {
+        if (auto* l = dynamic_cast<SSymLinkBase*>(SSymBase::FromInterface(s)))
+          for (int end = 0; end < 2; ++end)
+            if (l->EndOffItsSymbol(end)) off += " end " + std::to_string(end);
+      });
+      return off;
+    };
+    c.scene();
+    const std::string start = dump();
+    const int steps = Steps();
+    c.prepare();
+    c.command();
+    const std::string direct = dump();
+    ASSERT_NE(direct, start) << "the command changed nothing";
+    ASSERT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(Undo(), S_OK);
+    ASSERT_EQ(DumpDifference(start, dump()), "");
+    c.prepare();
+    {
+      SRepLockoutContext lock(SymFixture::m_session);
+      c.command();
+      ASSERT_EQ(lock.Apply(), S_OK);
+    }
+    EXPECT_EQ(DumpDifference(direct, dump()), "");
+    EXPECT_EQ(endsOn(), "");
+    paintChangesNothing("after the lockout");
+    ASSERT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(DumpDifference(start, dump()), "");
+    paintChangesNothing("after the undo");
+    ASSERT_EQ(Redo(), S_OK);
+    EXPECT_EQ(DumpDifference(direct, dump()), "");
+    paintChangesNothing("after the redo");
+  }
 }
 
 }  // namespace
