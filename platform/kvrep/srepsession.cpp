@@ -111,6 +111,17 @@ void SRepContext::AddDoneBeforeCause(SRepActionPtr action) {
   ++m_cause;  // the cause moved one on
 }
 
+void SRepContext::AddDoneFirst(SRepActionPtr action) {
+  if (!action) return;
+  if (std::find(m_done.begin(), m_done.end(), false) != m_done.end()) {
+    AddDone(std::move(action));
+    return;
+  }
+  m_actions.insert(m_actions.begin(), std::move(action));
+  m_done.insert(m_done.begin(), true);
+  if (m_cause >= 0) ++m_cause;
+}
+
 SRepActionBase* SRepContext::GetAction(int index) {
   return index >= 0 && index < GetActionCount() ? m_actions[static_cast<std::size_t>(index)].get() : nullptr;
 }
@@ -388,6 +399,17 @@ HRESULT SRepSession::GetLockoutContext(ISRepContext** out) {
   return S_OK;
 }
 
+SRepSession::EndListeners::EndListeners(SRepSession& session, SRepContext* step) : m_session(session) {
+  m_session.m_createDepth = 1;
+  if (m_session.m_current == step) m_session.m_current = nullptr;
+  m_current = m_session.m_current;
+}
+
+SRepSession::EndListeners::~EndListeners() {
+  m_session.m_createDepth = 0;
+  m_session.m_current = m_current;
+}
+
 SRepContext* SRepSession::OpenCreate() {
   if (m_applying && !m_create) {
     // A step being applied (undo, redo, a lockout) is not a user step: what
@@ -396,13 +418,18 @@ SRepContext* SRepSession::OpenCreate() {
     return m_applying;
   }
   if (m_create) {
+    // (Nothing is current only while a step's end is told to its
+    // listeners: a scope one of them opens records in the step.)
+    if (!m_current) m_current = m_create;
     ++m_createDepth;
     return m_create;
   }
   // A step opened inside a lockout is made as any other step, and taken
   // back when it closes: its records are held as pending records of the
   // lockout, so that applying the lockout runs them as a redo would.
-  m_createIn = m_current && m_current->GetKind() == SRepContext::Kind::Lockout ? m_current : nullptr;
+  m_createIn = m_current && (m_current->GetKind() == SRepContext::Kind::Lockout || AppliedLockouts().count(m_current))
+                   ? m_current
+                   : nullptr;
   m_create = new SRepContext(this, SRepContext::Kind::Create);
   m_create->AddRef();
   m_createDepth = 1;
@@ -415,12 +442,17 @@ void SRepSession::CloseCreate(SRepContext* ctx) {
   if (!ctx || m_createDepth <= 0) return;
   if (--m_createDepth > 0) return;
   if (ctx != m_create) return;
+  {
+    // The step's end: what its listeners change joins it, also through a
+    // scope of their own, which joins the step instead of making another.
+    EndListeners ending(*this, ctx);
+    NotifyEnded(ctx);
+    SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
+                                 reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
+  }
   m_create = nullptr;
   SRepContext* lockout = std::exchange(m_createIn, nullptr);
   if (m_current == ctx) m_current = nullptr;
-  NotifyEnded(ctx);
-  SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
-                               reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
   Step step = ctx->TakeActions();
   ctx->Release();
   if (lockout) {
@@ -433,6 +465,11 @@ void SRepSession::CloseCreate(SRepContext* ctx) {
 
 void SRepSession::HoldBack(SRepContext* lockout, Step step) {
   if (step.empty()) return;
+  if (lockout->GetKind() != SRepContext::Kind::Lockout) {
+    // A lockout applied already: the step joins what it made.
+    for (SRepActionPtr& a : step) lockout->AddDone(std::move(a));
+    return;
+  }
   // Taken back as an undo takes a step back; the records then hold the
   // state the step made, pending in the order made, as a redo runs them.
   if (SUCCEEDED(RunStep(step, true))) {
@@ -454,11 +491,15 @@ void SRepSession::DiscardCreate(SRepContext* ctx) {
     CloseCreate(ctx);
     return;
   }
-  m_create = nullptr;
   m_createDepth = 0;
+  {
+    EndListeners ending(*this, ctx);
+    NotifyEnded(ctx);
+  }
+  m_create = nullptr;
   SRepContext* lockout = std::exchange(m_createIn, nullptr);
-  if (m_current == ctx) m_current = lockout;
-  NotifyEnded(ctx);
+  if (lockout) m_current = lockout;
+  else if (m_current == ctx) m_current = nullptr;
   Step step = ctx->TakeActions();
   ctx->Release();
   if (!step.empty()) RunStep(step, true);
@@ -511,26 +552,36 @@ HRESULT SRepSession::ApplyLockout(SRepContext* ctx) {
   std::vector<SRepActionBase*> pending;
   for (int i = 0, n = ctx->GetActionCount(); i < n; ++i)
     if (!ctx->IsDone(i)) pending.push_back(ctx->GetAction(i));
-  const HRESULT hr =
-      RunRecords(pending.size(), [&](std::size_t i) { return pending[i]; }, [&](const auto& each) {
+  const HRESULT hr = RunRecords(
+      pending.size(), [&](std::size_t i) { return pending[i]; },
+      [&](const auto& each) {
         for (SRepActionBase* a : pending) each(a);
-      });
-  if (FAILED(hr)) return hr;
+      },
+      false);
+  if (FAILED(hr)) {
+    NotifyReplayed(nullptr);
+    return hr;
+  }
+  // The context is now the step the lockout made, and ends as a step does:
+  // what its records leave for others to settle is settled, and kept in it.
   ctx->MarkAllDone();
+  ctx->BecomeStep();
   AppliedLockouts().insert(ctx);
+  SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
+                               reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
   return S_OK;
 }
 
 void SRepSession::CloseLockout(SRepContext* ctx) {
   if (!ctx) return;
   if (m_current == ctx) m_current = nullptr;
-  NotifyEnded(ctx);
   // Changes already made stay only when the context was applied (and
   // nothing was left pending after it); otherwise the records of changes
   // made directly are reverted. A context that was never applied changes
   // nothing, even when all it holds are changes made directly (deletions,
-  // new objects).
+  // new objects). An applied one ended as a step when it applied.
   bool applied = AppliedLockouts().erase(ctx) != 0;
+  if (!applied) NotifyEnded(ctx);
   std::vector<bool> done;
   for (int i = 0, n = ctx->GetActionCount(); i < n; ++i) {
     done.push_back(ctx->IsDone(i));
@@ -591,7 +642,7 @@ HRESULT SRepSession::RunStep(Step& step, bool backward) {
 }
 
 template <class At, class Each>
-HRESULT SRepSession::RunRecords(std::size_t count, At at, Each forEach) {
+HRESULT SRepSession::RunRecords(std::size_t count, At at, Each forEach, bool notify) {
   LockDrawAllViews lock(this);
   SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
   applying->AddRef();
@@ -659,7 +710,7 @@ HRESULT SRepSession::RunRecords(std::size_t count, At at, Each forEach) {
       }
     }
   }
-  NotifyReplayed(applying);
+  if (notify) NotifyReplayed(applying);
   applying->SetState(0);
   m_pUndoContext = savedUndo;
   m_applying = nullptr;

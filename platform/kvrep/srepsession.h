@@ -47,6 +47,11 @@ class SRepContext final : public ISRepContext {
   // redo before the change is made again. Appended when no recorded
   // change's callbacks run.
   void AddDoneBeforeCause(SRepActionPtr action);
+  // A record of a change already made that must be the step's first: an
+  // undo runs it after every other record of the step (a record that gives
+  // back what the step's other records leave otherwise, such as rectangles
+  // worked out from other symbols). Appended while records are pending.
+  void AddDoneFirst(SRepActionPtr action);
   // Names the record whose collection callbacks run now (its position, -1
   // for none); answers the one named before, to be named again after.
   int SetCause(int position) {
@@ -86,6 +91,8 @@ class SRepContext final : public ISRepContext {
   bool IsDone(int index) const { return m_done[static_cast<std::size_t>(index)]; }
   // After the pending records ran: none is pending any more.
   void MarkAllDone();
+  // An applied lockout: from here on a step that records what is changed.
+  void BecomeStep() { m_kind = Kind::Create; }
 
  private:
   friend class SRepActionBase;
@@ -228,7 +235,7 @@ class SRepSession final : public ISRepSession {
   // Runs `count` records, at(i) the i-th to run, as undo and redo run a
   // step (forEach visits them all, in any order); never half applied.
   template <class At, class Each>
-  HRESULT RunRecords(std::size_t count, At at, Each forEach);
+  HRESULT RunRecords(std::size_t count, At at, Each forEach, bool notify = true);
   // A step made inside a lockout, taken back and held by it as pending records.
   void HoldBack(SRepContext* lockout, Step step);
   // Undo and redo: runs the last step of `from` and moves it to `to`; a
@@ -237,6 +244,22 @@ class SRepSession final : public ISRepSession {
   void PushStep(Step step);
   // Tells the listeners that ctx ends.
   void NotifyEnded(SRepContext* ctx);
+  // While the listeners of a step's end are told: the step stays open, so
+  // that a scope a listener opens joins it instead of making a step ahead
+  // of it; nothing is current until a listener makes the step current or
+  // opens a scope (what a listener changes outside both is no change of
+  // the step's).
+  class EndListeners {
+   public:
+    EndListeners(SRepSession& session, SRepContext* step);
+    ~EndListeners();
+    EndListeners(const EndListeners&) = delete;
+    EndListeners& operator=(const EndListeners&) = delete;
+
+   private:
+    SRepSession& m_session;
+    SRepContext* m_current;  // current once the listeners are told
+  };
   // Tells the listeners that a step ran back or forth in `applying`.
   void NotifyReplayed(SRepContext* applying);
 

@@ -395,8 +395,9 @@ void FitAfterMembership(SSymGroup* g) {
   SRepSession* session = g->GetSessionImpl();
   SRepContext* ctx = session ? session->Current() : nullptr;
   const bool record = ctx && ctx->GetKind() == SRepContext::Kind::Create && g->IsHeld();
-  // Outside a recording step, a batch of membership changes fits once.
-  if (!record && SSymGroupFitBatch::Defer(static_cast<ISSymGroup*>(g))) return;
+  // A record moving many members, or a step running back or forth, leaves
+  // the group to whoever runs it.
+  if (!record && SSymGroupFitsHeld::IsHeld(static_cast<ISSymGroup*>(g))) return;
   std::vector<SSymActionRects::Entry> before;
   if (record) before = SSymActionRects::Of(GroupAndOwners(g));
   g->RecomputeClipRect(1);

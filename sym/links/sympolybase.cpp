@@ -343,11 +343,6 @@ HRESULT SSymPolyBase::SetSymArrow(int endMask, long type, int redraw) {
     if (redraw) Redraw(nullptr);
     RecomputeClipRect(0, 0);
     MarkModified();
-    // A link ending beside the line, on an arrowhead it lost, goes back on it.
-    SComBag<ISSymLink> links(m_links);
-    for (int i = 0; i < links.GetCount(); ++i)
-      if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i)); link && link != this && !link->IsDeleted())
-        link->MendEndsOffTheirSymbols();
   }
   if (redraw) Redraw(nullptr);
   return S_OK;

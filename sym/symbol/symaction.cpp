@@ -625,10 +625,10 @@ int SSymActionShadow::Add(ISSymbol* symbol, SHORT style) {
 }
 
 HRESULT SSymActionShadow::Execute() {
-  // Each member's new extent refits its group (once, when the run is over)
-  // and redraws the windows (once, after that).
+  // Each member's new extent leaves its group to the step's end (or to the
+  // step's records), and redraws the windows once, after the run.
   SSymUpdateBatch batch;
-  SSymGroupFitBatch fits;
+  SSymGroupFitsHeld fits;
   for (Entry& e : m_entries) {
     SComWrap<ISSymShadow> sh(e.symbol);
     if (sh.IsNull() || SSymActionIsGone(e.symbol)) continue;
@@ -674,41 +674,18 @@ void SSymActionAttach::Overlay(const SRepObject*, const SRepFacet&, SRepVariant&
   value.SetIOBJECT(m_a.IsNull() ? nullptr : RepObjWrap(m_a).Get());
 }
 
-// ---- SSymGroupFitBatch ----------------------------------------------------------------------------------------------
+// ---- SSymGroupFitsHeld ----------------------------------------------------------------------------------------------
 namespace {
-struct FitBatchState {
-  int depth = 0;
-  std::vector<SComWrap<ISSymGroup>> due;  // in the order first named
-  std::unordered_set<ISSymGroup*> named;
-};
-thread_local FitBatchState t_fitBatch;
+thread_local int t_fitsHeld = 0;
 }  // namespace
 
-SSymGroupFitBatch::SSymGroupFitBatch() { ++t_fitBatch.depth; }
+SSymGroupFitsHeld::SSymGroupFitsHeld() { ++t_fitsHeld; }
 
-SSymGroupFitBatch::~SSymGroupFitBatch() {
-  if (--t_fitBatch.depth > 0) return;
-  // A fit may name further groups (the owners it climbs answer for
-  // themselves), so the list is taken before it is worked through.
-  while (!t_fitBatch.due.empty()) {
-    std::vector<SComWrap<ISSymGroup>> due;
-    due.swap(t_fitBatch.due);
-    t_fitBatch.named.clear();
-    for (SComWrap<ISSymGroup>& g : due) {
-      try {
-        g->RecomputeClipRect(1);
-      } catch (...) {
-        // A destructor must not throw; the rectangle is fitted again by
-        // the group's next change.
-      }
-    }
-  }
-}
+SSymGroupFitsHeld::~SSymGroupFitsHeld() { --t_fitsHeld; }
 
-bool SSymGroupFitBatch::Defer(ISSymGroup* group) {
-  if (t_fitBatch.depth == 0 || !group) return false;
-  if (t_fitBatch.named.insert(group).second) t_fitBatch.due.emplace_back(group);
-  return true;
+bool SSymGroupFitsHeld::IsHeld(ISSymGroup* group) {
+  if (!group) return false;
+  return t_fitsHeld > 0;
 }
 
 // ---- SSymActionGroup ------------------------------------------------------------------------------------------------
@@ -751,7 +728,7 @@ void SSymActionGroup::RunGroup(ISRepClassCol* symbols) {
       continue;
     if (r.pos < 0) r.pos = symbols->GetCount();
     if (symbols->GetPos(g) < 0) symbols->Insert(g, r.pos < symbols->GetCount() ? r.pos : -1);
-    std::optional<SSymGroupFitBatch> batch(std::in_place);
+    std::optional<SSymGroupFitsHeld> batch(std::in_place);
     for (Member& m : r.members) {
       RepObjWrap mo(m.symbol);
       if (mo.IsNull() || mo->IsDeleted()) continue;
@@ -786,7 +763,7 @@ void SSymActionGroup::RunUngroup(ISRepClassCol* symbols) {
       m_groupRects[static_cast<std::size_t>(ri)] = base->m_rect;
     }
     LONG running = symbols->GetCount();
-    std::optional<SSymGroupFitBatch> batch(std::in_place);
+    std::optional<SSymGroupFitsHeld> batch(std::in_place);
     for (int mi = r.members.GetCount() - 1; mi >= 0; --mi) {
       Member& m = r.members.GetAt(mi);
       RepObjWrap mo(m.symbol);

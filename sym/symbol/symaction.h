@@ -495,23 +495,22 @@ class SSymActionText : public SSymActionValue<SSymTextAccess> {
   void CollectObjects(SRepObjectBag& objects) override;
 };
 
-// While one is open on this thread, a group whose membership changes outside
-// any recording step fits its rectangle once, when the outermost batch
-// closes, instead of once per member that joins or leaves it: a record that
-// moves many members in or out of a group stays linear. A record that
-// changes the extent of every member of a group (a shadow style) fits it
-// once so too, within a recording step as well: links ending on the group
-// follow the one fit at the close (kept for undo as any move of their ends
-// is) instead of each fit in turn.
-class SSymGroupFitBatch {
+// Where a group is not fitted to its members as each of them changes: while
+// one of these is open on this thread (a record making its change, such as a
+// shadow style given to every member of a group, or a group's members
+// moved in or out by its record), and while a step runs back or forth. Who
+// runs the records gives the groups their rectangles: a step's end fits
+// each group once and keeps its rectangle on both sides of the step in
+// the step's records, which an undo or a redo gives back; a group record
+// fits its group itself. So a record over a large group stays linear.
+class SSymGroupFitsHeld {
  public:
-  SSymGroupFitBatch();
-  ~SSymGroupFitBatch();
-  SSymGroupFitBatch(const SSymGroupFitBatch&) = delete;
-  SSymGroupFitBatch& operator=(const SSymGroupFitBatch&) = delete;
-  // True when a batch is open: the group is fitted (RecomputeClipRect with
-  // redraw) when it closes, once however often it is named.
-  static bool Defer(ISSymGroup* group);
+  SSymGroupFitsHeld();
+  ~SSymGroupFitsHeld();
+  SSymGroupFitsHeld(const SSymGroupFitsHeld&) = delete;
+  SSymGroupFitsHeld& operator=(const SSymGroupFitsHeld&) = delete;
+  // Whether a fit of `group` for a member's change is held back now.
+  static bool IsHeld(ISSymGroup* group);
 };
 
 class SSymActionGroup : public SRepActionBase {

@@ -16,6 +16,7 @@
 #include "kvrep/srepaction.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/symrectnotify.h"
 
 class SSymActionRects final : public SRepActionBase {
  public:
@@ -36,7 +37,10 @@ class SSymActionRects final : public SRepActionBase {
   HRESULT Execute() override {
     if (m_undoNext == m_onUndo)
       for (const Entry& r : m_rects)
-        if (SSymBase* base = SSymBase::FromInterface(r.symbol.Get()); base && !base->IsDeleted()) base->PutRect(r.rect);
+        if (SSymBase* base = SSymBase::FromInterface(r.symbol.Get()); base && !base->IsDeleted()) {
+          base->PutRect(r.rect);
+          if (m_last) SSymNotifyRectGiven(r.symbol.Get());
+        }
     m_undoNext = !m_undoNext;
     return S_OK;
   }
@@ -45,9 +49,13 @@ class SSymActionRects final : public SRepActionBase {
   void CollectObjects(SRepObjectBag& objects) override {
     for (const Entry& r : m_rects) SSymActionCollect(objects, r.symbol.Get());
   }
+  // A pair whose records run last in each direction (the first and the last
+  // of their step): what they give stands at the end of the run.
+  void MarkLast() { m_last = true; }
 
  private:
   std::vector<Entry> m_rects;
+  bool m_last = false;
   bool m_onUndo;           // acts when an undo runs it (else when a redo does)
   bool m_undoNext = true;  // the next run is an undo
 };

@@ -1012,6 +1012,11 @@ void SSymNotifyRectChanged(ISSymbol* symbol, const SSymRect& from, const SSymRec
   for (ISSymRectObserver* o : observers) o->OnSymbolRectChanged(symbol, from, to);
 }
 
+void SSymNotifyRectGiven(ISSymbol* symbol) {
+  const std::vector<ISSymRectObserver*> observers = RectObservers();
+  for (ISSymRectObserver* o : observers) o->OnSymbolRectGiven(symbol);
+}
+
 HRESULT SSymBase::InitialSym(ISSymbol*) {
   if (m_state & StateInitialized) return S_FALSE;
   m_state |= StateInitialized;

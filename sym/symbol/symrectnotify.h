@@ -13,6 +13,10 @@ class ISSymRectObserver {
  public:
   // `from` and `to` as stored (not normalised); called after the change.
   virtual void OnSymbolRectChanged(ISSymbol* symbol, const SSymRect& from, const SSymRect& to) = 0;
+  // The last record of a run gave the symbol the rectangle it kept for it
+  // (an undo or a redo giving back a rectangle worked out from other
+  // symbols): nobody works it out again after that run.
+  virtual void OnSymbolRectGiven(ISSymbol*) {}
 
  protected:
   ~ISSymRectObserver() = default;
@@ -22,3 +26,4 @@ class ISSymRectObserver {
 void SSymAddRectObserver(ISSymRectObserver* observer);
 void SSymRemoveRectObserver(ISSymRectObserver* observer);
 void SSymNotifyRectChanged(ISSymbol* symbol, const SSymRect& from, const SSymRect& to);
+void SSymNotifyRectGiven(ISSymbol* symbol);

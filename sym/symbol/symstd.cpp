@@ -215,8 +215,9 @@ void SSymStd::RefitOwningGroup() {
   // that point.
   SComOut<ISSymGroup> group;
   if (IsHeld() && !InLockoutContext() && _GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group) {
-    // A record restyling many members fits each group once, at its end.
-    if (SSymGroupFitBatch::Defer(group.Get())) return;
+    // A record restyling many members, or a step running back or forth,
+    // leaves the group to whoever runs it.
+    if (SSymGroupFitsHeld::IsHeld(group.Get())) return;
     group->RecomputeClipRect(0);
   }
 }

@@ -1,31 +1,41 @@
 // The settling of a step: what the symbols a step changed leave for their
 // neighbours, done at the end of that step instead of by whoever reads the
-// diagram next.
+// diagram next, and kept in the step's records.
 //
-// Every symbol whose rectangle or look changes while a step records, or
-// while a step runs back or forth, is noted (through the rectangle
-// notifier). When the step ends, after every other listener of its end (the
-// edge router's routing included), and when a step has run back or forth:
-// - the groups holding a noted symbol fit their rectangles to their
-//   members again (a member link narrowed because the symbol at its far
-//   end, outside the group, was resized; a member whose arrowheads or
-//   labels moved), so that a group's rectangle is always the union of its
-//   members' and an undo, a redo or an abandoned lockout gives it back
-//   exactly; each group once per round, however many of its members
-//   changed, so a step over a large group stays linear;
-// - in a recording step only, a link whose end the step left outside its
-//   end symbol (the symbol narrowed under the end, its outline changed,
-//   the link's own points changed) puts that end back on the symbol with a
-//   record, as a drawing would otherwise do outside any step. A run back
-//   or forth gives the links the states its records kept.
+// Every symbol whose rectangle changes while a step records, or while a
+// step runs back or forth, is noted (through the rectangle notifier), with
+// the rectangle it had before. When a recording step ends, after every
+// other listener of its end (the edge router's routing included), and when
+// a lockout is applied:
+// - the groups holding a noted symbol, and the groups noted themselves,
+//   fit their rectangles to their members again (a member link narrowed
+//   because the symbol at its far end, outside the group, was resized; a
+//   member whose arrowheads or labels moved), each group once however many
+//   of its members changed, so that a step over a large group stays
+//   linear; the step keeps the rectangles of the groups it changed as they
+//   were before it (one a host set that its members do not give included)
+//   and as it leaves them, in a pair of records that an undo and a redo
+//   run last;
+// - a link whose end the step left outside its end symbol (the symbol
+//   narrowed under the end, its outline changed, the link's own points
+//   changed) puts that end back on the symbol with a record, as a drawing
+//   would otherwise do outside any step.
+// After a step ran back or forth, the groups holding a noted symbol fit
+// themselves once each (they were held back from fitting during the run),
+// except those a record of the run gave their rectangles; the links and
+// everything else have what the run's records gave them.
 // What the settling changes notes further symbols (a group that grew, a
-// link whose end moved); it goes on until nothing is left, within a bound.
+// link whose end moved); it goes on until nothing is left, within a bound
+// (a ring of links ending on each other): what is left then is dropped.
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "kvcore/scomwrap.h"
 #include "kvcore/snotify.h"
 #include "kvrep/srepsession.h"
+#include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfowner.h"
 #include "sym/symbol/symrectnotify.h"
@@ -48,12 +58,17 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
 
-  void OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const SSymRect&) override {
+  void OnSymbolRectChanged(ISSymbol* symbol, const SSymRect& from, const SSymRect&) override {
     SSymBase* base = SSymBase::FromInterface(symbol);
     if (!base) return;
     SRepSession* session = base->GetSessionImpl();
     if (!session || !Noting(session)) return;
-    if (m_named.insert(base).second) m_due.push_back(Due{SComWrap<ISSymbol>(symbol), base, session});
+    if (m_named.insert(base).second) m_due.push_back(Due{SComWrap<ISSymbol>(symbol), base, session, from});
+  }
+
+  void OnSymbolRectGiven(ISSymbol* symbol) override {
+    SSymBase* base = SSymBase::FromInterface(symbol);
+    if (base && base->GetSessionImpl() && base->GetSessionImpl()->Applying()) m_given.insert(base);
   }
 
   HRESULT OnNotify(int code, void* ptr, unsigned long num) override {
@@ -64,21 +79,23 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
     }
     if (code != SRepNotifyContextSettle && code != SRepNotifyStepReplayed) return S_OK;
     SRepSession* session = SRepSession::FromInterface(static_cast<ISRepSession*>(ptr));
+    if (!session) return S_OK;
     auto* context = reinterpret_cast<ISRepContext*>(num);
-    if (!session || m_due.empty()) return S_OK;
-    if (code == SRepNotifyContextSettle) {
+    if (code == SRepNotifyStepReplayed || !context || !context->IsRecording()) {
+      Settle(session, nullptr);
+    } else if (!m_due.empty()) {
       // The step's records are still open: what the settling changes joins it.
       SCurrentContextChange current(static_cast<ISRepSession*>(session), context);
-      Settle(session, context && context->IsRecording());
-    } else {
-      Settle(session, false);
+      Settle(session, static_cast<SRepContext*>(context));
     }
+    m_given.clear();
     return S_OK;
   }
 
   void Forget() {
     m_due.clear();
     m_named.clear();
+    m_given.clear();
   }
 
  private:
@@ -86,6 +103,7 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
     SComWrap<ISSymbol> symbol;  // alive until settled
     SSymBase* base;
     SRepSession* session;
+    SSymRect from;  // the rectangle before its first change in the step
   };
 
   // Whether a change in the session is noted now: while a step records or
@@ -107,13 +125,20 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
     return mine;
   }
 
-  void Settle(SRepSession* session, bool recording) {
+  // Settles a recording step (`step`), or a run back or forth (null).
+  void Settle(SRepSession* session, SRepContext* step) {
     if (m_settling) return;
     ++m_settling;
+    // The groups the step changed or the settling fitted, in the order
+    // first met, with the rectangle each had before the step.
+    std::vector<SComWrap<ISSymbol>> fitted;
+    std::unordered_set<const SSymBase*> inFitted;
+    std::unordered_map<const SSymBase*, SSymRect> before;
     try {
       for (int round = 0; round < kMaxRounds; ++round) {
         std::vector<Due> due = Take(session);
         if (due.empty()) break;
+        for (const Due& d : due) before.emplace(d.base, d.from);
         // The groups first: a link on a group follows its new rectangle
         // as it is fitted, and ends are checked against rectangles that
         // no longer change.
@@ -122,34 +147,28 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
         for (const Due& d : due) {
           if (d.base->IsDeleted() || !d.base->IsHeld()) continue;
           // A group given a rectangle of its own (a value stored as it
-          // was) fits its members again.
-          if (SComWrap<ISSymGroup> self(d.symbol.Get()); !self.IsNull() && self->GetCount() > 0 &&
-                                                          seen.insert(self.Get()).second)
-            groups.push_back(self);
+          // was) fits its members again; one left without members keeps
+          // the rectangle the step gave it.
+          if (SComWrap<ISSymGroup> self(d.symbol.Get()); !self.IsNull()) {
+            if (inFitted.insert(d.base).second) fitted.push_back(d.symbol);
+            if (self->GetCount() > 0 && seen.insert(self.Get()).second) groups.push_back(self);
+          }
           SComOut<ISSymGroup> group;
           if (d.base->_GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group && group->GetCount() > 0 &&
               seen.insert(group.Get()).second)
             groups.emplace_back(group.Get());
         }
-        for (SComWrap<ISSymGroup>& g : groups) g->RecomputeClipRect(0);
-        if (!recording) {
-          // The records gave the links on a group their states, each placed
-          // on the group's outline as it stood when that record ran; the
-          // group fitted since (once, at the end of its members' run, or
-          // here), so its links fit their rectangles to the outline as the
-          // run leaves it.
-          std::unordered_set<SSymBase*> fitted;
-          for (SComWrap<ISSymGroup>& g : groups) {
-            SSymBase* base = SSymBase::FromInterface(SComWrap<ISSymbol>(g.Get()).Get());
-            if (!base || base->IsDeleted()) continue;
-            SComBag<ISSymLink> links(base->m_links);
-            for (int i = 0; i < links.GetCount(); ++i)
-              if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i));
-                  link && !link->IsDeleted() && fitted.insert(link).second)
-                link->FitRect();
-          }
-          continue;
+        for (SComWrap<ISSymGroup>& g : groups) {
+          SComWrap<ISSymbol> sym(g.Get());
+          SSymBase* base = SSymBase::FromInterface(sym.Get());
+          if (!base) continue;
+          // A run's record gave the group its rectangle: it stands.
+          if (!step && m_given.count(base)) continue;
+          before.emplace(base, base->m_rect);
+          if (inFitted.insert(base).second) fitted.push_back(sym);
+          g->RecomputeClipRect(0);
         }
+        if (!step) continue;
         for (const Due& d : due) {
           if (d.base->IsDeleted()) continue;
           d.base->MendEndsOffTheirSymbols();
@@ -159,17 +178,40 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
               link->MendEndsOffTheirSymbols();
         }
       }
+      if (step) KeepGroupRects(step, fitted, before);
     } catch (...) {
-      // A notification lets nothing out: what is left is settled by the
-      // next step that touches it.
+      // A notification lets nothing out: what is left is dropped below.
     }
     --m_settling;
-    // A bound reached leaves the rest to the next step.
     Take(session);
+  }
+
+  // The rectangles of the groups the step changed, before it and as it
+  // leaves them: the first record of the step (which an undo runs last)
+  // and its last (which a redo runs last).
+  static void KeepGroupRects(SRepContext* step, const std::vector<SComWrap<ISSymbol>>& fitted,
+                             const std::unordered_map<const SSymBase*, SSymRect>& before) {
+    std::vector<SSymActionRects::Entry> was, now;
+    for (const SComWrap<ISSymbol>& g : fitted) {
+      SSymBase* base = SSymBase::FromInterface(g.Get());
+      if (!base || base->IsDeleted()) continue;
+      const auto it = before.find(base);
+      if (it == before.end() || it->second == base->m_rect) continue;
+      was.push_back(SSymActionRects::Entry{g, it->second});
+      now.push_back(SSymActionRects::Entry{g, base->m_rect});
+    }
+    if (was.empty()) return;
+    auto first = std::make_unique<SSymActionRects>(std::move(was), true);
+    auto last = std::make_unique<SSymActionRects>(std::move(now), false);
+    first->MarkLast();
+    last->MarkLast();
+    step->AddDoneFirst(std::move(first));
+    step->AddDone(std::move(last));
   }
 
   std::vector<Due> m_due;  // in the order first noted
   std::unordered_set<const SSymBase*> m_named;
+  std::unordered_set<const SSymBase*> m_given;  // rectangles a run's records gave
   int m_settling = 0;
 };
 

@@ -380,6 +380,43 @@ TEST_F(RepTest, ARecordOfAChangeMadeInALockoutWaitsForApply) {
   EXPECT_EQ(7, a->m_color);
 }
 
+// What a listener of a step's end changes joins that step, also when the
+// listener opens a scope of its own for it: one undo step holds both.
+TEST_F(RepTest, AScopeOpenedAtAStepsEndJoinsTheStep) {
+  struct Follower final : ISNotificationSink {
+    SRepSession* session = nullptr;
+    TNode* b = nullptr;
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT OnNotify(int code, void*, unsigned long) override {
+      if (code != SRepNotifyContextEnded && code != SRepNotifyContextSettle) return S_OK;
+      SRepCreateContext own(static_cast<ISRepSession*>(session));
+      b->SetAttribute(kColor, SRepVariant::Long(code == SRepNotifyContextEnded ? 8 : 9));
+      return S_OK;
+    }
+  } follower;
+  follower.session = session;
+  follower.b = b;
+  a->SetAttribute(kColor, SRepVariant::Long(1));
+  b->SetAttribute(kColor, SRepVariant::Long(2));
+  const int steps = session->GetUndoCount();
+  SNotificationManager::Advise(&follower);
+  {
+    SRepCreateContext step(static_cast<ISRepSession*>(session));
+    a->SetAttribute(kColor, SRepVariant::Long(7));
+  }
+  SNotificationManager::UnadviseAll(&follower);
+  EXPECT_EQ(9, b->m_color);
+  ASSERT_EQ(steps + 1, session->GetUndoCount());
+  ASSERT_EQ(S_OK, session->Undo());
+  EXPECT_EQ(1, a->m_color);
+  EXPECT_EQ(2, b->m_color);
+  ASSERT_EQ(S_OK, session->Redo());
+  EXPECT_EQ(7, a->m_color);
+  EXPECT_EQ(9, b->m_color);
+}
+
 // A step opened inside a lockout (a command given there) is made as any
 // step: recorded, the end of its context heard as a step's end, what the
 // listeners do there joining it; when it closes it is taken back as an

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kvcore/scascade.h"
 #include "support/link_fixture.h"
 #include "support/recording_canvas.h"
 #include "sym/composite/symcomposite.h"
@@ -719,6 +720,37 @@ TEST_F(CompGroup, ALockoutDefersMembershipAndMovesUntilItApplies) {
   EXPECT_EQ(a->m_rect, SSymRect(500, 1000, 1500, 0));
   EXPECT_EQ(b->m_rect, SSymRect(2500, 1000, 3500, 0));
   EXPECT_EQ(g->m_rect, SSymRect(500, 1000, 3500, 0));
+}
+
+// A group whose rectangle is not its members' union (one a host set with
+// cascading off, as a stored file may hold) fits its members when one of
+// them changes in a step; the undo gives back the rectangle it had, the
+// redo the fitted one.
+TEST_F(CompGroup, TheUndoGivesBackARectangleTheMembersDidNotGive) {
+  SSymGroup* g = Group();
+  SSymRectangle* a = Member(SSymRect(0, 1000, 1000, 0));
+  SSymRectangle* b = Member(SSymRect(2000, 1000, 3000, 0));
+  g->Add(a->Sym());
+  g->Add(b->Sym());
+  const SSymRect own(-500, 1500, 3500, -500);
+  {
+    SetCascadeAllowed off;
+    SCurrentContextChange outside(Session(), nullptr);
+    ASSERT_EQ(g->SetAttrRect(own), S_OK);
+  }
+  ASSERT_EQ(g->m_rect, own);
+  ASSERT_EQ(a->m_rect, SSymRect(0, 1000, 1000, 0)) << "the members stay as they were";
+  {
+    SRepCreateContext step(Session());
+    ASSERT_EQ(b->MoveBy(SSymSize(1000, 0), 1), S_OK);
+  }
+  const SSymRect fitted(0, 1000, 4000, 0);
+  EXPECT_EQ(g->m_rect, fitted);
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(b->m_rect, SSymRect(2000, 1000, 3000, 0));
+  EXPECT_EQ(g->m_rect, own);
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  EXPECT_EQ(g->m_rect, fitted);
 }
 
 // A rectangle given to a group as its attribute inside a lockout is held

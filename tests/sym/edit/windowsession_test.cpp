@@ -39,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "kvcore/sdlg.h"
@@ -640,7 +641,7 @@ class WindowSession {
       if (outline) at.y = std::max(r.y1, r.y2);
       if (!m_v[w]->HitTest(at, 0, nullptr))
         out << "window " << w << ": nothing hit at the " << (outline ? "outline of " : "centre of ") << m_names(s)
-            << "\n";
+            << ", a " << typeid(*s).name() << " (" << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << ")\n";
     }
     return out.str();
   }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kvcore/sexceptiondlg.h"
@@ -163,28 +164,48 @@ TEST_F(LinkStd, TheRectangleFollowsWhatPullsTheArrowheads) {
   }
 }
 
-// A link's kept state given back after its arrowheads changed or went (a
-// format record taken back before the record that kept it) gives it the
-// kept points and the rectangle its present arrowheads, or none, give on
-// them.
+// A link's kept state given back after its arrowheads changed or went, or
+// after its pen pulls them back by another length (a format record taken
+// back before the record that kept it): it gets the kept points and the
+// rectangle its present arrowheads, placed for their present pull, or none,
+// give on them. Given back by hand and by a record's run, which gives a
+// kept placement only to an arrowhead of the type and pull it was kept for.
 TEST_F(LinkStd, AKeptStateGivenBackWithOtherArrowheadsFitsTheRectangle) {
-  for (const LONG now : {LONG{18}, LONG{0}}) {
-    SCOPED_TRACE(now ? "arrowheads changed" : "arrowheads removed");
-    m_b = NewBox(SSymRect(2600, 2500, 4600, 500));
-    auto* l = dynamic_cast<SSymLinkSym*>(Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1500}}, 0, CLSID_SSymLinkSym));
-    ASSERT_NE(l, nullptr);
-    l->SetSymArrow(4 | 8, 12, 0);
-    SSymKeptLinks kept;
-    kept.Add(l->Sym());
-    const SSymRect diamonds = l->m_rect;
-    l->SetSymArrow(now ? 4 | 8 : 0, now, 0);
-    ASSERT_NE(l->m_rect, diamonds) << "the case must change the rectangle";
-    l->ListPt[1] = SSymPoint(3600, 1200);
-    kept.Give(kept.Now());
-    EXPECT_EQ(l->ListPt[1], SSymPoint(3600, 1500));
-    SSymRect has = l->m_rect, fits = l->FittedClipRect();
-    EXPECT_EQ(has.Normalize(), fits.Normalize());
-  }
+  struct Change {
+    const char* what;
+    std::function<void(SSymLinkSym*)> make;
+  };
+  const Change changes[] = {
+      {"arrowheads changed", [](SSymLinkSym* l) { l->SetSymArrow(4 | 8, 18, 0); }},
+      {"arrowheads removed", [](SSymLinkSym* l) { l->SetSymArrow(0, 0, 0); }},
+      {"pen widened",
+       [](SSymLinkSym* l) {
+         SSymPen p = l->GetPen();
+         p.m_width = 400;
+         l->SetPen(p, 0);
+       }},
+  };
+  for (const bool run : {false, true})
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(c.what) + (run ? ", by a record's run" : ", by hand"));
+      m_b = NewBox(SSymRect(2600, 2500, 4600, 500));
+      auto* l =
+          dynamic_cast<SSymLinkSym*>(Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1500}}, 0, CLSID_SSymLinkSym));
+      ASSERT_NE(l, nullptr);
+      l->SetSymArrow(4 | 8, 12, 0);
+      SSymKeptLinks kept;
+      kept.Add(l->Sym());
+      SSymActionLinks record(l->Sym());
+      const SSymRect diamonds = l->m_rect;
+      c.make(l);
+      ASSERT_NE(l->m_rect, diamonds) << "the case must change the rectangle";
+      l->ListPt[1] = SSymPoint(3600, 1200);
+      if (run) ASSERT_EQ(SRepSession::FromInterface(Session())->RunOutsideContexts(&record), S_OK);
+      else kept.Give(kept.Now());
+      EXPECT_EQ(l->ListPt[1], SSymPoint(3600, 1500));
+      SSymRect has = l->m_rect, fits = l->FittedClipRect();
+      EXPECT_EQ(has.Normalize(), fits.Normalize());
+    }
 }
 
 // A link ending on another link's arrowhead area is left outside it when
