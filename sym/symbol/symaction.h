@@ -496,13 +496,14 @@ class SSymActionText : public SSymActionValue<SSymTextAccess> {
 };
 
 // Where a group is not fitted to its members as each of them changes: while
-// one of these is open on this thread (a record making its change, such as a
-// shadow style given to every member of a group, or a group's members
-// moved in or out by its record), and while a step runs back or forth. Who
-// runs the records gives the groups their rectangles: a step's end fits
-// each group once and keeps its rectangle on both sides of the step in
-// the step's records, which an undo or a redo gives back; a group record
-// fits its group itself. So a record over a large group stays linear.
+// one of these is open on this thread (a record making its change, or run
+// back or forth: a shadow style given to every member of a group, a
+// group's members moved in or out by its record). Nothing is fitted when it
+// closes: the end of the step fits each group once (and keeps its
+// rectangle on both sides of the step in the step's records), the end of a
+// run back or forth fits the groups its records did not give a rectangle,
+// and a group record fits its group itself. So a record over a large group
+// stays linear.
 class SSymGroupFitsHeld {
  public:
   SSymGroupFitsHeld();
