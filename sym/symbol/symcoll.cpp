@@ -183,6 +183,7 @@ void SSymCollection::Insert(int index, ISSymbol* symbol) {
   if (!symbol || m_bag.Contains(symbol)) return;
   m_list.InsertAt(index, symbol);
   m_bag.Add(symbol);
+  ++m_changes;
 }
 
 void SSymCollection::MoveTo(ISSymbol* symbol, int index) {
@@ -190,6 +191,7 @@ void SSymCollection::MoveTo(ISSymbol* symbol, int index) {
   if (!symbol || from < 0 || m_list.GetAt(index) == symbol) return;
   if (index < 0 || index >= m_list.GetCount()) index = m_list.GetCount() - 1;
   m_list.MoveTo(from, index);
+  ++m_changes;
 }
 
 void SSymCollection::Remove(ISSymbol* symbol) {
@@ -211,6 +213,7 @@ void SSymCollection::Remove(ISSymbol* symbol) {
   }
   // The list's reference goes first; the set's keeps the symbol alive until then.
   m_list.RemoveAt(at);
+  ++m_changes;
   m_bag.Remove(symbol);
 }
 

@@ -49,6 +49,10 @@ class SSymCollection : public SObject {
   int GetCount() const { return m_list.GetCount(); }
   ISSymbol* GetAt(int i) const { return m_list.GetAt(i); }
   int IndexOf(ISSymbol* symbol) const { return m_list.IndexOf(symbol); }
+  // Counts every change of the members or of their order: a reader that
+  // keeps something worked out from the order knows by it whether the order
+  // changed since.
+  unsigned long Changes() const { return m_changes; }
 
   // The members as a set, each with a reference of its own besides the
   // list's. A member leaves it at once, where a table sorted by address
@@ -133,6 +137,7 @@ class SSymCollection : public SObject {
 
   SComTbl<ISSymbol, ISSymbol*> m_list;
   MemberSet m_bag;  // the list's members; released by the collection's destructor
+  unsigned long m_changes = 0;
 };
 
 // The font entry of a format that a text symbol applies: the first entry
