@@ -189,7 +189,9 @@ SSymCollection::MemberList::~MemberList() {
 }
 
 void SSymCollection::MemberList::Regrow(int index) {
-  const int capacity = std::max({m_capacity * 2, m_initial, m_count + 1, 4});
+  // From the members, not the old storage: members that leave at one end
+  // while others come at the other do not make it grow without end.
+  const int capacity = std::max({m_count * 2 + 2, m_initial, 4});
   ISSymbol** storage = Allocate(capacity, 0, [] { return Text("void", "Grow()"); });
   const int room = capacity - m_count;
   const int front = index < m_count - index ? room / 2 : 0;

@@ -160,9 +160,9 @@ class SSymCollection : public SObject {
     void Destroy() = delete;
 
    private:
-    // New storage (twice the old, at least the first growth's) with the
-    // members in it, the free room split evenly around them when `index`
-    // lies in the front half, else all behind them.
+    // New storage (room for twice the members, at least the first growth's)
+    // with the members in it, the free room split evenly around them when
+    // `index` lies in the front half, else all behind them.
     void Regrow(int index);
     int m_front = 0;  // free slots before the first member
   };

@@ -270,9 +270,10 @@ TEST_F(SymColl, MembersLeaveFromEitherEndOrTheMiddle) {
 // Members going in and out at the front, the back and anywhere between,
 // past several growths of the list (a group's links go in and out at its
 // front): the order is always that of a plain array under the same
-// changes, a copy taken meanwhile holds the same order, and every member
-// holds one reference in the list and one in the set, given back when it
-// leaves or the collection goes.
+// changes, a copy taken meanwhile holds the same order, a turnover at both
+// ends does not grow the storage, and every member holds one reference in
+// the list and one in the set, given back when it leaves or the collection
+// goes.
 TEST_F(SymColl, MembersGoInAndOutAnywhereInTheirOrder) {
   std::vector<ISSymbol*> pool;
   for (int i = 0; i < 48; ++i) pool.push_back(Make<TSym>()->Sym());
@@ -318,6 +319,20 @@ TEST_F(SymColl, MembersGoInAndOutAnywhereInTheirOrder) {
         EXPECT_EQ(listed(copy), model);
       }
     }
+    // Members leaving at the front while others come at the back, the
+    // count staying small: the storage does not grow with the turnover.
+    while (coll.GetCount() > 4) coll.Remove(coll.GetAt(0));
+    model.assign(coll.GetList().begin(), coll.GetList().end());
+    for (int turn = 0; turn < 400; ++turn) {
+      ISSymbol* s = pool[static_cast<std::size_t>(turn) % pool.size()];
+      if (coll.Contains(s)) continue;
+      coll.Remove(coll.GetAt(0));
+      coll.Add(s);
+      model.erase(model.begin());
+      model.push_back(s);
+    }
+    EXPECT_EQ(listed(coll), model);
+    EXPECT_LE(coll.GetList().GetCapacity(), 16);
     ExpectInStepOf(coll);
     for (std::size_t i = 0; i < pool.size(); ++i) {
       const bool member = std::find(model.begin(), model.end(), pool[i]) != model.end();
