@@ -4,16 +4,23 @@
 // sees it), each as a person gives it: the shadow switch, the format
 // sheet's shadow colour, pen width, fill and font (the sheet's runner stands
 // in for the person and writes the change back as its OK does), bold, and
-// delete; each on the group alone and on the group with a link from a box
-// outside ending on it (`linked:1`), which follows the group's rectangle.
+// delete; each on the group alone, on the group with a link from a box
+// outside ending on it (`linked:1`), which follows the group's rectangle,
+// and on the group whose members include links (`member_links:1`: each box
+// linked to its right-hand neighbour on the grid before grouping, the
+// selection taking each box and then its link, so that links and other
+// members alternate in the group's Symbols collection).
 // `BM_Do` times the command, `BM_Undo` its undo and `BM_Redo` the
 // redo after that; whatever a run needs first (the command, its undo) and
 // the undo that brings the diagram back are outside the measured time.
-// `per_member` is the processor time per box of the group: it should stay
-// flat from 1,000 to 10,000. Every figure is processor time.
+// `per_member` is the processor time per box of the group (the member links
+// not counted): it should stay flat from 1,000 to 10,000. Every figure is
+// processor time.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "bench/editgridscene.h"
 #include "kvrep/srepsession.h"
@@ -23,8 +30,19 @@
 
 namespace {
 
+// What the group is made of besides its boxes.
+enum class Links { None, OnGroup, Members };
+
 struct Scene : EditGridScene {
-  Scene(int boxCount, bool linked) : EditGridScene(boxCount) {
+  Scene(int boxCount, Links kind) : EditGridScene(boxCount) {
+    // Each box to its right-hand neighbour, before the first drawing.
+    std::vector<SSymLinkBase*> right(boxes.size(), nullptr);
+    if (kind == Links::Members)
+      for (int i = 0; i + 1 < boxCount; ++i)
+        if (i % side != side - 1) {
+          right[static_cast<std::size_t>(i)] = Link(i, i + 1);
+          diagram->Add(right[static_cast<std::size_t>(i)]->Sym());
+        }
     // The display preferences a diagram of the host has.
     auto* prefs = new SSymDispPref(diagramObj);
     prefs->Initialize();
@@ -35,10 +53,13 @@ struct Scene : EditGridScene {
     SSymSelection& sel = *view->GetSelection();
     {
       SSymSelChangeNotifyOff quiet;
-      for (SSymRectangle* b : boxes) sel.Add(b->Sym(), 0);
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        sel.Add(boxes[i]->Sym(), 0);
+        if (right[i]) sel.Add(right[i]->Sym(), 0);
+      }
     }
     if (sel.Group() == S_OK && sel.GetCount() == 1) group = SComWrap<ISSymbol>(sel.GetAt(0));
-    if (linked && !group.IsNull()) {
+    if (kind == Links::OnGroup && !group.IsNull()) {
       // A box left of the grid, linked to the group's edge.
       auto* b = Make<SSymRectangle>(CLSID_SSymRectangle);
       b->m_rect = SSymRect(-4 * kPitch, kBox, -4 * kPitch + kBox, 0);
@@ -110,8 +131,11 @@ const Command kDelete{nullptr, &SSymSelectionDispatch::OnDelete};
 
 enum class Phase { Do, Undo, Redo };
 
-void Run(benchmark::State& state, const Command& command, Phase phase) {
-  Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+// The second argument: `linked` (a link on the group) or `member_links`,
+// as the benchmark's family names it.
+void Run(benchmark::State& state, const Command& command, Phase phase, bool memberLinks) {
+  const Links kind = state.range(1) == 0 ? Links::None : memberLinks ? Links::Members : Links::OnGroup;
+  Scene scene(static_cast<int>(state.range(0)), kind);
   if (scene.group.IsNull() || !scene.commands) {
     state.SkipWithError("no group");
     return;
@@ -153,14 +177,24 @@ void Run(benchmark::State& state, const Command& command, Phase phase) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_Do(benchmark::State& state, const Command& command) { Run(state, command, Phase::Do); }
-void BM_Undo(benchmark::State& state, const Command& command) { Run(state, command, Phase::Undo); }
-void BM_Redo(benchmark::State& state, const Command& command) { Run(state, command, Phase::Redo); }
+void BM_Do(benchmark::State& state, const Command& command, bool memberLinks) {
+  Run(state, command, Phase::Do, memberLinks);
+}
+void BM_Undo(benchmark::State& state, const Command& command, bool memberLinks) {
+  Run(state, command, Phase::Undo, memberLinks);
+}
+void BM_Redo(benchmark::State& state, const Command& command, bool memberLinks) {
+  Run(state, command, Phase::Redo, memberLinks);
+}
 
-#define GROUPFORMAT_BENCH(fn, name, command) \
-  BENCHMARK_CAPTURE(fn, name, command)                                        \
-      ->ArgsProduct({{1000, 10000}, {0, 1}})                                  \
-      ->ArgNames({"", "linked"})                                              \
+#define GROUPFORMAT_BENCH(fn, name, command)  \
+  BENCHMARK_CAPTURE(fn, name, command, false) \
+      ->ArgsProduct({{1000, 10000}, {0, 1}})  \
+      ->ArgNames({"", "linked"})              \
+      ->Unit(benchmark::kMillisecond);        \
+  BENCHMARK_CAPTURE(fn, name, command, true)  \
+      ->ArgsProduct({{1000, 10000}, {1}})     \
+      ->ArgNames({"", "member_links"})        \
       ->Unit(benchmark::kMillisecond)
 #define GROUPFORMAT_ALL(name, command)        \
   GROUPFORMAT_BENCH(BM_Do, name, command);   \

@@ -416,6 +416,14 @@ bool IsLink(ISSymbol* symbol) {
 }
 }  // namespace
 
+namespace {
+// The member's position in Symbols, or -1.
+int PlaceIn(const SRepCollection& symbols, ISSymbol* member) {
+  const SRepObject* object = SRepObject::FromInterface(member);
+  return object ? symbols.IndexOf(object) : -1;
+}
+}  // namespace
+
 int SSymGroup::ChildPlace(bool link, int pos) {
   // Links come first, drawn beneath the other members, the one joined last
   // first; the other members follow in the order of Symbols. A member that
@@ -423,6 +431,41 @@ int SSymGroup::ChildPlace(bool link, int pos) {
   // where it was) takes its place again beside the nearest member of its
   // kind that follows it there.
   SRepCollection* symbols = FindCollection(SymAttr::Symbols);
+  if (!ChildOrderKnown(symbols)) m_childOrder = InRuleOrder(symbols) ? ChildOrder::Ruled : ChildOrder::Other;
+  if (m_childOrder == ChildOrder::Ruled) {
+    // The table is in the rule's order (each member in Symbols, the links
+    // first with their places there falling, then the others with theirs
+    // rising): the nearest member of the kind that follows `pos` is found
+    // by halving, where walking Symbols from `pos` would ask every item
+    // after it what it is, and where it sits in the table. First the ends:
+    // an undo gives the members back in the order of Symbols, each after
+    // every member of its kind already back.
+    const int n = m_children.GetCount();
+    if (n == 0) return 0;
+    if (link) {
+      ISSymbol* top = m_children.GetAt(0);  // the link that sits last in Symbols
+      if (!IsLink(top) || PlaceIn(*symbols, top) < pos) return 0;
+    } else {
+      ISSymbol* last = m_children.GetAt(n - 1);
+      if (IsLink(last) || PlaceIn(*symbols, last) < pos) return n;
+    }
+    auto firstWhere = [this](int lo, int hi, auto&& pred) {
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (pred(m_children.GetAt(mid)))
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      return lo;
+    };
+    const int links = firstWhere(0, n, [](ISSymbol* m) { return !IsLink(m); });
+    // Links: those that follow `pos` in Symbols open the table; the new one
+    // goes after the last of them (the nearest), or first when there is none.
+    if (link) return firstWhere(0, links, [&](ISSymbol* m) { return PlaceIn(*symbols, m) <= pos; });
+    // Others: the new one goes before the first that follows it, or last.
+    return firstWhere(links, n, [&](ISSymbol* m) { return PlaceIn(*symbols, m) > pos; });
+  }
   const int count = symbols ? static_cast<int>(symbols->Items().size()) : 0;
   for (int i = std::max(pos, -1) + 1; i < count; ++i) {
     SComOut<ISSymbol> next;
@@ -434,8 +477,38 @@ int SSymGroup::ChildPlace(bool link, int pos) {
   return link ? 0 : m_children.GetCount();
 }
 
+bool SSymGroup::InRuleOrder(const SRepCollection* symbols) {
+  const int n = m_children.GetCount();
+  if (n == 0) return true;
+  if (!symbols) return false;
+  int links = 0;
+  while (links < n && IsLink(m_children.GetAt(links))) ++links;
+  int last = -1;
+  for (int i = 0; i < n; ++i) {
+    ISSymbol* member = m_children.GetAt(i);
+    if (i > links && IsLink(member)) return false;
+    const int at = PlaceIn(*symbols, member);
+    if (at < 0) return false;
+    if (i > 0 && i != links && (i < links ? at >= last : at <= last)) return false;
+    last = at;
+  }
+  return true;
+}
+
+bool SSymGroup::ChildOrderKnown(const SRepCollection* symbols) const {
+  return m_childOrder != ChildOrder::Unknown && symbols && symbols == m_orderSymbols &&
+         symbols->Items().Changes() == m_orderSymbolsChanges + 1 && m_children.Changes() == m_orderChildrenChanges;
+}
+
+void SSymGroup::NoteChildOrder(const SRepCollection* symbols) {
+  m_orderSymbols = symbols;
+  m_orderSymbolsChanges = symbols ? symbols->Items().Changes() : 0;
+  m_orderChildrenChanges = m_children.Changes();
+}
+
 void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   if (id == SymAttr::Symbols && !InLockoutContext()) {
+    SRepCollection* symbols = FindCollection(SymAttr::Symbols);
     SComOut<ISSymbol> symbol = AsSymbol(other);
     if (symbol && !m_children.Contains(symbol.Get())) {
       const int at = ChildPlace(IsLink(symbol.Get()), pos);
@@ -443,7 +516,14 @@ void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
         m_children.Add(symbol.Get());
       else
         m_children.Insert(at, symbol.Get());
+      // The rule keeps its own order.
+      NoteChildOrder(symbols);
       FitAfterMembership(this);
+    } else {
+      // Another object changes nothing the rule reads; a member that was
+      // missing from Symbols may have put the table in order.
+      if (symbol || !ChildOrderKnown(symbols)) m_childOrder = ChildOrder::Unknown;
+      NoteChildOrder(symbols);
     }
   }
   SSymComposite::OnCollectionInsert(id, other, pos);
@@ -455,7 +535,13 @@ void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
 
 void SSymGroup::OnCollectionRemove(LONG id, ISRepObject* other) {
   if (id == SymAttr::Symbols && !InLockoutContext()) {
+    const SRepCollection* symbols = FindCollection(SymAttr::Symbols);
+    const bool known = ChildOrderKnown(symbols);
     if (SComOut<ISSymbol> symbol = AsSymbol(other)) m_children.Remove(symbol.Get());
+    // A member that leaves both keeps the rule's order, and may put right
+    // a table out of it.
+    if (!known || m_childOrder != ChildOrder::Ruled) m_childOrder = ChildOrder::Unknown;
+    NoteChildOrder(symbols);
     // Also when the last member left: an empty group takes the all-zero
     // rectangle instead of keeping one over an area where nothing shows.
     // Not for the groups of a nest being deleted: the group at its top

@@ -67,4 +67,25 @@ class SSymGroup : public SRepFaces<SSymGroup, SSymComposite, ISSymOwner, SRepFac
   SSymGroup(const SSymCollection& members, ISRepSession* session);
   // Where a member that joins Symbols at `pos` goes in the in-memory table.
   int ChildPlace(bool link, int pos);
+
+  // What ChildPlace knows of the in-memory table: whether it holds its
+  // members in the order that ChildPlace's rule keeps (InRuleOrder), learnt
+  // when the table and Symbols had made the changes noted here. The
+  // callbacks keep it from one change of Symbols to the next; any other
+  // change of either (a lockout's replay, the table changed directly, a
+  // member moved within Symbols) leaves it unknown, to be learnt again.
+  enum class ChildOrder : unsigned char { Unknown, Ruled, Other };
+  // Whether the table holds the links first, in the reverse of their order
+  // in Symbols, then the other members in their order there, every member
+  // in Symbols.
+  bool InRuleOrder(const SRepCollection* symbols);
+  // Whether m_childOrder still holds, Symbols having changed once (the
+  // change a callback reports) since it was noted.
+  bool ChildOrderKnown(const SRepCollection* symbols) const;
+  // Notes the changes the table and Symbols have made so far.
+  void NoteChildOrder(const SRepCollection* symbols);
+  ChildOrder m_childOrder = ChildOrder::Unknown;
+  const SRepCollection* m_orderSymbols = nullptr;
+  unsigned long m_orderSymbolsChanges = 0;
+  unsigned long m_orderChildrenChanges = 0;
 };

@@ -176,6 +176,63 @@ void* SSymCollection::operator new(std::size_t size) {
 
 void SSymCollection::operator delete(void* p) noexcept { std::free(p); }
 
+// ---- the member list ---------------------------------------------------------------------------
+SSymCollection::MemberList::~MemberList() {
+  // The storage starts m_front slots before the first member: freed here,
+  // the table's own destructor finding none.
+  if (m_capacity != 0) {
+    ReleaseItems();
+    delete[] (m_items - m_front);
+  }
+  m_items = nullptr;
+  m_capacity = m_count = m_front = 0;
+}
+
+void SSymCollection::MemberList::Regrow(int index) {
+  // From the members, not the old storage: members that leave at one end
+  // while others come at the other do not make it grow without end.
+  const int capacity = std::max({m_count * 2 + 2, m_initial, 4});
+  ISSymbol** storage = Allocate(capacity, 0, [] { return Text("void", "Grow()"); });
+  const int room = capacity - m_count;
+  const int front = index < m_count - index ? room / 2 : 0;
+  std::copy_n(m_items, m_count, storage + front);
+  if (m_capacity != 0) delete[] (m_items - m_front);
+  m_items = storage + front;
+  m_front = front;
+  m_capacity = capacity;
+}
+
+void SSymCollection::MemberList::InsertAt(int index, ISSymbol* symbol) {
+  if (index < 0 || index > m_count) index = m_count;
+  const bool nearFront = index < m_count - index;
+  if (m_capacity - m_front - m_count == 0 && (!nearFront || m_front == 0)) Regrow(index);
+  const int back = m_capacity - m_front - m_count;
+  if (symbol) symbol->AddRef();
+  if (m_front > 0 && (nearFront || back == 0)) {
+    --m_items;
+    --m_front;
+    std::copy_n(m_items + 1, index, m_items);
+  } else {
+    std::copy_backward(m_items + index, m_items + m_count, m_items + m_count + 1);
+  }
+  m_items[index] = symbol;
+  ++m_count;
+}
+
+void SSymCollection::MemberList::RemoveAt(int index) {
+  if (index < 0 || index >= m_count) return;
+  ISSymbol* symbol = m_items[index];
+  if (index < m_count - 1 - index) {
+    std::copy_backward(m_items, m_items + index, m_items + index + 1);
+    ++m_items;
+    ++m_front;
+  } else {
+    std::copy(m_items + index + 1, m_items + m_count, m_items + index);
+  }
+  --m_count;
+  if (symbol) symbol->Release();
+}
+
 // ---- membership -------------------------------------------------------------------------------
 void SSymCollection::Add(ISSymbol* symbol) { Insert(-1, symbol); }
 
@@ -183,6 +240,7 @@ void SSymCollection::Insert(int index, ISSymbol* symbol) {
   if (!symbol || m_bag.Contains(symbol)) return;
   m_list.InsertAt(index, symbol);
   m_bag.Add(symbol);
+  ++m_changes;
 }
 
 void SSymCollection::MoveTo(ISSymbol* symbol, int index) {
@@ -190,6 +248,7 @@ void SSymCollection::MoveTo(ISSymbol* symbol, int index) {
   if (!symbol || from < 0 || m_list.GetAt(index) == symbol) return;
   if (index < 0 || index >= m_list.GetCount()) index = m_list.GetCount() - 1;
   m_list.MoveTo(from, index);
+  ++m_changes;
 }
 
 void SSymCollection::Remove(ISSymbol* symbol) {
@@ -211,6 +270,7 @@ void SSymCollection::Remove(ISSymbol* symbol) {
   }
   // The list's reference goes first; the set's keeps the symbol alive until then.
   m_list.RemoveAt(at);
+  ++m_changes;
   m_bag.Remove(symbol);
 }
 

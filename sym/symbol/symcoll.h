@@ -49,6 +49,10 @@ class SSymCollection : public SObject {
   int GetCount() const { return m_list.GetCount(); }
   ISSymbol* GetAt(int i) const { return m_list.GetAt(i); }
   int IndexOf(ISSymbol* symbol) const { return m_list.IndexOf(symbol); }
+  // Counts every change of the members or of their order: a reader that
+  // keeps something worked out from the order knows by it whether the order
+  // changed since.
+  unsigned long Changes() const { return m_changes; }
 
   // The members as a set, each with a reference of its own besides the
   // list's. A member leaves it at once, where a table sorted by address
@@ -131,8 +135,41 @@ class SSymCollection : public SObject {
   // The keep flag carried in the given margin word of the members' formats.
   int GetKeep(int word);
 
-  SComTbl<ISSymbol, ISSymbol*> m_list;
+  // The members in order: the plain table, read as one, keeping free room
+  // at both ends, so that a member put in or taken out moves only the
+  // members on its nearer side. A group's links lead its members: each one
+  // that a deletion takes out, or its undo puts back, moves none of the
+  // others. Changed only through these members.
+  class MemberList : public SComTbl<ISSymbol, ISSymbol*> {
+    using Base = SComTbl<ISSymbol, ISSymbol*>;
+
+   public:
+    MemberList(int initial, int step) : Base(initial, step) {}
+    MemberList(const MemberList& other) : Base(other) {}  // without room in front
+    MemberList& operator=(const MemberList&) = delete;
+    ~MemberList();
+    // As the table's (the same order), each moving the nearer side.
+    void InsertAt(int index, ISSymbol* symbol);
+    void RemoveAt(int index);
+    // The table's other changes would take the storage for their own.
+    ISSymbol* Add(ISSymbol*) = delete;
+    void Initialize(int, int) = delete;
+    void Resize(int) = delete;
+    void Grow() = delete;
+    void RemoveAll() = delete;
+    void Destroy() = delete;
+
+   private:
+    // New storage (room for twice the members, at least the first growth's)
+    // with the members in it, the free room split evenly around them when
+    // `index` lies in the front half, else all behind them.
+    void Regrow(int index);
+    int m_front = 0;  // free slots before the first member
+  };
+
+  MemberList m_list;
   MemberSet m_bag;  // the list's members; released by the collection's destructor
+  unsigned long m_changes = 0;
 };
 
 // The font entry of a format that a text symbol applies: the first entry

@@ -474,6 +474,111 @@ TEST_F(CompGroup, DeletingAGroupIsUndoneAndRedoneExactly) {
   }
 }
 
+// Six boxes and the links between neighbours, each box joining the group
+// before its link to the next, so that links and boxes alternate in
+// Symbols: in memory the links lead, the one joined last first, and the
+// boxes follow in their order. Deleting the whole group, or members in the
+// middle one by one in one step (a box taking its links along), the undo
+// puts every member back in its place in memory and in the repository, the
+// redo takes them away again, and a second undo gives them back as well.
+TEST_F(CompGroup, DeletedMembersComeBackInTheirPlacesAmongLinks) {
+  SSymGroup* g = Group();
+  std::vector<SSymRectangle*> boxes;
+  std::vector<SSymLinkBase*> links;
+  for (LONG i = 0; i < 6; ++i) boxes.push_back(Member(SSymRect(i * 2000, 1000, i * 2000 + 1000, 0)));
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    ASSERT_EQ(g->Add(boxes[i]->Sym()), S_OK);
+    if (i + 1 == boxes.size()) break;
+    links.push_back(Link(boxes[i], boxes[i + 1], SSymListPt{boxes[i]->m_rect.GetCenter(), boxes[i + 1]->m_rect.GetCenter()}));
+    ASSERT_EQ(g->Add(links.back()->Sym()), S_OK);
+  }
+  std::vector<ISSymbol*> inMemory, inRepository;
+  for (auto it = links.rbegin(); it != links.rend(); ++it) inMemory.push_back((*it)->Sym());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    inMemory.push_back(boxes[i]->Sym());
+    inRepository.push_back(boxes[i]->Sym());
+    if (i < links.size()) inRepository.push_back(links[i]->Sym());
+  }
+  ASSERT_EQ(InMemory(g), inMemory);
+  ASSERT_EQ(InRepository(g), inRepository);
+  struct Case {
+    const char* what;
+    std::vector<SSymBase*> gone;  // deleted in this order, in one step
+  } cases[] = {
+      {"the group", {g}},
+      {"links and boxes in the middle", {links[3], boxes[2], links[0], boxes[5]}},
+      {"boxes from the first", {boxes[0], boxes[1], boxes[3]}},
+      {"links from the last", {links[4], links[2], links[1]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto remove = [&] {
+      SRepCreateContext step(Session());
+      for (SSymBase* s : c.gone) ASSERT_EQ(s->Obj()->Delete(), S_OK);
+    };
+    remove();
+    EXPECT_TRUE(c.gone.back()->IsDeleted());
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(m_session->Undo(), S_OK);
+      EXPECT_EQ(InMemory(g), inMemory) << "undo " << round;
+      EXPECT_EQ(InRepository(g), inRepository) << "undo " << round;
+      if (round == 0) {
+        ASSERT_EQ(m_session->Redo(), S_OK);
+        for (SSymBase* s : c.gone) EXPECT_TRUE(s->IsDeleted());
+      }
+    }
+  }
+}
+
+// The members in memory or in Symbols reordered otherwise than through the
+// collection's callbacks: a member that joins next still takes its place
+// beside the nearest member of its kind that follows it in Symbols, in the
+// order as it now is.
+TEST_F(CompGroup, AMemberJoinsBesideItsNeighbourAfterTheOrderChangedOtherwise) {
+  auto boxes = [this](int n) {
+    std::vector<SSymRectangle*> out;
+    for (LONG i = 0; i < n; ++i) out.push_back(Member(SSymRect(i * 2000, 1000, i * 2000 + 1000, 0)));
+    return out;
+  };
+  auto insert = [](SSymGroup* g, SSymBase* s, LONG pos) {
+    ASSERT_EQ(g->Collection(SymAttr::Symbols)->Insert(s->Obj(), pos), S_OK);
+  };
+  {
+    SCOPED_TRACE("a member moved in memory");
+    SSymGroup* g = Group();
+    const std::vector<SSymRectangle*> m = boxes(5);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(g->Add(m[i]->Sym()), S_OK);
+    g->m_children.MoveTo(m[0]->Sym(), 3);  // in memory: 1 2 3 0
+    insert(g, m[4], 1);                     // before m[1] in Symbols
+    EXPECT_EQ(InMemory(g), (std::vector<ISSymbol*>{m[4]->Sym(), m[1]->Sym(), m[2]->Sym(), m[3]->Sym(), m[0]->Sym()}));
+  }
+  {
+    SCOPED_TRACE("a member moved in Symbols");
+    SSymGroup* g = Group();
+    const std::vector<SSymRectangle*> m = boxes(5);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(g->Add(m[i]->Sym()), S_OK);
+    ASSERT_EQ(g->Collection(SymAttr::Symbols)->Move(3, 0), S_OK);  // Symbols: 3 0 1 2
+    insert(g, m[4], 2);  // before m[1]
+    EXPECT_EQ(InMemory(g), (std::vector<ISSymbol*>{m[0]->Sym(), m[4]->Sym(), m[1]->Sym(), m[2]->Sym(), m[3]->Sym()}));
+  }
+  {
+    SCOPED_TRACE("a group made of a collection with a link in the middle");
+    const std::vector<SSymRectangle*> m = boxes(3);
+    SSymLinkBase* l = Link(m[0], m[1], SSymListPt{m[0]->m_rect.GetCenter(), m[1]->m_rect.GetCenter()});
+    SSymLinkBase* early = Link(m[1], m[2], SSymListPt{m[1]->m_rect.GetCenter(), m[2]->m_rect.GetCenter()});
+    SSymCollection col;
+    for (SSymBase* s : std::initializer_list<SSymBase*>{m[0], l, m[1]}) col.Add(s->Sym());
+    SSymGroup* g = nullptr;
+    ASSERT_EQ(SSymGroup::CreateFromCollection(col, Session(), &g), S_OK);
+    ASSERT_EQ(InMemory(g), (std::vector<ISSymbol*>{m[0]->Sym(), l->Sym(), m[1]->Sym()}));
+    insert(g, early, 0);  // before l: it goes after l in memory
+    insert(g, m[2], 0);   // before every box: it goes before m[0]
+    EXPECT_EQ(InMemory(g), (std::vector<ISSymbol*>{m[2]->Sym(), m[0]->Sym(), l->Sym(), early->Sym(), m[1]->Sym()}));
+    g->Obj()->Delete();
+    g->Release();
+  }
+}
+
 // ---- drawing, moving, transforming ---------------------------------------------------------------
 TEST_F(CompGroup, AGroupDrawsItsMembersLinksFirst) {
   SSymGroup* g = Group();

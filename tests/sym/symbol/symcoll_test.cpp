@@ -189,9 +189,10 @@ class SymColl : public SymFixture {
     return t;
   }
   // The list and the set hold the same symbols.
-  void ExpectInStep() {
-    ASSERT_EQ(m_coll.GetCount(), m_coll.GetBagsym().GetCount());
-    for (int i = 0; i < m_coll.GetCount(); ++i) EXPECT_TRUE(m_coll.GetBagsym().Contains(m_coll.GetAt(i)));
+  void ExpectInStep() { ExpectInStepOf(m_coll); }
+  static void ExpectInStepOf(const SSymCollection& c) {
+    ASSERT_EQ(c.GetCount(), c.GetBagsym().GetCount());
+    for (int i = 0; i < c.GetCount(); ++i) EXPECT_TRUE(c.GetBagsym().Contains(c.GetAt(i)));
   }
   SSymCollection m_coll;
 };
@@ -264,6 +265,81 @@ TEST_F(SymColl, MembersLeaveFromEitherEndOrTheMiddle) {
     EXPECT_FALSE(m_coll.Contains(leaving));
     ExpectInStep();
   }
+}
+
+// Members going in and out at the front, the back and anywhere between,
+// past several growths of the list (a group's links go in and out at its
+// front): the order is always that of a plain array under the same
+// changes, a copy taken meanwhile holds the same order, a turnover at both
+// ends does not grow the storage, and every member holds one reference in
+// the list and one in the set, given back when it leaves or the collection
+// goes.
+TEST_F(SymColl, MembersGoInAndOutAnywhereInTheirOrder) {
+  std::vector<ISSymbol*> pool;
+  for (int i = 0; i < 48; ++i) pool.push_back(Make<TSym>()->Sym());
+  auto refs = [](ISSymbol* s) {
+    const ULONG n = s->AddRef() - 1;
+    s->Release();
+    return n;
+  };
+  std::vector<ULONG> alone;
+  for (ISSymbol* s : pool) alone.push_back(refs(s));
+  auto listed = [](const SSymCollection& c) {
+    std::vector<ISSymbol*> out;
+    for (ISSymbol* s : c.GetList()) out.push_back(s);
+    return out;
+  };
+  {
+    SSymCollection coll(2, 1);
+    std::vector<ISSymbol*> model;
+    unsigned seed = 11;
+    auto next = [&seed](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 600; ++round) {
+      SCOPED_TRACE(round);
+      const int count = static_cast<int>(model.size());
+      // Mostly at either end, as a group's links and other members go.
+      const unsigned where = next(4);
+      const int at = where == 0 ? 0 : where == 1 ? count : static_cast<int>(next(static_cast<unsigned>(count) + 1));
+      ISSymbol* s = pool[next(static_cast<unsigned>(pool.size()))];
+      // Filling while the pool lasts, then as often out as in.
+      if (std::find(model.begin(), model.end(), s) == model.end() && (round < 200 || next(2) == 0)) {
+        coll.Insert(at, s);
+        model.insert(model.begin() + at, s);
+      } else if (count > 0) {
+        ISSymbol* leaving = model[static_cast<std::size_t>(std::min(at, count - 1))];
+        coll.Remove(leaving);
+        model.erase(std::find(model.begin(), model.end(), leaving));
+      }
+      ASSERT_EQ(listed(coll), model);
+      if (round % 150 == 149) {
+        const SSymCollection copy(coll);
+        EXPECT_EQ(listed(copy), model);
+      }
+    }
+    // Members leaving at the front while others come at the back, the
+    // count staying small: the storage does not grow with the turnover.
+    while (coll.GetCount() > 4) coll.Remove(coll.GetAt(0));
+    model.assign(coll.GetList().begin(), coll.GetList().end());
+    for (int turn = 0; turn < 400; ++turn) {
+      ISSymbol* s = pool[static_cast<std::size_t>(turn) % pool.size()];
+      if (coll.Contains(s)) continue;
+      coll.Remove(coll.GetAt(0));
+      coll.Add(s);
+      model.erase(model.begin());
+      model.push_back(s);
+    }
+    EXPECT_EQ(listed(coll), model);
+    EXPECT_LE(coll.GetList().GetCapacity(), 16);
+    ExpectInStepOf(coll);
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+      const bool member = std::find(model.begin(), model.end(), pool[i]) != model.end();
+      EXPECT_EQ(refs(pool[i]), alone[i] + (member ? 2 : 0)) << i;
+    }
+  }
+  for (std::size_t i = 0; i < pool.size(); ++i) EXPECT_EQ(refs(pool[i]), alone[i]) << i;
 }
 
 TEST_F(SymColl, BrushMixedMarks) {
