@@ -411,6 +411,12 @@ TEST_F(LayoutBridge, TheRealEnginesHierarchicFollowUpKeepsTheRoutesOfEveryLineSt
     EXPECT_EQ(rerouted(drawn, was), 0);
     tie(3, 150);
     ASSERT_TRUE(Run());
+    // The follow-up keeps the drawing: few boxes move, so that the routes
+    // compared are most of them.
+    int stayed = 0;
+    const std::vector<SSymRect> now = Rects();
+    for (std::size_t i = 0; i < now.size(); ++i) stayed += now[i] == was[i];
+    EXPECT_GE(stayed, int(now.size()) * 9 / 10);
     EXPECT_EQ(rerouted(drawn, was), 0);
   }
   EXPECT_TRUE(Messages().empty());
