@@ -636,6 +636,18 @@ class WindowSession {
     for (SSymBase* s : InView(static_cast<unsigned>(w))) {
       if (auto* line = dynamic_cast<SSymPolyBase*>(s); line && line->ListPoints().GetCount() > 2) continue;
       const SSymRect r = s->GetClipRect(0, 0);
+      // A line no longer on screen than the hit square (6 pixels) lies
+      // wholly inside the square asked at its centre: only its ends answer.
+      if (dynamic_cast<SSymPolyBase*>(s)) {
+        const POINT a = ClientOf(m_v[w], SSymPoint(r.x1, r.y1)), b = ClientOf(m_v[w], SSymPoint(r.x2, r.y2));
+        if (std::abs(a.x - b.x) <= 6 && std::abs(a.y - b.y) <= 6) continue;
+      } else if (std::llabs(static_cast<long long>(r.x2) - r.x1) < 3 * 72 ||
+                 std::llabs(static_cast<long long>(r.y2) - r.y1) < 3 * 72) {
+        // Shapes answer through regions of 72 units a cell, their corners
+        // and the point truncated toward zero: one only a cell or two
+        // across may hold no cell at its centre (one astride an axis).
+        continue;
+      }
       SSymPoint at = r.GetCenter();
       const bool outline = !dynamic_cast<SSymPolyBase*>(s) && (s->Flags & SSymBase::FlagTransparent);
       if (outline) at.y = std::max(r.y1, r.y2);
@@ -825,6 +837,41 @@ struct Case {
   std::vector<Step> steps;
 };
 const Case kCases[] = {
+    // An ellipse resized to two pixels high across the horizontal axis:
+    // its region holds no cell at its centre.
+    {"EllipseResizedFlatAcrossTheAxis",
+     {{kShape, 1, 258309551u, 3438610481u, 4018734916u, 4234403527u},
+      {kDragAcross, 1, 3121553771u, 136054056u, 3141212731u, 445645245u},
+      {kResize, 0, 1567155688u, 3068873243u, 2945157114u, 2489025722u}}},
+    // A line's end dragged by its corner handle to within a few pixels of
+    // the other end: the line is hit only at its ends, not at its centre.
+    {"LineResizedShorterThanTheHitSquare",
+     {{kShape, 1, 2427461219u, 2413804538u, 1152134822u, 2857793327u},
+      {kShape, 0, 1762997350u, 1952244440u, 3986982086u, 2099460038u},
+      {kShape, 1, 4004676606u, 2251136905u, 2182217854u, 2086377075u},
+      {kShape, 0, 609025037u, 5299318u, 1849380569u, 3457304055u},
+      {kShape, 0, 2145842796u, 3754064806u, 3932486887u, 384919709u},
+      {kDragMove, 1, 1471927419u, 868167153u, 1639490140u, 2180875666u},
+      {kShape, 0, 3563895430u, 1316513829u, 3390706499u, 767560760u},
+      {kCommand, 1, 2024346958u, 3703106505u, 162251501u, 4284193641u},
+      {kUndo, 0, 2732643104u, 924642954u, 737651345u, 1547012317u},
+      {kShape, 0, 2709781039u, 1099591530u, 20607779u, 2107196538u},
+      {kLockoutApplied, 1, 1133319665u, 1117027419u, 3648652821u, 1132163774u},
+      {kDragMove, 0, 3405938553u, 2405680327u, 1219345027u, 1648139572u},
+      {kDragAcross, 0, 3877157535u, 2918652268u, 3237291010u, 3151862531u},
+      {kShape, 1, 501111687u, 351692838u, 1850006324u, 2742697300u},
+      {kShape, 1, 996942221u, 3975261360u, 3960537615u, 2802251974u},
+      {kShape, 1, 3957112856u, 1988607313u, 926158182u, 1522246528u},
+      {kShape, 1, 1050206338u, 3635884754u, 37412956u, 1060505270u},
+      {kShape, 1, 1164822884u, 1669527814u, 3540047249u, 4157774095u},
+      {kShape, 1, 1727289895u, 1729934057u, 3561563552u, 2994189236u},
+      {kShape, 1, 3627939989u, 1317608234u, 753139807u, 292992429u},
+      {kShape, 1, 585844395u, 1512764949u, 3218241239u, 645183836u},
+      {kShape, 1, 3924293515u, 1859163240u, 1570765862u, 3688598545u},
+      {kShape, 1, 527911051u, 3956597312u, 2963712113u, 1115383603u},
+      {kShape, 1, 3221418694u, 516850509u, 3049593897u, 850740676u},
+      {kDragAcross, 0, 2784923493u, 627318805u, 3065839552u, 1618528125u},
+      {kResize, 1, 885609730u, 796289973u, 2468242528u, 1925556666u}}},
     // A line dragged in a lockout that is applied, the window painted
     // before it applies: the drawing mends no link end against the
     // rectangles its pending records will give.
