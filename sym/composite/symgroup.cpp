@@ -397,7 +397,7 @@ void FitAfterMembership(SSymGroup* g) {
   const bool record = ctx && ctx->GetKind() == SRepContext::Kind::Create && g->IsHeld();
   // A record moving many members, or a step running back or forth, leaves
   // the group to whoever runs it.
-  if (!record && SSymGroupFitsHeld::IsHeld(static_cast<ISSymGroup*>(g))) return;
+  if (!record && SSymGroupFitsHeld::IsHeld()) return;
   std::vector<SSymActionRects::Entry> before;
   if (record) before = SSymActionRects::Of(GroupAndOwners(g));
   g->RecomputeClipRect(1);
@@ -414,9 +414,7 @@ bool IsLink(ISSymbol* symbol) {
   SComOut<ISSymLink> link;
   return symbol->QueryInterface(IID_ISSymLink, link.Void()) == S_OK && link;
 }
-}  // namespace
 
-namespace {
 // The member's position in Symbols, or -1.
 int PlaceIn(const SRepCollection& symbols, ISSymbol* member) {
   const SRepObject* object = SRepObject::FromInterface(member);

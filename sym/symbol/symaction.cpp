@@ -683,10 +683,7 @@ SSymGroupFitsHeld::SSymGroupFitsHeld() { ++t_fitsHeld; }
 
 SSymGroupFitsHeld::~SSymGroupFitsHeld() { --t_fitsHeld; }
 
-bool SSymGroupFitsHeld::IsHeld(ISSymGroup* group) {
-  if (!group) return false;
-  return t_fitsHeld > 0;
-}
+bool SSymGroupFitsHeld::IsHeld() { return t_fitsHeld > 0; }
 
 // ---- SSymActionGroup ------------------------------------------------------------------------------------------------
 SSymActionGroup::SSymActionGroup(ActionType kind, ISSymDiagram* diagram, ISSymSelection& selection)

@@ -510,8 +510,8 @@ class SSymGroupFitsHeld {
   ~SSymGroupFitsHeld();
   SSymGroupFitsHeld(const SSymGroupFitsHeld&) = delete;
   SSymGroupFitsHeld& operator=(const SSymGroupFitsHeld&) = delete;
-  // Whether a fit of `group` for a member's change is held back now.
-  static bool IsHeld(ISSymGroup* group);
+  // Whether a group's fit for a member's change is held back now.
+  static bool IsHeld();
 };
 
 class SSymActionGroup : public SRepActionBase {

@@ -217,7 +217,7 @@ void SSymStd::RefitOwningGroup() {
   if (IsHeld() && !InLockoutContext() && _GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group) {
     // A record restyling many members, or a step running back or forth,
     // leaves the group to whoever runs it.
-    if (SSymGroupFitsHeld::IsHeld(group.Get())) return;
+    if (SSymGroupFitsHeld::IsHeld()) return;
     group->RecomputeClipRect(0);
   }
 }
