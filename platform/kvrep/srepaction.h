@@ -2,7 +2,10 @@
 // and, in the same call, takes the state it overwrites: the first Execute of
 // a record made in a creation context undoes, the next redoes. A record made
 // in a lockout context holds the new state and is run when the context is
-// applied.
+// applied: by then every earlier change of the lockout is made, so the
+// record's change is made as the setter that added it would make it outside
+// the lockout (MakeChange), or, when the record has no setter to go
+// through, run as a redo runs it.
 //
 // A record also says which facets of which objects it changes (an attribute
 // by id, the rectangle, the visibility, the points, a link end) and lays its
@@ -74,6 +77,16 @@ class SRepActionBase {
   virtual void Overlay(const SRepObject* obj, const SRepFacet& facet, SRepVariant& value) const {
     (void)obj, (void)facet, (void)value;
   }
+  // A pending record's change made through the setter that added it, as
+  // that setter makes it outside a lockout: recorded in the step that is
+  // current, with everything it sets off (links following a moved symbol,
+  // records of their own). The record itself is then done with. False when
+  // the record has no such setter (it is then run as a redo runs it); `hr`
+  // takes the setter's result.
+  virtual bool MakeChange(HRESULT& hr) {
+    (void)hr;
+    return false;
+  }
 
   LONG m_type = 0;  // the record's type code
 
@@ -112,6 +125,9 @@ class SRepActionAttr : public SRepActionBase {
   void CollectObjects(SRepObjectBag& objects) override { objects.Add(m_obj); }
   void CollectFacets(SRepFacetSink& facets) override { facets.Add(m_obj, SRepFacet::Attribute(m_id)); }
   void Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const override { value = m_value; }
+  // Through the object's own SetAttribute, which a symbol's rectangle
+  // answers by taking its links along.
+  bool MakeChange(HRESULT& hr) override;
 
   ISRepObject* GetObject() const { return m_obj; }
   LONG GetAttrId() const { return m_id; }

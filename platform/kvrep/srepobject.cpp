@@ -130,6 +130,18 @@ class SRepActionCol final : public SRepActionBase, public SRepPooled<SRepActionC
     return S_OK;
   }
   bool IsEmpty() override { return false; }
+  // Through the collection, as a caller outside the lockout inserts or removes.
+  bool MakeChange(HRESULT& hr) override {
+    SRepCollection* col = m_a->FindCollection(m_id);
+    if (!col) return false;
+    if (m_insert) {
+      hr = SRepObject::IsLinked(m_a, m_id, m_b) ? S_FALSE : col->Insert(m_b, m_posA > col->GetCount() ? -1 : m_posA);
+    } else {
+      const int at = col->IndexOf(m_b);
+      hr = at < 0 ? S_FALSE : col->Remove(at);
+    }
+    return true;
+  }
   SString GetMessageW() override { return SString(m_insert ? "Inserting an object" : "Removing an object"); }
   void CollectObjects(SRepObjectBag& objects) override {
     objects.Add(m_a);
@@ -175,6 +187,12 @@ class SRepActionColMove final : public SRepActionBase {
   }
   SString GetMessageW() override { return SString("Moving an object"); }
   void CollectObjects(SRepObjectBag& objects) override { objects.Add(m_a); }
+  bool MakeChange(HRESULT& hr) override {
+    SRepCollection* col = m_a->FindCollection(m_id);
+    if (!col) return false;
+    hr = col->Move(m_from, m_to);
+    return true;
+  }
 
  private:
   SRepObject* m_a;
@@ -1235,6 +1253,12 @@ HRESULT SRepActionAttr::Execute() {
   if (FAILED(hr)) return hr;
   m_value = std::move(now);
   return S_OK;
+}
+
+bool SRepActionAttr::MakeChange(HRESULT& hr) {
+  if (!m_obj) return false;
+  hr = m_obj->SetAttribute(m_id, m_value);
+  return true;
 }
 
 bool SRepActionAttr::IsEmpty() {

@@ -10,20 +10,8 @@
 #include "kvcore/sptrset.h"
 
 // ---- SRepContext -------------------------------------------------------------------------
-namespace {
-// The lockout contexts that Apply ran: only their changes made directly
-// stay at the close. A context leaves the set when it closes or goes (also
-// after the statics are gone: the set is never destroyed).
-std::set<const SRepContext*>& AppliedLockouts() {
-  static auto* applied = new std::set<const SRepContext*>();
-  return *applied;
-}
-}  // namespace
 
-SRepContext::~SRepContext() {
-  AppliedLockouts().erase(this);
-  ClearIndex();
-}
+SRepContext::~SRepContext() { ClearIndex(); }
 
 HRESULT SRepContext::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
@@ -84,6 +72,7 @@ HRESULT SRepContext::AddAction(SRepActionPtr action) {
   m_actions.push_back(std::move(action));
   m_done.push_back(!pending);
   if (pending) {
+    ++m_pending;
     a->m_pIndex = this;
     a->m_position = static_cast<int>(m_actions.size()) - 1;
     IndexSink sink(*this, a);
@@ -113,10 +102,6 @@ void SRepContext::AddDoneBeforeCause(SRepActionPtr action) {
 
 void SRepContext::AddDoneFirst(SRepActionPtr action) {
   if (!action) return;
-  if (std::find(m_done.begin(), m_done.end(), false) != m_done.end()) {
-    AddDone(std::move(action));
-    return;
-  }
   m_actions.insert(m_actions.begin(), std::move(action));
   m_done.insert(m_done.begin(), true);
   if (m_cause >= 0) ++m_cause;
@@ -210,10 +195,30 @@ HRESULT SRepContext::GetSession(ISRepSession** out) {
   return m_session ? S_OK : S_FALSE;
 }
 
-void SRepContext::MarkAllDone() {
-  m_done.assign(m_done.size(), true);
-  for (auto& a : m_actions) a->m_pIndex = nullptr;
+std::vector<SRepActionPtr> SRepContext::TakePending() {
+  std::vector<SRepActionPtr> pending, made;
+  std::vector<bool> done;
+  for (std::size_t i = 0; i < m_actions.size(); ++i) {
+    if (m_done[i]) {
+      made.push_back(std::move(m_actions[i]));
+      done.push_back(true);
+    } else {
+      m_actions[i]->m_pIndex = nullptr;
+      pending.push_back(std::move(m_actions[i]));
+    }
+  }
+  m_actions = std::move(made);
+  m_done = std::move(done);
+  m_pending = 0;
+  m_endedAt = std::min(m_endedAt, static_cast<int>(m_actions.size()));
+  // The locks stay: only the positions go.
   for (auto& [obj, entry] : m_index) entry.facets.clear();
+  return pending;
+}
+
+void SRepContext::AddMade(std::vector<SRepActionPtr> step) {
+  for (SRepActionPtr& a : step) AddDone(std::move(a));
+  m_endedAt = GetActionCount();
 }
 
 void SRepContext::ClearIndex() {
@@ -228,6 +233,8 @@ void SRepContext::ClearIndex() {
 std::vector<SRepActionPtr> SRepContext::TakeActions() {
   ClearIndex();
   m_done.clear();
+  m_pending = 0;
+  m_endedAt = 0;
   m_newObjects.clear();
   return std::move(m_actions);
 }
@@ -401,8 +408,8 @@ HRESULT SRepSession::GetLockoutContext(ISRepContext** out) {
 
 SRepSession::EndListeners::EndListeners(SRepSession& session, SRepContext* step) : m_session(session) {
   m_session.m_createDepth = 1;
-  if (m_session.m_current == step) m_session.m_current = nullptr;
   m_current = m_session.m_current;
+  m_session.m_current = step;
 }
 
 SRepSession::EndListeners::~EndListeners() {
@@ -418,18 +425,21 @@ SRepContext* SRepSession::OpenCreate() {
     return m_applying;
   }
   if (m_create) {
-    // (Nothing is current only while a step's end is told to its
-    // listeners: a scope one of them opens records in the step.)
+    // (Nothing is current inside a scope that set no context: a scope
+    // opened there records in the step.)
     if (!m_current) m_current = m_create;
     ++m_createDepth;
     return m_create;
   }
-  // A step opened inside a lockout is made as any other step, and taken
-  // back when it closes: its records are held as pending records of the
-  // lockout, so that applying the lockout runs them as a redo would.
-  m_createIn = m_current && (m_current->GetKind() == SRepContext::Kind::Lockout || AppliedLockouts().count(m_current))
-                   ? m_current
-                   : nullptr;
+  SRepContext* lockout = m_current && m_current->GetKind() == SRepContext::Kind::Lockout ? m_current : nullptr;
+  // A step opened inside a lockout works on what the lockout's earlier
+  // changes give: its pending records are made first.
+  if (lockout && !m_makingPending && lockout->HasPending()) MakePending(lockout);
+  return OpenStep(lockout);
+}
+
+SRepContext* SRepSession::OpenStep(SRepContext* lockout) {
+  m_createIn = lockout;
   m_create = new SRepContext(this, SRepContext::Kind::Create);
   m_create->AddRef();
   m_createDepth = 1;
@@ -437,48 +447,72 @@ SRepContext* SRepSession::OpenCreate() {
   return m_create;
 }
 
+void SRepSession::EndStep(SRepContext* ctx) {
+  // What the listeners change joins the step, also through a scope of
+  // their own, which joins the step instead of making another.
+  EndListeners ending(*this, ctx);
+  NotifyEnded(ctx);
+  SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
+                               reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
+}
+
 void SRepSession::CloseCreate(SRepContext* ctx) {
   if (ctx && ctx->GetKind() == SRepContext::Kind::Applying) return;
   if (!ctx || m_createDepth <= 0) return;
   if (--m_createDepth > 0) return;
   if (ctx != m_create) return;
-  {
-    // The step's end: what its listeners change joins it, also through a
-    // scope of their own, which joins the step instead of making another.
-    EndListeners ending(*this, ctx);
-    NotifyEnded(ctx);
-    SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
-                                 reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
-  }
+  EndStep(ctx);
   m_create = nullptr;
   SRepContext* lockout = std::exchange(m_createIn, nullptr);
   if (m_current == ctx) m_current = nullptr;
   Step step = ctx->TakeActions();
   ctx->Release();
   if (lockout) {
+    // Made inside a lockout: the step stays made, and the lockout holds
+    // its records until it is applied or abandoned.
     m_current = lockout;
-    HoldBack(lockout, std::move(step));
+    lockout->AddMade(std::move(step));
     return;
   }
   PushStep(std::move(step));
 }
 
-void SRepSession::HoldBack(SRepContext* lockout, Step step) {
-  if (step.empty()) return;
-  if (lockout->GetKind() != SRepContext::Kind::Lockout) {
-    // A lockout applied already: the step joins what it made.
-    for (SRepActionPtr& a : step) lockout->AddDone(std::move(a));
-    return;
+HRESULT SRepSession::MakePending(SRepContext* lockout) {
+  std::vector<SRepActionPtr> pending = lockout->TakePending();
+  if (pending.empty()) return S_OK;
+  SRepContext* saved = m_current;
+  m_current = lockout;
+  m_makingPending = true;
+  SRepContext* step = OpenStep(lockout);
+  m_makingPending = false;
+  HRESULT first = S_OK;
+  SRepObjectBag objs;
+  for (SRepActionPtr& a : pending) {
+    // A record whose objects are gone is left out, as a redo leaves it out.
+    objs.RemoveAll();
+    a->CollectObjects(objs);
+    bool gone = false;
+    for (int i = 0; i < objs.GetCount() && !gone; ++i) gone = objs.GetAt(i)->IsDeleted() != FALSE;
+    if (gone) continue;
+    HRESULT hr = S_OK;
+    try {
+      if (!a->MakeChange(hr)) {
+        // No setter to go through: run as a redo runs it, after which the
+        // record holds the state before, as a record of a change made.
+        hr = RunRecords(
+            1, [&](std::size_t) { return a.get(); }, [&](const auto& each) { each(a.get()); }, false);
+        if (SUCCEEDED(hr)) step->AddDone(std::move(a));
+      }
+    } catch (const SECOMException& e) {
+      hr = e.GetResult();
+    } catch (...) {
+      hr = E_FAIL;
+    }
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
   }
-  // Taken back as an undo takes a step back; the records then hold the
-  // state the step made, pending in the order made, as a redo runs them.
-  if (SUCCEEDED(RunStep(step, true))) {
-    for (SRepActionPtr& a : step) lockout->AddAction(std::move(a));
-    return;
-  }
-  // A step that cannot be taken back stays made: the lockout keeps its
-  // records as changes made directly, reverted unless it is applied.
-  for (SRepActionPtr& a : step) lockout->AddDone(std::move(a));
+  CloseCreate(step);
+  m_current = saved;
+  return first;
 }
 
 void SRepSession::NotifyReplayed(SRepContext* applying) {
@@ -545,70 +579,55 @@ HRESULT Execute(SRepActionBase* a) {
 }  // namespace
 
 HRESULT SRepSession::ApplyLockout(SRepContext* ctx) {
-  if (!ctx || ctx != m_current) return E_UNEXPECTED;
-  // Run the pending records in order, as a redo runs a step; the records
-  // of changes already made stay as they are. Afterwards every record
-  // holds the state before.
-  std::vector<SRepActionBase*> pending;
-  for (int i = 0, n = ctx->GetActionCount(); i < n; ++i)
-    if (!ctx->IsDone(i)) pending.push_back(ctx->GetAction(i));
-  const HRESULT hr = RunRecords(
-      pending.size(), [&](std::size_t i) { return pending[i]; },
-      [&](const auto& each) {
-        for (SRepActionBase* a : pending) each(a);
-      },
-      false);
+  if (!ctx || ctx != m_current || ctx->GetKind() != SRepContext::Kind::Lockout) return E_UNEXPECTED;
+  if (ctx->HasPending() && m_bReadOnly) return SREP_E_READONLY;
+  // What is still pending is made, in a step ended as any step.
+  const HRESULT hr = MakePending(ctx);
   if (FAILED(hr)) {
-    NotifyReplayed(nullptr);
+    // Not applied: closing the lockout takes back what it made.
     return hr;
   }
-  // The context is now the step the lockout made, and ends as a step does:
-  // what its records leave for others to settle is settled, and kept in it.
-  ctx->MarkAllDone();
+  // The lockout is now the session's open step: a scope opened until it
+  // closes joins it, and what is changed meanwhile is recorded in it.
   ctx->BecomeStep();
-  AppliedLockouts().insert(ctx);
-  SNotificationManager::Notify(SRepNotifyContextSettle, static_cast<ISRepSession*>(this),
-                               reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(ctx)));
+  m_create = ctx;
+  m_createIn = nullptr;
+  m_createDepth = 1;
   return S_OK;
 }
 
 void SRepSession::CloseLockout(SRepContext* ctx) {
   if (!ctx) return;
+  if (ctx->IsApplied()) {
+    // One step: ended as a step ends when it holds changes no step made in
+    // it ended with (changes made after Apply, or to objects new in it).
+    if (m_create == ctx) {
+      if (ctx->HasUnendedChanges()) EndStep(ctx);
+      m_create = nullptr;
+      m_createDepth = 0;
+    }
+    if (m_current == ctx) m_current = nullptr;
+    PushStep(ctx->TakeActions());
+    ctx->Release();
+    return;
+  }
   if (m_current == ctx) m_current = nullptr;
-  // Changes already made stay only when the context was applied (and
-  // nothing was left pending after it); otherwise the records of changes
-  // made directly are reverted. A context that was never applied changes
-  // nothing, even when all it holds are changes made directly (deletions,
-  // new objects). An applied one ended as a step when it applied.
-  bool applied = AppliedLockouts().erase(ctx) != 0;
-  if (!applied) NotifyEnded(ctx);
+  NotifyEnded(ctx);
+  // Pending records are dropped; changes made are taken back, last first,
+  // as an undo takes them back (so that a window lets go of a symbol the
+  // revert takes out of its diagram).
   std::vector<bool> done;
-  for (int i = 0, n = ctx->GetActionCount(); i < n; ++i) {
-    done.push_back(ctx->IsDone(i));
-    if (!ctx->IsDone(i)) applied = false;
-  }
-  Step step = ctx->TakeActions();
-  if (applied) {
-    PushStep(std::move(step));
-  } else {
-    // Pending records are dropped; changes already made are reverted, as
-    // an undo takes them back (so that a window lets go of a symbol the
-    // revert takes out of its diagram).
-    SRepContext* applying = new SRepContext(this, SRepContext::Kind::Applying);
-    applying->AddRef();
-    SRepContext* savedUndo = m_pUndoContext;
-    m_applying = applying;
-    m_pUndoContext = applying;
-    applying->SetState(1);
-    for (std::size_t i = step.size(); i-- > 0;)
-      if (done[i]) step[i]->Execute();
-    NotifyReplayed(applying);
-    applying->SetState(0);
-    m_pUndoContext = savedUndo;
-    m_applying = nullptr;
-    applying->Release();
-  }
+  for (int i = 0, n = ctx->GetActionCount(); i < n; ++i) done.push_back(ctx->IsDone(i));
+  std::vector<SRepActionPtr> all = ctx->TakeActions();
   ctx->Release();
+  Step made;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (done[i]) made.push_back(std::move(all[i]));
+  all.clear();
+  if (made.empty()) return;
+  // Changes that cannot be taken back stay, as a step that an undo takes
+  // back, rather than as changes no step holds.
+  if (FAILED(RunStep(made, true))) PushStep(std::move(made));
 }
 
 HRESULT SRepSession::RunOutsideContexts(SRepActionBase* action) {
@@ -762,8 +781,7 @@ void SRepCreateContext::Open(SRepSession* session) {
 
 SRepCreateContext::~SRepCreateContext() {
   if (!m_session) return;
-  if (m_ctx && m_ctx->GetKind() == SRepContext::Kind::Create) m_session->CloseCreate(m_ctx);
-  else if (m_ctx) m_session->CloseCreate(m_ctx);  // joined a lockout: only the depth
+  if (m_ctx) m_session->CloseCreate(m_ctx);
   m_session->Release();
 }
 

@@ -2,10 +2,25 @@
 //
 // A creation context (SRepCreateContext) is one user step: its records hold
 // the state before each change and become one undo step when the outermost
-// creation context closes. A lockout context (SRepLockoutContext) defers
-// changes: its records hold the new state; Apply runs them and makes them
-// one undo step. Undo and Redo run whole steps; a record whose objects are
-// gone is skipped, and a step whose record fails is rolled back.
+// creation context closes. A lockout context (SRepLockoutContext) holds
+// changes back until it is applied:
+// - a setter called in it adds a record that holds the new state (pending)
+//   and leaves the object as it is; readers see the object's stored state
+//   overlaid by its pending records;
+// - a step opened in it (a command) first makes the pending records, then
+//   is made as any step and stays made: its records join the lockout as
+//   records of changes made. So every change of a lockout works on the
+//   state its earlier changes give.
+// Applying makes what is still pending; the lockout is then one undo step,
+// open until it closes. Closed without Apply, the changes made are taken
+// back as an undo takes them back and the pending records are dropped.
+// Undo and Redo run whole steps; a record whose objects are gone is
+// skipped, and a step whose record fails is rolled back.
+//
+// Pending records are made in a step of their own, ended as any step: each
+// through the setter that added it (SRepActionBase::MakeChange), so that
+// what the setter sets off happens and is recorded as it would be outside
+// the lockout.
 //
 // A lockout context keeps, per object and facet, the positions of its
 // pending records: readers of an object's pending state (OverlayPending)
@@ -50,7 +65,7 @@ class SRepContext final : public ISRepContext {
   // A record of a change already made that must be the step's first: an
   // undo runs it after every other record of the step (a record that gives
   // back what the step's other records leave otherwise, such as rectangles
-  // worked out from other symbols). Appended while records are pending.
+  // worked out from other symbols). For creation contexts only.
   void AddDoneFirst(SRepActionPtr action);
   // Names the record whose collection callbacks run now (its position, -1
   // for none); answers the one named before, to be named again after.
@@ -89,10 +104,23 @@ class SRepContext final : public ISRepContext {
   void AddNewObject(SRepObject* obj) { m_newObjects.insert(obj); }
   std::vector<SRepActionPtr> TakeActions();
   bool IsDone(int index) const { return m_done[static_cast<std::size_t>(index)]; }
-  // After the pending records ran: none is pending any more.
-  void MarkAllDone();
-  // An applied lockout: from here on a step that records what is changed.
-  void BecomeStep() { m_kind = Kind::Create; }
+  bool HasPending() const { return m_pending > 0; }
+  // The pending records, in the order added, taken out of the context.
+  std::vector<SRepActionPtr> TakePending();
+  // The records of a step made in the lockout (changes made), which an
+  // end of the step settled: they follow the records the context holds.
+  void AddMade(std::vector<SRepActionPtr> step);
+  // Whether the context holds changes made since the last step made in it
+  // ended (changes made directly to objects new in the lockout, or to the
+  // applied lockout).
+  bool HasUnendedChanges() const { return static_cast<int>(m_actions.size()) > m_endedAt; }
+  // An applied lockout: from here on the open step of the session, which
+  // records what is changed until the lockout closes.
+  void BecomeStep() {
+    m_kind = Kind::Create;
+    m_applied = true;
+  }
+  bool IsApplied() const { return m_applied; }
 
  private:
   friend class SRepActionBase;
@@ -118,6 +146,9 @@ class SRepContext final : public ISRepContext {
   Kind m_kind;
   int m_state = 0;
   int m_cause = -1;  // see SetCause
+  bool m_applied = false;  // a lockout that was applied
+  int m_pending = 0;       // how many records are pending
+  int m_endedAt = 0;       // the records held when the last step made in a lockout ended
   std::vector<SRepActionPtr> m_actions;
   std::vector<bool> m_done;
   std::set<SRepObject*> m_newObjects;
@@ -236,19 +267,26 @@ class SRepSession final : public ISRepSession {
   // step (forEach visits them all, in any order); never half applied.
   template <class At, class Each>
   HRESULT RunRecords(std::size_t count, At at, Each forEach, bool notify = true);
-  // A step made inside a lockout, taken back and held by it as pending records.
-  void HoldBack(SRepContext* lockout, Step step);
+  // Makes the pending records of a lockout in a step of their own, ended
+  // as any step, whose records join the lockout as changes made. The first
+  // failure of a record's change (the others are made).
+  HRESULT MakePending(SRepContext* lockout);
+  // Opens the outermost creation context, in `lockout` when not null.
+  SRepContext* OpenStep(SRepContext* lockout);
+  // Tells the listeners that the outermost creation context ctx ends; what
+  // they change joins it.
+  void EndStep(SRepContext* ctx);
   // Undo and redo: runs the last step of `from` and moves it to `to`; a
   // step that fails stays where it was.
   HRESULT ReplayLast(std::vector<Step>& from, std::vector<Step>& to, bool backward);
   void PushStep(Step step);
   // Tells the listeners that ctx ends.
   void NotifyEnded(SRepContext* ctx);
-  // While the listeners of a step's end are told: the step stays open, so
-  // that a scope a listener opens joins it instead of making a step ahead
-  // of it; nothing is current until a listener makes the step current or
-  // opens a scope (what a listener changes outside both is no change of
-  // the step's).
+  // While the listeners of a step's end are told: the step stays open and
+  // current, so that whatever a listener changes joins it, whether it opens
+  // a scope or not and whichever listener comes first (a scope a listener
+  // opens joins the step, and its Discard only leaves it, as for any scope
+  // that joined a step).
   class EndListeners {
    public:
     EndListeners(SRepSession& session, SRepContext* step);
@@ -258,7 +296,7 @@ class SRepSession final : public ISRepSession {
 
    private:
     SRepSession& m_session;
-    SRepContext* m_current;  // current once the listeners are told
+    SRepContext* m_current;  // current before the listeners were told
   };
   // Tells the listeners that a step ran back or forth in `applying`.
   void NotifyReplayed(SRepContext* applying);
@@ -274,6 +312,7 @@ class SRepSession final : public ISRepSession {
   SRepContext* m_create = nullptr;  // the outermost open creation context
   SRepContext* m_createIn = nullptr;  // the lockout it was opened in, if any
   int m_createDepth = 0;
+  bool m_makingPending = false;  // MakePending opens its step
   std::vector<Step> m_undo, m_redo;
   std::vector<SRepObject*> m_objects;  // counted
   SComTable<ISRepSessionView> m_views;

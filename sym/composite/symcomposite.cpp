@@ -190,15 +190,9 @@ HRESULT SSymComposite::SetAttribute(LONG id, const SRepVariant& value) {
   if (id != SymAttr::ClipRect || m_children.GetCount() == 0 || IsInUndoContext() || !g_IsCascadeAllowed() ||
       value.GetType() != SRepVT_RECT)
     return SSymBase::SetAttribute(id, value);
-  if (SRepObjectMem::InLockoutContext()) {
-    if (g_bUpdAllInLockout) return SSymBase::SetAttribute(id, value);
-    // Held back, the rectangle alone would be stored over children left
-    // as they were: the children are scaled onto it in a step of its own,
-    // which the lockout holds (as pending records) until it applies.
-    SRepCreateContext step(static_cast<ISRepSession*>(GetSessionImpl()));
-    if (SRepObjectMem::InLockoutContext()) return SSymBase::SetAttribute(id, value);
-    return SetAttribute(id, value);
-  }
+  // In a lockout the rectangle is held back as a pending record; when the
+  // lockout makes it, the record comes back here and scales the children.
+  if (SRepObjectMem::InLockoutContext()) return SSymBase::SetAttribute(id, value);
   const SSymRect to = RectOf(value);
   SSymRect from = m_rect;
   if (to == from) return S_OK;

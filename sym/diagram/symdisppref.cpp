@@ -10,6 +10,7 @@
 #include "kvrep/sreptypelib.h"
 #include "kvcore/sregistry.h"
 #include "kvrep/srepregistry.h"
+#include "kvrep/srepsession.h"
 #include "kvrep/srepvariant.h"
 #include "sym/diagram/symdiagram.h"
 #include "sym/foundation/symclassdesc.h"
@@ -164,7 +165,12 @@ HRESULT SSymDispPref::Load() {
   const HRESULT hr = m_pDiagram->GetAttribute(SymAttr::DispPrefSave, &v);
   if (FAILED(hr)) return hr;
   const SString text = v.IsEmpty() ? SString() : Trimmed(v.GetTEXT());
-  if (text.IsEmpty()) return Save();
+  if (text.IsEmpty()) {
+    // The defaults written down on a first read are no change of whatever
+    // step is open when the preferences are first asked for.
+    SCurrentContextChange outside(m_pDiagram, nullptr);
+    return Save();
+  }
   HRESULT result = S_OK;
   m_bLoading = 1;
   try {

@@ -325,6 +325,17 @@ HRESULT SSymActionMove::Execute() {
   return S_OK;
 }
 
+bool SSymActionMove::MakeChange(HRESULT& hr) {
+  // (A record that moves a group as a whole is made only by a step.)
+  if (!m_group.IsNull()) return false;
+  hr = S_OK;
+  for (int i = 0; i < m_symbols.GetCount() && SUCCEEDED(hr); ++i) {
+    ISSymbol* s = m_symbols.GetOrderAt(i);
+    if (!SSymActionIsGone(s)) hr = s->MoveBy(m_offset, 1);
+  }
+  return true;
+}
+
 void SSymActionMove::Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const {
   SRep_Rect r = value.GetRECT();
   r.x1 += m_offset.cx;

@@ -3,6 +3,11 @@
 // it overwrote (or flips its direction flag), so one record serves Undo and
 // Redo alike: the first run undoes, the second redoes.
 //
+// A pending record of a lockout (one that holds the new state) is made by
+// running it through the same setters while the lockout's step records
+// (MakeChange): the setters record themselves and set off what they set
+// off outside a lockout.
+//
 // Records hold every symbol, group, link and diagram through counted
 // references and selections through checked handles; a target whose
 // repository object is gone is skipped. A record whose symbol operation
@@ -78,6 +83,10 @@ class SSymActionBase : public SRepActionBase {
   bool IsEmpty() override { return m_symbols.GetCount() == 0; }
   void CollectObjects(SRepObjectBag& objects) override;
   void CollectFacets(SRepFacetSink& facets) override;
+  bool MakeChange(HRESULT& hr) override {
+    hr = Execute();
+    return true;
+  }
 
  protected:
   // The facet of each of its symbols that the record changes, if any.
@@ -179,6 +188,8 @@ class SSymActionMove : public SSymActionBase {
   void CollectObjects(SRepObjectBag& objects) override;
   // Pending: shifts the rectangle of each of its symbols by the offset.
   void Overlay(const SRepObject* obj, const SRepFacet& facet, SRepVariant& value) const override;
+  // Each of its symbols moved by the offset, in the order they were moved.
+  bool MakeChange(HRESULT& hr) override;
   // Keeps the symbol's links (and the symbol, a link) before it moves.
   void KeepLinks(ISSymbol* symbol) { m_links.Add(symbol); }
   // While a move record runs (an undo or a redo) and before it gives its
@@ -256,6 +267,10 @@ class SSymActionFormat : public SRepActionBase {
   SSymActionFormat& operator=(const SSymActionFormat&) = delete;
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
+  bool MakeChange(HRESULT& hr) override {
+    hr = Execute();
+    return true;
+  }
   SString GetMessageW() override { return SSymLoadString(1328); }
   void CollectObjects(SRepObjectBag& objects) override;
   // Keeps the format the symbol has before its change (a later entry of the
@@ -329,6 +344,11 @@ class SSymActionValue : public SRepActionBase {
     }
     if (SSymActionIsGone(m_face)) return S_OK;
     return SSymSwapValue<Access>(m_face.Get(), m_value);
+  }
+  bool MakeChange(HRESULT& hr) override {
+    if (m_face.IsNull()) return false;
+    hr = Execute();
+    return true;
   }
   bool IsEmpty() override {
     if (m_face.IsNull()) {
@@ -553,6 +573,10 @@ class SSymActionShadow : public SRepActionBase {
   int Add(ISSymbol* symbol, SHORT style);
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
+  bool MakeChange(HRESULT& hr) override {
+    hr = Execute();
+    return true;
+  }
   SString GetMessageW() override { return SSymLoadString(1341); }
   void CollectObjects(SRepObjectBag& objects) override;
   int GetCount() const { return static_cast<int>(m_entries.size()); }
@@ -573,6 +597,10 @@ class SSymActionAttach : public SRepActionBase {
   SSymActionAttach(ISSymLink* link, int end, ISSymLinkable* a, SSymPoint ptA, ISSymLinkable* b, SSymPoint ptB);
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
+  bool MakeChange(HRESULT& hr) override {
+    hr = Execute();
+    return true;
+  }
   SString GetMessageW() override { return SSymLoadString(1344); }
   void CollectObjects(SRepObjectBag& objects) override;
   void CollectFacets(SRepFacetSink& facets) override;

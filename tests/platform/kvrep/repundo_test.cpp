@@ -349,37 +349,6 @@ TEST_F(RepTest, WorkSetOffByUndoAndRedoMakesNoStepAndAFailingRedoKeepsTheStacks)
   EXPECT_EQ(5, a->m_color) << "never half applied";
 }
 
-TEST_F(RepTest, ARecordOfAChangeMadeInALockoutWaitsForApply) {
-  a->m_color = 1;
-  const int steps = session->GetUndoCount();
-  auto changeMadeDirectly = [&](LONG color) {
-    const LONG before = a->m_color;
-    {
-      SRepCreateContext step(static_cast<ISRepSession*>(session));  // joins the lockout
-      a->m_color = color;
-      EXPECT_EQ(S_OK, step.AddRepAction(std::make_unique<SRepActionAttr>(a, kColor, SRepVariant::Long(before))));
-    }
-    EXPECT_EQ(before, a->m_color) << "taken back until the lockout is applied";
-  };
-  {
-    SRepLockoutContext lock(session);
-    changeMadeDirectly(7);
-  }
-  EXPECT_EQ(1, a->m_color);
-  EXPECT_EQ(steps, session->GetUndoCount());
-  {
-    SRepLockoutContext lock(session);
-    changeMadeDirectly(7);
-    ASSERT_EQ(S_OK, lock.Apply());
-  }
-  EXPECT_EQ(7, a->m_color);
-  ASSERT_EQ(steps + 1, session->GetUndoCount());
-  ASSERT_EQ(S_OK, session->Undo());
-  EXPECT_EQ(1, a->m_color);
-  ASSERT_EQ(S_OK, session->Redo());
-  EXPECT_EQ(7, a->m_color);
-}
-
 // What a listener of a step's end changes joins that step, also when the
 // listener opens a scope of its own for it: one undo step holds both.
 TEST_F(RepTest, AScopeOpenedAtAStepsEndJoinsTheStep) {
@@ -417,23 +386,28 @@ TEST_F(RepTest, AScopeOpenedAtAStepsEndJoinsTheStep) {
   EXPECT_EQ(9, b->m_color);
 }
 
+// The ends of creation contexts and lockouts a listener hears, each as
+// code * 10 + the context's kind.
+struct EndsHeard final : ISNotificationSink {
+  std::vector<int> kinds;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT OnNotify(int code, void*, unsigned long num) override {
+    if (code == SRepNotifyContextEnded || code == SRepNotifyContextSettle)
+      kinds.push_back(code * 10 + SRepGetContextKind(reinterpret_cast<ISRepContext*>(num)));
+    return S_OK;
+  }
+};
+const std::vector<int> kStepEnd = {SRepNotifyContextEnded * 10, SRepNotifyContextSettle * 10};
+
 // A step opened inside a lockout (a command given there) is made as any
-// step: recorded, the end of its context heard as a step's end, what the
-// listeners do there joining it; when it closes it is taken back as an
-// undo takes it back and held as pending records, which applying the
-// lockout runs as a redo would. Its undo and redo are then the step's own.
-TEST_F(RepTest, AStepInALockoutIsMadeTakenBackAndRunAgainWhenApplied) {
-  struct Ends final : ISNotificationSink {
-    std::vector<int> kinds;  // of each creation context's end and settle
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT OnNotify(int code, void*, unsigned long num) override {
-      if (code == SRepNotifyContextEnded || code == SRepNotifyContextSettle)
-        kinds.push_back(code * 10 + SRepGetContextKind(reinterpret_cast<ISRepContext*>(num)));
-      return S_OK;
-    }
-  } ends;
+// step: recorded, its end heard as a step's end; it stays made, so that
+// later changes of the lockout work on it. Abandoning the lockout takes it
+// back; applying it keeps it as it is, in the lockout's one step, whose
+// undo and redo run its records.
+TEST_F(RepTest, AStepInALockoutIsMadeAndStaysMade) {
+  EndsHeard ends;
   SNotificationManager::Advise(&ends);
   a->SetAttribute(kColor, SRepVariant::Long(1));
   const int steps = session->GetUndoCount();
@@ -448,29 +422,142 @@ TEST_F(RepTest, AStepInALockoutIsMadeTakenBackAndRunAgainWhenApplied) {
         EXPECT_NE(nullptr, SRepGetUndoContext(session)) << "the step records";
         EXPECT_FALSE(a->InLockoutContext());
         a->SetAttribute(kColor, SRepVariant::Long(7));
-        EXPECT_EQ(7, a->m_color) << "made at once";
         if (apply) step.AddRepAction(SRepActionPtr(probe));
       }
-      EXPECT_EQ(1, a->m_color) << "taken back at the step's close";
+      EXPECT_EQ(7, a->m_color) << "made, and kept made";
       EXPECT_TRUE(a->InLockoutContext());
-      EXPECT_EQ((std::vector<int>{SRepNotifyContextEnded * 10, SRepNotifyContextSettle * 10}), ends.kinds);
+      EXPECT_EQ(kStepEnd, ends.kinds);
       if (apply) {
-        EXPECT_EQ(1, probe->runs);
         ASSERT_EQ(S_OK, lock.Apply());
-        EXPECT_EQ(7, a->m_color);
-        EXPECT_EQ(2, probe->runs);
-        EXPECT_TRUE(probe->sawApplying) << "run as a redo runs it";
+        EXPECT_EQ(0, probe->runs) << "applying runs nothing again";
+        EXPECT_EQ(E_UNEXPECTED, lock.Apply()) << "applied once";
       }
     }
     EXPECT_EQ(apply ? 7 : 1, a->m_color);
     EXPECT_EQ(steps + (apply ? 1 : 0), session->GetUndoCount());
+    EXPECT_EQ(apply ? kStepEnd : (std::vector<int>{kStepEnd[0], kStepEnd[1], SRepNotifyContextEnded * 10 + 1}),
+              ends.kinds)
+        << "an applied lockout that made all its changes in steps ends with them";
   }
   ASSERT_EQ(S_OK, session->Undo());
   EXPECT_EQ(1, a->m_color);
-  EXPECT_EQ(3, probe->runs);
+  EXPECT_EQ(1, probe->runs);
   ASSERT_EQ(S_OK, session->Redo());
   EXPECT_EQ(7, a->m_color);
   SNotificationManager::UnadviseAll(&ends);
+}
+
+// Setters and steps in one lockout, in any order, add up: a step sees what
+// the setters before it gave, a setter what the steps before it made, and
+// applying leaves what the same changes given directly leave; the undo
+// gives back the start and the redo the end. The setters' pending records
+// are made in a step of their own, heard as any step's end.
+TEST_F(RepTest, ChangesInALockoutAddUpAsTheSameChangesGivenDirectly) {
+  // Setters: a value given; steps: a value worked out from what is there.
+  auto setColor = [&](LONG c) { a->SetAttribute(kColor, SRepVariant::Long(c)); };
+  auto widen = [&](LONG by) {
+    SRepCreateContext step(static_cast<ISRepSession*>(session));
+    b->SetAttribute(kWidth, SRepVariant::Long(Get(b, kWidth) + by + Get(a, kColor)));
+  };
+  auto widenA = [&](LONG by) { a->SetAttribute(kWidth, SRepVariant::Long(Get(a, kWidth) + by)); };
+  struct Case {
+    const char* name;
+    std::vector<std::function<void()>> changes;
+    std::vector<bool> setter;  // given directly: each run of setters in a step of its own
+  };
+  const std::vector<Case> cases = {
+      {"a setter, then a step", {[&] { setColor(5); }, [&] { widen(3); }}, {true, false}},
+      {"a step, then a setter", {[&] { widen(3); }, [&] { widenA(4); }}, {false, true}},
+      {"two steps", {[&] { widen(3); }, [&] { widen(2); }}, {false, false}},
+      {"setters around two steps",
+       {[&] { setColor(2); }, [&] { widenA(1); }, [&] { widen(3); }, [&] { widenA(4); }, [&] { widen(2); },
+        [&] { setColor(9); }},
+       {true, true, false, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a->SetAttribute(kColor, SRepVariant::Long(1));
+    a->SetAttribute(kWidth, SRepVariant::Long(10));
+    b->SetAttribute(kWidth, SRepVariant::Long(10));
+    const std::string before = Snapshot({root, a, b});
+    // Given directly.
+    const int first = session->GetUndoCount();
+    for (std::size_t i = 0; i < c.changes.size();) {
+      if (!c.setter[i]) {
+        c.changes[i++]();
+        continue;
+      }
+      SRepCreateContext step(static_cast<ISRepSession*>(session));
+      while (i < c.changes.size() && c.setter[i]) c.changes[i++]();
+    }
+    const std::string direct = Snapshot({root, a, b});
+    while (session->GetUndoCount() > first) ASSERT_EQ(S_OK, session->Undo());
+    ASSERT_EQ(before, Snapshot({root, a, b}));
+    // Abandoned, then applied.
+    EndsHeard ends;
+    SNotificationManager::Advise(&ends);
+    for (const bool apply : {false, true}) {
+      const int steps = session->GetUndoCount();
+      ends.kinds.clear();
+      {
+        SRepLockoutContext lock(session);
+        for (const auto& change : c.changes) change();
+        if (apply) {
+          ASSERT_EQ(S_OK, lock.Apply());
+        }
+      }
+      EXPECT_EQ(apply ? direct : before, Snapshot({root, a, b}));
+      EXPECT_EQ(steps + (apply ? 1 : 0), session->GetUndoCount());
+      // One step's end for each step and each run of setters made.
+      std::size_t made = 0;
+      for (std::size_t i = 0; i < c.changes.size(); ++i)
+        if (!c.setter[i] || i + 1 == c.changes.size() || !c.setter[i + 1]) ++made;
+      if (apply) {
+        EXPECT_EQ(2 * made, ends.kinds.size());
+      }
+    }
+    SNotificationManager::UnadviseAll(&ends);
+    ASSERT_EQ(S_OK, session->Undo());
+    EXPECT_EQ(before, Snapshot({root, a, b}));
+    ASSERT_EQ(S_OK, session->Redo());
+    EXPECT_EQ(direct, Snapshot({root, a, b}));
+  }
+}
+
+// A change made after Apply and before the lockout closes joins the
+// lockout's step, which then ends as a step ends; the undo takes it back
+// with the rest.
+TEST_F(RepTest, AChangeAfterApplyJoinsTheLockoutsStep) {
+  a->SetAttribute(kColor, SRepVariant::Long(1));
+  b->SetAttribute(kColor, SRepVariant::Long(2));
+  const int steps = session->GetUndoCount();
+  EndsHeard ends;
+  SNotificationManager::Advise(&ends);
+  {
+    SRepLockoutContext lock(session);
+    a->SetAttribute(kColor, SRepVariant::Long(5));
+    ASSERT_EQ(S_OK, lock.Apply());
+    EXPECT_EQ(kStepEnd, ends.kinds) << "the pending record made in a step";
+    EXPECT_NE(nullptr, SRepGetUndoContext(session)) << "the lockout is now the step";
+    b->SetAttribute(kColor, SRepVariant::Long(6));
+    EXPECT_EQ(6, b->m_color) << "made at once";
+    {
+      SRepCreateContext joins(static_cast<ISRepSession*>(session));
+      a->SetAttribute(kWidth, SRepVariant::Long(40));
+    }
+    EXPECT_EQ(kStepEnd, ends.kinds) << "a scope opened after Apply joins the lockout's step";
+  }
+  EXPECT_EQ((std::vector<int>{kStepEnd[0], kStepEnd[1], kStepEnd[0], kStepEnd[1]}), ends.kinds);
+  SNotificationManager::UnadviseAll(&ends);
+  ASSERT_EQ(steps + 1, session->GetUndoCount());
+  ASSERT_EQ(S_OK, session->Undo());
+  EXPECT_EQ(1, a->m_color);
+  EXPECT_EQ(2, b->m_color);
+  EXPECT_EQ(10, a->m_width);
+  ASSERT_EQ(S_OK, session->Redo());
+  EXPECT_EQ(5, a->m_color);
+  EXPECT_EQ(6, b->m_color);
+  EXPECT_EQ(40, a->m_width);
 }
 
 // A lockout holding only changes made directly (a deletion, a cut, a
