@@ -596,6 +596,17 @@ HRESULT SRepSession::ApplyLockout(SRepContext* ctx) {
   return S_OK;
 }
 
+HRESULT SRepSession::MakeLockoutPending() {
+  if (!m_current || m_current->GetKind() != SRepContext::Kind::Lockout || m_create || m_applying) return S_FALSE;
+  if (!m_current->HasPending()) return S_FALSE;
+  return MakePending(m_current);
+}
+
+HRESULT SRepMakeLockoutPending(ISRepSession* session) {
+  SRepSession* s = SRepSession::FromInterface(session);
+  return s ? s->MakeLockoutPending() : S_FALSE;
+}
+
 void SRepSession::CloseLockout(SRepContext* ctx) {
   if (!ctx) return;
   if (ctx->IsApplied()) {

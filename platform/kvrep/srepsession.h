@@ -74,7 +74,13 @@ class SRepContext final : public ISRepContext {
     m_cause = position;
     return was;
   }
-  SRepActionBase* GetLastAction() override { return m_actions.empty() ? nullptr : m_actions.back().get(); }
+  // The last record, which a new change of the same kind may join: in a
+  // lockout only a pending one (a record of a change made there holds the
+  // state before, which a pending change cannot join).
+  SRepActionBase* GetLastAction() override {
+    if (m_actions.empty() || (m_kind == Kind::Lockout && m_done.back())) return nullptr;
+    return m_actions.back().get();
+  }
   int GetActionCount() override { return static_cast<int>(m_actions.size()); }
   SRepActionBase* GetAction(int index) override;
   BOOL IsObjectInContext(ISRepObject* obj) override;
@@ -228,6 +234,12 @@ class SRepSession final : public ISRepSession {
   HRESULT RunOutsideContexts(SRepActionBase* action);
   HRESULT ApplyLockout(SRepContext* ctx);
   void CloseLockout(SRepContext* ctx);
+  // Makes what the lockout that is current holds pending, in a step of its
+  // own (nothing outside a lockout or while a step is open): what comes
+  // next works on the state the lockout's changes give. A window does so
+  // before it acts on a person's input (its hit tests read the symbols as
+  // stored). The first failure of a pending change.
+  HRESULT MakeLockoutPending();
 
   static SRepSession* FromInterface(IUnknown* unk);
   BOOL IsObjInSession(ISRepObject* obj) const;
@@ -470,6 +482,9 @@ constexpr int SRepNotifyStepReplayed = 12;
 // The kind number listeners see: 0 creation, 1 lockout, 2 applying (undo,
 // redo or a lockout being applied).
 int SRepGetContextKind(ISRepContext* ctx);
+
+// SRepSession::MakeLockoutPending for the session behind an interface.
+HRESULT SRepMakeLockoutPending(ISRepSession* session);
 
 // The recording context of the session (null outside undo recording).
 ISRepContext* SRepGetUndoContext(ISRepSession* session);

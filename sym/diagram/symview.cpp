@@ -439,7 +439,23 @@ void SSymView::OnShowHiddenSymbols() {
 
 // ---- messages -------------------------------------------------------------------------------
 
+void SSymView::MakeLockoutPending() {
+  if (!m_pDiagram) return;
+  SComWrap<ISRepObject, &IID_ISRepObject> obj(m_pDiagram);
+  SComOut<ISRepSession> session;
+  if (!obj.IsNull() && obj->GetSession(&session) == S_OK && session) SRepMakeLockoutPending(session.Get());
+}
+
 BOOL SSymView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_CHAR: MakeLockoutPending(); break;
+    default: break;
+  }
   if (message == WM_CANCELMODE && m_bCaptureInProgress) {
     // The capture loop takes it from the queue.
     PostMessage(WM_CANCELMODE);

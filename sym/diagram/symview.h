@@ -234,6 +234,10 @@ class SSymView : public SWnd, public ISRepClassColSink {
 
   // ---- SWnd overrides ----
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // A person's input (a press, a key, a command) works on the diagram as
+  // a lockout open now leaves it: the window finds symbols where they are
+  // stored, so what the lockout holds pending is made first.
+  void MakeLockoutPending();
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
   void PostNcDestroy() override;
   void OnKillFocus(SWnd* newWnd) override;

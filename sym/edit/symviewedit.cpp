@@ -214,6 +214,7 @@ SWnd* SSymViewEdit::GetRoutingWndPtr() const {
 // ---- commands and messages ------------------------------------------------------------------------
 
 BOOL SSymViewEdit::OnCmdMsg(UINT id, int code, void* extra, SCmdHandlerInfo* info) {
+  if (code == CN_COMMAND) MakeLockoutPending();
   if (SSymView::OnCmdMsg(id, code, extra, info)) return TRUE;
   return GetSelectionCmdTarget()->OnCmdMsg(id, code, extra, info);
 }

@@ -3,10 +3,12 @@
 // it overwrote (or flips its direction flag), so one record serves Undo and
 // Redo alike: the first run undoes, the second redoes.
 //
-// A pending record of a lockout (one that holds the new state) is made by
-// running it through the same setters while the lockout's step records
-// (MakeChange): the setters record themselves and set off what they set
-// off outside a lockout.
+// A pending record of a lockout (one that holds the new state) whose
+// change sets off more than itself (links following a moved or resized
+// symbol or a line's new points, links hidden along) is made by running it
+// through the same setters while the lockout's step records (MakeChange):
+// the setters record themselves and set off what they set off outside a
+// lockout. Any other pending record runs as a redo runs it.
 //
 // Records hold every symbol, group, link and diagram through counted
 // references and selections through checked handles; a target whose
@@ -83,10 +85,6 @@ class SSymActionBase : public SRepActionBase {
   bool IsEmpty() override { return m_symbols.GetCount() == 0; }
   void CollectObjects(SRepObjectBag& objects) override;
   void CollectFacets(SRepFacetSink& facets) override;
-  bool MakeChange(HRESULT& hr) override {
-    hr = Execute();
-    return true;
-  }
 
  protected:
   // The facet of each of its symbols that the record changes, if any.
@@ -218,6 +216,11 @@ class SSymActionHide : public SSymActionBase {
  public:
   SSymActionHide() { m_type = SSymAction_Hide; }
   HRESULT Execute() override;
+  // Through Show, which records itself and hides the links along.
+  bool MakeChange(HRESULT& hr) override {
+    hr = Execute();
+    return true;
+  }
   SString GetMessageW() override { return SSymLoadString(m_bShow ? 1337 : 1338); }
   // Pending: gives each of its symbols the visibility.
   void Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const override { value.SetBOOL(!m_bShow); }
@@ -267,10 +270,6 @@ class SSymActionFormat : public SRepActionBase {
   SSymActionFormat& operator=(const SSymActionFormat&) = delete;
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
-  bool MakeChange(HRESULT& hr) override {
-    hr = Execute();
-    return true;
-  }
   SString GetMessageW() override { return SSymLoadString(1328); }
   void CollectObjects(SRepObjectBag& objects) override;
   // Keeps the format the symbol has before its change (a later entry of the
@@ -344,11 +343,6 @@ class SSymActionValue : public SRepActionBase {
     }
     if (SSymActionIsGone(m_face)) return S_OK;
     return SSymSwapValue<Access>(m_face.Get(), m_value);
-  }
-  bool MakeChange(HRESULT& hr) override {
-    if (m_face.IsNull()) return false;
-    hr = Execute();
-    return true;
   }
   bool IsEmpty() override {
     if (m_face.IsNull()) {
@@ -458,6 +452,12 @@ class SSymActionSize : public SSymActionValue<SSymRectAccess> {
   void CollectObjects(SRepObjectBag& objects) override;
   void CollectFacets(SRepFacetSink& facets) override { facets.Add(m_face, SRepFacet::Rect()); }
   void Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const override;
+  // Through the symbol's transform, which records itself and takes the
+  // links along.
+  bool MakeChange(HRESULT& hr) override {
+    hr = Execute();
+    return true;
+  }
   // The links attached to a symbol as they are now.
   static std::vector<LinkState> LinksOf(ISSymbol* symbol) { return SSymKeptLinks::Of(symbol); }
   void KeepLinks(std::vector<LinkState> links) { m_links.Set(std::move(links)); }
@@ -499,6 +499,11 @@ class SSymActionPoly : public SSymActionValue<SSymPointsAccess> {
   // undo or redo, which need not be where they stood.
   void KeepPlacement();
   HRESULT Execute() override;
+  // Through SetListPt, which records itself and takes the links along.
+  bool MakeChange(HRESULT& hr) override {
+    hr = Execute();
+    return true;
+  }
   void CollectFacets(SRepFacetSink& facets) override { facets.Add(m_face, SRepFacet::Points()); }
   void Overlay(const SRepObject*, const SRepFacet&, SRepVariant& value) const override;
 
@@ -573,10 +578,6 @@ class SSymActionShadow : public SRepActionBase {
   int Add(ISSymbol* symbol, SHORT style);
   HRESULT Execute() override;
   bool IsEmpty() override { return false; }
-  bool MakeChange(HRESULT& hr) override {
-    hr = Execute();
-    return true;
-  }
   SString GetMessageW() override { return SSymLoadString(1341); }
   void CollectObjects(SRepObjectBag& objects) override;
   int GetCount() const { return static_cast<int>(m_entries.size()); }

@@ -287,7 +287,9 @@ HRESULT SSymBase::HasAttribute(LONG id) {
 }
 
 void SSymBase::OnUpdateAttribute(LONG id) {
-  if (GetSessionImpl() && !GetSessionImpl()->IsArrangeSuppressed() && id == SymAttr::MDAT)
+  // (A step run back or forth gives its links their routes: nothing waits
+  // for routing after it.)
+  if (GetSessionImpl() && !GetSessionImpl()->IsArrangeSuppressed() && id == SymAttr::MDAT && !IsInUndoContext())
     SSymAddToEdgeRouter(SComWrap<ISSymbol>(Sym()));
   SRepObjectMem::OnUpdateAttribute(id);
 }
@@ -295,7 +297,7 @@ void SSymBase::OnUpdateAttribute(LONG id) {
 void SSymBase::OnCollectionInsert(LONG id, ISRepObject* owner, int pos) {
   if (id == SymAttr::ParentColl) {
     if (!InLockoutContext()) m_owner = SComWrap<ISSymOwner>(owner);
-    if (g_IsCascadeAllowed()) SSymAddToEdgeRouter(SComWrap<ISSymbol>(Sym()));
+    if (g_IsCascadeAllowed() && !IsInUndoContext()) SSymAddToEdgeRouter(SComWrap<ISSymbol>(Sym()));
   }
   SRepObjectMem::OnCollectionInsert(id, owner, pos);
 }

@@ -94,6 +94,13 @@ HRESULT SSymBasePen::SetPen(const SSymPen& pen, int redraw) {
   return S_OK;
 }
 
+HRESULT SSymBasePen::SetPenWord(const SSymPen& pen) {
+  // Through the symbol's own SetPen: the area it covers changes with the
+  // pen (its place in the spatial index, a link's arrowheads pulled back).
+  static_cast<ISSymPen*>(this)->SetPen(pen, 1);
+  return S_OK;
+}
+
 ISRepContext* SSymBasePen::SetterContext() {
   SRepSession* s = GetSessionImpl();
   if (!s) return nullptr;
@@ -108,8 +115,9 @@ HRESULT SSymBasePen::SetLineColor(LONG color) {
   if (GetLineColor() == color) return 1;
   if (RecordFormatChange(SSymFormatEx::FlagPen, [&](SSymFormatEx& f) { f.m_pen.m_color = static_cast<DWORD>(color); }))
     return S_OK;
-  m_pen.m_color = static_cast<DWORD>(color);
-  return S_OK;
+  SSymPen pen = m_pen;
+  pen.m_color = static_cast<DWORD>(color);
+  return SetPenWord(pen);
 }
 
 HRESULT SSymBasePen::SetPenStyle(SHORT style) {
@@ -118,8 +126,9 @@ HRESULT SSymBasePen::SetPenStyle(SHORT style) {
   // Checked on the 16-bit value: a negative style widens to bits above 15.
   if (!SSymIsValidPenStyle(word & 0xFFFF)) return E_FAIL;
   if (RecordFormatChange(SSymFormatEx::FlagPen, [&](SSymFormatEx& f) { f.m_pen.m_style = word; })) return S_OK;
-  m_pen.m_style = word;
-  return S_OK;
+  SSymPen pen = m_pen;
+  pen.m_style = word;
+  return SetPenWord(pen);
 }
 
 HRESULT SSymBasePen::SetLineWidth(SHORT index) {
@@ -128,8 +137,9 @@ HRESULT SSymBasePen::SetLineWidth(SHORT index) {
   // would lose the change when the lockout is applied.
   const LONG width = SSymLineWidthToPen(index);
   if (RecordFormatChange(SSymFormatEx::FlagPen, [&](SSymFormatEx& f) { f.m_pen.m_width = width; })) return S_OK;
-  m_pen.m_width = width;
-  return S_OK;
+  SSymPen pen = m_pen;
+  pen.m_width = width;
+  return SetPenWord(pen);
 }
 
 HRESULT SSymBasePen::GetFormat(SSymFormatEx& format) {

@@ -114,6 +114,8 @@ class SSymBasePen : public SRepFaces<SSymBasePen, SSymBase, ISSymPen> {
   // The session's context that setters record in, when the symbol was not
   // created in it (not counted), or null.
   ISRepContext* SetterContext();
+  // Stores a pen whose one word a property setter changed (S_OK).
+  HRESULT SetPenWord(const SSymPen& pen);
 };
 
 template <class F>

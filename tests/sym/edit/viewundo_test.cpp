@@ -24,14 +24,17 @@
 #include "sym/edit/symselection.h"
 #include "sym/foundation/symformat.h"
 #include "sym/layout/symlayoutmove.h"
+#include "sym/links/symlinkbase.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfformat.h"
+#include "sym/symbol/symsolid.h"
 #include "sym/tools/symtoollink.h"
 #include "win/winclip.h"
 
 namespace {
 
 constexpr UINT kRectangleTool = SSymViewEdit::CmdToolFirst + 6;
+constexpr UINT kEllipseTool = SSymViewEdit::CmdToolFirst + 7;
 
 class ViewUndo : public LinkFixtureOf<ToolsFixture> {
  protected:
@@ -61,10 +64,11 @@ class ViewUndo : public LinkFixtureOf<ToolsFixture> {
     SymForEachDiagramSymbol(m_diagram->Diagram(), [&out](ISSymbol* s) { out.push_back(s); });
     return out;
   }
-  // A box drawn with the rectangle tool from one client point to another.
-  ISSymbol* DrawBox(POINT from, POINT to) {
+  // A box drawn with the rectangle tool (or another shape's tool) from one
+  // client point to another.
+  ISSymbol* DrawBox(POINT from, POINT to, UINT tool = kRectangleTool) {
     const std::size_t before = Symbols().size();
-    EXPECT_TRUE(Command(kRectangleTool));
+    EXPECT_TRUE(Command(tool));
     Play(DragScript(from, to));
     EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
     const std::vector<ISSymbol*> now = Symbols();
@@ -513,6 +517,209 @@ TEST_F(ViewUndo, ACommandInAnAppliedLockoutIsTheCommandGivenDirectly) {
     ASSERT_EQ(Redo(), S_OK);
     EXPECT_EQ(DumpDifference(direct, dump()), "");
     paintChangesNothing("after the redo");
+  }
+}
+
+// Several changes in one lockout (presses and commands at the window,
+// setters a host calls), in any order: each works on what the changes
+// before it give, and applying leaves the diagram and the selection as the
+// same changes given directly leave them (each command as it is, the
+// setters between two commands in a step of their own). The lockout is one
+// step, undone and redone exactly; no link end lies off its symbol and
+// painting changes nothing. Each case runs on one scene, directly and then
+// (after the undo) in the lockout, each time after the same preparation.
+TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
+  ISSymbol* first = nullptr;
+  ISSymbol* second = nullptr;
+  ISSymbol* linkSym = nullptr;
+  ISSymbol* group = nullptr;
+  auto link = [&](ISSymbol* from, ISSymbol* to) {
+    m_view->SetTool(&SSymToolLinkSym::__clsinf, 0);
+    Play(DragScript(Centre(from), Centre(to)));
+    EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
+    for (ISSymbol* s : Symbols())
+      if (!SComWrap<ISSymLink>(s).IsNull()) linkSym = s;
+  };
+  auto linkedPair = [&](UINT tool) {
+    return [&, tool] {
+      first = DrawBox({40, 40}, {120, 100}, tool);
+      second = DrawBox({220, 60}, {300, 130}, tool);
+      link(first, second);
+    };
+  };
+  auto select = [&](std::vector<ISSymbol**> symbols) {
+    return [&, symbols] {
+      Selection().Clear(1);
+      for (ISSymbol** s : symbols) Selection().Add(*s, 1);
+    };
+  };
+  struct Change {
+    bool setter;
+    std::function<void()> run;
+  };
+  // An arrow key's move of the selection (this window's diagram keeps no
+  // grid: four hundred units).
+  auto press = [&](UINT key) {
+    const SSymSize by = key == VK_LEFT ? SSymSize(-400, 0)
+                        : key == VK_RIGHT ? SSymSize(400, 0)
+                        : key == VK_UP ? SSymSize(0, 400)
+                                       : SSymSize(0, -400);
+    return Change{false, [&, by] { Selection().MoveBy(by, 1, 1); }};
+  };
+  auto command = [](std::function<void()> f) { return Change{false, std::move(f)}; };
+  auto setter = [](std::function<void()> f) { return Change{true, std::move(f)}; };
+  auto base = [](ISSymbol* s) { return SSymBase::FromInterface(s); };
+  auto moved = [&](ISSymbol* s, LONG dx, LONG dy, LONG grow) {
+    SSymRect r = s->GetClipRect(0, 0);
+    r.OffsetRect(dx, dy);
+    r.x2 += grow;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> scene, prepare;
+    std::vector<Change> changes;
+  };
+  const Case cases[] = {
+      {"three arrow presses on a linked ellipse selected with its link",
+       linkedPair(kEllipseTool),
+       select({&linkSym, &second}),
+       {press(VK_LEFT), press(VK_LEFT), press(VK_LEFT)}},
+      {"a linked box moved by its setter, then the selection moved",
+       linkedPair(kRectangleTool),
+       select({&first}),
+       {setter([&] { base(first)->MoveBy(SSymSize(600, 0), 1); }),
+        command([&] { Selection().MoveBy(SSymSize(0, -400), 1, 1); })}},
+      {"the selection moved, then the linked box moved by its setter",
+       linkedPair(kRectangleTool),
+       select({&first}),
+       {command([&] { Selection().MoveBy(SSymSize(0, -400), 1, 1); }),
+        setter([&] { base(first)->MoveBy(SSymSize(600, 0), 1); })}},
+      {"the selection moved up, then another box moved down by its setter",
+       [&] {
+         first = DrawBox({40, 40}, {120, 100});
+         second = DrawBox({220, 60}, {300, 130});
+       },
+       select({&first}),
+       {press(VK_UP), setter([&] { base(second)->MoveBy(SSymSize(0, -400), 1); })}},
+      {"an arrow press, then a linked box given a rectangle by its setter",
+       [&] {
+         first = DrawBox({40, 40}, {120, 100});
+         second = DrawBox({220, 60}, {300, 130}, kEllipseTool);
+         link(first, second);
+       },
+       select({&second}),
+       {press(VK_LEFT), setter([&] { base(first)->SetAttrRect(moved(first, -1200, 300, 0)); })}},
+      {"a group dragged, then given a rectangle by its setter",
+       [&] {
+         DrawBox({40, 40}, {120, 100}, kEllipseTool);
+         DrawBox({60, 140}, {180, 200});
+         group = GroupAll();
+       },
+       select({&group}),
+       {command([&] {
+          const POINT from = Centre(group);
+          Play(DragScript(from, {from.x + 40, from.y + 30}));
+        }),
+        setter([&] { base(group)->SetAttrRect(moved(group, 600, -300, 900)); })}},
+      {"two moves of one linked box by its setter",
+       linkedPair(kRectangleTool),
+       select({&first}),
+       {setter([&] { base(first)->MoveBy(SSymSize(0, 400), 1); }),
+        setter([&] { base(first)->MoveBy(SSymSize(0, 400), 1); })}},
+      {"two arrow presses on a linked box",
+       linkedPair(kRectangleTool),
+       select({&first}),
+       {press(VK_DOWN), press(VK_DOWN)}},
+      {"a pen, a press, a fill and a press",
+       linkedPair(kRectangleTool),
+       select({&first}),
+       {setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineWidth(3); }), press(VK_UP),
+        setter([&] { dynamic_cast<SSymSolid*>(base(second))->SetFillColor(0x00C000); }), press(VK_UP)}},
+      {"a paste of a linked pair, then a press",
+       [&] {
+         linkedPair(kRectangleTool)();
+         EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
+       },
+       [&] {},
+       {command([&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); }), press(VK_RIGHT)}},
+      {"a paste of a linked pair, which stays selected",
+       [&] {
+         linkedPair(kRectangleTool)();
+         EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
+       },
+       [&] {},
+       {command([&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); })}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case on a diagram emptied by the one before.
+    EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+    EXPECT_TRUE(Command(SSymSelectionDispatch::CmdDelete));
+    // The diagram and the selection, named afresh each time (a pasted
+    // symbol is another object in each run).
+    auto state = [&] {
+      TObjectNames names;
+      std::string out = CanonicalDump(m_diagram, names) + "selection:";
+      for (int i = 0; i < Selection().GetCount(); ++i) {
+        SSymBase* s = SSymBase::FromInterface(Selection().GetAt(i));
+        out += " " + (s ? names(s) : std::string("mark"));
+      }
+      return out + "\n";
+    };
+    auto diagram = [&] {
+      TObjectNames names;
+      return CanonicalDump(m_diagram, names);
+    };
+    auto check = [&](const char* when) {
+      std::string off;
+      SymForEachDiagramSymbol(m_diagram->Diagram(), [&](ISSymbol* s) {
+        if (auto* l = dynamic_cast<SSymLinkBase*>(SSymBase::FromInterface(s))) {
+          for (int end = 0; end < 2; ++end)
+            if (l->EndOffItsSymbol(end)) off += " an end off its symbol";
+          SSymRect has = l->SSymBase::GetClipRect(0, 0), fits = l->FittedClipRect();
+          if (has.Normalize() != fits.Normalize()) off += " a rectangle its points do not give";
+        }
+      });
+      EXPECT_EQ(off, "") << when;
+      const std::string now = diagram();
+      ::InvalidateRect(m_view->GetSafeHwnd(), nullptr, TRUE);
+      ::UpdateWindow(m_view->GetSafeHwnd());
+      EXPECT_EQ(DumpDifference(now, diagram()), "") << "painting " << when;
+    };
+    c.scene();
+    const std::string start = diagram();
+    const int steps = Steps();
+    c.prepare();
+    for (std::size_t i = 0; i < c.changes.size();) {
+      if (!c.changes[i].setter) {
+        c.changes[i++].run();
+        continue;
+      }
+      SRepCreateContext step(SymFixture::m_session);
+      while (i < c.changes.size() && c.changes[i].setter) c.changes[i++].run();
+    }
+    const std::string direct = state();
+    ASSERT_NE(diagram(), start) << "the changes changed nothing";
+    while (Steps() > steps) ASSERT_EQ(Undo(), S_OK);
+    ASSERT_EQ(DumpDifference(start, diagram()), "");
+    c.prepare();
+    {
+      SRepLockoutContext lock(SymFixture::m_session);
+      for (const Change& change : c.changes) change.run();
+      ASSERT_EQ(lock.Apply(), S_OK);
+    }
+    EXPECT_EQ(DumpDifference(direct, state()), "");
+    check("after the lockout");
+    ASSERT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(DumpDifference(start, diagram()), "");
+    check("after the undo");
+    ASSERT_EQ(Redo(), S_OK);
+    EXPECT_EQ(DumpDifference(direct.substr(0, direct.rfind("selection:")), diagram()), "");
+    check("after the redo");
   }
 }
 

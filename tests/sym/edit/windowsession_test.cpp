@@ -6,7 +6,9 @@
 // cut, copy, paste, delete and select all, the format sheet and the layout
 // dialog with scripted answers, the format painter, in-place editing of a
 // text, a symbol resized by a corner handle), undo and redo at random
-// points, and lockout contexts around commands, abandoned or applied.
+// points, and lockout contexts, abandoned or applied, each holding one to
+// three commands with setters a host calls before, between and after them
+// (a rectangle, a move, a fill, a pen).
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -21,9 +23,11 @@
 // no link end lies off its symbol; at checkpoints undoing every step gives
 // the first state and redoing every one the last.
 //
-// The twin sessions play the same steps twice, once with every lockout
-// applied and once with each command given directly instead: the diagrams
-// must be the same after every step.
+// The twin sessions play the same steps twice, one after the other in one
+// process: once with every lockout applied and once with its changes given
+// directly instead (each command as it is, the setters between two commands
+// in a step of their own): the diagrams and each window's selection must be
+// the same as every step leaves them, before its undo and redo.
 //
 // A failure is reduced to the fewest steps that still fail the same way and
 // printed as a list of steps to keep as a case. KV_WINDOW_SESSION_SEEDS and
@@ -62,6 +66,7 @@
 #include "sym/layout/symautolayoutdlg.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/shapes/symtext.h"
+#include "sym/symbol/symsolid.h"
 #include "sym/tools/symeditinplace.h"
 #include "sym/tools/symtoollink.h"
 #include "win/winclip.h"
@@ -190,19 +195,17 @@ class WindowSession {
   WindowSession& operator=(const WindowSession&) = delete;
 
   // Runs the steps; the first fault in words (empty when none). With
-  // `record`, the dumps after each step are appended to it; with `twin`,
-  // the dumps after each step must be those it holds.
+  // `record`, the diagrams and selections as each step leaves them (before
+  // the step's own undo and redo) are appended to it; with `twin`, they must
+  // be those it holds.
   std::string Run(const std::vector<Step>& steps, std::vector<std::string>* record = nullptr,
                   const std::vector<std::string>* twin = nullptr) {
     const bool trace = std::getenv("KV_WINDOW_SESSION_TRACE") != nullptr;
+    m_record = record;
+    m_twin = twin;
     for (std::size_t i = 0; i < steps.size() && m_fault.empty(); ++i) {
+      m_stepIndex = i;
       RunStep(steps[i]);
-      if (record || twin) {
-        const std::string now = Dumps();
-        if (record) record->push_back(now);
-        if (twin && i < twin->size() && now != (*twin)[i])
-          Expect(DumpDifference((*twin)[i], now), "the command given directly left other diagrams than in the applied lockout");
-      }
       if (trace)
         std::printf("after step %zu (%s), %d undo steps:\n%s", i, kNames[steps[i].kind], m_session->GetUndoCount(),
                     Dumps().c_str());
@@ -239,6 +242,30 @@ class WindowSession {
   // Both diagrams' dumps, one after the other.
   std::string Dumps() {
     return "first\n" + CanonicalDump(m_d[0], m_names) + "second\n" + CanonicalDump(m_d[1], m_names);
+  }
+  // What each window selects, in its selection's order.
+  std::string Selections() {
+    std::ostringstream out;
+    for (int i = 0; i < 2; ++i) {
+      out << "selection " << i << ":";
+      SSymSelection* selection = m_v[i]->GetSelection();
+      for (int k = 0; k < selection->GetCount(); ++k) {
+        SSymBase* s = SSymBase::FromInterface(selection->GetAt(k));
+        out << " " << (s ? m_names(s) : std::string("mark"));
+      }
+      out << "\n";
+    }
+    return out.str();
+  }
+  // The diagrams and selections as the step leaves them, kept for the twin
+  // or compared with what the twin kept (once a step).
+  void Twin() {
+    if (!m_record && !m_twin) return;
+    const std::string now = Dumps() + Selections();
+    if (m_record) m_record->push_back(now);
+    if (m_twin && m_stepIndex < m_twin->size() && now != (*m_twin)[m_stepIndex])
+      Expect(DumpDifference((*m_twin)[m_stepIndex], now),
+             "the changes given directly left other diagrams or selections than in the applied lockout");
   }
   void ExpectDump(const std::string& want, const char* what) {
     const std::string got = Dumps();
@@ -296,18 +323,34 @@ class WindowSession {
 
   // ---- the steps
 
+  // Takes back (or makes again) the user step last made (or taken back):
+  // in the twin that gives a lockout's changes directly, as many undo steps
+  // as they made. False when an undo or redo failed.
+  bool StepBack(bool undo) {
+    std::vector<int>& from = undo ? m_groups : m_redoGroups;
+    std::vector<int>& to = undo ? m_redoGroups : m_groups;
+    if (from.empty()) return true;
+    const int n = from.back();
+    for (int i = 0; i < n; ++i)
+      if (FAILED(undo ? m_session->Undo() : m_session->Redo())) return false;
+    from.pop_back();
+    to.push_back(n);
+    return true;
+  }
+
   void RunStep(const Step& s) {
     if (s.kind == kCheckpoint) {
       Checkpoint();
+      Twin();
       return;
     }
     const std::string before = Dumps();
     const int undo = m_session->GetUndoCount();
     if (s.kind == kUndo || s.kind == kRedo) {
-      if (s.kind == kUndo && m_session->CanUndo() && FAILED(m_session->Undo())) Expect("failed", "undo");
-      if (s.kind == kRedo && m_session->CanRedo() && FAILED(m_session->Redo())) Expect("failed", "redo");
+      if (!StepBack(s.kind == kUndo)) Expect("failed", s.kind == kUndo ? "undo" : "redo");
+      Twin();
       Invariants("invariants");
-      const std::size_t n = static_cast<std::size_t>(m_session->GetUndoCount());
+      const std::size_t n = m_groups.size();
       if (m_fault.empty() && n < m_at.size()) ExpectDump(m_at[n], s.kind == kUndo ? "undo" : "redo");
       PaintChangesNothing(Dumps(), "painting after the undo or redo");
       return;
@@ -317,25 +360,30 @@ class WindowSession {
     if (lockout && m_lockouts != Lockouts::Direct && !applied) {
       {
         SRepLockoutContext lockout(Session());
-        DoInner(s);
+        InLockout(s);
       }
+      Twin();
       ExpectDump(before, "abandoned lockout changed the diagrams");
       if (m_session->GetUndoCount() != undo) Expect("it made an undo step", "abandoned lockout");
       Invariants("invariants after the abandoned lockout");
       PaintChangesNothing(before, "painting after the abandoned lockout");
       return;
     }
+    // A lockout's changes given directly make a step each (the setters
+    // between two commands one together).
+    const bool several = lockout && m_lockouts == Lockouts::Direct;
     if (!lockout) {
       Do(s);
-    } else if (m_lockouts == Lockouts::Direct) {
-      DoInner(s);
+    } else if (several) {
+      GiveDirectly(s);
     } else {
       // Applied: from here on a step as any other.
       SRepLockoutContext lockout(Session());
-      DoInner(s);
+      InLockout(s);
       if (FAILED(lockout.Apply())) Expect("failed", "apply of the lockout");
     }
     const std::string after = Dumps();
+    Twin();
     if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("the step made:\n%s", after.c_str());
     Invariants("invariants");
     PaintChangesNothing(after, "painting after the step");
@@ -343,31 +391,126 @@ class WindowSession {
     const int made = m_session->GetUndoCount() - undo;
     if (made == 0) {
       if (after != before) Expect(DumpDifference(before, after), "changed the diagrams without an undo step");
-    } else if (made != 1) {
+    } else if (made != 1 && !several) {
       Expect(std::to_string(made) + " undo steps", "one step");
     } else {
       // (The invariants first: a rectangle left stale says more than the
       // difference it makes.)
-      if (FAILED(m_session->Undo())) Expect("failed", "undo of the step");
+      for (int i = 0; i < made && m_fault.empty(); ++i)
+        if (FAILED(m_session->Undo())) Expect("failed", "undo of the step");
       Invariants("invariants after the undo of the step");
       ExpectDump(before, "undo of the step");
       PaintChangesNothing(before, "painting after the undo of the step");
       if (!m_fault.empty()) return;
-      if (FAILED(m_session->Redo())) Expect("failed", "redo of the step");
+      for (int i = 0; i < made && m_fault.empty(); ++i)
+        if (FAILED(m_session->Redo())) Expect("failed", "redo of the step");
       Invariants("invariants after the redo of the step");
       ExpectDump(after, "redo of the step");
       PaintChangesNothing(after, "painting after the redo of the step");
     }
     if (!m_fault.empty()) return;
-    // The history from here: the state after each undo count.
-    const std::size_t n = static_cast<std::size_t>(m_session->GetUndoCount());
-    const std::size_t all = n + static_cast<std::size_t>(m_session->GetRedoCount());
+    if (made > 0) {
+      m_groups.push_back(made);
+      m_redoGroups.clear();
+    }
+    // The history from here: the state after each count of user steps.
+    const std::size_t n = m_groups.size();
+    const std::size_t all = n + m_redoGroups.size();
     m_at.resize(std::min(m_at.size(), all + 1));
     if (n >= m_at.size()) m_at.resize(n + 1);
     m_at[n] = after;
   }
 
-  // The command a lockout step holds: one of the kinds below, a delete of
+  // The changes a lockout step holds: one to three commands (the first as
+  // DoInner picks it from the step itself), a setter before, between or
+  // after them now and then.
+  struct Change {
+    bool setter;
+    Step step;
+  };
+  static std::vector<Change> LockoutChanges(const Step& s) {
+    std::mt19937 rng(s.d * 2654435761u ^ s.c);
+    std::vector<Change> out;
+    auto maybeSetter = [&] {
+      if (rng() % 2) out.push_back({true, Step{s.kind, s.w, static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
+                                               static_cast<unsigned>(rng()), static_cast<unsigned>(rng())}});
+    };
+    const unsigned commands = 1 + rng() % 3;
+    for (unsigned i = 0; i < commands; ++i) {
+      maybeSetter();
+      out.push_back({false, i == 0 ? s
+                                   : Step{s.kind, s.w, static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
+                                          static_cast<unsigned>(rng()), static_cast<unsigned>(rng())}});
+    }
+    maybeSetter();
+    return out;
+  }
+  void InLockout(const Step& s) {
+    for (const Change& c : LockoutChanges(s)) {
+      if (std::getenv("KV_WINDOW_SESSION_TRACE"))
+        std::printf("  in the lockout: %s (%u)\n", c.setter ? "a setter" : "a command", c.step.d % 8);
+      if (c.setter) Setter(c.step);
+      else DoInner(c.step);
+      if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("%s", Dumps().c_str());
+    }
+  }
+  // The same changes given directly: the commands as they are, each run
+  // of setters in a step of its own.
+  void GiveDirectly(const Step& s) {
+    const std::vector<Change> changes = LockoutChanges(s);
+    for (std::size_t i = 0; i < changes.size();) {
+      if (!changes[i].setter) {
+        if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("  directly: a command (%u)\n", changes[i].step.d % 8);
+        DoInner(changes[i++].step);
+        if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("%s", Dumps().c_str());
+        continue;
+      }
+      {
+        SRepCreateContext step(Session());
+        while (i < changes.size() && changes[i].setter) Setter(changes[i++].step);
+      }
+      if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("%s", Dumps().c_str());
+    }
+  }
+
+  // A setter a host calls: a symbol in view given a rectangle moved and
+  // grown, moved by its own MoveBy, or given a fill or a pen.
+  void Setter(const Step& st) {
+    const unsigned w = st.w % 2;
+    SSymBase* s = Pick(InView(w, st.a % 4 == 0), st.b);
+    if (!s || s->IsDeleted()) return;
+    const LONG dx = (LONG(st.c % 13) - 6) * 100, dy = (LONG((st.c / 13) % 13) - 6) * 100;
+    const bool line = dynamic_cast<SSymPolyBase*>(s) != nullptr;
+    if (std::getenv("KV_WINDOW_SESSION_TRACE"))
+      std::printf("  setter %u on %s by (%ld,%ld)\n", st.d % 4, m_names(s).c_str(), long(dx), long(dy));
+    switch (st.d % 4) {
+      case 0:
+        if (!line) {
+          SSymRect r = s->GetClipRect(0, 0);
+          r.OffsetRect(dx, dy);
+          if (st.a % 2) {
+            r.x2 += r.x2 >= r.x1 ? 300 : -300;
+            r.y1 += r.y1 >= r.y2 ? 300 : -300;
+          }
+          s->SetAttrRect(r);
+          return;
+        }
+        [[fallthrough]];
+      case 1:
+        if (!dynamic_cast<SSymLinkBase*>(s)) s->MoveBy(SSymSize(dx, dy), 1);
+        return;
+      case 2: {
+        const LONG colors[] = {0x0000FF, 0x00C000, 0xFFFF00, 0xFFFFFF};
+        if (auto* solid = dynamic_cast<SSymSolid*>(s)) solid->SetFillColor(colors[st.c % 4]);
+        return;
+      }
+      default:
+        if (auto* pen = dynamic_cast<SSymBasePen*>(s)) pen->SetLineWidth(static_cast<SHORT>(st.c % 4));
+        return;
+    }
+  }
+
+  // A command a lockout step holds: one of the kinds below, a delete of
   // the selection more often than the command list alone would pick one.
   void DoInner(const Step& s) {
     Step inner = s;
@@ -682,7 +825,11 @@ class WindowSession {
   V* m_v[2] = {nullptr, nullptr};
   std::set<SRepObject*> m_seen;
   TObjectNames m_names;
-  std::vector<std::string> m_at;  // the dumps after each undo count
+  std::vector<std::string> m_at;  // the dumps after each count of user steps
+  std::vector<int> m_groups, m_redoGroups;  // the undo steps of each user step done, and undone
+  std::vector<std::string>* m_record = nullptr;
+  const std::vector<std::string>* m_twin = nullptr;
+  std::size_t m_stepIndex = 0;
   std::string m_fault;
   std::size_t m_failedAt = 0;
 };
@@ -835,6 +982,7 @@ TEST_F(WindowSessionTest, ManySeedsByHand) {
 struct Case {
   const char* name;
   std::vector<Step> steps;
+  bool twin = false;  // played as twins
 };
 const Case kCases[] = {
     // An ellipse resized to two pixels high across the horizontal axis:
@@ -1435,7 +1583,7 @@ const Case kCases[] = {
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
 TEST_P(WindowSessionCase, KeepsItsPromisesAtEveryStep) {
-  RunSteps(GetParam().name, GetParam().steps);
+  RunSteps(GetParam().name, GetParam().steps, GetParam().twin);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSessionCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
