@@ -169,6 +169,17 @@ void SSymEdgeRouter::UnsyncDiagram(ISSymDiagram* diagram) {
   engine.Release();
 }
 
+void SSymEdgeRouter::ForgetDiagram(ISSymDiagram* diagram) {
+  if (SSymLayoutEngine::IsUnsyncLocked()) return;
+  SSymLoadedEngine engine("SDoForgetDiagram", true);
+  if (engine.Forbidden() || !engine.HasEntry()) return;
+  if (engine.Resolve()) {
+    engine.Call<SDoForgetDiagramFn>("SSymEdgeRouter::ForgetDiagram", [&](SDoForgetDiagramFn forget) { forget(diagram); });
+    ++m_forgetCount;
+  }
+  engine.Release();
+}
+
 // ---- notifications ---------------------------------------------------------------------------------------------
 HRESULT SSymEdgeRouter::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
@@ -205,6 +216,9 @@ HRESULT SSymEdgeRouter::OnNotify(ISRepSession* session, ISRepContext* context) {
 }
 
 HRESULT SSymEdgeRouter::OnNotify(ISRepSession*, ISRepObject* object) {
+  // A whole session: which diagrams the engine met were its own is not
+  // known, and a diagram made later may take the address of any of them.
+  if (!object) ForgetDiagram(nullptr);
   if (object) {
     std::set<ISRepObject*> seen;
     std::vector<std::pair<RepObjWrap, int>> todo{{RepObjWrap(object), 0}};
@@ -212,7 +226,10 @@ HRESULT SSymEdgeRouter::OnNotify(ISRepSession*, ISRepObject* object) {
       auto [at, depth] = todo.back();
       todo.pop_back();
       if (at.IsNull() || !seen.insert(at.Get()).second) continue;
-      if (SComWrap<ISSymDiagram> diagram(at.Get()); !diagram.IsNull()) UnsyncDiagram(diagram.Get());
+      if (SComWrap<ISSymDiagram> diagram(at.Get()); !diagram.IsNull()) {
+        UnsyncDiagram(diagram.Get());
+        ForgetDiagram(diagram.Get());
+      }
       if (depth >= kMaxFolderDepth) continue;
       for (LONG id : kFolderMembers) {
         SComOut<ISRepClassCol> col;
@@ -274,7 +291,7 @@ namespace {
 // Installs the router for the symbol core and advises it for the
 // repository's notifications at load; at unload takes both back before the
 // router itself is destroyed (it was made first, so it dies last) and lets
-// go of what it holds.
+// go of what it holds (the engine is not asked then: the loader may be gone).
 struct RouterInstaller {
   RouterInstaller() {
     SSymSetEdgeRouter(&SSymEdgeRouter::Instance());
@@ -283,7 +300,7 @@ struct RouterInstaller {
   ~RouterInstaller() {
     SNotificationManager::UnadviseAll(&SSymEdgeRouter::Instance());
     SSymSetEdgeRouter(nullptr);
-    SSymEdgeRouter::Instance().OnNotify(nullptr, static_cast<ISRepObject*>(nullptr));
+    SSymEdgeRouter::Instance().Clear();
   }
 } g_routerInstaller;
 }  // namespace

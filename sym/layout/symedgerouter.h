@@ -64,6 +64,10 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   // Makes the engine forget what it knows of the diagram; only when the
   // engine is loaded in the process already (it is not loaded for this).
   void UnsyncDiagram(ISSymDiagram* diagram);
+  // Makes the engine drop what it keeps of a diagram that goes away (of
+  // every diagram for a null one); only when the engine is loaded already
+  // and has the entry.
+  void ForgetDiagram(ISSymDiagram* diagram);
   SSymCrossings GetIntersections(ISSymbol* link) override;
   SSymListPt GetBridges(ISSymbol* link) override;
   void UpdateBridgesIndex(ISSymbol* link, const SSymListPt& points) override;
@@ -87,8 +91,8 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   // wait).
   HRESULT OnNotify(ISRepSession* session, ISRepContext* context);
   // An object goes away (null: a whole session): the engine forgets the
-  // diagrams under it, and the router lets go of every symbol, crossing and
-  // bridge it holds.
+  // diagrams under it (every diagram for a whole session), and the router
+  // lets go of every symbol, crossing and bridge it holds.
   HRESULT OnNotify(ISRepSession* session, ISRepObject* object);
 
   // The engine's file name (mapped by the loader), and whether a failure
@@ -100,6 +104,8 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   const SString& GetEngineMessage() const;
   // How many times the engine was asked to forget a diagram.
   int GetUnsyncCount() const { return m_unsyncCount; }
+  // How many times the engine was asked to drop what it keeps of diagrams.
+  int GetForgetCount() const { return m_forgetCount; }
   // For tests: forget the locks and load the engine from another file.
   void ResetEngine(const SString& fileName);
 
@@ -116,4 +122,5 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   std::map<ISSymbol*, SSymListPt> m_bridges;
   LONG m_radius = -1;
   int m_unsyncCount = 0;
+  int m_forgetCount = 0;
 };
