@@ -18,6 +18,8 @@
 //   SDoRetrieveIntersections the crossings of a set of links.
 //   SDoUnsyncDiagram         the diagram's cache is trusted no further (see
 //                            below); a deleted diagram's cache goes.
+//   SDoForgetDiagram         the diagram goes away (its session closes, say):
+//                            its cache goes; a null diagram, every cache.
 //
 // The module is linked so that it stays in the process once loaded: the
 // library loads and frees it for every call, and what the engine keeps
@@ -38,8 +40,12 @@
 // right, and the library unsyncs a diagram at the end of every change that
 // asks for routing, just before it asks: dropping the cache there would make
 // every re-routing a full one. The cache of a diagram that is deleted goes
-// at once; the caches of the diagrams least recently asked about go once more
-// than a few are kept.
+// at once, as do those of the diagrams of a session that closes (the library
+// forgets them all then, not knowing which were the session's); the caches
+// of the diagrams least recently asked about go once more than a few are
+// kept. What a cache keeps beyond the routes (the marks of the layouts and
+// the routes held, below) would otherwise meet a diagram made later at the
+// same address, whose symbols may stand where the old ones stood.
 //
 // A diagram's cache also keeps, per style, the mark of the last layout the
 // engine wrote in that style (where it put each symbol). A layout run is
@@ -282,6 +288,14 @@ KV_LAYOUT_EXPORT int SDoUnsyncDiagram(ISSymDiagram* diagram) {
   });
 }
 
+KV_LAYOUT_EXPORT int SDoForgetDiagram(ISSymDiagram* diagram) {
+  return Guarded([&] {
+    if (diagram) TheCaches().Release(diagram);
+    else TheCaches().Clear();
+    return 0;
+  });
+}
+
 KV_LAYOUT_EXPORT int SDoRetrieveIntersections(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out) {
   return Guarded([&] { return Crossings(links, out); });
 }
@@ -337,3 +351,4 @@ static_assert(std::is_same_v<decltype(&SDoAutoLayout), SDoAutoLayoutFn>);
 static_assert(std::is_same_v<decltype(&SDoEdgeRouting), SDoEdgeRoutingFn>);
 static_assert(std::is_same_v<decltype(&SDoRetrieveIntersections), SDoRetrieveIntersectionsFn>);
 static_assert(std::is_same_v<decltype(&SDoUnsyncDiagram), SDoUnsyncDiagramFn>);
+static_assert(std::is_same_v<decltype(&SDoForgetDiagram), SDoForgetDiagramFn>);

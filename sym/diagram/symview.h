@@ -278,8 +278,8 @@ class SSymView : public SWnd, public ISRepClassColSink {
   static SSymView* m_pActiveView;
   // Set while a mouse capture runs (WM_CANCELMODE is then kept for it).
   static int m_bCaptureInProgress;
-  // Auto-scroll ticks skipped since the last scroll of a capture (shared by
-  // both axes and every view).
+  // Auto-scroll ticks skipped since the last scroll of the capture running
+  // (shared by both axes and every view; each capture starts from 0).
   static int m_nAutoScrollPace;
   // The timers of a capture's auto-scroll: the first tick, then the repeats.
   enum : UINT_PTR { TimerScrollStart = 100, TimerScrollRepeat = 101 };

@@ -139,6 +139,9 @@ DWORD SSymView::CaptureMouse(ISSymViewCapture* tool, int waitForDrag) {
     tool->CaptureCancel();
     return ISSymViewCapture::Cancel;
   }
+  // Each capture paces its auto-scroll from its start: ticks an earlier one
+  // skipped would move the scrolls of this one (and of a later session's).
+  m_nAutoScrollPace = 0;
   // The window may be destroyed while the loop runs (a tool closing it):
   // the view lives until the capture has been given back.
   AddRef();

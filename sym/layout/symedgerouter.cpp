@@ -57,13 +57,43 @@ void SSymEdgeRouter::Clear() {
 
 void SSymEdgeRouter::ResetEngine(const SString& fileName) { SSymLayoutEngine::Reset(fileName); }
 
-SComWrap<ISSymDiagram> SSymEdgeRouter::FirstDiagram() {
-  for (int i = 0; i < m_symbols.GetCount(); ++i) {
-    ISSymbol* symbol = m_symbols.GetAt(i);
-    SComOut<ISSymDiagram> diagram;
-    if (symbol && SUCCEEDED(symbol->GetDiagram(&diagram)) && diagram) return SComWrap<ISSymDiagram>(diagram.Get());
+namespace {
+// The diagram a symbol lies in, or empty.
+SComWrap<ISSymDiagram> DiagramOf(ISSymbol* symbol) {
+  SComOut<ISSymDiagram> diagram;
+  if (!symbol || FAILED(symbol->GetDiagram(&diagram)) || !diagram) return SComWrap<ISSymDiagram>();
+  return SComWrap<ISSymDiagram>(diagram.Get());
+}
+
+bool RoutesLinks(ISSymDiagram* diagram) {
+  const ISSymDispPref* pref = SSymGetDispPrefPtr(diagram);
+  return pref && pref->ActivatesLinkRouting();
+}
+
+bool ShowsCrossings(ISSymDiagram* diagram) {
+  const ISSymDispPref* pref = SSymGetDispPrefPtr(diagram);
+  return pref && pref->ShowsLinkIntersections();
+}
+}  // namespace
+
+void SSymEdgeRouter::KeepOnly(bool (*wanted)(ISSymDiagram*)) {
+  std::vector<ISSymbol*> unwanted;
+  for (ISSymbol* symbol : m_symbols) {
+    const SComWrap<ISSymDiagram> diagram = DiagramOf(symbol);
+    if (diagram.IsNull() || !wanted(diagram.Get())) unwanted.push_back(symbol);
   }
-  return SComWrap<ISSymDiagram>();
+  for (ISSymbol* symbol : unwanted) m_symbols.Remove(symbol);
+}
+
+std::vector<SComWrap<ISSymDiagram>> SSymEdgeRouter::Diagrams() const {
+  std::vector<SComWrap<ISSymDiagram>> diagrams;
+  for (ISSymbol* symbol : m_symbols) {
+    SComWrap<ISSymDiagram> diagram = DiagramOf(symbol);
+    if (diagram.IsNull()) continue;
+    if (std::none_of(diagrams.begin(), diagrams.end(), [&](const auto& d) { return d.Get() == diagram.Get(); }))
+      diagrams.push_back(diagram);
+  }
+  return diagrams;
 }
 
 void SSymEdgeRouter::SetAt(ISSymbol* link, const SSymCrossings& crossings) {
@@ -108,12 +138,10 @@ class EmptyAtEnd {
 }  // namespace
 
 bool SSymEdgeRouter::CallEdgeRoutingMethod() {
-  SComWrap<ISSymDiagram> diagram = FirstDiagram();
-  const ISSymDispPref* pref = diagram.IsNull() ? nullptr : SSymGetDispPrefPtr(diagram.Get());
-  if (!pref || !pref->ActivatesLinkRouting()) {
-    m_symbols.RemoveAll();
-    return false;
-  }
+  // Each symbol counts for its own diagram: those of diagrams that route
+  // their links go to the engine, the others are dropped.
+  KeepOnly(&RoutesLinks);
+  if (m_symbols.GetCount() == 0) return false;
   // A call made while the engine works (its own writes end a context): the
   // running call routes these symbols and empties them.
   if (SSymLayoutEngine::IsWorking()) return false;
@@ -141,6 +169,17 @@ void SSymEdgeRouter::UnsyncDiagram(ISSymDiagram* diagram) {
   engine.Release();
 }
 
+void SSymEdgeRouter::ForgetDiagram(ISSymDiagram* diagram) {
+  if (SSymLayoutEngine::IsUnsyncLocked()) return;
+  SSymLoadedEngine engine("SDoForgetDiagram", true);
+  if (engine.Forbidden() || !engine.HasEntry()) return;
+  if (engine.Resolve()) {
+    engine.Call<SDoForgetDiagramFn>("SSymEdgeRouter::ForgetDiagram", [&](SDoForgetDiagramFn forget) { forget(diagram); });
+    ++m_forgetCount;
+  }
+  engine.Release();
+}
+
 // ---- notifications ---------------------------------------------------------------------------------------------
 HRESULT SSymEdgeRouter::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
@@ -158,11 +197,13 @@ HRESULT SSymEdgeRouter::OnNotify(int code, void* ptr, unsigned long num) {
 }
 
 HRESULT SSymEdgeRouter::OnNotify(ISRepSession* session, ISRepContext* context) {
-  SComWrap<ISSymDiagram> diagram = FirstDiagram();
-  const ISSymDispPref* pref = diagram.IsNull() ? nullptr : SSymGetDispPrefPtr(diagram.Get());
-  const bool needed = pref && (pref->ActivatesLinkRouting() || pref->ShowsLinkIntersections());
-  if (!needed) return S_OK;
-  UnsyncDiagram(diagram.Get());
+  // A symbol that lies in no diagram, or in one that neither routes its
+  // links nor shows their crossings, is let go: nothing would ever route
+  // it, and kept it would ride along into later changes, of this session or
+  // of another one.
+  KeepOnly([](ISSymDiagram* d) { return RoutesLinks(d) || ShowsCrossings(d); });
+  if (m_symbols.GetCount() == 0) return S_OK;
+  for (const SComWrap<ISSymDiagram>& diagram : Diagrams()) UnsyncDiagram(diagram.Get());
   // Lockouts and the replay of steps never reroute: what they change was
   // routed when it was first done. A read-only session is not changed: its
   // links wait for a step of a session that may change them.
@@ -175,6 +216,9 @@ HRESULT SSymEdgeRouter::OnNotify(ISRepSession* session, ISRepContext* context) {
 }
 
 HRESULT SSymEdgeRouter::OnNotify(ISRepSession*, ISRepObject* object) {
+  // A whole session: which diagrams the engine met were its own is not
+  // known, and a diagram made later may take the address of any of them.
+  if (!object) ForgetDiagram(nullptr);
   if (object) {
     std::set<ISRepObject*> seen;
     std::vector<std::pair<RepObjWrap, int>> todo{{RepObjWrap(object), 0}};
@@ -182,7 +226,10 @@ HRESULT SSymEdgeRouter::OnNotify(ISRepSession*, ISRepObject* object) {
       auto [at, depth] = todo.back();
       todo.pop_back();
       if (at.IsNull() || !seen.insert(at.Get()).second) continue;
-      if (SComWrap<ISSymDiagram> diagram(at.Get()); !diagram.IsNull()) UnsyncDiagram(diagram.Get());
+      if (SComWrap<ISSymDiagram> diagram(at.Get()); !diagram.IsNull()) {
+        UnsyncDiagram(diagram.Get());
+        ForgetDiagram(diagram.Get());
+      }
       if (depth >= kMaxFolderDepth) continue;
       for (LONG id : kFolderMembers) {
         SComOut<ISRepClassCol> col;
@@ -244,7 +291,7 @@ namespace {
 // Installs the router for the symbol core and advises it for the
 // repository's notifications at load; at unload takes both back before the
 // router itself is destroyed (it was made first, so it dies last) and lets
-// go of what it holds.
+// go of what it holds (the engine is not asked then: the loader may be gone).
 struct RouterInstaller {
   RouterInstaller() {
     SSymSetEdgeRouter(&SSymEdgeRouter::Instance());
@@ -253,7 +300,7 @@ struct RouterInstaller {
   ~RouterInstaller() {
     SNotificationManager::UnadviseAll(&SSymEdgeRouter::Instance());
     SSymSetEdgeRouter(nullptr);
-    SSymEdgeRouter::Instance().OnNotify(nullptr, static_cast<ISRepObject*>(nullptr));
+    SSymEdgeRouter::Instance().Clear();
   }
 } g_routerInstaller;
 }  // namespace

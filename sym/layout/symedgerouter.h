@@ -4,9 +4,15 @@
 // computed, and the user's bridge radius. It answers the symbol core's
 // ISSymEdgeRouter, installed when the library loads, and listens to the
 // repository: at the end of each change context it asks the engine to route
-// the links of the symbols that changed (when the diagram of the first of
-// them wants routing or shows crossings), and when a session or object goes
-// away it lets go of everything it holds.
+// the links of the symbols that changed (those of diagrams that want
+// routing), and when a session or object goes away it lets go of everything
+// it holds.
+//
+// Each symbol to route counts for the diagram it lies in, never for the
+// others: a symbol of a diagram that neither routes nor shows crossings (a
+// dialog's sample, say), or of none, is let go at the end of the change
+// that brought it, so that it cannot decide for the symbols of a later
+// change, whose order among them follows their addresses.
 //
 // The diagram is reached only through the symbol core's faces: a symbol's
 // GetDiagram, the diagram's symbol collection and its display preferences
@@ -14,6 +20,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "kvcore/scomds.h"
 #include "kvcore/snotify.h"
@@ -45,17 +52,22 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   // the crossings then stay as they were, as they do while the engine
   // works, when loading is forbidden and when the engine throws (reported).
   CrossingMap ComputeIntersections(SComBag<ISSymbol>& links);
-  // When the diagram of the first symbol to route that has one wants
-  // automatic routing: asks the engine to route the symbols and empties
-  // them whatever the outcome; true only when the engine routed them. An
-  // engine that could not be used (out of date, loading forbidden) or threw
-  // (reported) routed nothing: false. A call made while the engine works
-  // answers false and leaves the symbols to the running call. When routing
-  // is not wanted the symbols are dropped and the answer is false.
+  // Asks the engine to route the symbols to route that lie in diagrams
+  // wanting automatic routing, and empties them whatever the outcome; true
+  // only when the engine routed them. The others (no diagram, or one that
+  // does not want routing) are dropped first; when none is left the answer
+  // is false. An engine that could not be used (out of date, loading
+  // forbidden) or threw (reported) routed nothing: false. A call made while
+  // the engine works answers false and leaves the symbols to the running
+  // call.
   bool CallEdgeRoutingMethod();
   // Makes the engine forget what it knows of the diagram; only when the
   // engine is loaded in the process already (it is not loaded for this).
   void UnsyncDiagram(ISSymDiagram* diagram);
+  // Makes the engine drop what it keeps of a diagram that goes away (of
+  // every diagram for a null one); only when the engine is loaded already
+  // and has the entry.
+  void ForgetDiagram(ISSymDiagram* diagram);
   SSymCrossings GetIntersections(ISSymbol* link) override;
   SSymListPt GetBridges(ISSymbol* link) override;
   void UpdateBridgesIndex(ISSymbol* link, const SSymListPt& points) override;
@@ -72,13 +84,15 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   HRESULT OnNotify(int code, void* ptr, unsigned long num) override;
-  // A change context ends: the engine forgets the diagram and routes its
-  // links when the diagram wants it; never for lockout and applying
-  // contexts.
+  // A change context ends: the symbols of diagrams that neither route nor
+  // show crossings are dropped, the engine forgets the diagrams of the
+  // others and routes their links where the diagram wants it; never for
+  // lockout and applying contexts, nor in a read-only session (the symbols
+  // wait).
   HRESULT OnNotify(ISRepSession* session, ISRepContext* context);
   // An object goes away (null: a whole session): the engine forgets the
-  // diagrams under it, and the router lets go of every symbol, crossing and
-  // bridge it holds.
+  // diagrams under it (every diagram for a whole session), and the router
+  // lets go of every symbol, crossing and bridge it holds.
   HRESULT OnNotify(ISRepSession* session, ISRepObject* object);
 
   // The engine's file name (mapped by the loader), and whether a failure
@@ -90,12 +104,17 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   const SString& GetEngineMessage() const;
   // How many times the engine was asked to forget a diagram.
   int GetUnsyncCount() const { return m_unsyncCount; }
+  // How many times the engine was asked to drop what it keeps of diagrams.
+  int GetForgetCount() const { return m_forgetCount; }
   // For tests: forget the locks and load the engine from another file.
   void ResetEngine(const SString& fileName);
 
  private:
-  // The diagram of the first symbol to route that has one, or empty.
-  SComWrap<ISSymDiagram> FirstDiagram();
+  // Drops the symbols to route that lie in no diagram or in one that is
+  // not `wanted`.
+  void KeepOnly(bool (*wanted)(ISSymDiagram*));
+  // The diagrams the symbols to route lie in, each once.
+  std::vector<SComWrap<ISSymDiagram>> Diagrams() const;
 
   SComBag<ISSymbol> m_symbols;
   // Keyed by the link; each key holds a reference (released in Clear).
@@ -103,4 +122,5 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   std::map<ISSymbol*, SSymListPt> m_bridges;
   LONG m_radius = -1;
   int m_unsyncCount = 0;
+  int m_forgetCount = 0;
 };

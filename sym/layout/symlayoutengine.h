@@ -36,6 +36,9 @@ using SDoAutoLayoutFn = int (*)(SSymAutoLayoutParam& param);
 using SDoEdgeRoutingFn = int (*)(SComBag<ISSymbol>& symbols);
 using SDoRetrieveIntersectionsFn = int (*)(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out);
 using SDoUnsyncDiagramFn = int (*)(ISSymDiagram* diagram);
+// Optional: the engine drops what it keeps of a diagram that goes away (of
+// every diagram for a null one). An engine without it is not asked.
+using SDoForgetDiagramFn = int (*)(ISSymDiagram* diagram);
 }
 
 // The handle of one load: the operation's entry, the module, the
@@ -149,6 +152,8 @@ class SSymLoadedEngine {
   // Loading is forbidden in this process (or the engine to unsync is not
   // loaded): there is nothing to call and nothing to report.
   bool Forbidden() const { return m_library.m_mixedCallers; }
+  // Whether the engine exports the entry (for the optional ones).
+  bool HasEntry() const { return m_library.m_entry != nullptr; }
   // Whether the engine can be called: false when an entry is missing or
   // SResolveAssemblies(1) threw, the engine then being reported and locked
   // out (see SSymLayoutEngine::ReportFailure).

@@ -303,6 +303,30 @@ TEST_F(ViewCaptureTest, AutoScrollIsPacedByTheDistanceBeyondTheEdge) {
   }
 }
 
+// Each capture paces its auto-scroll from its start: the ticks an earlier
+// capture skipped (of this window or another, of this session or an earlier
+// one) do not move the scrolls of the next.
+TEST_F(ViewCaptureTest, EachCapturePacesItsAutoScrollFromItsStart) {
+  // The ticks of a capture to the right edge, with the scrolls among them:
+  // '.' a tick, '+' a tick that scrolled.
+  auto ticks = [&](SSymView* v) {
+    TCaptureTool tool;
+    Drag(v, tool, kFrom, {Mouse(10, WM_MOUSEMOVE, POINT{390, 150}), Mouse(1260, WM_LBUTTONUP, POINT{390, 150})});
+    std::string out;
+    for (const TCaptureCall& c : tool.calls) {
+      if (c.what == "query" && c.message == WM_TIMER) out += '.';
+      if (c.what == "pre") out.back() = '+';
+    }
+    return out;
+  };
+  SSymView* v = OpenView();
+  const std::string first = ticks(v);
+  ASSERT_NE(first.find('+'), std::string::npos);
+  ASSERT_NE(first.back(), '+') << "the capture ends between two scrolls: " << first;
+  EXPECT_EQ(ticks(v), first);
+  v->DestroyWindow();
+}
+
 TEST_F(ViewCaptureTest, InsideTheInnerRectangleNothingScrollsAndTheTimersStop) {
   SSymView* v = OpenView();
   TCaptureTool tool;

@@ -3,6 +3,9 @@
 // points stored per link and hit; the engine missing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "kvrep/srepsession.h"
 #include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutengine.h"
@@ -206,7 +209,8 @@ TEST_F(EdgeRouter, LibraryWithoutTheEntryPointsIsReportedAsNotUpToDate) {
 
 // ---- the end of change contexts --------------------------------------------------------------------------------
 
-// Display preferences of every diagram, as a test sets them.
+// Display preferences of every diagram, as a test sets them; a diagram
+// without preferences (a dialog's sample) where a test names one.
 struct TestPref : ISSymDispPref {
   LONG GetDarkenPercent() const override { return 0; }
   DWORD GetClassFlags(const CLSID&) const override { return 0; }
@@ -215,7 +219,8 @@ struct TestPref : ISSymDispPref {
   bool show = false, route = false;
 };
 TestPref g_pref;
-ISSymDispPref* FindTestPref(ISSymDiagram*) { return &g_pref; }
+ISSymDiagram* g_withoutPref = nullptr;
+ISSymDispPref* FindTestPref(ISSymDiagram* diagram) { return diagram == g_withoutPref ? nullptr : &g_pref; }
 
 class RouterNotify : public EdgeRouter {
  protected:
@@ -223,6 +228,7 @@ class RouterNotify : public EdgeRouter {
     EdgeRouter::SetUp();
     m_formerFinder = SSymSetDispPrefFinder(&FindTestPref);
     g_pref = TestPref();
+    g_withoutPref = nullptr;
     // The engine is only asked to forget a diagram while it is loaded.
     m_engine = LoadLibraryW(SSymEdgeRouter::EngineName());
     ASSERT_NE(m_engine, nullptr) << KvLastLoadError();
@@ -246,7 +252,8 @@ TEST_F(RouterNotify, EndOfAContextRoutesOnlyWhenTheDiagramAsks) {
     bool kept;       // the symbol is still to route afterwards
     bool readOnly = false;
   } cases[] = {
-      {"nothing shown", false, false, false, false, true},
+      // Nothing will ever route it: dropped.
+      {"nothing shown", false, false, false, false, false},
       {"crossings shown", true, false, false, true, false},  // routing not wanted: dropped
       {"routing on", false, true, false, true, false},       // routed (the engine declines): emptied
       {"routing on, lockout", false, true, true, true, true},
@@ -272,13 +279,13 @@ TEST_F(RouterNotify, EndOfAContextRoutesOnlyWhenTheDiagramAsks) {
     EXPECT_EQ(router.Contains(s->Sym()), c.kept) << c.name;
     EXPECT_FALSE(router.IsEngineLocked()) << c.name;
   }
-  // A symbol without a diagram decides nothing.
+  // A symbol without a diagram decides nothing, and is dropped.
   router.Reset();
   auto* loose = Make<TSym>();
   router.AddSymbol(SComWrap<ISSymbol>(loose->Sym()));
   g_pref.route = true;
   { SRepCreateContext step(Session()); }
-  EXPECT_TRUE(router.Contains(loose->Sym()));
+  EXPECT_FALSE(router.Contains(loose->Sym()));
   router.Reset();
 }
 
@@ -391,6 +398,47 @@ TEST_F(RouterProbe, RoutingSucceedsOnlyWhenTheEngineRoutedAndAlwaysEmptiesTheBag
     EXPECT_EQ(SExceptionDialog::Log().size(), c.reported) << c.name;
     EXPECT_FALSE(SSymLayoutEngine::IsWorking()) << c.name;
     EXPECT_EQ(router.IsEngineLocked(), c.outdated) << c.name;
+  }
+}
+
+// A symbol counts for its own diagram only: one of a diagram that does not
+// route (a dialog's sample) or of none, whether its change ended before or
+// ends with the symbols of a diagram that routes, never keeps those from
+// being routed. The bag orders its symbols by address, so the symbol that
+// does not route is made the first one.
+TEST_F(RouterProbe, ASymbolOfADiagramThatDoesNotRouteDecidesNothingForTheOthers) {
+  struct {
+    const char* name;
+    bool sampleDiagram;  // in a diagram without preferences, else in none
+    bool sameChange;     // ends with the symbol that routes, else before it
+  } cases[] = {
+      {"a sample's symbol, an earlier change", true, false},
+      {"a sample's symbol, the same change", true, true},
+      {"a symbol of no diagram, an earlier change", false, false},
+      {"a symbol of no diagram, the same change", false, true},
+  };
+  SSymEdgeRouter& router = SSymEdgeRouter::Instance();
+  for (const auto& c : cases) {
+    TDiagram* sample = Make<TDiagram>();
+    g_withoutPref = sample;
+    TSym* a = Make<TSym>();
+    TSym* b = Make<TSym>();
+    if (reinterpret_cast<std::uintptr_t>(b->Sym()) < reinterpret_cast<std::uintptr_t>(a->Sym())) std::swap(a, b);
+    if (c.sampleDiagram) sample->Add(a->Sym());
+    DiagramOwner()->Add(b->Sym());
+    router.Reset();
+    m_state->Reset();
+    router.AddSymbol(SComWrap<ISSymbol>(a->Sym()));
+    if (!c.sameChange) {
+      { SRepCreateContext step(Session()); }
+      EXPECT_EQ(m_state->routings, 0) << c.name;
+      EXPECT_EQ(router.GetCount(), 0) << c.name << ": nothing waits";
+    }
+    router.AddSymbol(SComWrap<ISSymbol>(b->Sym()));
+    { SRepCreateContext step(Session()); }
+    EXPECT_EQ(m_state->routings, 1) << c.name;
+    EXPECT_EQ(m_state->bag, 1) << c.name << ": only the symbol that routes";
+    EXPECT_EQ(router.GetCount(), 0) << c.name;
   }
 }
 

@@ -185,6 +185,30 @@ TEST_F(ReRoute, ADiagramKeepsItsCacheWhenUnsyncedAndLosesItWhenDeleted) {
   EXPECT_EQ(m_count(), 1);
 }
 
+// What the engine keeps of a diagram goes with the diagram: a diagram made
+// later at its address, with symbols where the old ones stood, must not
+// meet the layouts and routes of the old one. A session that goes away
+// takes every diagram's cache (which were its own is not known); a diagram
+// forgotten, its own.
+TEST_F(ReRoute, TheEngineDropsTheCacheOfADiagramThatGoesAway) {
+  struct {
+    const char* name;
+    bool wholeSession;
+  } cases[] = {{"the session goes away", true}, {"the diagram goes away", false}};
+  for (const auto& c : cases) {
+    m_drop();
+    ASSERT_EQ(Route({m_boxes[0]->Sym()}), 0);
+    // The router asks the engine only while it is loaded, as it is here.
+    SSymEdgeRouter::Instance().UnsyncDiagram(Diagram());
+    ASSERT_EQ(m_count(), 1) << c.name << ": an unsynced diagram keeps its cache";
+    const int forgotten = SSymEdgeRouter::Instance().GetForgetCount();
+    SNotificationManager::Notify(SRepNotifyForgetObject, Session(),
+                                 c.wholeSession ? 0 : reinterpret_cast<unsigned long>(m_diagram->GetOwnerObject()));
+    EXPECT_EQ(SSymEdgeRouter::Instance().GetForgetCount() - forgotten, 1) << c.name;
+    EXPECT_EQ(m_count(), 0) << c.name;
+  }
+}
+
 // A box moved onto the middle of a link it has nothing to do with: the
 // re-routing of the box takes that link around it too. A frame drawn
 // around the link's ends is its background: the link stays as it is.
