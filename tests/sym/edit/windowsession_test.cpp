@@ -150,10 +150,6 @@ class WindowSession {
   explicit WindowSession(HWND frame, Lockouts lockouts = Lockouts::AsSteps) : m_lockouts(lockouts) {
     ClearClipboard();
     KvDialogReset();
-    // The auto-scroll pacing counter lives for the process: left as an
-    // earlier session left it, a drag to the edge would scroll at another
-    // tick here than in a process of its own.
-    SSymView::m_nAutoScrollPace = 0;
     m_session = new SRepSession();
     m_session->AddRef();
     for (int i = 0; i < 2; ++i) {
