@@ -13,6 +13,9 @@
 // `BM_Do` times the command, `BM_Undo` its undo and `BM_Redo` the
 // redo after that; whatever a run needs first (the command, its undo) and
 // the undo that brings the diagram back are outside the measured time.
+// `BM_TenPresses` times ten presses of an arrow key on the group whose
+// members include links, given directly (ten steps) or inside one lockout
+// that is then applied and closed (one step, `lockout:1`).
 // `per_member` is the processor time per box of the group (the member links
 // not counted): it should stay flat from 1,000 to 10,000. Every figure is
 // processor time.
@@ -186,6 +189,43 @@ void BM_Undo(benchmark::State& state, const Command& command, bool memberLinks) 
 void BM_Redo(benchmark::State& state, const Command& command, bool memberLinks) {
   Run(state, command, Phase::Redo, memberLinks);
 }
+
+void BM_TenPresses(benchmark::State& state) {
+  const bool lockout = state.range(1) != 0;
+  Scene scene(static_cast<int>(state.range(0)), Links::Members);
+  if (scene.group.IsNull()) {
+    state.SkipWithError("no group");
+    return;
+  }
+  SRepSession& session = *scene.session;
+  const HWND window = scene.view->GetSafeHwnd();
+  auto presses = [&] {
+    for (int i = 0; i < 10; ++i) ::SendMessageW(window, WM_KEYDOWN, i % 2 ? VK_UP : VK_LEFT, 1);
+  };
+  bool failed = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.SelectGroup();
+    const int steps = session.GetUndoCount();
+    state.ResumeTiming();
+    if (lockout) {
+      SRepLockoutContext lock(static_cast<ISRepSession*>(&session));
+      presses();
+      failed = failed || lock.Apply() != S_OK;
+    } else {
+      presses();
+    }
+    state.PauseTiming();
+    failed = failed || session.GetUndoCount() != steps + (lockout ? 1 : 10);
+    while (session.GetUndoCount() > steps) failed = failed || session.Undo() != S_OK;
+    state.ResumeTiming();
+  }
+  if (failed) state.SkipWithError("the presses made other steps than asked, or an undo failed");
+  state.counters["per_member"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TenPresses)->ArgsProduct({{1000, 10000}, {0, 1}})->ArgNames({"", "lockout"})->Unit(benchmark::kMillisecond);
 
 #define GROUPFORMAT_BENCH(fn, name, command)  \
   BENCHMARK_CAPTURE(fn, name, command, false) \

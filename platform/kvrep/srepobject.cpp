@@ -615,12 +615,14 @@ HRESULT SRepObject::SetAttribute(LONG id, const SRepVariant& value) {
   } else {
     now = value;
   }
-  if (now == old) {
+  SRepContext* ctx = nullptr;
+  Route r = RouteOf(this, &ctx);
+  // (In a lockout a value equal to the stored one is still a change: the
+  // pending records before it may give another.)
+  if (now == old && r != Route::Pending) {
     if (k == Kind::Field) e->field->set(this, old);
     return S_FALSE;
   }
-  SRepContext* ctx = nullptr;
-  Route r = RouteOf(this, &ctx);
   if (r == Route::Pending) {
     if (k == Kind::Field) e->field->set(this, old);
     return ctx->AddAction(std::make_unique<SRepActionAttr>(this, id, now));

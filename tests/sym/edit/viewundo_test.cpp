@@ -636,6 +636,13 @@ TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
        select({&first}),
        {setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineWidth(3); }), press(VK_UP),
         setter([&] { dynamic_cast<SSymSolid*>(base(second))->SetFillColor(0x00C000); }), press(VK_UP)}},
+      {"a fill and a pen given and taken back by setters, then a press",
+       linkedPair(kRectangleTool),
+       select({&first}),
+       {setter([&] { dynamic_cast<SSymSolid*>(base(first))->SetFillColor(0x00C000); }),
+        setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineWidth(3); }),
+        setter([&] { dynamic_cast<SSymSolid*>(base(first))->SetFillColor(0xFFFFFF); }),
+        setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineWidth(0); }), press(VK_UP)}},
       {"a paste of a linked pair, then a press",
        [&] {
          linkedPair(kRectangleTool)();
