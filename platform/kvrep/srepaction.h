@@ -29,6 +29,7 @@ enum class SRepFacetKind : LONG {
   Visibility,  // a symbol's visibility (value: a boolean, true when hidden)
   Points,      // a polyline's point list (value: a point list)
   LinkEnd,     // the symbol at one end of a link, by end (value: an object)
+  Other,       // any other value (a format, a text): named, never laid over
 };
 
 // One facet of an object.
@@ -41,6 +42,7 @@ struct SRepFacet {
   static constexpr SRepFacet Visibility() { return {SRepFacetKind::Visibility, 0}; }
   static constexpr SRepFacet Points() { return {SRepFacetKind::Points, 0}; }
   static constexpr SRepFacet LinkEnd(LONG end) { return {SRepFacetKind::LinkEnd, end}; }
+  static constexpr SRepFacet Other() { return {SRepFacetKind::Other, 0}; }
   friend constexpr bool operator==(const SRepFacet&, const SRepFacet&) = default;
 };
 

@@ -617,9 +617,9 @@ HRESULT SRepObject::SetAttribute(LONG id, const SRepVariant& value) {
   }
   SRepContext* ctx = nullptr;
   Route r = RouteOf(this, &ctx);
-  // (In a lockout a value equal to the stored one is still a change: the
-  // pending records before it may give another.)
-  if (now == old && r != Route::Pending) {
+  // (In a lockout that holds pending records of the object a value equal
+  // to the stored one may still be a change: those records give another.)
+  if (now == old && !(r == Route::Pending && ctx->IsObjectLocked(this))) {
     if (k == Kind::Field) e->field->set(this, old);
     return S_FALSE;
   }

@@ -94,14 +94,14 @@ HRESULT SSymPolygon::OnSetTransparent(bool on) {
 }
 
 HRESULT SSymPolygon::SetFillColor(LONG color) {
-  if (GetFillColor() == color && !InLockoutContext()) return 1;
+  if (GetFillColor() == color && !HasPendingChanges()) return 1;
   if (RecordAttr(SymAttr::FillColor, LongValue(GetFillColor()), LongValue(color))) return S_OK;
   m_brush.m_color = static_cast<DWORD>(color);
   return S_OK;
 }
 
 HRESULT SSymPolygon::SetGradientEndColor(LONG color) {
-  if (GetGradientEndColor() == color && !InLockoutContext()) return 1;
+  if (GetGradientEndColor() == color && !HasPendingChanges()) return 1;
   if (RecordAttr(SymAttr::GradientEndColor, LongValue(GetGradientEndColor()), LongValue(color))) return S_OK;
   m_brush.m_endColor = static_cast<DWORD>(color);
   return S_OK;

@@ -529,6 +529,10 @@ HRESULT SSymActionFormat::Execute() {
   return S_OK;
 }
 
+void SSymActionFormat::CollectFacets(SRepFacetSink& facets) {
+  for (Entry& e : m_entries) facets.Add(e.symbol, SRepFacet::Other());
+}
+
 void SSymActionFormat::CollectObjects(SRepObjectBag& objects) {
   for (Entry& e : m_entries) SSymActionCollect(objects, e.symbol);
 }

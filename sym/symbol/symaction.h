@@ -272,6 +272,9 @@ class SSymActionFormat : public SRepActionBase {
   bool IsEmpty() override { return false; }
   SString GetMessageW() override { return SSymLoadString(1328); }
   void CollectObjects(SRepObjectBag& objects) override;
+  // Names the format of each symbol (a pending record's symbols hold
+  // changes back).
+  void CollectFacets(SRepFacetSink& facets) override;
   // Keeps the format the symbol has before its change (a later entry of the
   // same symbol replaces an earlier one).
   void AddSymbol(ISSymbol* symbol, SSymFormatEx format);
@@ -518,6 +521,7 @@ class SSymActionText : public SSymActionValue<SSymTextAccess> {
   SSymActionText(ISSymText* text, const SString& value)
       : SSymActionValue(text, value, SSymAction_Text, 1334, "SSymActionText") {}
   void CollectObjects(SRepObjectBag& objects) override;
+  void CollectFacets(SRepFacetSink& facets) override { facets.Add(m_face, SRepFacet::Other()); }
 };
 
 // Where a group is not fitted to its members as each of them changes: while

@@ -137,7 +137,9 @@ HRESULT SSymBase::SetAttribute(LONG id, const SRepVariant& value) {
       return S_OK;
     }
   }
-  if (id == SymAttr::ClipRect && !InLockoutContext() && m_links.GetCount() > 0)
+  // (Not for the rectangle the symbol has: nothing changes, nothing is kept.)
+  if (id == SymAttr::ClipRect && !InLockoutContext() && m_links.GetCount() > 0 && value.GetType() == SRepVT_RECT &&
+      RectOf(value) != m_rect)
     if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording()) {
       // The links follow the new rectangle by scaling their ends, which an
       // undo (that puts the rectangle back as it was) does not scale back:
@@ -410,6 +412,12 @@ int SSymBase::IsNewInLockout() const {
   SRepContext* ctx = s ? s->Current() : nullptr;
   if (!ctx || ctx->GetKind() != SRepContext::Kind::Lockout || ctx->IsRecording()) return 0;
   return ctx->IsObjectInContext(const_cast<SSymBase*>(this)->Obj()) ? 1 : 0;
+}
+
+bool SSymBase::HasPendingChanges() const {
+  if (!InLockoutContext()) return false;
+  SRepContext* ctx = GetSessionImpl()->Current();
+  return ctx && ctx->IsObjectLocked(const_cast<SSymBase*>(this)->Obj());
 }
 
 void SSymBase::StampModified() {

@@ -93,6 +93,9 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // 1 while the symbol's changes go to a lockout context of its session.
   int InLockoutContext() const;
   int IsNewInLockout() const;
+  // In a lockout context that holds pending records of the symbol: a value
+  // equal to the stored one is then no proof of no change.
+  bool HasPendingChanges() const;
 
   // Typed accessors of the property map.
   SRep_Point GetPos();

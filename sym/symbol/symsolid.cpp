@@ -227,7 +227,7 @@ bool SSymSolid::RecordAttrChange(LONG id, const SRepVariant& now, const SRepVari
 }
 
 HRESULT SSymSolid::SetFillColor(LONG color) {
-  if (GetFillColor() == color && !InLockoutContext()) return 1;
+  if (GetFillColor() == color && !HasPendingChanges()) return 1;
   if (RecordAttrChange(SymAttr::FillColor, LongValue(GetFillColor()), LongValue(color))) return S_OK;
   m_brush.m_color = static_cast<DWORD>(color);
   Redraw(nullptr);
@@ -235,7 +235,7 @@ HRESULT SSymSolid::SetFillColor(LONG color) {
 }
 
 HRESULT SSymSolid::SetGradientFillMode(LONG mode) {
-  if (GetGradientFillMode() == mode && !InLockoutContext()) return 1;
+  if (GetGradientFillMode() == mode && !HasPendingChanges()) return 1;
   if (RecordAttrChange(SymAttr::GradientFillMode, LongValue(GetGradientFillMode()), LongValue(mode))) return S_OK;
   m_brush.m_gradientMode = mode;
   Redraw(nullptr);
@@ -243,7 +243,7 @@ HRESULT SSymSolid::SetGradientFillMode(LONG mode) {
 }
 
 HRESULT SSymSolid::SetGradientEndColor(LONG color) {
-  if (GetGradientEndColor() == color && !InLockoutContext()) return 1;
+  if (GetGradientEndColor() == color && !HasPendingChanges()) return 1;
   if (RecordAttrChange(SymAttr::GradientEndColor, LongValue(GetGradientEndColor()), LongValue(color)))
     return S_OK;
   m_brush.m_endColor = static_cast<DWORD>(color);
@@ -252,7 +252,7 @@ HRESULT SSymSolid::SetGradientEndColor(LONG color) {
 }
 
 HRESULT SSymSolid::SetPictureFillMode(LONG mode) {
-  if (GetPictureFillMode() == mode && !InLockoutContext()) return 1;
+  if (GetPictureFillMode() == mode && !HasPendingChanges()) return 1;
   const bool removePicture = mode == 12 && m_brush.GetPicture();
   if (RecordFormatChange(SSymFormatEx::FlagBrush, [&](SSymFormatEx& f) {
         if (removePicture) {

@@ -61,7 +61,7 @@ HRESULT SSymSolidText::HasAttribute(LONG id) {
 
 // ---- text, font and styles --------------------------------------------------------------------
 HRESULT SSymSolidText::SetText(const SString& text, int redraw) {
-  if (text == m_text && !InLockoutContext()) return S_OK;
+  if (text == m_text && !HasPendingChanges()) return S_OK;
   if (ISRepContext* ctx = SetterContext()) {
     if (ctx->IsRecording()) {
       ctx->AddAction(std::make_unique<SSymActionText>(TextFace(), m_text));

@@ -112,7 +112,7 @@ ISRepContext* SSymBasePen::SetterContext() {
 }
 
 HRESULT SSymBasePen::SetLineColor(LONG color) {
-  if (GetLineColor() == color && !InLockoutContext()) return 1;
+  if (GetLineColor() == color && !HasPendingChanges()) return 1;
   if (RecordFormatChange(SSymFormatEx::FlagPen, [&](SSymFormatEx& f) { f.m_pen.m_color = static_cast<DWORD>(color); }))
     return S_OK;
   SSymPen pen = m_pen;
@@ -121,7 +121,7 @@ HRESULT SSymBasePen::SetLineColor(LONG color) {
 }
 
 HRESULT SSymBasePen::SetPenStyle(SHORT style) {
-  if (GetPenStyle() == style && !InLockoutContext()) return 1;
+  if (GetPenStyle() == style && !HasPendingChanges()) return 1;
   const LONG word = static_cast<LONG>(style);
   // Checked on the 16-bit value: a negative style widens to bits above 15.
   if (!SSymIsValidPenStyle(word & 0xFFFF)) return E_FAIL;
@@ -132,7 +132,7 @@ HRESULT SSymBasePen::SetPenStyle(SHORT style) {
 }
 
 HRESULT SSymBasePen::SetLineWidth(SHORT index) {
-  if (GetLineWidth() == index && !InLockoutContext()) return 1;
+  if (GetLineWidth() == index && !HasPendingChanges()) return 1;
   // A pending record carries the new width: one that kept the current width
   // would lose the change when the lockout is applied.
   const LONG width = SSymLineWidthToPen(index);
@@ -252,7 +252,7 @@ HRESULT SSymStd::SetHasShadow(bool has) {
 }
 
 HRESULT SSymStd::SetShadowColor(LONG color) {
-  if (GetShadowColor() == color && !InLockoutContext()) return 1;
+  if (GetShadowColor() == color && !HasPendingChanges()) return 1;
   if (RecordFormatChange(SSymFormatEx::FlagShadowColor,
                          [&](SSymFormatEx& f) { f.m_shadowColor = static_cast<DWORD>(color); }))
     return S_OK;

@@ -27,12 +27,15 @@
 // What the settling changes notes further symbols (a group that grew, a
 // link whose end moved); it goes on until nothing is left, within a bound
 // (a ring of links ending on each other): what is left then is dropped.
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "kvcore/scomwrap.h"
+#include "kvcore/sexception.h"
+#include "kvcore/sexceptiondlg.h"
 #include "kvcore/snotify.h"
 #include "kvrep/srepsession.h"
 #include "sym/symbol/symactionrects.h"
@@ -134,6 +137,7 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
     std::vector<SComWrap<ISSymbol>> fitted;
     std::unordered_set<const SSymBase*> inFitted;
     std::unordered_map<const SSymBase*, SSymRect> before;
+    SString failure;
     try {
       for (int round = 0; round < kMaxRounds; ++round) {
         std::vector<Due> due = Take(session);
@@ -178,12 +182,27 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
               link->MendEndsOffTheirSymbols();
         }
       }
-      if (step) KeepGroupRects(step, fitted, before);
+    } catch (const SException& e) {
+      failure = e.GetText();
+    } catch (const std::exception& e) {
+      failure = SString(e.what());
     } catch (...) {
-      // A notification lets nothing out: what is left is dropped below.
+      failure = SString(u"an unknown failure");
+    }
+    // What was fitted, up to a failure too, is kept for the undo.
+    if (step) {
+      try {
+        KeepGroupRects(step, fitted, before);
+      } catch (...) {
+        if (failure.IsEmpty()) failure = SString(u"keeping the groups' rectangles failed");
+      }
     }
     --m_settling;
     Take(session);
+    // A notification lets nothing out: the failure is shown instead, and
+    // what it left undone is dropped.
+    if (!failure.IsEmpty())
+      SExceptionDialog::Show(__PRETTY_FUNCTION__, __FILE__, __LINE__, SString(u"Settling a step: ") + failure);
   }
 
   // The rectangles of the groups the step changed, before it and as it

@@ -164,10 +164,12 @@ class TComp : public SRepFaces<TComp, TCompOf<TComp, TSym>, ISSymGroup> {
   SSymCollection* GetListSym() override { return nullptr; }
   HRESULT RecomputeClipRect(int) override {
     ++m_recomputed;
+    if (m_throwOnFit) throw SECOMException(E_FAIL);
     return S_OK;
   }
   int m_childChanged = 0;
   int m_recomputed = 0;
+  bool m_throwOnFit = false;  // a fit throws (a group failing in the middle of a step's end)
 };
 
 // A link between two symbols: its ends and their points.

@@ -253,11 +253,12 @@ class WindowSession {
     }
     return out.str();
   }
-  // The diagrams and selections as the step leaves them, kept for the twin
-  // or compared with what the twin kept (once a step).
-  void Twin() {
+  // The diagrams and selections as the step leaves them, and whether it
+  // made an undo step, kept for the twin or compared with what the twin
+  // kept (once a step).
+  void Twin(bool madeStep = false) {
     if (!m_record && !m_twin) return;
-    const std::string now = Dumps() + Selections();
+    const std::string now = Dumps() + Selections() + (madeStep ? "made a step\n" : "");
     if (m_record) m_record->push_back(now);
     if (m_twin && m_stepIndex < m_twin->size() && now != (*m_twin)[m_stepIndex])
       Expect(DumpDifference((*m_twin)[m_stepIndex], now),
@@ -379,7 +380,7 @@ class WindowSession {
       if (FAILED(lockout.Apply())) Expect("failed", "apply of the lockout");
     }
     const std::string after = Dumps();
-    Twin();
+    Twin(m_session->GetUndoCount() != undo);
     if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("the step made:\n%s", after.c_str());
     Invariants("invariants");
     PaintChangesNothing(after, "painting after the step");
