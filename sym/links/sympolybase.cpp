@@ -264,6 +264,23 @@ void SSymPolyBase::RecomputeClipRect(int, int) {
   PutShapeRect(FittedShapeRect());
 }
 
+void SSymPolyBase::PutTransformedRect(const SSymRect& to) {
+  if (ListPt.IsEmpty()) {
+    PutRect(to);
+    return;
+  }
+  SSymRect fitted = FittedClipRect(), given = to;
+  fitted.Normalize();
+  given.Normalize();
+  if (given == fitted) {
+    PutRect(to);
+    return;
+  }
+  const bool xUp = to.x1 <= to.x2, yDown = to.y1 >= to.y2;
+  PutRect(SSymRect(xUp ? fitted.x1 : fitted.x2, yDown ? fitted.y1 : fitted.y2, xUp ? fitted.x2 : fitted.x1,
+                   yDown ? fitted.y2 : fitted.y1));
+}
+
 SSymRect SSymPolyBase::FittedShapeRect() {
   if (ListPt.IsEmpty()) return m_rect;
   SSymRect r = ListPt.GetBoundRect();
@@ -419,7 +436,7 @@ HRESULT SSymPolyBase::Transform(const SSymMatrix& matrix, int redraw) {
   r.Normalize();
   const SSymPoint a = matrix.Transform(SSymPoint(r.x1, r.y1));
   const SSymPoint b = matrix.Transform(SSymPoint(r.x2, r.y2));
-  PutRect(SSymRect(a.x, a.y, b.x, b.y));
+  PutTransformedRect(SSymRect(a.x, a.y, b.x, b.y));
   TransformAttachedLinks(matrix, redraw);
   if (redraw) Redraw(nullptr);
   return S_OK;

@@ -131,6 +131,12 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // The rectangle RecomputeClipRect would give, the line and its labels
   // left where they are (a line's rectangle is always this one).
   virtual SSymRect FittedClipRect() { return FittedShapeRect(); }
+  // Puts the rectangle a transform gives the line, unless its points (and
+  // arrowheads and labels) give another: a line flat in one direction keeps
+  // the 100 units across it that its points give, where its rectangle
+  // scaled would stand as tall or wide as asked. The corners keep the order
+  // of `to`.
+  void PutTransformedRect(const SSymRect& to);
   virtual void RecomputePoints(int a, int b, int c, int d);
   virtual void UpdateListPt() {}
   virtual int AddSymArrow(int slot, long type);

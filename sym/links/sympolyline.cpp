@@ -346,7 +346,7 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   for (int i = 0; i < ListPt.GetCount(); ++i) ListPt[i] = matrix.Transform(ListPt[i]);
   SSymRect r = m_rect;
   r.Normalize();
-  PutRect(matrix.Transform(r));
+  PutTransformedRect(matrix.Transform(r));
   TransformAttachedLinks(matrix, redraw);
   if (redraw) Redraw(nullptr);
   return S_OK;

@@ -143,6 +143,11 @@ void ClearClipboard() {
 // (the twin of a session whose lockouts are all applied).
 enum class Lockouts { AsSteps, Applied, Direct };
 
+// How a test plays its steps: in one session; as twins (every lockout
+// applied, then its changes given directly); or twice as they are, one
+// session after the other in the process, the second against the first.
+enum class Play { Alone, Twins, Again };
+
 // Two editing windows side by side in `frame`, over two diagrams of one
 // session, driven step by step; the first fault found is kept in words.
 class WindowSession {
@@ -203,8 +208,8 @@ class WindowSession {
       m_stepIndex = i;
       RunStep(steps[i]);
       if (trace)
-        std::printf("after step %zu (%s), %d undo steps:\n%s", i, kNames[steps[i].kind], m_session->GetUndoCount(),
-                    Dumps().c_str());
+        std::printf("after step %zu (%s), %d undo steps:\n%s%s", i, kNames[steps[i].kind], m_session->GetUndoCount(),
+                    Text({steps[i]}).c_str(), Dumps().c_str());
       if (!m_fault.empty()) {
         m_failedAt = i;
         m_fault = "step " + std::to_string(i) + " (" + kNames[steps[i].kind] + "): " + m_fault;
@@ -262,7 +267,8 @@ class WindowSession {
     if (m_record) m_record->push_back(now);
     if (m_twin && m_stepIndex < m_twin->size() && now != (*m_twin)[m_stepIndex])
       Expect(DumpDifference((*m_twin)[m_stepIndex], now),
-             "the changes given directly left other diagrams or selections than in the applied lockout");
+             m_lockouts == Lockouts::Direct ? "the changes given directly left other diagrams or selections than in the applied lockout"
+                                            : "the session left other diagrams or selections than the one before it");
   }
   void ExpectDump(const std::string& want, const char* what) {
     const std::string got = Dumps();
@@ -881,24 +887,28 @@ class WindowSessionTest : public ToolsFixture {
   // the first with every lockout applied and the second with each of their
   // commands given directly, whose diagrams must be the first one's after
   // every step. The fault in words; `run` takes how many steps ran up to it.
-  std::string PlaySteps(const std::vector<Step>& steps, bool twin, std::size_t* run = nullptr) {
+  std::string PlaySteps(const std::vector<Step>& steps, Play play, std::size_t* run = nullptr) {
     std::string fault;
     std::size_t ran = 0;
-    if (!twin) {
+    if (play == Play::Alone) {
       WindowSession session(m_frame);
       fault = session.Run(steps);
       ran = session.StepsRun();
     } else {
-      std::vector<std::string> applied;
+      std::vector<std::string> first;
       {
-        WindowSession session(m_frame, Lockouts::Applied);
-        fault = session.Run(steps, &applied);
+        WindowSession session(m_frame, play == Play::Twins ? Lockouts::Applied : Lockouts::AsSteps);
+        fault = session.Run(steps, &first);
         ran = session.StepsRun();
       }
       if (fault.empty()) {
-        WindowSession session(m_frame, Lockouts::Direct);
-        fault = session.Run(steps, nullptr, &applied);
-        if (!fault.empty()) fault = "given directly: " + fault;
+        // (The second session's objects land elsewhere in memory than the
+        // first one's: blocks of many sizes are held meanwhile.)
+        std::vector<std::vector<char>> held;
+        for (std::size_t i = 0; i < 97; ++i) held.emplace_back(16 + (i * 7919) % 4096);
+        WindowSession session(m_frame, play == Play::Twins ? Lockouts::Direct : Lockouts::AsSteps);
+        fault = session.Run(steps, nullptr, &first);
+        if (!fault.empty()) fault = (play == Play::Twins ? "given directly: " : "the second session: ") + fault;
         ran = session.StepsRun();
       }
     }
@@ -908,7 +918,7 @@ class WindowSessionTest : public ToolsFixture {
   // Runs the steps; on a fault, fails naming the seed and the shortest
   // list of steps found that fails the same way. Answers the seconds the
   // first run took.
-  double RunSteps(const std::string& name, std::vector<Step> steps, bool twin = false) {
+  double RunSteps(const std::string& name, std::vector<Step> steps, Play twin = Play::Alone) {
     std::string fault;
     const auto start = std::chrono::steady_clock::now();
     {
@@ -951,7 +961,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionSeed, ::testing::Range(1u, 51u));
 class WindowSessionTwin : public WindowSessionTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(WindowSessionTwin, AnAppliedLockoutLeavesWhatItsCommandLeaves) {
-  RunSteps("twin seed " + std::to_string(GetParam()), Steps(GetParam(), StepsPerSeed(), kTwinWeights), true);
+  RunSteps("twin seed " + std::to_string(GetParam()), Steps(GetParam(), StepsPerSeed(), kTwinWeights), Play::Twins);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionTwin, ::testing::Range(1u, 21u));
@@ -962,13 +972,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionTwin, ::testing::Range(1u, 21u));
 TEST_F(WindowSessionTest, ManySeedsByHand) {
   const int seeds = EnvNumber("KV_WINDOW_SESSION_SEEDS", 0);
   if (seeds <= 0) GTEST_SKIP() << "set KV_WINDOW_SESSION_SEEDS to run";
-  // KV_WINDOW_SESSION_TWIN=1 plays the twins instead.
-  const bool twin = EnvNumber("KV_WINDOW_SESSION_TWIN", 0) != 0;
+  // KV_WINDOW_SESSION_TWIN=1 plays the twins instead, =2 each seed twice.
+  const int mode = EnvNumber("KV_WINDOW_SESSION_TWIN", 0);
+  const Play play = mode == 1 ? Play::Twins : mode == 2 ? Play::Again : Play::Alone;
   static int round = 0;
   const unsigned first = static_cast<unsigned>(EnvNumber("KV_WINDOW_SESSION_FIRST_SEED", 1) + round++ * seeds);
   for (unsigned seed = first; seed < first + static_cast<unsigned>(seeds); ++seed) {
-    const std::vector<Step> steps = Steps(seed, StepsPerSeed(), twin ? kTwinWeights : nullptr);
-    const double seconds = RunSteps("seed " + std::to_string(seed), steps, twin);
+    const std::vector<Step> steps = Steps(seed, StepsPerSeed(), play == Play::Twins ? kTwinWeights : nullptr);
+    const double seconds = RunSteps("seed " + std::to_string(seed), steps, play);
     std::printf("seed %u: %zu steps in %.2f s, %.0f steps/s\n", seed, m_stepsRun, seconds,
                 static_cast<double>(m_stepsRun) / seconds);
   }
@@ -1580,7 +1591,7 @@ const Case kCases[] = {
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
 TEST_P(WindowSessionCase, KeepsItsPromisesAtEveryStep) {
-  RunSteps(GetParam().name, GetParam().steps, GetParam().twin);
+  RunSteps(GetParam().name, GetParam().steps, GetParam().twin ? Play::Twins : Play::Alone);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSessionCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -30,6 +30,30 @@ class Polyline : public LineFixture {
   }
 };
 
+// A line flat in one direction, resized across it (a size aligned to a
+// taller symbol's): its points stay flat, and its rectangle is the one they
+// give, 100 units across, not the one asked; resized along it, as asked.
+TEST_F(Polyline, AFlatLineResizedAcrossKeepsTheRectangleItsPointsGive) {
+  const struct {
+    const char* name;
+    SSymListPt points;
+    SSymRect onto;
+  } cases[] = {
+      {"flat, made taller", Pts({{0, 0}, {10000, 0}}), SSymRect(0, 5000, 10000, -2000)},
+      {"upright, made wider", Pts({{0, 0}, {0, 10000}}), SSymRect(-3000, 10000, 4000, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SSymPolyline* p = Make(c.points);
+    ASSERT_EQ(p->TransformOnto(c.onto, 0), S_OK);
+    SSymRect has = p->m_rect, fits = p->FittedClipRect();
+    EXPECT_EQ(has.Normalize(), fits.Normalize());
+  }
+  SSymPolyline* p = Make(Pts({{0, 0}, {10000, 0}}));
+  ASSERT_EQ(p->TransformOnto(SSymRect(0, 100, 20000, 0), 0), S_OK);
+  EXPECT_EQ(p->m_rect, SSymRect(0, 100, 20000, 0));
+}
+
 TEST_F(Polyline, TextAttributesMakeAndDeleteLabels) {
   SSymPolyline* p = Make();
   EXPECT_EQ(p->GetSymbolType(), 1);
