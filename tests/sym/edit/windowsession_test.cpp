@@ -448,8 +448,13 @@ class WindowSession {
     maybeSetter();
     return out;
   }
+  // (Before each command the window makes what the lockout holds pending,
+  // as it does at a person's first press or key: the person's choice of
+  // what to press on, made here from hit tests of the window, sees the
+  // symbols where the window finds them.)
   void InLockout(const Step& s) {
     for (const Change& c : LockoutChanges(s)) {
+      if (!c.setter) SRepMakeLockoutPending(Session());
       if (std::getenv("KV_WINDOW_SESSION_TRACE"))
         std::printf("  in the lockout: %s (%u)\n", c.setter ? "a setter" : "a command", c.step.d % 8);
       if (c.setter) Setter(c.step);
