@@ -62,9 +62,10 @@ class SSymComposite
   // A rectangle given as the attribute (a size typed in, the position
   // attributes) resizes the composite as a resize by a handle does: the
   // children are scaled onto it, so the rectangle stays theirs. While a
-  // step runs back or forth or a lockout holds it back, or nothing may
-  // cascade, the value is stored (and the step's end fits the composite to
-  // its children again).
+  // step runs back or forth, or nothing may cascade, the value is stored
+  // (and the step's end fits the composite to its children again); a
+  // lockout holds it back as a pending record, which comes back here when
+  // the lockout makes it.
   HRESULT SetAttribute(LONG id, const SRepVariant& value) override;
 
   // ---- ISSymbol

@@ -395,8 +395,8 @@ void FitAfterMembership(SSymGroup* g) {
   SRepSession* session = g->GetSessionImpl();
   SRepContext* ctx = session ? session->Current() : nullptr;
   const bool record = ctx && ctx->GetKind() == SRepContext::Kind::Create && g->IsHeld();
-  // A record moving many members, or a step running back or forth, leaves
-  // the group to whoever runs it.
+  // A record over many members (a shadow record, a group record) leaves
+  // the group to whoever runs it: the step's end, or the end of the run.
   if (!record && SSymGroupFitsHeld::IsHeld()) return;
   std::vector<SSymActionRects::Entry> before;
   if (record) before = SSymActionRects::Of(GroupAndOwners(g));

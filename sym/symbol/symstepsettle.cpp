@@ -4,9 +4,9 @@
 //
 // Every symbol whose rectangle changes while a step records, or while a
 // step runs back or forth, is noted (through the rectangle notifier), with
-// the rectangle it had before. When a recording step ends, after every
-// other listener of its end (the edge router's routing included), and when
-// a lockout is applied:
+// the rectangle it had before. When a recording step ends (the steps a
+// lockout makes its changes in included), after every other listener of
+// its end (the edge router's routing included):
 // - the groups holding a noted symbol, and the groups noted themselves,
 //   fit their rectangles to their members again (a member link narrowed
 //   because the symbol at its far end, outside the group, was resized; a
@@ -21,9 +21,10 @@
 //   changed) puts that end back on the symbol with a record, as a drawing
 //   would otherwise do outside any step.
 // After a step ran back or forth, the groups holding a noted symbol fit
-// themselves once each (they were held back from fitting during the run),
-// except those a record of the run gave their rectangles; the links and
-// everything else have what the run's records gave them.
+// themselves once each (those a record over many members held back, and
+// any other whose member changed), except those a record of the run gave
+// their rectangles; the links and everything else have what the run's
+// records gave them.
 // What the settling changes notes further symbols (a group that grew, a
 // link whose end moved); it goes on until nothing is left, within a bound
 // (a ring of links ending on each other): what is left then is dropped.
@@ -110,8 +111,9 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
   };
 
   // Whether a change in the session is noted now: while a step records or
-  // runs back or forth (a lockout holds its changes back; a change made
-  // outside any step has no step to settle in).
+  // runs back or forth (a lockout's pending records change nothing until
+  // it makes them in a step; a change made outside any step has no step to
+  // settle in).
   static bool Noting(SRepSession* session) {
     if (session->Applying()) return true;
     SRepContext* current = session->Current();
