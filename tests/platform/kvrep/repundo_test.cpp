@@ -355,13 +355,23 @@ TEST_F(RepTest, AScopeOpenedAtAStepsEndJoinsTheStep) {
   struct Follower final : ISNotificationSink {
     SRepSession* session = nullptr;
     TNode* b = nullptr;
+    bool inside = false;    // telling the listener now
+    bool reentered = false;  // its own scope ended a step of its own
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     HRESULT OnNotify(int code, void*, unsigned long) override {
       if (code != SRepNotifyContextEnded && code != SRepNotifyContextSettle) return S_OK;
-      SRepCreateContext own(static_cast<ISRepSession*>(session));
-      b->SetAttribute(kColor, SRepVariant::Long(code == SRepNotifyContextEnded ? 8 : 9));
+      if (inside) {
+        reentered = true;
+        return S_OK;
+      }
+      inside = true;
+      {
+        SRepCreateContext own(static_cast<ISRepSession*>(session));
+        b->SetAttribute(kColor, SRepVariant::Long(code == SRepNotifyContextEnded ? 8 : 9));
+      }
+      inside = false;
       return S_OK;
     }
   } follower;
@@ -376,6 +386,7 @@ TEST_F(RepTest, AScopeOpenedAtAStepsEndJoinsTheStep) {
     a->SetAttribute(kColor, SRepVariant::Long(7));
   }
   SNotificationManager::UnadviseAll(&follower);
+  EXPECT_FALSE(follower.reentered) << "the listener's scope made a step ahead of the one it joined";
   EXPECT_EQ(9, b->m_color);
   ASSERT_EQ(steps + 1, session->GetUndoCount());
   ASSERT_EQ(S_OK, session->Undo());
