@@ -971,6 +971,17 @@ TEST_P(WindowSessionTwin, AnAppliedLockoutLeavesWhatItsCommandLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionTwin, ::testing::Range(1u, 21u));
 
+// Seeds played twice, one session after the other in the process (the
+// second one's objects elsewhere in memory): the second leaves every step
+// as the first did.
+class WindowSessionAgain : public WindowSessionTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(WindowSessionAgain, ALaterSessionBehavesAsTheFirst) {
+  RunSteps("seed " + std::to_string(GetParam()) + " again", Steps(GetParam(), StepsPerSeed()), Play::Again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowSessionAgain, ::testing::Range(101u, 105u));
+
 // KV_WINDOW_SESSION_SEEDS seeds of KV_WINDOW_SESSION_STEPS steps (none
 // unless asked); each repetition goes on with the next seeds. The steps per
 // second go to the output.
