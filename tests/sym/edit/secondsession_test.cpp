@@ -70,9 +70,12 @@ class EditingSession {
   EditingSession(const EditingSession&) = delete;
   EditingSession& operator=(const EditingSession&) = delete;
 
+  // (A window destroyed is gone: it is not asked again.)
   void CloseWindows() {
-    for (V*& v : m_v)
+    for (V*& v : m_v) {
       if (v && ::IsWindow(v->GetSafeHwnd())) v->DestroyWindow();
+      v = nullptr;
+    }
   }
   void Activate(unsigned w) {
     m_v[1 - w]->OnActivate(0);
