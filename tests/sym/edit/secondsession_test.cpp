@@ -16,6 +16,7 @@
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
 #include "support/edit_input.h"
+#include "support/editing_windows.h"
 #include "support/tools_fixture.h"
 #include "sym/dialogs/symdlgcolor.h"
 #include "sym/edit/symseldispatch.h"
@@ -30,58 +31,24 @@ namespace {
 using D = SSymSelectionDispatch;
 using V = SSymViewEdit;
 
-constexpr int kWidth = 390, kHeight = 300;
-
 // A session of its own with two editing windows side by side in the frame,
 // each over a diagram of the session.
-class EditingSession {
+class EditingSession : public TEditingWindows {
  public:
-  explicit EditingSession(HWND frame) {
-    m_session = new SRepSession();
-    m_session->AddRef();
-    for (int i = 0; i < 2; ++i) {
-      auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));
-      d->AddRef();
-      d->SetSession(m_session);
-      m_d[i] = d;
-      auto* v = new V();
-      const int x = i * (kWidth + 10);
-      v->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{x, 0, x + kWidth, kHeight}, SWnd::FromHandle(frame),
-                  100 + i);
-      v->SetDiagram(d->Diagram());
-      m_v[i] = v;
-    }
-    Activate(0);
-  }
+  using TEditingWindows::TEditingWindows;
   ~EditingSession() {
     CloseWindows();
-    {
-      SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
-      for (SSymDiagramImpl* d : m_d)
-        for (SSymBase* s : LiveSymbols(d, false))
-          if (auto* l = dynamic_cast<SSymLinkBase*>(s)) {
-            l->DetachEnd(0);
-            l->DetachEnd(1);
-          }
-    }
-    for (SSymDiagramImpl* d : m_d) d->Release();
-    m_session->Release();
+    SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
+    for (SSymDiagramImpl* d : m_d)
+      for (SSymBase* s : LiveSymbols(d, false))
+        if (auto* l = dynamic_cast<SSymLinkBase*>(s)) {
+          l->DetachEnd(0);
+          l->DetachEnd(1);
+        }
   }
   EditingSession(const EditingSession&) = delete;
   EditingSession& operator=(const EditingSession&) = delete;
 
-  // (A window destroyed is gone: it is not asked again.)
-  void CloseWindows() {
-    for (V*& v : m_v) {
-      if (v && ::IsWindow(v->GetSafeHwnd())) v->DestroyWindow();
-      v = nullptr;
-    }
-  }
-  void Activate(unsigned w) {
-    m_v[1 - w]->OnActivate(0);
-    m_v[w]->OnActivate(1);
-    m_v[w]->SetFocus();
-  }
   // A rectangle drawn with the rectangle tool from `from` to `to`.
   void Rectangle(unsigned w, POINT from, POINT to) {
     Activate(w);
@@ -127,10 +94,6 @@ class EditingSession {
   static void Ended(const char* step) {
     EXPECT_EQ(SSymEdgeRouter::Instance().GetCount(), 0) << step << " left symbols to route";
   }
-
-  SRepSession* m_session = nullptr;
-  SSymDiagramImpl* m_d[2] = {nullptr, nullptr};
-  V* m_v[2] = {nullptr, nullptr};
 };
 
 class SecondSessionTest : public ToolsFixture {

@@ -395,139 +395,15 @@ TEST_F(ViewUndo, AShiftDragIntoAnotherWindowOfTheSessionIsOneStep) {
 
 // ---- commands in a lockout that is applied ----------------------------------------------------------
 
-// Each command given inside a lockout that is then applied: the diagram is
-// left as the command given directly leaves it, no link end lies off its
-// symbol, painting the window changes nothing, and the undo and the redo
-// give back exactly the states before and after. The command runs twice
-// on one scene, directly and then (after its undo) in the lockout, each
-// time after the same preparation.
-TEST_F(ViewUndo, ACommandInAnAppliedLockoutIsTheCommandGivenDirectly) {
-  auto link = [&](ISSymbol* from, ISSymbol* to) {
-    m_view->SetTool(&SSymToolLinkSym::__clsinf, 0);
-    Play(DragScript(Centre(from), Centre(to)));
-    EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
-  };
-  // The lower right corner of a symbol, in client points.
-  auto corner = [&](ISSymbol* s) {
-    SSymRect r = s->GetClipRect(0, 0);
-    const POINT a = Client(SSymPoint(r.x1, r.y1)), b = Client(SSymPoint(r.x2, r.y2));
-    return POINT{std::max(a.x, b.x), std::max(a.y, b.y)};
-  };
-  ISSymbol* first = nullptr;
-  ISSymbol* second = nullptr;
-  ISSymbol* group = nullptr;
-  struct Case {
-    const char* name;
-    std::function<void()> scene, prepare, command;
-  };
-  const Case cases[] = {
-      {"a corner resize of a linked box",
-       [&] {
-         first = DrawBox({40, 40}, {120, 100});
-         second = DrawBox({220, 60}, {300, 130});
-         link(first, second);
-       },
-       [&] { Play(Click(Centre(first))); },
-       [&] {
-         const POINT from = corner(first);
-         Play(DragScript(from, {from.x + 37, from.y + 23}));
-       }},
-      {"a move of a group holding a link by the selection, as an arrow key moves it",
-       [&] {
-         first = DrawBox({40, 40}, {120, 100});
-         second = DrawBox({220, 60}, {300, 130});
-         DrawBox({60, 180}, {140, 230});
-         link(first, second);
-         group = GroupAll();
-       },
-       [&] { EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll)); },
-       [&] {
-         ASSERT_EQ(Selection().GetCount(), 1);
-         Selection().MoveBy(SSymSize(0, -400), 1, 1);
-       }},
-      {"an ungroup beside a link",
-       [&] {
-         first = DrawBox({40, 40}, {120, 100});
-         second = DrawBox({60, 180}, {140, 230});
-         group = GroupAll();
-         ISSymbol* third = DrawBox({240, 60}, {320, 130});
-         link(third, first);
-       },
-       [&] { Play(Click(Centre(second))); },
-       [&] { EXPECT_TRUE(Command(SSymSelectionDispatch::CmdUngroup)); }},
-      {"a paste of a linked pair",
-       [&] {
-         first = DrawBox({40, 40}, {120, 100});
-         second = DrawBox({220, 60}, {300, 130});
-         link(first, second);
-         EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
-         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
-       },
-       [&] {},
-       [&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Each case on a diagram emptied by the one before.
-    EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
-    EXPECT_TRUE(Command(SSymSelectionDispatch::CmdDelete));
-    // (Named afresh each time: a pasted symbol is another object in each run.)
-    auto dump = [&] {
-      TObjectNames names;
-      return CanonicalDump(m_diagram, names);
-    };
-    auto paintChangesNothing = [&](const char* when) {
-      const std::string now = dump();
-      ::InvalidateRect(m_view->GetSafeHwnd(), nullptr, TRUE);
-      ::UpdateWindow(m_view->GetSafeHwnd());
-      EXPECT_EQ(DumpDifference(now, dump()), "") << "painting " << when;
-    };
-    auto endsOn = [&] {
-      std::string off;
-      SymForEachDiagramSymbol(m_diagram->Diagram(), [&](ISSymbol* s) {
-        if (auto* l = dynamic_cast<SSymLinkBase*>(SSymBase::FromInterface(s)))
-          for (int end = 0; end < 2; ++end)
-            if (l->EndOffItsSymbol(end)) off += " end " + std::to_string(end);
-      });
-      return off;
-    };
-    c.scene();
-    const std::string start = dump();
-    const int steps = Steps();
-    c.prepare();
-    c.command();
-    const std::string direct = dump();
-    ASSERT_NE(direct, start) << "the command changed nothing";
-    ASSERT_EQ(Steps(), steps + 1);
-    ASSERT_EQ(Undo(), S_OK);
-    ASSERT_EQ(DumpDifference(start, dump()), "");
-    c.prepare();
-    {
-      SRepLockoutContext lock(SymFixture::m_session);
-      c.command();
-      ASSERT_EQ(lock.Apply(), S_OK);
-    }
-    EXPECT_EQ(DumpDifference(direct, dump()), "");
-    EXPECT_EQ(endsOn(), "");
-    paintChangesNothing("after the lockout");
-    ASSERT_EQ(Steps(), steps + 1);
-    ASSERT_EQ(Undo(), S_OK);
-    EXPECT_EQ(DumpDifference(start, dump()), "");
-    paintChangesNothing("after the undo");
-    ASSERT_EQ(Redo(), S_OK);
-    EXPECT_EQ(DumpDifference(direct, dump()), "");
-    paintChangesNothing("after the redo");
-  }
-}
-
 // Several changes in one lockout (presses and commands at the window,
 // setters a host calls), in any order: each works on what the changes
 // before it give, and applying leaves the diagram and the selection as the
 // same changes given directly leave them (each command as it is, the
 // setters between two commands in a step of their own). The lockout is one
-// step, undone and redone exactly; no link end lies off its symbol and
-// painting changes nothing. Each case runs on one scene, directly and then
-// (after the undo) in the lockout, each time after the same preparation.
+// step, undone and redone exactly; no link end lies off its symbol, no
+// link has a rectangle its points do not give, and painting changes
+// nothing. Each case runs on one scene, directly and then (after the undo)
+// in the lockout, each time after the same preparation.
 TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
   ISSymbol* first = nullptr;
   ISSymbol* second = nullptr;
@@ -569,6 +445,19 @@ TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
   auto command = [](std::function<void()> f) { return Change{false, std::move(f)}; };
   auto setter = [](std::function<void()> f) { return Change{true, std::move(f)}; };
   auto base = [](ISSymbol* s) { return SSymBase::FromInterface(s); };
+  // A linked pair copied, and its paste.
+  auto copiedPair = [&] {
+    linkedPair(kRectangleTool)();
+    EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
+    EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
+  };
+  const Change paste = command([&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); });
+  // The lower right corner of a symbol, in client points.
+  auto corner = [&](ISSymbol* s) {
+    SSymRect r = s->GetClipRect(0, 0);
+    const POINT a = Client(SSymPoint(r.x1, r.y1)), b = Client(SSymPoint(r.x2, r.y2));
+    return POINT{std::max(a.x, b.x), std::max(a.y, b.y)};
+  };
   auto moved = [&](ISSymbol* s, LONG dx, LONG dy, LONG grow) {
     SSymRect r = s->GetClipRect(0, 0);
     r.OffsetRect(dx, dy);
@@ -581,6 +470,31 @@ TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
     std::vector<Change> changes;
   };
   const Case cases[] = {
+      {"a corner resize of a linked box",
+       linkedPair(kRectangleTool),
+       [&] { Play(Click(Centre(first))); },
+       {command([&] {
+         const POINT from = corner(first);
+         Play(DragScript(from, {from.x + 37, from.y + 23}));
+       })}},
+      {"a move of a group holding a link by the selection, as an arrow key moves it",
+       [&] {
+         linkedPair(kRectangleTool)();
+         DrawBox({60, 180}, {140, 230});
+         group = GroupAll();
+       },
+       select({&group}),
+       {press(VK_DOWN)}},
+      {"an ungroup beside a link",
+       [&] {
+         first = DrawBox({40, 40}, {120, 100});
+         second = DrawBox({60, 180}, {140, 230});
+         group = GroupAll();
+         ISSymbol* third = DrawBox({240, 60}, {320, 130});
+         link(third, first);
+       },
+       [&] { Play(Click(Centre(second))); },
+       {command([&] { EXPECT_TRUE(Command(SSymSelectionDispatch::CmdUngroup)); })}},
       {"three arrow presses on a linked ellipse selected with its link",
        linkedPair(kEllipseTool),
        select({&linkSym, &second}),
@@ -644,21 +558,9 @@ TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
         setter([&] { dynamic_cast<SSymSolid*>(base(first))->SetFillColor(0xFFFFFF); }),
         setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineWidth(0); }), press(VK_UP)}},
       {"a paste of a linked pair, then a press",
-       [&] {
-         linkedPair(kRectangleTool)();
-         EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
-         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
-       },
-       [&] {},
-       {command([&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); }), press(VK_RIGHT)}},
+       copiedPair, [&] {}, {paste, press(VK_RIGHT)}},
       {"a paste of a linked pair, which stays selected",
-       [&] {
-         linkedPair(kRectangleTool)();
-         EXPECT_TRUE(Command(SSymViewEdit::CmdSelectAll));
-         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
-       },
-       [&] {},
-       {command([&] { EXPECT_TRUE(Command(SSymViewEdit::CmdPaste)); })}},
+       copiedPair, [&] {}, {paste}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,6 +53,7 @@
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
 #include "support/edit_input.h"
+#include "support/editing_windows.h"
 #include "support/sanitizer.h"
 #include "support/session_state.h"
 #include "support/step_reduce.h"
@@ -129,7 +130,7 @@ const UINT kCommands[] = {D::CmdGroup,      D::CmdGroup,     D::CmdUngroup,    D
                           D::CmdCopy,       D::CmdCopy,      V::CmdPaste,      V::CmdPaste,       V::CmdPaste,
                           D::CmdDelete,     D::CmdDelete,    V::CmdSelectAll};
 
-constexpr int kWidth = 390, kHeight = 300;
+constexpr int kWidth = TEditingWindows::kWidth, kHeight = TEditingWindows::kHeight;
 
 void ClearClipboard() {
   if (OpenClipboard(nullptr)) {
@@ -150,47 +151,27 @@ enum class Play { Alone, Twins, Again };
 
 // Two editing windows side by side in `frame`, over two diagrams of one
 // session, driven step by step; the first fault found is kept in words.
-class WindowSession {
+class WindowSession : TEditingWindows {
  public:
-  explicit WindowSession(HWND frame, Lockouts lockouts = Lockouts::AsSteps) : m_lockouts(lockouts) {
+  explicit WindowSession(HWND frame, Lockouts lockouts = Lockouts::AsSteps)
+      : TEditingWindows(frame), m_lockouts(lockouts) {
     ClearClipboard();
     KvDialogReset();
-    m_session = new SRepSession();
-    m_session->AddRef();
-    for (int i = 0; i < 2; ++i) {
-      auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));
-      d->AddRef();
-      d->SetSession(m_session);
-      d->SetName(SString(i ? u"Second" : u"First"));
-      m_d[i] = d;
-      auto* v = new V();
-      const int x = i * (kWidth + 10);
-      v->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{x, 0, x + kWidth, kHeight}, SWnd::FromHandle(frame),
-                  100 + i);
-      v->SetDiagram(d->Diagram());
-      m_v[i] = v;
-    }
-    Activate(0);
     m_at.push_back(Dumps());
   }
   ~WindowSession() {
-    for (V* v : m_v)
-      if (v && ::IsWindow(v->GetSafeHwnd())) v->DestroyWindow();
+    CloseWindows();
     ClearClipboard();
     KvDialogReset();
-    {
-      SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
-      for (int i = 0; i < 2; ++i) SessionState::Check(m_d[i], m_seen);
-      for (SRepObject* o : m_seen)
-        if (auto* l = dynamic_cast<SSymLinkBase*>(o)) {
-          l->DetachEnd(0);
-          l->DetachEnd(1);
-        }
-      for (SRepObject* o : m_seen)
-        if (auto* s = dynamic_cast<SSymBase*>(o)) s->m_links.Destroy();
-    }
-    for (SSymDiagramImpl* d : m_d) d->Release();
-    m_session->Release();
+    SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
+    for (int i = 0; i < 2; ++i) SessionState::Check(m_d[i], m_seen);
+    for (SRepObject* o : m_seen)
+      if (auto* l = dynamic_cast<SSymLinkBase*>(o)) {
+        l->DetachEnd(0);
+        l->DetachEnd(1);
+      }
+    for (SRepObject* o : m_seen)
+      if (auto* s = dynamic_cast<SSymBase*>(o)) s->m_links.Destroy();
   }
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
@@ -273,12 +254,6 @@ class WindowSession {
   void ExpectDump(const std::string& want, const char* what) {
     const std::string got = Dumps();
     if (got != want) Expect(DumpDifference(want, got), what);
-  }
-
-  void Activate(unsigned w) {
-    m_v[1 - w]->OnActivate(0);
-    m_v[w]->OnActivate(1);
-    m_v[w]->SetFocus();
   }
 
   static std::vector<SSymBase*> Symbols(SRepObject* diagram, bool topOnly) { return LiveSymbols(diagram, topOnly); }
@@ -828,9 +803,6 @@ class WindowSession {
   }
 
   Lockouts m_lockouts;
-  SRepSession* m_session = nullptr;
-  SSymDiagramImpl* m_d[2] = {nullptr, nullptr};
-  V* m_v[2] = {nullptr, nullptr};
   std::set<SRepObject*> m_seen;
   TObjectNames m_names;
   std::vector<std::string> m_at;  // the dumps after each count of user steps
