@@ -130,8 +130,6 @@ const UINT kCommands[] = {D::CmdGroup,      D::CmdGroup,     D::CmdUngroup,    D
                           D::CmdCopy,       D::CmdCopy,      V::CmdPaste,      V::CmdPaste,       V::CmdPaste,
                           D::CmdDelete,     D::CmdDelete,    V::CmdSelectAll};
 
-constexpr int kWidth = TEditingWindows::kWidth, kHeight = TEditingWindows::kHeight;
-
 void ClearClipboard() {
   if (OpenClipboard(nullptr)) {
     EmptyClipboard();
@@ -257,7 +255,9 @@ class WindowSession : TEditingWindows {
   }
 
   static std::vector<SSymBase*> Symbols(SRepObject* diagram, bool topOnly) { return LiveSymbols(diagram, topOnly); }
-  static bool InClient(POINT p) { return p.x >= 3 && p.y >= 3 && p.x < kWidth - 3 && p.y < kHeight - 3; }
+  static bool InClient(POINT p) {
+    return p.x >= 3 && p.y >= 3 && p.x < TEditingWindows::kWidth - 3 && p.y < TEditingWindows::kHeight - 3;
+  }
   static POINT Centre(V* v, SSymBase* s) { return ClientOf(v, s->GetClipRect(0, 0).GetCenter()); }
   // The top-level symbols of the window's diagram whose centre is in view
   // (links left out unless asked).
@@ -273,11 +273,12 @@ class WindowSession : TEditingWindows {
     return v.empty() ? nullptr : v[r % v.size()];
   }
   static POINT Somewhere(unsigned r) {
-    return POINT{LONG(5 + r % (kWidth - 10)), LONG(5 + (r / kWidth) % (kHeight - 10))};
+    return POINT{LONG(5 + r % (TEditingWindows::kWidth - 10)),
+                 LONG(5 + (r / TEditingWindows::kWidth) % (TEditingWindows::kHeight - 10))};
   }
   static POINT Clamp(POINT p) {
-    p.x = std::clamp<LONG>(p.x, 4, kWidth - 5);
-    p.y = std::clamp<LONG>(p.y, 4, kHeight - 5);
+    p.x = std::clamp<LONG>(p.x, 4, TEditingWindows::kWidth - 5);
+    p.y = std::clamp<LONG>(p.y, 4, TEditingWindows::kHeight - 5);
     return p;
   }
   static POINT Offset(POINT p, unsigned r) {
@@ -526,8 +527,8 @@ class WindowSession : TEditingWindows {
         // (Far enough from the right and lower edges for the whole drag: a
         // shape squeezed against an edge would be thinner than a pixel.)
         POINT from = Somewhere(s.b);
-        from.x = std::min<LONG>(from.x, kWidth - 110);
-        from.y = std::min<LONG>(from.y, kHeight - 85);
+        from.x = std::min<LONG>(from.x, TEditingWindows::kWidth - 110);
+        from.y = std::min<LONG>(from.y, TEditingWindows::kHeight - 85);
         const POINT to{from.x + 20 + LONG(s.c % 80), from.y + 15 + LONG((s.c / 80) % 60)};
         ChooseCommand(v, tool);
         Play(w, tool == V::CmdToolFirst + 13 && s.d % 2 ? Click(from) : DragScript(from, to));
