@@ -583,7 +583,21 @@ SSymPen SSymComposite::GetPen() {
 }
 
 HRESULT SSymComposite::SetPen(const SSymPen& pen, int redraw) {
-  return Redrawn(redraw, [&] { WithInnermost([&](SSymCollection& m) { m.SetPen(pen, 0); }); });
+  // The links on the composite meet its outline, which its members' pen
+  // widens: their arrowheads, and so their rectangles, follow, as they do
+  // on any symbol, and a recording step keeps their state from before. (A
+  // glow shadow widens the members' rectangles, and the composite's with
+  // them, which refits the links already.)
+  const LONG width = GetPen().m_width;
+  std::unique_ptr<SSymActionLinks> kept;
+  ISRepContext* ctx =
+      m_links.GetCount() > 0 && !IsInUndoContext() && !InLockoutContext() ? OpenContext() : nullptr;
+  if (ctx && ctx->IsRecording()) kept = std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym()));
+  const HRESULT hr = Redrawn(redraw, [&] { WithInnermost([&](SSymCollection& m) { m.SetPen(pen, 0); }); });
+  if (GetPen().m_width == width) return hr;
+  RefitLinksOnOutline();
+  if (kept) ctx->AddAction(std::move(kept));
+  return hr;
 }
 
 LONG SSymComposite::GetLineStyle() {

@@ -4,7 +4,9 @@
 // member), and the format painter.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include <vector>
 
@@ -806,4 +808,65 @@ TEST_F(SelFormatPainter, UndoGivesALinkOnARestyledGroupTheRectangleItFits) {
   ASSERT_EQ(m_session->Redo(), S_OK);
   fits("after the redo");
   EXPECT_EQ(link->m_rect, after);
+}
+
+// A link from a box to a group whose members have a wide pen, or a glow
+// shadow: the painter gives every symbol a thin pen and no shadow, and the
+// link, its own format unchanged, meets the group's new outline. Its
+// rectangle follows, in the step and in its undo and redo.
+TEST_F(SelFormatPainter, ALinkOnAGroupWhoseOutlineChangesFitsItsRectangle) {
+  SSymRectangle* source = PutBox(SSymRect(60000, 3600, 64800, 0));
+  const std::pair<const char*, std::function<void(SSymGroup*)>> cases[] = {
+      {"a wide pen",
+       [](SSymGroup* g) {
+         SSymPen wide = g->GetPen();
+         wide.m_width = 225;
+         g->SetPen(wide, 0);
+       }},
+      {"a glow shadow", [](SSymGroup* g) { g->SetShadowStyle(2, 0); }},
+  };
+  LONG x = 0;
+  for (const auto& [name, widen] : cases) {
+    SCOPED_TRACE(name);
+    x += 100000;
+    SSymRectangle* from = PutBox(SSymRect(x - 5044, -100776, x + 2606, -106401));
+    SSymRectangle* top = Box(SSymRect(x - 36717, -61675, x - 1903, -66850));
+    SSymRectangle* bottom = Box(SSymRect(x - 36717, -98232, x + 12708, -100176));
+    auto* group = New<SSymGroup>(CLSID_SSymGroup);
+    ASSERT_EQ(group->Add(top->Sym()), S_OK);
+    ASSERT_EQ(group->Add(bottom->Sym()), S_OK);
+    ASSERT_EQ(Diagram()->Add(group->Sym()), S_OK);
+    auto* link = dynamic_cast<SSymLinkSym*>(
+        Link(from, group, SSymListPt{{x - 2557, -100776}, {x - 2843, -100176}}, 0, CLSID_SSymLinkSym));
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(Diagram()->Add(link->Sym()), S_OK);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      link->SetSymArrow(8, 0, 0);
+      widen(group);
+    }
+    auto fits = [&](const char* when) {
+      SSymRect has = link->m_rect, fitted = link->FittedClipRect();
+      EXPECT_EQ(has.Normalize(), fitted.Normalize()) << when;
+    };
+    fits("before");
+    const SSymRect before = link->m_rect;
+    Select({source});
+    m_dispatch.OnGetFormat();
+    Select({link, group, from});
+    {
+      SRepCreateContext step(Session());
+      m_dispatch.OnSetFormat();
+    }
+    ASSERT_EQ(group->GetPen().m_width, 0);
+    ASSERT_EQ(group->GetShadowStyle(), 0);
+    fits("after the step");
+    const SSymRect after = link->m_rect;
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    fits("after the undo");
+    EXPECT_EQ(link->m_rect, before);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    fits("after the redo");
+    EXPECT_EQ(link->m_rect, after);
+  }
 }
