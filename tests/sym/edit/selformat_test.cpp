@@ -545,6 +545,34 @@ class SelFormatPainter : public SelectionFixture {
     Select({blank});
     m_dispatch.OnGetFormat();
   }
+  // The painter takes the format of `source` and gives it to `targets` as
+  // one step; `link`'s rectangle is the one its points and arrowheads give
+  // after the step (once `afterStep` has looked at it), its undo and its
+  // redo, and the undo and redo give back the rectangles it had.
+  void PaintKeepsALinkFitted(SSymBase* source, std::initializer_list<SSymBase*> targets, SSymPolyBase* link,
+                             const std::function<void()>& afterStep) {
+    auto fits = [&](const char* when) {
+      SSymRect has = link->m_rect, fitted = link->FittedClipRect();
+      EXPECT_EQ(has.Normalize(), fitted.Normalize()) << when;
+    };
+    const SSymRect before = link->m_rect;
+    Select({source});
+    m_dispatch.OnGetFormat();
+    Select(targets);
+    {
+      SRepCreateContext step(Session());
+      m_dispatch.OnSetFormat();
+    }
+    afterStep();
+    fits("after the step");
+    const SSymRect after = link->m_rect;
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    fits("after the undo");
+    EXPECT_EQ(link->m_rect, before);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    fits("after the redo");
+    EXPECT_EQ(link->m_rect, after);
+  }
   D m_dispatch{&m_selection};
 };
 
@@ -787,27 +815,10 @@ TEST_F(SelFormatPainter, UndoGivesALinkOnARestyledGroupTheRectangleItFits) {
     link->SetShadowStyle(2, 0);
   }
   const SSymRect before = link->m_rect;
-  Select({source});
-  m_dispatch.OnGetFormat();
-  Select({link, group, text});
-  {
-    SRepCreateContext step(Session());
-    m_dispatch.OnSetFormat();
-  }
-  ASSERT_EQ(link->GetShadowStyle(), 0);
-  ASSERT_NE(link->m_rect, before) << "the case must move the link";
-  const SSymRect after = link->m_rect;
-  auto fits = [&](const char* when) {
-    SSymRect has = link->m_rect, fitted = link->FittedClipRect();
-    EXPECT_EQ(has.Normalize(), fitted.Normalize()) << when;
-  };
-  fits("after the step");
-  ASSERT_EQ(m_session->Undo(), S_OK);
-  fits("after the undo");
-  EXPECT_EQ(link->m_rect, before);
-  ASSERT_EQ(m_session->Redo(), S_OK);
-  fits("after the redo");
-  EXPECT_EQ(link->m_rect, after);
+  PaintKeepsALinkFitted(source, {link, group, text}, link, [&] {
+    EXPECT_EQ(link->GetShadowStyle(), 0);
+    EXPECT_NE(link->m_rect, before) << "the case must move the link";
+  });
 }
 
 // A link from a box to a group whose members have a wide pen, or a glow
@@ -845,28 +856,11 @@ TEST_F(SelFormatPainter, ALinkOnAGroupWhoseOutlineChangesFitsItsRectangle) {
       link->SetSymArrow(8, 0, 0);
       widen(group);
     }
-    auto fits = [&](const char* when) {
-      SSymRect has = link->m_rect, fitted = link->FittedClipRect();
-      EXPECT_EQ(has.Normalize(), fitted.Normalize()) << when;
-    };
-    fits("before");
-    const SSymRect before = link->m_rect;
-    Select({source});
-    m_dispatch.OnGetFormat();
-    Select({link, group, from});
-    {
-      SRepCreateContext step(Session());
-      m_dispatch.OnSetFormat();
-    }
-    ASSERT_EQ(group->GetPen().m_width, 0);
-    ASSERT_EQ(group->GetShadowStyle(), 0);
-    fits("after the step");
-    const SSymRect after = link->m_rect;
-    ASSERT_EQ(m_session->Undo(), S_OK);
-    fits("after the undo");
-    EXPECT_EQ(link->m_rect, before);
-    ASSERT_EQ(m_session->Redo(), S_OK);
-    fits("after the redo");
-    EXPECT_EQ(link->m_rect, after);
+    SSymRect has = link->m_rect, fitted = link->FittedClipRect();
+    ASSERT_EQ(has.Normalize(), fitted.Normalize()) << "before";
+    PaintKeepsALinkFitted(source, {link, group, from}, link, [&] {
+      EXPECT_EQ(group->GetPen().m_width, 0);
+      EXPECT_EQ(group->GetShadowStyle(), 0);
+    });
   }
 }
