@@ -14,6 +14,7 @@
 // state pays only for that object's records.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "kvcore/sstring.h"
@@ -90,6 +91,37 @@ class SRepActionBase {
     return false;
   }
 
+  // A pending record added during a setter's call (SRepSetterCall) is
+  // made by calling the setter again, with the same arguments, on the
+  // state the lockout's earlier changes give: the record holds the new
+  // state the setter worked out from the stored one, which an earlier
+  // change of the same facet would otherwise be overwritten by. Every
+  // record the call added shares the call; the first one made makes it.
+  struct Remake {
+    std::function<HRESULT()> call;
+    enum class State { NotTried, Made, Failed } state = State::NotTried;
+    HRESULT result = S_OK;
+  };
+  // The record's change made while a lockout makes what it holds pending:
+  // through the setter's call that added it (once for all its records;
+  // the others answer what that call answered), else MakeChange.
+  bool MakePendingChange(HRESULT& hr) {
+    if (!m_remake) return MakeChange(hr);
+    if (m_remake->state == Remake::State::NotTried) {
+      m_remake->state = Remake::State::Failed;
+      m_remake->result = E_FAIL;  // (what a call that throws leaves for the call's other records)
+      m_remake->result = m_remake->call();
+      m_remake->state = FAILED(m_remake->result) ? Remake::State::Failed : Remake::State::Made;
+    }
+    hr = m_remake->result;
+    return true;
+  }
+  // A record kept pending after its call failed: the next try calls again.
+  void ForgetFailedTry() {
+    if (m_remake && m_remake->state == Remake::State::Failed) m_remake->state = Remake::State::NotTried;
+  }
+  bool HasRemake() const { return m_remake != nullptr; }
+
   LONG m_type = 0;  // the record's type code
 
  protected:
@@ -102,6 +134,7 @@ class SRepActionBase {
   friend class SRepContext;
   SRepContext* m_pIndex = nullptr;  // the lockout context that indexes the record while it is pending
   int m_position = -1;              // its position there
+  std::shared_ptr<Remake> m_remake;  // the setter's call that added it, while pending
 };
 
 // Records are handed over and kept as owning pointers.

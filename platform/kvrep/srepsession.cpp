@@ -67,6 +67,16 @@ void SRepContext::Index(SRepActionBase* action, IUnknown* object, const SRepFace
 HRESULT SRepContext::AddAction(SRepActionPtr action) {
   if (!action) return E_POINTER;
   if (m_kind == Kind::Applying) return S_FALSE;
+  if (m_kind == Kind::Lockout && !action->m_remake) action->m_remake = SRepSetterCall::Current(m_session);
+  Add(std::move(action));
+  return S_OK;
+}
+
+void SRepContext::AddPendingAgain(SRepActionPtr action) {
+  if (action && m_kind == Kind::Lockout) Add(std::move(action));
+}
+
+void SRepContext::Add(SRepActionPtr action) {
   const bool pending = m_kind == Kind::Lockout;
   SRepActionBase* a = action.get();
   m_actions.push_back(std::move(action));
@@ -78,7 +88,6 @@ HRESULT SRepContext::AddAction(SRepActionPtr action) {
     IndexSink sink(*this, a);
     a->CollectFacets(sink);
   }
-  return S_OK;
 }
 
 void SRepContext::AddDone(SRepActionPtr action) {
@@ -236,6 +245,7 @@ std::vector<SRepActionPtr> SRepContext::TakeActions() {
   m_pending = 0;
   m_endedAt = 0;
   m_newObjects.clear();
+  m_madeObjects.clear();
   return std::move(m_actions);
 }
 
@@ -385,6 +395,7 @@ void SRepSession::Adopt(SRepObject* obj) {
   obj->AddRef();
   m_objects.push_back(obj);
   if (m_current && m_current->GetKind() == SRepContext::Kind::Lockout) m_current->AddNewObject(obj);
+  else if (m_createIn && m_current == m_create) m_createIn->AddMadeObject(obj);
   if (m_current && m_current->GetKind() != SRepContext::Kind::Applying)
     m_current->AddDone(SRepMakeLifeAction(obj, true));
 }
@@ -478,6 +489,8 @@ void SRepSession::CloseCreate(SRepContext* ctx) {
 }
 
 HRESULT SRepSession::MakePending(SRepContext* lockout) {
+  // A read-only session makes nothing: what is pending stays so.
+  if (m_bReadOnly && lockout->HasPending()) return SREP_E_READONLY;
   std::vector<SRepActionPtr> pending = lockout->TakePending();
   if (pending.empty()) return S_OK;
   SRepContext* saved = m_current;
@@ -487,6 +500,10 @@ HRESULT SRepSession::MakePending(SRepContext* lockout) {
   m_makingPending = false;
   HRESULT first = S_OK;
   SRepObjectBag objs;
+  // A change that fails is kept pending, in its order, so that it is
+  // tried again when the lockout is applied (and that answers the failure);
+  // it is never dropped without a word.
+  std::vector<SRepActionPtr> failed;
   for (SRepActionPtr& a : pending) {
     // A record whose objects are gone is left out, as a redo leaves it out.
     objs.RemoveAll();
@@ -496,7 +513,7 @@ HRESULT SRepSession::MakePending(SRepContext* lockout) {
     if (gone) continue;
     HRESULT hr = S_OK;
     try {
-      if (!a->MakeChange(hr)) {
+      if (!a->MakePendingChange(hr)) {
         // No setter to go through: run as a redo runs it, after which the
         // record holds the state before, as a record of a change made.
         hr = RunRecords(
@@ -508,9 +525,16 @@ HRESULT SRepSession::MakePending(SRepContext* lockout) {
     } catch (...) {
       hr = E_FAIL;
     }
-    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    if (FAILED(hr)) {
+      if (SUCCEEDED(first)) first = hr;
+      if (a) failed.push_back(std::move(a));
+    }
   }
   CloseCreate(step);
+  for (SRepActionPtr& a : failed) {
+    a->ForgetFailedTry();
+    lockout->AddPendingAgain(std::move(a));
+  }
   m_current = saved;
   return first;
 }
@@ -600,6 +624,13 @@ HRESULT SRepSession::MakeLockoutPending() {
   if (!m_current || m_current->GetKind() != SRepContext::Kind::Lockout || m_create || m_applying) return S_FALSE;
   if (!m_current->HasPending()) return S_FALSE;
   return MakePending(m_current);
+}
+
+thread_local SRepSetterCall* SRepSetterCall::s_current = nullptr;
+
+bool SRepSetterCall::IsLockout(const SRepSession* session) {
+  const SRepContext* ctx = session->Current();
+  return ctx && ctx->GetKind() == SRepContext::Kind::Lockout;
 }
 
 HRESULT SRepMakeLockoutPending(ISRepSession* session) {

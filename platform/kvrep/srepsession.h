@@ -17,10 +17,14 @@
 // Undo and Redo run whole steps; a record whose objects are gone is
 // skipped, and a step whose record fails is rolled back.
 //
-// Pending records are made in a step of their own, ended as any step: each
+// Pending records are made in a step of their own, ended as any step: a
+// record a named setter's call added (SRepSetterCall) by calling that
+// setter again, on the state the lockout's earlier changes give; any other
 // through the setter that added it (SRepActionBase::MakeChange), so that
 // what the setter sets off happens and is recorded as it would be outside
-// the lockout.
+// the lockout. A change that fails there stays pending: Apply answers the
+// failure, and the lockout is not applied until it goes through. A
+// read-only session makes nothing pending.
 //
 // A lockout context keeps, per object and facet, the positions of its
 // pending records: readers of an object's pending state (OverlayPending)
@@ -55,6 +59,9 @@ class SRepContext final : public ISRepContext {
   HRESULT AddAction(SRepActionPtr action) override;
   // A record of a change already made (holds the state before it).
   void AddDone(SRepActionPtr action);
+  // A pending record whose change failed when the lockout made it, added
+  // again as pending (a lockout context only).
+  void AddPendingAgain(SRepActionPtr action);
   // A record of a change already made that follows from the recorded
   // change whose collection callbacks run now (a group fitting its members
   // again when one comes or goes): it goes in just before that change's
@@ -108,6 +115,15 @@ class SRepContext final : public ISRepContext {
   }
   BOOL IsKeepObject(ISRepObject* obj) override { return obj && m_kept.count(Identity(obj)) ? TRUE : FALSE; }
   void AddNewObject(SRepObject* obj) { m_newObjects.insert(obj); }
+  // An object made by a step opened in the lockout (made, not pending: its
+  // setters record in the lockout as for any object stored before it).
+  void AddMadeObject(SRepObject* obj) { m_madeObjects.insert(obj); }
+  // Whether obj was made in the lockout, while it was current or by a step
+  // opened in it.
+  bool IsNewInLockout(ISRepObject* obj) const {
+    SRepObject* o = SRepObject::FromInterface(obj);
+    return o && (m_newObjects.count(o) != 0 || m_madeObjects.count(o) != 0);
+  }
   std::vector<SRepActionPtr> TakeActions();
   bool IsDone(int index) const { return m_done[static_cast<std::size_t>(index)]; }
   bool HasPending() const { return m_pending > 0; }
@@ -145,6 +161,7 @@ class SRepContext final : public ISRepContext {
     return o ? static_cast<const void*>(o) : obj;
   }
   void Index(SRepActionBase* action, IUnknown* object, const SRepFacet& facet);
+  void Add(SRepActionPtr action);
   void ClearIndex();
 
   ULONG m_cRef = 0;
@@ -158,6 +175,7 @@ class SRepContext final : public ISRepContext {
   std::vector<SRepActionPtr> m_actions;
   std::vector<bool> m_done;
   std::set<SRepObject*> m_newObjects;
+  std::set<SRepObject*> m_madeObjects;  // see AddMadeObject
   std::set<const void*> m_kept;
   std::unordered_map<const SRepObject*, ObjectEntry> m_index;
 };
@@ -341,9 +359,10 @@ class SRepCreateContext {
   SRepCreateContext(const SRepCreateContext&) = delete;
   SRepCreateContext& operator=(const SRepCreateContext&) = delete;
   // Hands over for good the record of a change already made (it holds the
-  // state before); dropped at once without an open session. Joined to a
-  // lockout context, the record takes the change back when the outermost
-  // joined scope closes and stays pending until the context is applied.
+  // state before) to the step the scope opened or joined; dropped at once
+  // without an open session, and ignored while a step runs back or forth.
+  // (A scope opened in a lockout opens a step of its own, whose records
+  // join the lockout as changes made when it closes.)
   HRESULT AddRepAction(SRepActionPtr action);
   ISRepContext* GetContext() const { return m_ctx; }
   // Ends the scope at once without a step: when it opened the session's
@@ -357,6 +376,45 @@ class SRepCreateContext {
   void Open(SRepSession* session);
   SRepSession* m_session = nullptr;
   SRepContext* m_ctx = nullptr;
+};
+
+// A setter's call, named while it runs: a lockout that takes pending
+// records from it (from the outermost such call, whatever setters it calls
+// in turn) makes them, once the lockout makes what it holds pending, by
+// calling the setter again with the same arguments. So each setter works
+// on the state the lockout's earlier changes give, as the same setters
+// given directly do: a record holds the state the setter worked out from
+// the stored one, and a second setter of the same facet (a pen's width
+// after its colour) would otherwise throw the first one's change away.
+// Costs next to nothing outside a lockout: `make` (which answers the call
+// to keep, a callable answering HRESULT) is asked only while the
+// session's current context is a lockout.
+class SRepSetterCall {
+ public:
+  template <class Make>
+  SRepSetterCall(SRepSession* session, Make&& make) {
+    if (!session || s_current || !IsLockout(session)) return;
+    m_session = session;
+    m_remake = std::make_shared<SRepActionBase::Remake>();
+    m_remake->call = make();
+    s_current = this;
+  }
+  ~SRepSetterCall() {
+    if (s_current == this) s_current = nullptr;
+  }
+  SRepSetterCall(const SRepSetterCall&) = delete;
+  SRepSetterCall& operator=(const SRepSetterCall&) = delete;
+  // The call that a pending record added to a lockout of `session` now
+  // comes from, or null.
+  static std::shared_ptr<SRepActionBase::Remake> Current(const SRepSession* session) {
+    return s_current && s_current->m_session == session ? s_current->m_remake : nullptr;
+  }
+
+ private:
+  static bool IsLockout(const SRepSession* session);
+  static thread_local SRepSetterCall* s_current;
+  const SRepSession* m_session = nullptr;
+  std::shared_ptr<SRepActionBase::Remake> m_remake;
 };
 
 // A repository context whose changes count only when committed: one user
@@ -410,9 +468,11 @@ extern SRepSessionManager g_sessionMng;
 // The type code of the record that pairs two sessions' steps.
 inline constexpr LONG SRepAction_ContextSync = 103;
 
-// A lockout on a session: changes become pending records until Apply.
-// Closing without Apply drops the pending records (objects created inside
-// the lockout are deleted).
+// A lockout on a session: a setter's change becomes a pending record, a
+// step opened in it is made and stays made (see SRepContext). Apply makes
+// what is pending; the lockout is then one undo step, closed with the
+// object. Closing without Apply takes back what was made (objects created
+// in it are deleted) and drops what is pending.
 class SRepLockoutContext {
  public:
   explicit SRepLockoutContext(ISRepSession* session);
@@ -475,7 +535,7 @@ constexpr int SRepNotifyForgetObject = 6;
 // here is the last of the step (its records join it).
 constexpr int SRepNotifyContextSettle = 13;
 // A step was run back or forth (undo, redo, a step discarded, a lockout
-// applied or taken back): the pointer is the session, the number the
+// closed without Apply taking back what it made): the pointer is the session, the number the
 // context the records ran in (ISRepContext*, still the applying context of
 // the session for the call, so that nothing a listener changes is recorded).
 constexpr int SRepNotifyStepReplayed = 12;

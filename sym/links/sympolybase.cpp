@@ -184,7 +184,7 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
   // routed anew records its points on the way, with an end already moved).
   bool follow = false;
   ISRepContext* ctx = OpenContext();
-  if (ctx && !ListPt.IsEmpty() && !IsNewInLockout()) {
+  if (ctx && !ListPt.IsEmpty() && !IsPendingFreeInLockout()) {
     if (ctx->IsRecording()) {
       auto points = std::make_unique<SSymActionPoly>(Sym(), ListPt);
       // A link's arrowheads are placed against its end symbols: the undo

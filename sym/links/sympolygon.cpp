@@ -87,7 +87,7 @@ bool SSymPolygon::RecordAttr(LONG id, const SRepVariant& now, const SRepVariant&
 }
 
 HRESULT SSymPolygon::OnSetTransparent(bool on) {
-  if (on == OnGetTransparent()) return S_OK;
+  if (on == OnGetTransparent() && !HasPendingChanges()) return S_OK;
   if (RecordAttr(SymAttr::Transparent, BoolValue(OnGetTransparent()), BoolValue(on))) return S_OK;
   SetTransparent(on ? 1 : 0);
   return S_OK;
@@ -109,14 +109,14 @@ HRESULT SSymPolygon::SetGradientEndColor(LONG color) {
 
 HRESULT SSymPolygon::SetBrushStyle(LONG style) {
   const LONG kept = style >= 1 && style <= 8 ? style : 1;
-  if (kept != GetBrushStyle() && RecordAttr(SymAttr::BrushStyle, LongValue(GetBrushStyle()), LongValue(kept)))
+  if ((kept != GetBrushStyle() || HasPendingChanges()) && RecordAttr(SymAttr::BrushStyle, LongValue(GetBrushStyle()), LongValue(kept)))
     return S_OK;
   m_brush.m_style = kept;
   return S_OK;
 }
 
 HRESULT SSymPolygon::SetGradientFillMode(LONG mode) {
-  if (mode != GetGradientFillMode() &&
+  if ((mode != GetGradientFillMode() || HasPendingChanges()) &&
       RecordAttr(SymAttr::GradientFillMode, LongValue(GetGradientFillMode()), LongValue(mode)))
     return S_OK;
   m_brush.m_gradientMode = mode;
@@ -124,7 +124,7 @@ HRESULT SSymPolygon::SetGradientFillMode(LONG mode) {
 }
 
 HRESULT SSymPolygon::SetPictureFillMode(LONG mode) {
-  if (mode != GetPictureFillMode() &&
+  if ((mode != GetPictureFillMode() || HasPendingChanges()) &&
       RecordAttr(SymAttr::PictureFillMode, LongValue(GetPictureFillMode()), LongValue(mode)))
     return S_OK;
   m_brush.m_bitmapMode = mode;

@@ -411,6 +411,13 @@ int SSymBase::IsNewInLockout() const {
   SRepSession* s = GetSessionImpl();
   SRepContext* ctx = s ? s->Current() : nullptr;
   if (!ctx || ctx->GetKind() != SRepContext::Kind::Lockout || ctx->IsRecording()) return 0;
+  return ctx->IsNewInLockout(const_cast<SSymBase*>(this)->Obj()) ? 1 : 0;
+}
+
+int SSymBase::IsPendingFreeInLockout() const {
+  SRepSession* s = GetSessionImpl();
+  SRepContext* ctx = s ? s->Current() : nullptr;
+  if (!ctx || ctx->GetKind() != SRepContext::Kind::Lockout || ctx->IsRecording()) return 0;
   return ctx->IsObjectInContext(const_cast<SSymBase*>(this)->Obj()) ? 1 : 0;
 }
 

@@ -46,6 +46,18 @@ class SSymKeptArrows;
 // ISSymbol and its chain (IUnknown too) are one face; ISSymLinkable is
 // answered only while the symbol is linkable; FromInterface gives the
 // SSymBase behind any face (no reference added), or null.
+// Names a property setter's call for a lockout that may take its change as
+// a pending record (SRepSetterCall): the lockout makes the change by
+// calling the setter again, with the same arguments copied, on the state
+// its earlier changes give. Within a member function of a symbol class.
+#define KV_SYM_SETTER_CALL(call)                                                                 \
+  SRepSetterCall kvSetterCall_(GetSessionImpl(), [&] {                                           \
+    return [=, this, kvKeep_ = SComWrap<ISSymbol>(Sym())]() -> HRESULT {                         \
+      (void)kvKeep_; /* the symbol lives as long as the call is kept */                           \
+      return static_cast<HRESULT>(call);                                                         \
+    };                                                                                           \
+  })
+
 class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnknown, ISSymbol>, ISSymbol, ISSymbolInit,
                                   ISSymEditInPlace, ISSymTooltip, SRepFaceIf<ISSymLinkable>, SRepFaceSelf<IID_SSymBase>> {
  public:
@@ -92,7 +104,12 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   HRESULT SetAttrRect(const SSymRect& rect) { return SetAttribute(SymAttr::ClipRect, RectValue(rect)); }
   // 1 while the symbol's changes go to a lockout context of its session.
   int InLockoutContext() const;
+  // 1 while a lockout context of the session is current that made the
+  // symbol (while it was current, or by a step opened in it).
   int IsNewInLockout() const;
+  // 1 while a lockout context is current in which the symbol was made
+  // directly (not by a step): its changes are stored at once, not pending.
+  int IsPendingFreeInLockout() const;
   // In a lockout context that holds pending records of the symbol: a value
   // equal to the stored one is then no proof of no change.
   bool HasPendingChanges() const;

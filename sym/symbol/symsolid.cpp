@@ -253,6 +253,7 @@ HRESULT SSymSolid::SetGradientEndColor(LONG color) {
 
 HRESULT SSymSolid::SetPictureFillMode(LONG mode) {
   if (GetPictureFillMode() == mode && !HasPendingChanges()) return 1;
+  KV_SYM_SETTER_CALL(SetPictureFillMode(mode));
   const bool removePicture = mode == 12 && m_brush.GetPicture();
   if (RecordFormatChange(SSymFormatEx::FlagBrush, [&](SSymFormatEx& f) {
         if (removePicture) {
@@ -274,6 +275,7 @@ GUID SSymSolid::GetBackgroundPictureID() {
 }
 
 HRESULT SSymSolid::SetBackgroundPictureID(const GUID& id) {
+  KV_SYM_SETTER_CALL(SetBackgroundPictureID(id));
   if (ISRepContext* ctx = SetterContext()) {
     SRepVariant v;
     v.SetOID(ctx->IsRecording() ? SRepOID_(GetBackgroundPictureID()) : SRepOID_(id));
@@ -323,8 +325,9 @@ void TakePicture(SSymBrush& brush, SPictureInfo* picture) {
 }  // namespace
 
 BOOL SSymSolid::SetBackgroundPicture(SPictureInfo* picture) {
+  KV_SYM_SETTER_CALL(SetBackgroundPicture(picture) ? S_OK : S_FALSE);
   auto holder = PictureHolder();
-  if (picture == m_brush.GetPicture()) {
+  if (picture == m_brush.GetPicture() && !HasPendingChanges()) {
     if (picture && !holder.IsNull()) {
       holder->RemovePicture(Obj(), picture);
       holder->AddPicture(Obj(), picture);
@@ -410,6 +413,7 @@ GUID SSymSolid::GetCustomPictureID() {
 }
 
 HRESULT SSymSolid::SetCustomPictureID(const GUID& id) {
+  KV_SYM_SETTER_CALL(SetCustomPictureID(id));
   if (ISRepContext* ctx = SetterContext()) {
     SRepVariant v;
     v.SetOID(ctx->IsRecording() ? SRepOID_(GetCustomPictureID()) : SRepOID_(id));
@@ -433,6 +437,7 @@ HRESULT SSymSolid::SetCustomPictureFile(const SString& file) {
                                    : manager.LoadPicture(SPictureInfo::GetTypeFromExtension(file), file, 0, SString());
   // A file that cannot be read leaves the symbol as it is.
   if (!file.IsEmpty() && !p) return E_FAIL;
+  KV_SYM_SETTER_CALL(SetCustomPictureFile(file));
   ISRepContext* ctx = SetterContext();
   SComOut<ISSymDiagram> d;
   if (ctx && GetDiagram(&d) == S_OK && d) {

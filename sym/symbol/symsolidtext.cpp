@@ -62,6 +62,7 @@ HRESULT SSymSolidText::HasAttribute(LONG id) {
 // ---- text, font and styles --------------------------------------------------------------------
 HRESULT SSymSolidText::SetText(const SString& text, int redraw) {
   if (text == m_text && !HasPendingChanges()) return S_OK;
+  KV_SYM_SETTER_CALL(SetText(text, redraw));
   if (ISRepContext* ctx = SetterContext()) {
     if (ctx->IsRecording()) {
       ctx->AddAction(std::make_unique<SSymActionText>(TextFace(), m_text));
@@ -114,7 +115,8 @@ HRESULT SSymSolidText::SetTextStyle(LONG style, int redraw) {
 }
 
 HRESULT SSymSolidText::SetFontName(const SString& text) {
-  if (GetFontName() == text) return 1;
+  if (GetFontName() == text && !HasPendingChanges()) return 1;
+  KV_SYM_SETTER_CALL(SetFontName(text));
   SSymFont parsed = m_font;
   parsed.SetAsString(text);
   if (ISRepContext* ctx = SetterContext()) {

@@ -113,6 +113,7 @@ ISRepContext* SSymBasePen::SetterContext() {
 
 HRESULT SSymBasePen::SetLineColor(LONG color) {
   if (GetLineColor() == color && !HasPendingChanges()) return 1;
+  KV_SYM_SETTER_CALL(SetLineColor(color));
   if (RecordFormatChange(SSymFormatEx::FlagPen, [&](SSymFormatEx& f) { f.m_pen.m_color = static_cast<DWORD>(color); }))
     return S_OK;
   SSymPen pen = m_pen;
@@ -122,6 +123,7 @@ HRESULT SSymBasePen::SetLineColor(LONG color) {
 
 HRESULT SSymBasePen::SetPenStyle(SHORT style) {
   if (GetPenStyle() == style && !HasPendingChanges()) return 1;
+  KV_SYM_SETTER_CALL(SetPenStyle(style));
   const LONG word = static_cast<LONG>(style);
   // Checked on the 16-bit value: a negative style widens to bits above 15.
   if (!SSymIsValidPenStyle(word & 0xFFFF)) return E_FAIL;
@@ -133,6 +135,7 @@ HRESULT SSymBasePen::SetPenStyle(SHORT style) {
 
 HRESULT SSymBasePen::SetLineWidth(SHORT index) {
   if (GetLineWidth() == index && !HasPendingChanges()) return 1;
+  KV_SYM_SETTER_CALL(SetLineWidth(index));
   // A pending record carries the new width: one that kept the current width
   // would lose the change when the lockout is applied.
   const LONG width = SSymLineWidthToPen(index);
@@ -243,7 +246,8 @@ HRESULT SSymStd::SetShadow(const SSymBrush& brush, int redraw) {
 }
 
 HRESULT SSymStd::SetHasShadow(bool has) {
-  if (GetHasShadow() == has) return 1;
+  if (GetHasShadow() == has && !HasPendingChanges()) return 1;
+  KV_SYM_SETTER_CALL(SetHasShadow(has));
   if (RecordFormatChange(SSymFormatEx::FlagShadowStyle,
                          [&](SSymFormatEx& f) { f.m_shadowStyle = has ? 1 : 0; }))
     return S_OK;
@@ -253,6 +257,7 @@ HRESULT SSymStd::SetHasShadow(bool has) {
 
 HRESULT SSymStd::SetShadowColor(LONG color) {
   if (GetShadowColor() == color && !HasPendingChanges()) return 1;
+  KV_SYM_SETTER_CALL(SetShadowColor(color));
   if (RecordFormatChange(SSymFormatEx::FlagShadowColor,
                          [&](SSymFormatEx& f) { f.m_shadowColor = static_cast<DWORD>(color); }))
     return S_OK;

@@ -637,6 +637,132 @@ TEST_F(RepTest, AnAbandonedLockoutChangesNothingWhateverItHeld) {
     }
 }
 
+// A pending record whose change fails until it is let through.
+class TFailingPending final : public SRepActionBase {
+ public:
+  explicit TFailingPending(TNode* node) : m_node(node) { m_node->AddRef(); }
+  ~TFailingPending() override { m_node->Release(); }
+  HRESULT Execute() override { return S_OK; }
+  void CollectObjects(SRepObjectBag& objects) override { objects.Add(m_node); }
+  bool MakeChange(HRESULT& hr) override {
+    ++tries;
+    hr = fail ? E_FAIL : m_node->SetAttribute(kWidth, SRepVariant::Long(77));
+    return true;
+  }
+  bool fail = true;
+  int tries = 0;
+
+ private:
+  TNode* m_node;
+};
+
+// A pending change that fails when the lockout makes it is never dropped:
+// it stays pending through the steps opened in the lockout, Apply answers
+// its failure as often as it is tried (the lockout is then not applied),
+// and once it goes through, the lockout applies with it. Abandoned, the
+// lockout takes back what it made around it.
+TEST_F(RepTest, AFailingPendingChangeStaysPendingAndApplyAnswersIt) {
+  a->m_color = 1;
+  for (const bool letThrough : {false, true}) {
+    SCOPED_TRACE(letThrough ? "let through at last" : "abandoned");
+    const int steps = session->GetUndoCount();
+    auto* failing = new TFailingPending(b);
+    {
+      SRepLockoutContext lock(session);
+      auto* ctx = static_cast<SRepContext*>(lock.GetContext());
+      ASSERT_EQ(S_OK, ctx->AddAction(SRepActionPtr(failing)));
+      a->SetAttribute(kColor, SRepVariant::Long(5));
+      {
+        // A step opened in the lockout makes what is pending first.
+        SRepCreateContext step(static_cast<ISRepSession*>(session));
+        a->SetAttribute(kName, SRepVariant::Text(SString(u"made")));
+      }
+      EXPECT_EQ(5, a->m_color) << "the change that did not fail is made";
+      EXPECT_EQ(1, failing->tries);
+      EXPECT_TRUE(ctx->HasPending()) << "the failing change is kept";
+      EXPECT_EQ(E_FAIL, SRepMakeLockoutPending(session));
+      EXPECT_EQ(E_FAIL, lock.Apply());
+      EXPECT_EQ(E_FAIL, lock.Apply()) << "a second Apply does not succeed without it";
+      EXPECT_EQ(4, failing->tries);
+      if (letThrough) {
+        failing->fail = false;
+        ASSERT_EQ(S_OK, lock.Apply());
+        EXPECT_EQ(77, b->m_width);
+      }
+    }
+    if (letThrough) {
+      EXPECT_EQ(steps + 1, session->GetUndoCount());
+      ASSERT_EQ(S_OK, session->Undo());
+    } else {
+      EXPECT_EQ(steps, session->GetUndoCount());
+    }
+    EXPECT_EQ(1, a->m_color);
+    EXPECT_EQ(10, b->m_width);
+    EXPECT_EQ(SString(), a->m_name);
+  }
+}
+
+// A read-only session makes nothing of what a lockout holds pending: the
+// changes stay pending (as Apply leaves them) until the session may change.
+TEST_F(RepTest, AReadOnlySessionMakesNothingPending) {
+  a->m_color = 1;
+  SRepLockoutContext lock(session);
+  a->SetAttribute(kColor, SRepVariant::Long(5));
+  session->SetReadOnly(TRUE);
+  EXPECT_EQ(SREP_E_READONLY, SRepMakeLockoutPending(session));
+  EXPECT_EQ(SREP_E_READONLY, lock.Apply());
+  EXPECT_EQ(1, a->m_color);
+  EXPECT_EQ(5, Get(a, kColor)) << "still pending";
+  session->SetReadOnly(FALSE);
+  ASSERT_EQ(S_OK, lock.Apply());
+  EXPECT_EQ(5, a->m_color);
+}
+
+// A setter that works its new value out from the stored one, as a
+// symbol's pen setters do: named as a setter's call, each such change in a
+// lockout works on what the lockout's earlier changes give, as the same
+// setters given directly do. (Unnamed, the second would overwrite the first.)
+LONG Widen(SRepSession* session, TNode* n, LONG by) {
+  SRepSetterCall call(session, [&] { return [session, n, by] { return Widen(session, n, by) ? S_OK : E_FAIL; }; });
+  return n->SetAttribute(kWidth, SRepVariant::Long(n->GetWidth() + by)) == S_OK ? 1 : 0;
+}
+
+TEST_F(RepTest, ASettersCallInALockoutWorksOnWhatTheEarlierChangesGive) {
+  {
+    SRepCreateContext first(static_cast<ISRepSession*>(session));
+    Widen(session, a, 5);
+  }
+  {
+    SRepCreateContext second(static_cast<ISRepSession*>(session));
+    Widen(session, a, 7);
+  }
+  const LONG direct = a->m_width;
+  ASSERT_EQ(22, direct);
+  ASSERT_EQ(S_OK, session->Undo());
+  ASSERT_EQ(S_OK, session->Undo());
+  ASSERT_EQ(10, a->m_width);
+  const int steps = session->GetUndoCount();
+  {
+    SRepLockoutContext lock(session);
+    Widen(session, a, 5);
+    Widen(session, a, 7);
+    EXPECT_EQ(10, a->m_width) << "pending";
+  }
+  EXPECT_EQ(10, a->m_width) << "abandoned";
+  {
+    SRepLockoutContext lock(session);
+    Widen(session, a, 5);
+    Widen(session, a, 7);
+    ASSERT_EQ(S_OK, lock.Apply());
+  }
+  EXPECT_EQ(direct, a->m_width);
+  ASSERT_EQ(steps + 1, session->GetUndoCount());
+  ASSERT_EQ(S_OK, session->Undo());
+  EXPECT_EQ(10, a->m_width);
+  ASSERT_EQ(S_OK, session->Redo());
+  EXPECT_EQ(direct, a->m_width);
+}
+
 // ---- two sessions kept in step ----------------------------------------------------------------
 
 class RepSyncTest : public RepTest {

@@ -1,9 +1,15 @@
 // Undo and redo over diagram edits restore exactly, and a lockout context
 // that is abandoned changes nothing: the reduced cases an editing session
 // once broke, each compared against full snapshots of the session.
+#include <functional>
+#include <sstream>
+
 #include "support/link_fixture.h"
+#include "support/picture_bytes.h"
 #include "support/session_state.h"
 #include "support/swim_fixture.h"
+#include "support/temp_files.h"
+#include "sym/shapes/symrectfamily.h"
 #include "sym/composite/symgroup.h"
 #include "sym/edit/symselection.h"
 #include "sym/symbol/symcoll.h"
@@ -218,6 +224,113 @@ TEST_F(PoolLockout, APoolResizedInAnAbandonedLockoutLeavesTheIndexAnsweringAsThe
   EXPECT_EQ(SessionState::Check(m_d, seen), "");
   ASSERT_EQ(m_session->Redo(), S_OK);
   EXPECT_EQ(SessionState::Diff(last, SessionState::Take(m_d, seen)), "");
+}
+
+// ---- setters in a lockout add up ----------------------------------------------------------------
+
+// Everything a host's dialog may give one symbol through its setters.
+std::string Fields(SSymRectangle* s) {
+  std::ostringstream out;
+  const SSymRect r = s->GetClipRect(0, 0);
+  SSymFormatEx f;
+  s->GetFormat(f);
+  SString text;
+  s->GetText(text);
+  out << "rect " << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << std::hex << " pen " << s->GetLineColor()
+      << "/" << s->GetLineWidth() << "/" << s->GetPenStyle() << " fill " << s->GetFillColor() << "/"
+      << s->GetGradientFillMode() << "/" << s->GetGradientEndColor() << "/" << s->GetPictureFillMode() << "/"
+      << f.m_brush.m_style << " picture " << (s->GetBackgroundPicture() ? "yes" : "no") << " shadow "
+      << s->GetHasShadow() << "/" << s->GetShadowColor() << std::dec << " font " << s->GetFontName().ToUtf8()
+      << " text \"" << text.ToUtf8() << "\" hidden " << s->GetHidden();
+  return out.str();
+}
+
+// Two setters of one facet in one lockout work as the same two given
+// directly, one after the other: applied, the symbol has both changes
+// (and the lockout is one step, undone and redone exactly); abandoned, it
+// has neither.
+TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
+  kvtest::TempDir dir("kvsetters");
+  const SString png = dir.Name("fill.png");
+  ASSERT_TRUE(kvtest::WriteBytes(png.ToUtf8(), kvtest::PngBytes(4, 4, 0xFF2080C0u)));
+  using Setter = std::function<void(SSymRectangle*)>;
+  struct Pair {
+    const char* name;
+    Setter first, second;
+    bool setBack = false;  // the second gives back what the first changed
+  };
+  const Pair pairs[] = {
+      {"line colour, then width", [](auto* s) { s->SetLineColor(0x800080); }, [](auto* s) { s->SetLineWidth(2); }},
+      {"line width, then colour", [](auto* s) { s->SetLineWidth(3); }, [](auto* s) { s->SetLineColor(0x0000FF); }},
+      {"pen style, then width", [](auto* s) { s->SetPenStyle(3); }, [](auto* s) { s->SetLineWidth(1); }},
+      {"line colour set and set back", [](auto* s) { s->SetLineColor(0x00FF00); },
+       [](auto* s) { s->SetLineColor(0); }, true},
+      {"fill colour, then picture fill mode", [](auto* s) { s->SetFillColor(0x00C000); },
+       [](auto* s) { s->SetPictureFillMode(9); }},
+      {"picture fill mode, then fill colour", [](auto* s) { s->SetPictureFillMode(9); },
+       [](auto* s) { s->SetFillColor(0x0000C0); }},
+      {"fill colour, then a background picture", [](auto* s) { s->SetFillColor(0xC00000); },
+       [&](auto* s) { s->SetBackgroundPictureFile(png); }},
+      {"a background picture, then gradient", [&](auto* s) { s->SetBackgroundPictureFile(png); },
+       [](auto* s) { s->SetGradientFillMode(2); }},
+      {"shadow on, then its colour", [](auto* s) { s->SetHasShadow(true); },
+       [](auto* s) { s->SetShadowColor(0x404040); }},
+      {"shadow colour, then shadow on", [](auto* s) { s->SetShadowColor(0x0000FF); },
+       [](auto* s) { s->SetHasShadow(true); }},
+      {"shadow on and off again", [](auto* s) { s->SetHasShadow(true); }, [](auto* s) { s->SetHasShadow(false); },
+       true},
+      {"font, then text", [](auto* s) { s->SetFontName(SString(u"Arial,14")); },
+       [](auto* s) { s->SetText(SString(u"Order"), 1); }},
+      {"text, then font", [](auto* s) { s->SetText(SString(u"Customer"), 1); },
+       [](auto* s) { s->SetFontName(SString(u"Arial,9,B")); }},
+      {"two fonts", [](auto* s) { s->SetFontName(SString(u"Arial,20,B")); },
+       [](auto* s) { s->SetFontName(SString(u"Arial,14,I")); }},
+      {"position, then width", [](auto* s) { s->SetPos(SRep_Point{9000, 5000}); }, [](auto* s) { s->SetWidth(7000); }},
+      {"width, then height", [](auto* s) { s->SetWidth(6000); }, [](auto* s) { s->SetHeight(2000); }},
+      {"size, then position", [](auto* s) { s->SetSize(SRep_Point{3000, 3000}); },
+       [](auto* s) { s->SetPos(SRep_Point{-2000, 1000}); }},
+      {"a move, then a rectangle", [](auto* s) { s->MoveBy(SSymSize(1200, 0), 1); },
+       [](auto* s) { s->SetHeight(1800); }},
+      {"hidden and shown again", [](auto* s) { s->SetHidden(true); }, [](auto* s) { s->SetHidden(false); }, true},
+      {"hidden, then a line colour", [](auto* s) { s->SetHidden(true); }, [](auto* s) { s->SetLineColor(0xFF); }},
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    auto* box = New<SSymRectangle>(CLSID_SSymRectangle);
+    box->InitialSymRect(SSymRect(0, 3600, 4800, 0));
+    m_diagram->Add(box->Sym());
+    const std::string start = Fields(box);
+    const int steps = m_session->GetUndoCount();
+    for (const Setter& set : {pair.first, pair.second}) {
+      SRepCreateContext step(Session());
+      set(box);
+    }
+    const std::string direct = Fields(box);
+    if (pair.setBack) EXPECT_EQ(direct, start);
+    else ASSERT_NE(direct, start);
+    while (m_session->GetUndoCount() > steps) ASSERT_EQ(m_session->Undo(), S_OK);
+    ASSERT_EQ(Fields(box), start);
+    {
+      SRepLockoutContext lockout(Session());
+      pair.first(box);
+      pair.second(box);
+    }
+    EXPECT_EQ(Fields(box), start) << "abandoned";
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+    {
+      SRepLockoutContext lockout(Session());
+      pair.first(box);
+      pair.second(box);
+      ASSERT_EQ(lockout.Apply(), S_OK);
+    }
+    EXPECT_EQ(Fields(box), direct) << "applied";
+    ASSERT_EQ(m_session->GetUndoCount(), steps + 1);
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(Fields(box), start) << "undone";
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    EXPECT_EQ(Fields(box), direct) << "redone";
+    ExpectSound("after the pair");
+  }
 }
 
 }  // namespace

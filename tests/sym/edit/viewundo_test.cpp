@@ -561,6 +561,25 @@ TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
        copiedPair, [&] {}, {paste, press(VK_RIGHT)}},
       {"a paste of a linked pair, which stays selected",
        copiedPair, [&] {}, {paste}},
+      {"a paste, then a copied box given a rectangle by its setter, the paste staying selected",
+       copiedPair, [&] {},
+       {paste, setter([&] { base(first)->SetAttrRect(moved(first, 0, -600, 300)); })}},
+      {"a fill given by a setter, a paste, and a pen given by a setter",
+       copiedPair, [&] {},
+       {setter([&] { dynamic_cast<SSymSolid*>(base(second))->SetFillColor(0x00C000); }), paste,
+        setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineColor(0x800080); })}},
+      {"a text copied, pasted, then given a rectangle by its setter",
+       [&] {
+         first = DrawBox({60, 60}, {160, 100}, SSymViewEdit::CmdToolFirst + 13);
+         Play(Click(Centre(first)));
+         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
+       },
+       [&] {},
+       {paste, setter([&] { base(first)->SetAttrRect(moved(first, 300, -300, 200)); })}},
+      {"a line colour and a line width given by setters, one after the other",
+       linkedPair(kRectangleTool), select({&first}),
+       {setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineColor(0x800080); }),
+        setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineWidth(2); })}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,7 +8,8 @@
 // text, a symbol resized by a corner handle), undo and redo at random
 // points, and lockout contexts, abandoned or applied, each holding one to
 // three commands with setters a host calls before, between and after them
-// (a rectangle, a move, a fill, a pen).
+// (a rectangle, a move, a position, a width or height, a fill, a pen's
+// colour, width or style, a shadow, a font, a text, hidden and shown).
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -68,6 +69,8 @@
 #include "sym/links/symlinkbase.h"
 #include "sym/shapes/symtext.h"
 #include "sym/symbol/symsolid.h"
+#include "sym/symbol/symsolidtext.h"
+#include "sym/symbol/symstd.h"
 #include "sym/tools/symeditinplace.h"
 #include "sym/tools/symtoollink.h"
 #include "win/winclip.h"
@@ -457,17 +460,26 @@ class WindowSession : TEditingWindows {
     }
   }
 
-  // A setter a host calls: a symbol in view given a rectangle moved and
-  // grown, moved by its own MoveBy, or given a fill or a pen.
+  // A setter a host calls, as a dialog gives one symbol its fields: a
+  // symbol in view given a rectangle moved and grown, moved by its own
+  // MoveBy, placed or sized by its position, width or height, given a fill,
+  // a gradient's end colour, a line colour, width or style, a shadow or its
+  // colour, a font, a text, or hidden and shown again.
   void Setter(const Step& st) {
     const unsigned w = st.w % 2;
     SSymBase* s = Pick(InView(w, st.a % 4 == 0), st.b);
     if (!s || s->IsDeleted()) return;
     const LONG dx = (LONG(st.c % 13) - 6) * 100, dy = (LONG((st.c / 13) % 13) - 6) * 100;
     const bool line = dynamic_cast<SSymPolyBase*>(s) != nullptr;
+    const unsigned kind = st.d % 15;
     if (std::getenv("KV_WINDOW_SESSION_TRACE"))
-      std::printf("  setter %u on %s by (%ld,%ld)\n", st.d % 4, m_names(s).c_str(), long(dx), long(dy));
-    switch (st.d % 4) {
+      std::printf("  setter %u on %s by (%ld,%ld)\n", kind, m_names(s).c_str(), long(dx), long(dy));
+    const LONG colors[] = {0x0000FF, 0x00C000, 0xFFFF00, 0xFFFFFF};
+    auto* pen = dynamic_cast<SSymBasePen*>(s);
+    auto* solid = dynamic_cast<SSymSolid*>(s);
+    auto* shadow = dynamic_cast<SSymStd*>(s);
+    auto* text = dynamic_cast<SSymSolidText*>(s);
+    switch (kind) {
       case 0:
         if (!line) {
           SSymRect r = s->GetClipRect(0, 0);
@@ -483,13 +495,48 @@ class WindowSession : TEditingWindows {
       case 1:
         if (!dynamic_cast<SSymLinkBase*>(s)) s->MoveBy(SSymSize(dx, dy), 1);
         return;
-      case 2: {
-        const LONG colors[] = {0x0000FF, 0x00C000, 0xFFFF00, 0xFFFFFF};
-        if (auto* solid = dynamic_cast<SSymSolid*>(s)) solid->SetFillColor(colors[st.c % 4]);
+      case 2:
+        if (solid) solid->SetFillColor(colors[st.c % 4]);
         return;
-      }
+      case 3:
+        if (pen) pen->SetLineWidth(static_cast<SHORT>(st.c % 4));
+        return;
+      case 4:
+        if (pen) pen->SetLineColor(colors[(st.c / 4) % 4] ^ 0x808080);
+        return;
+      case 5:
+        if (pen) pen->SetPenStyle(static_cast<SHORT>(1 + st.c % 5));
+        return;
+      case 6:
+        if (shadow) shadow->SetHasShadow(st.c % 2 == 0);
+        return;
+      case 7:
+        if (shadow) shadow->SetShadowColor(colors[st.c % 4] ^ 0x404040);
+        return;
+      case 8:
+        if (solid) solid->SetGradientEndColor(colors[(st.c / 4) % 4]);
+        return;
+      case 9:
+        if (text) text->SetFontName(SString(st.c % 2 ? u"Arial,14" : u"Arial,9,bold"));
+        return;
+      case 10:
+        if (text) text->SetText(SString(("text " + std::to_string(st.c % 7)).c_str()), 1);
+        return;
+      case 11:
+        if (!line) {
+          const SRep_Point at = s->GetPos();
+          s->SetPos(SRep_Point{at.x + dx, at.y + dy});
+        }
+        return;
+      case 12:
+        if (!line) s->SetWidth(std::max(300, s->GetSize().x + dx));
+        return;
+      case 13:
+        if (!line) s->SetHeight(std::max(300, s->GetSize().y + dy));
+        return;
       default:
-        if (auto* pen = dynamic_cast<SSymBasePen*>(s)) pen->SetLineWidth(static_cast<SHORT>(st.c % 4));
+        s->SetHidden(true);
+        s->SetHidden(false);
         return;
     }
   }

@@ -128,6 +128,30 @@ TEST_F(SymBase, RectangleWriteTransformsAttachedLinks) {
   EXPECT_EQ(l->m_pt[1], SSymPoint(10000, 1800));
 }
 
+// A symbol is new in a lockout when the lockout made it, whether while it
+// was current or by a step opened in it. Only one made while it was
+// current takes its changes at once; one a step made holds them pending
+// as any other symbol does.
+TEST_F(SymBase, NewInALockoutIsWhatTheLockoutMade) {
+  TSym* before = Place(DiagramOwner());
+  SRepLockoutContext lock(Session());
+  TSym* direct = Place(DiagramOwner());
+  TSym* byStep = nullptr;
+  {
+    SRepCreateContext step(Session());
+    byStep = Place(DiagramOwner());
+  }
+  EXPECT_EQ(before->IsNewInLockout(), 0);
+  EXPECT_EQ(direct->IsNewInLockout(), 1);
+  EXPECT_EQ(byStep->IsNewInLockout(), 1);
+  const SSymRect was = byStep->m_rect;
+  byStep->MoveBy(SSymSize(100, 0), 0);
+  EXPECT_EQ(byStep->m_rect, was) << "pending";
+  EXPECT_EQ(byStep->GetClipRect(0, 0).x1, was.x1 + 100);
+  ASSERT_EQ(lock.Apply(), S_OK);
+  EXPECT_EQ(byStep->m_rect.x1, was.x1 + 100);
+}
+
 TEST_F(SymBase, LockoutDefersMovesSizesAndVisibility) {
   TSym* s = Place(DiagramOwner());
   {
