@@ -576,6 +576,19 @@ TEST_F(ViewUndo, SeveralChangesInAnAppliedLockoutAreTheChangesGivenDirectly) {
        },
        [&] {},
        {paste, setter([&] { base(first)->SetAttrRect(moved(first, 300, -300, 200)); })}},
+      {"a text placed by a click, copied, pasted, then given a rectangle by its setter",
+       [&] {
+         const std::size_t before = Symbols().size();
+         EXPECT_TRUE(Command(SSymViewEdit::CmdToolFirst + 13));
+         Play(Click({80, 70}));
+         EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
+         ASSERT_EQ(Symbols().size(), before + 1);
+         first = Symbols().back();
+         Play(Click(Centre(first)));
+         EXPECT_TRUE(Command(SSymSelectionDispatch::CmdCopy));
+       },
+       [&] {},
+       {paste, setter([&] { base(first)->SetAttrRect(moved(first, 0, 0, 300)); })}},
       {"a line colour and a line width given by setters, one after the other",
        linkedPair(kRectangleTool), select({&first}),
        {setter([&] { dynamic_cast<SSymBasePen*>(base(first))->SetLineColor(0x800080); }),

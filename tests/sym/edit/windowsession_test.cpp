@@ -427,13 +427,10 @@ class WindowSession : TEditingWindows {
     maybeSetter();
     return out;
   }
-  // (Before each command the window makes what the lockout holds pending,
-  // as it does at a person's first press or key: the person's choice of
-  // what to press on, made here from hit tests of the window, sees the
-  // symbols where the window finds them.)
+  // (Nothing is made pending here: the window does that itself at a
+  // press or a key, and a step opened by a command does it too.)
   void InLockout(const Step& s) {
     for (const Change& c : LockoutChanges(s)) {
-      if (!c.setter) SRepMakeLockoutPending(Session());
       if (std::getenv("KV_WINDOW_SESSION_TRACE"))
         std::printf("  in the lockout: %s (%u)\n", c.setter ? "a setter" : "a command", c.step.d % 8);
       if (c.setter) Setter(c.step);
@@ -1623,6 +1620,18 @@ const Case kCases[] = {
       {kLayout, 0, 2487450882u, 243567861u, 3627080021u, 3447943642u},
       {kCommand, 0, 1866910247u, 2632350563u, 3290817132u, 1994112205u},
       {kFormat, 0, 2328901423u, 3551958283u, 2394915607u, 3908308527u}}},
+    // A line moved by a setter in a lockout, then dragged, or moved by an
+    // arrow key: the window makes the pending move before it acts on the
+    // press or the key, so that the line moves on from where the lockout
+    // put it, as given directly.
+    {"ALineMovedByASetterThenDraggedInALockout",
+     {{kShape, 1, 966884044u, 2252088331u, 947060729u, 912990875u},
+      {kLockoutApplied, 1, 4220118656u, 3993174300u, 4171696454u, 325594563u}},
+     true},
+    {"ALineMovedByASetterThenByAnArrowKeyInALockout",
+     {{kShape, 1, 4073892514u, 2095094731u, 2925530619u, 623565327u},
+      {kLockoutApplied, 1, 1555100336u, 427339577u, 2613415932u, 704500624u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
