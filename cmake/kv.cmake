@@ -39,11 +39,17 @@ function(kv_add_test_dir name dir)
   # The cases run alone are left out of the whole program and run each in a
   # process of its own, where a case that skips itself or is not found
   # fails: it is there to check something on every run.
+  # With KV_TEST_SHUFFLE_SEED the whole program runs its cases in the order
+  # that seed shuffles them into: a case that leans on what an earlier one
+  # left in the process (or on its being first) fails there.
   if(KV_TEST_WHOLE_PROGRAMS)
     set(_filter)
     if(T_ALONE)
       list(JOIN T_ALONE ":" _alone)
       set(_filter --gtest_filter=-${_alone})
+    endif()
+    if(KV_TEST_SHUFFLE_SEED)
+      list(APPEND _filter --gtest_shuffle --gtest_random_seed=${KV_TEST_SHUFFLE_SEED})
     endif()
     add_test(NAME ${name} COMMAND ${name} ${_filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     if(T_COST)

@@ -586,7 +586,8 @@ TEST_F(RepTest, AnAbandonedLockoutChangesNothingWhateverItHeld) {
       {"a deletion", [&](std::vector<TNode*>&) { EXPECT_EQ(S_OK, b->Delete()); }},
       {"a cut",
        [&](std::vector<TNode*>&) {
-         SRepCreateContext step(static_cast<ISRepSession*>(session));  // joins the lockout
+         // A step of its own, made at once; its records join the lockout.
+         SRepCreateContext step(static_cast<ISRepSession*>(session));
          EXPECT_EQ(S_OK, root->Collection(kKids)->Remove(root->Collection(kKids)->GetPos(a)));
          EXPECT_EQ(S_OK, a->Delete());
        }},
