@@ -531,10 +531,16 @@ class WindowSession : TEditingWindows {
       case 13:
         if (!line) s->SetHeight(std::max(300, s->GetSize().y + dy));
         return;
-      default:
+      default: {
+        // (Only a symbol no link ends on: the links hidden along with a
+        // symbol are hidden when the hide is made, and read as shown while
+        // a lockout holds it, where the person's next pick would differ.)
+        SComWrap<ISSymLinkable> linkable(s->Sym());
+        if (!linkable.IsNull() && linkable->GetLinks().GetCount() > 0) return;
         s->SetHidden(true);
         s->SetHidden(false);
         return;
+      }
     }
   }
 
