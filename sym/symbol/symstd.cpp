@@ -201,6 +201,9 @@ HRESULT SSymStd::SetPen(const SSymPen& pen, int redraw) {
   m_shadowPen.m_width = next.m_width;
   SetChanged();
   SetSessionModified();
+  // Also while a step runs back or forth: no record keeps the links on the
+  // symbol, whose arrowheads the pen pulls back (a new rectangle leaves them
+  // to their own records, see PutRect).
   if (wider) RefitLinksOnOutline();
   if (redraw) Redraw(nullptr);
   return S_OK;
@@ -214,6 +217,8 @@ HRESULT SSymStd::SetShadowStyle(SHORT style, int redraw) {
   SetChanged();
   SetSessionModified();
   ExtentChanged();
+  // The glow shadow pulls the arrowheads back as the pen does: refitted
+  // while a step runs back or forth too.
   RefitLinksOnOutline();
   // The shadow widens or narrows the clip rectangle, which the group around
   // the symbol encloses.

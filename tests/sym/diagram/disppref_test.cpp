@@ -60,6 +60,41 @@ TEST_F(DispPrefTest, DefaultsAfterInitialisationAndAnEmptyText) {
   EXPECT_EQ(SSymDispPref(nullptr).Load(), E_POINTER);
 }
 
+// The defaults written down on the preferences' first read are no change of
+// whatever step or lockout is open then: a step of nothing else makes no
+// undo step, nor does a lockout applied, and one abandoned leaves them
+// written.
+TEST_F(DispPrefTest, TheFirstReadWritesThePreferencesOutsideTheOpenStep) {
+  enum Open { Step, LockoutAbandoned, LockoutApplied };
+  struct Case {
+    const char* name;
+    Open open;
+  };
+  const Case cases[] = {
+      {"a step", Step},
+      {"a lockout abandoned", LockoutAbandoned},
+      {"a lockout applied", LockoutApplied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPrefDiagram* d = NewDiagram();
+    ASSERT_TRUE(Stored(d).IsEmpty());
+    const int steps = m_session->GetUndoCount();
+    if (c.open == Step) {
+      SRepCreateContext step(Session());
+      ASSERT_NE(d->GetDispPrefPtr(), nullptr);
+    } else {
+      SRepLockoutContext lock(Session());
+      ASSERT_NE(d->GetDispPrefPtr(), nullptr);
+      if (c.open == LockoutApplied) {
+        ASSERT_EQ(lock.Apply(), S_OK);
+      }
+    }
+    EXPECT_EQ(Stored(d), d->GetDispPrefPtr()->GetOptsText());
+    EXPECT_EQ(m_session->GetUndoCount(), steps);
+  }
+}
+
 // SetValue refreshes the cached member only for the diagram's own value.
 TEST_F(DispPrefTest, SetValueCachesByKey) {
   TPrefDiagram* d = NewDiagram();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,6 +160,59 @@ TEST_F(LinkStd, TheRectangleFollowsWhatPullsTheArrowheads) {
       c.make(*this, l);
       EXPECT_EQ(normal(l->m_rect), normal(l->FittedClipRect())) << dy;
       moved += normal(l->m_rect) != before;
+    }
+    EXPECT_GT(moved, 0) << "no case moved an arrowhead's extent";
+  }
+}
+
+// A format record that widens an end symbol's pen or gives it a glow shadow
+// pulls back the arrowheads of the links on it, and so do its undo and its
+// redo: no record of the step keeps those links, whose rectangles follow
+// their arrowheads as the symbol's new outline places them.
+TEST_F(LinkStd, TheUndoAndRedoOfAnEndSymbolsFormatRefitTheLinksOnIt) {
+  struct Change {
+    const char* what;
+    std::function<void(SSymFormatEx&)> make;
+  };
+  const Change changes[] = {
+      {"pen widened",
+       [](SSymFormatEx& f) {
+         f.m_flags = SSymFormatEx::FlagPen;
+         f.m_pen.m_width = 400;
+       }},
+      {"glow shadow",
+       [](SSymFormatEx& f) {
+         f.m_flags = SSymFormatEx::FlagShadowStyle;
+         f.m_shadowStyle = 2;
+       }},
+  };
+  auto normal = [](SSymRect r) { return r.Normalize(); };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    int moved = 0;
+    for (LONG dy = -1500; dy <= 1500; dy += 37) {
+      m_a = NewBox(SSymRect(0, 2000, 2000, 0));
+      m_b = NewBox(SSymRect(2600, 2000 + dy, 4600, dy));
+      SSymLinkBase* l = Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1000 + dy}}, 0, CLSID_SSymLinkSym);
+      l->SetSymArrow(4 | 8, 12, 0);  // a diamond, pulled back by twice the pen width
+      const SSymRect before = normal(l->m_rect);
+      {
+        SRepCreateContext step(Session());
+        SSymFormatEx format;
+        m_b->GetFormat(format);
+        auto record = std::make_unique<SSymActionFormat>(step.GetContext());
+        record->AddSymbol(m_b->Sym(), format);
+        step.AddRepAction(std::move(record));
+        c.make(format);
+        m_b->SetFormat(format);
+      }
+      const SSymRect after = normal(l->m_rect);
+      ASSERT_EQ(after, normal(l->FittedClipRect())) << dy;
+      ASSERT_EQ(m_session->Undo(), S_OK);
+      EXPECT_EQ(normal(l->m_rect), before) << dy;
+      ASSERT_EQ(m_session->Redo(), S_OK);
+      EXPECT_EQ(normal(l->m_rect), after) << dy;
+      moved += after != before;
     }
     EXPECT_GT(moved, 0) << "no case moved an arrowhead's extent";
   }
