@@ -13,9 +13,9 @@
 //   member whose arrowheads or labels moved), each group once however many
 //   of its members changed, so that a step over a large group stays
 //   linear; the step keeps the rectangles of the groups it changed as they
-//   were before it (one a host set that its members do not give included)
-//   and as it leaves them, in a pair of records that an undo and a redo
-//   run last;
+//   were before it (one a host set that its members do not give included,
+//   and one the step deleted) and as it leaves them, in a pair of records
+//   that an undo and a redo run last;
 // - a link whose end the step left outside its end symbol (the symbol
 //   narrowed under the end, its outline changed, the link's own points
 //   changed) puts that end back on the symbol with a record, as a drawing
@@ -151,7 +151,15 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
         std::vector<SComWrap<ISSymGroup>> groups;
         std::unordered_set<ISSymGroup*> seen;
         for (const Due& d : due) {
-          if (d.base->IsDeleted() || !d.base->IsHeld()) continue;
+          if (d.base->IsDeleted()) {
+            // A group the step deleted (it lost its last member) comes back
+            // with the undo, which fits it to its members again: the step
+            // keeps the rectangle it had.
+            if (step && !SComWrap<ISSymGroup>(d.symbol.Get()).IsNull() && inFitted.insert(d.base).second)
+              fitted.push_back(d.symbol);
+            continue;
+          }
+          if (!d.base->IsHeld()) continue;
           // A group given a rectangle of its own (a value stored as it
           // was) fits its members again; one left without members keeps
           // the rectangle the step gave it.
@@ -215,18 +223,20 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
     std::vector<SSymActionRects::Entry> was, now;
     for (const SComWrap<ISSymbol>& g : fitted) {
       SSymBase* base = SSymBase::FromInterface(g.Get());
-      if (!base || base->IsDeleted()) continue;
+      if (!base) continue;
       const auto it = before.find(base);
       if (it == before.end() || it->second == base->m_rect) continue;
       was.push_back(SSymActionRects::Entry{g, it->second});
-      now.push_back(SSymActionRects::Entry{g, base->m_rect});
+      // A group the step deleted has no rectangle after it.
+      if (!base->IsDeleted()) now.push_back(SSymActionRects::Entry{g, base->m_rect});
     }
     if (was.empty()) return;
     auto first = std::make_unique<SSymActionRects>(std::move(was), true);
-    auto last = std::make_unique<SSymActionRects>(std::move(now), false);
     first->MarkLast();
-    last->MarkLast();
     step->AddDoneFirst(std::move(first));
+    if (now.empty()) return;
+    auto last = std::make_unique<SSymActionRects>(std::move(now), false);
+    last->MarkLast();
     step->AddDone(std::move(last));
   }
 

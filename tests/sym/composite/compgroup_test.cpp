@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -829,33 +831,63 @@ TEST_F(CompGroup, ALockoutDefersMembershipAndMovesUntilItApplies) {
 
 // A group whose rectangle is not its members' union (one a host set with
 // cascading off, as a stored file may hold) fits its members when one of
-// them changes in a step; the undo gives back the rectangle it had, the
-// redo the fitted one.
+// them changes or leaves in a step; the undo gives back the rectangle it
+// had, the redo the fitted one. Also when the step takes its last member
+// and the group goes with it: the undo brings it back with its own
+// rectangle, not its members' union.
 TEST_F(CompGroup, TheUndoGivesBackARectangleTheMembersDidNotGive) {
-  SSymGroup* g = Group();
-  SSymRectangle* a = Member(SSymRect(0, 1000, 1000, 0));
-  SSymRectangle* b = Member(SSymRect(2000, 1000, 3000, 0));
-  g->Add(a->Sym());
-  g->Add(b->Sym());
-  const SSymRect own(-500, 1500, 3500, -500);
-  {
-    SetCascadeAllowed off;
-    SCurrentContextChange outside(Session(), nullptr);
-    ASSERT_EQ(g->SetAttrRect(own), S_OK);
+  struct Case {
+    const char* name;
+    std::function<void(SSymGroup*, SSymRectangle*, SSymRectangle*)> step;
+    std::optional<SSymRect> fitted;  // none: the step deletes the group
+  };
+  const Case cases[] = {
+      {"a member moved", [](SSymGroup*, SSymRectangle*, SSymRectangle* b) { b->MoveBy(SSymSize(1000, 0), 1); },
+       SSymRect(0, 1000, 4000, 0)},
+      {"a member taken out", [](SSymGroup* g, SSymRectangle* a, SSymRectangle*) { g->Remove(a->Sym()); },
+       SSymRect(2000, 1000, 3000, 0)},
+      {"the last member taken out",
+       [](SSymGroup* g, SSymRectangle* a, SSymRectangle* b) {
+         g->Remove(a->Sym());
+         g->Remove(b->Sym());
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SSymGroup* g = Group();
+    SSymRectangle* a = Member(SSymRect(0, 1000, 1000, 0));
+    SSymRectangle* b = Member(SSymRect(2000, 1000, 3000, 0));
+    g->Add(a->Sym());
+    g->Add(b->Sym());
+    const SSymRect own(-500, 1500, 3500, -500);
+    {
+      SetCascadeAllowed off;
+      SCurrentContextChange outside(Session(), nullptr);
+      ASSERT_EQ(g->SetAttrRect(own), S_OK);
+    }
+    ASSERT_EQ(g->m_rect, own);
+    ASSERT_EQ(a->m_rect, SSymRect(0, 1000, 1000, 0)) << "the members stay as they were";
+    {
+      SRepCreateContext step(Session());
+      c.step(g, a, b);
+    }
+    ASSERT_EQ(g->IsDeleted() != FALSE, !c.fitted);
+    if (c.fitted) {
+      EXPECT_EQ(g->m_rect, *c.fitted);
+    }
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    ASSERT_FALSE(g->IsDeleted());
+    EXPECT_EQ(InMemory(g), (std::vector<ISSymbol*>{a->Sym(), b->Sym()}));
+    EXPECT_EQ(a->m_rect, SSymRect(0, 1000, 1000, 0));
+    EXPECT_EQ(b->m_rect, SSymRect(2000, 1000, 3000, 0));
+    EXPECT_EQ(g->m_rect, own);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    ASSERT_EQ(g->IsDeleted() != FALSE, !c.fitted);
+    if (c.fitted) {
+      EXPECT_EQ(g->m_rect, *c.fitted);
+    }
   }
-  ASSERT_EQ(g->m_rect, own);
-  ASSERT_EQ(a->m_rect, SSymRect(0, 1000, 1000, 0)) << "the members stay as they were";
-  {
-    SRepCreateContext step(Session());
-    ASSERT_EQ(b->MoveBy(SSymSize(1000, 0), 1), S_OK);
-  }
-  const SSymRect fitted(0, 1000, 4000, 0);
-  EXPECT_EQ(g->m_rect, fitted);
-  ASSERT_EQ(m_session->Undo(), S_OK);
-  EXPECT_EQ(b->m_rect, SSymRect(2000, 1000, 3000, 0));
-  EXPECT_EQ(g->m_rect, own);
-  ASSERT_EQ(m_session->Redo(), S_OK);
-  EXPECT_EQ(g->m_rect, fitted);
 }
 
 // A rectangle given to a group as its attribute inside a lockout is held
