@@ -694,21 +694,21 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
   }
   if (redraw && !settleLater) Redraw(nullptr);
   int last = -1;
+  // A link with both ends on the moved symbol has them set at once: set one
+  // at a time, the first setting would place the other against the symbol
+  // where it now lies, and that end would then move again.
+  SSymListPt shifted = ListPt;
   for (int end = 0; end < 2; ++end) {
     if (m_linkable[end].IsNull() || !SameObject(m_linkable[end].Get(), moved)) continue;
     SSymPoint p;
     GetAttachPoint(p, end);
     p.x += offset.cx;
     p.y += offset.cy;
-    if (follow) {
-      SetPtSym(end, p);
-    } else {
-      SSymListPt copy = ListPt;
-      copy[end == 0 ? 0 : copy.GetCount() - 1] = p;
-      SetListPt(copy, 1, 0, 0);
-    }
+    if (follow) SetPtSym(end, p);
+    else shifted[end == 0 ? 0 : shifted.GetCount() - 1] = p;
     last = end;
   }
+  if (!follow && last >= 0) SetListPt(shifted, 1, 0, 0);
   if (follow && !IsInUndoContext() && ListPt.GetCount() == 2) {
     const int other = last == 0 ? 1 : 0;
     if (!m_linkable[other].IsNull()) {

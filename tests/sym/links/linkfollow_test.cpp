@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "kvlib/suserregistry.h"
 #include "support/link_fixture.h"
@@ -435,6 +436,39 @@ TEST_F(LinkFollow, DrawOverSymbolLeavesTheEndsAndRestoresTheCheck) {
   ClipCanvas canvas;
   EXPECT_EQ(SSymLinkBase::DrawOverSymbol(bare->Sym(), canvas, 1, a->Sym()), S_FALSE);
   EXPECT_TRUE(canvas.clipped.empty());
+}
+
+// ---- a link moved by the step along with its symbol ------------------------------------------------------------
+
+// A link's points as text, each shifted by an offset (none unless told).
+std::string Text(const SSymListPt& pts, const SSymSize& by = SSymSize(0, 0)) {
+  std::string out;
+  for (int i = 0; i < pts.GetCount(); ++i)
+    out += " " + std::to_string(pts[i].x + by.cx) + "," + std::to_string(pts[i].y + by.cy);
+  return out;
+}
+
+// A step that moves a link and its symbol, as a group's members move: the
+// link's own move takes its inner points, the symbol's move its ends, which
+// keep their places on the symbol when the step's move record holds the
+// link. A loop from a box back to it has both ends on that box: they go by
+// the offset and no further (set one at a time, the second end was placed
+// against the box where it had moved, then moved again).
+TEST_F(LinkFollow, ALoopMovedWithItsBoxByTheStepGoesByTheOffset) {
+  for (REFCLSID clsid : {CLSID_SSymLinkBase, CLSID_SSymLinkStd}) {
+    SCOPED_TRACE(clsid == CLSID_SSymLinkStd ? "the standard link" : "the link base");
+    SSymRectangle* a = Box(SSymRect(0, 1000, 1000, 0));
+    const SSymListPt around{{1000, 700}, {2000, 700}, {2000, 2000}, {700, 2000}, {700, 1000}};
+    SSymLinkBase* loop = Link(a, a, around, 0, clsid);
+    const SSymListPt before = loop->ListPt;
+    const SSymSize by(2025, -450);
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(loop->MoveBy(by, 0), S_OK);
+      ASSERT_EQ(a->MoveBy(by, 0), S_OK);
+    }
+    EXPECT_EQ(Text(loop->ListPt), Text(before, by));
+  }
 }
 
 // ---- re-parenting ---------------------------------------------------------------------------------------------
