@@ -684,13 +684,20 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
   if (ListPt.IsEmpty()) return S_OK;
   std::optional<OnThisLink> onThis;
   if (!settleLater) onThis.emplace(*this);
+  // A link the step's move record holds moves with it: its ends are put
+  // where they moved instead of following their symbols. The record is the
+  // step's latest move, whatever records came after it from the other links
+  // of the moved symbol (which move in the order of their addresses).
   bool follow = true;
   ISRepContext* ctx = OpenContext();
   if (!ctx) ctx = SRepSession::m_pUndoContext;
   if (ctx) {
-    if (auto* move = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());
-        move && move->m_type == SSymAction_Move && move->Contains(Sym()))
-      follow = false;
+    for (int i = ctx->GetActionCount() - 1; i >= 0; --i) {
+      auto* move = dynamic_cast<SSymActionMove*>(ctx->GetAction(i));
+      if (!move || move->m_type != SSymAction_Move) continue;
+      follow = !move->Contains(Sym());
+      break;
+    }
   }
   if (redraw && !settleLater) Redraw(nullptr);
   int last = -1;

@@ -5,8 +5,10 @@
 // of its ends.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "kvlib/suserregistry.h"
 #include "support/link_fixture.h"
@@ -468,6 +470,46 @@ TEST_F(LinkFollow, ALoopMovedWithItsBoxByTheStepGoesByTheOffset) {
       ASSERT_EQ(a->MoveBy(by, 0), S_OK);
     }
     EXPECT_EQ(Text(loop->ListPt), Text(before, by));
+  }
+}
+
+// A box's links follow it in the order of their addresses, which differs
+// from one run to the next. A link the step's move record holds has its end
+// put where it moved (which takes the link ending on it along) whichever of
+// the box's links goes first: the other one's record of its points then
+// lies between the move record and its turn, where it made the end follow
+// the box instead.
+TEST_F(LinkFollow, ALinkTheStepMovesTakesItsEndAlongWhicheverLinkOnItsBoxGoesFirst) {
+  std::string first;
+  for (const bool ownFirst : {true, false}) {
+    SCOPED_TRACE(ownFirst ? "the moved link first" : "the other link first");
+    SSymRectangle* a = Box(SSymRect(0, 1000, 1000, 0));
+    SSymRectangle* b = Box(SSymRect(5000, 3000, 6000, 2000));
+    SSymRectangle* c = Box(SSymRect(2500, 6000, 3500, 5000));
+    SSymLinkBase* x = NewLink<SSymLinkBase>();
+    SSymLinkBase* y = NewLink<SSymLinkBase>();
+    auto address = [](SSymLinkBase* l) {
+      return reinterpret_cast<std::uintptr_t>(SComWrap<ISSymLink>(l->Sym()).Get());
+    };
+    if ((address(x) < address(y)) != ownFirst) std::swap(x, y);
+    SSymLinkBase* moved = Join(x, a, b, SSymListPt{{1000, 700}, {5000, 2700}});
+    SSymLinkBase* other = Join(y, a, b, SSymListPt{{1000, 300}, {5000, 2300}});
+    SSymLinkBase* onLink = Link(c, moved, SSymListPt{{3000, 5000}, {3000, 1700}});
+    ASSERT_EQ(a->GetLinks().GetCount(), 2);
+    ASSERT_EQ(a->GetLinks().GetAt(0) == SComWrap<ISSymLink>(moved->Sym()).Get(), ownFirst);
+    const SSymSize by(300, -250);
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(moved->MoveBy(by, 0), S_OK);
+      ASSERT_EQ(other->MoveBy(by, 0), S_OK);
+      ASSERT_EQ(a->MoveBy(by, 0), S_OK);
+    }
+    const std::string now =
+        "moved" + Text(moved->ListPt) + " other" + Text(other->ListPt) + " on it" + Text(onLink->ListPt);
+    if (ownFirst)
+      first = now;
+    else
+      EXPECT_EQ(now, first);
   }
 }
 
