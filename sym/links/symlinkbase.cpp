@@ -684,31 +684,38 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
   if (ListPt.IsEmpty()) return S_OK;
   std::optional<OnThisLink> onThis;
   if (!settleLater) onThis.emplace(*this);
+  // A link the step's move record holds moves with it: its ends are put
+  // where they moved instead of following their symbols. The record is the
+  // step's latest move, whatever records came after it from the other links
+  // of the moved symbol (which move in the order of their addresses).
   bool follow = true;
   ISRepContext* ctx = OpenContext();
   if (!ctx) ctx = SRepSession::m_pUndoContext;
   if (ctx) {
-    if (auto* move = dynamic_cast<SSymActionMove*>(ctx->GetLastAction());
-        move && move->m_type == SSymAction_Move && move->Contains(Sym()))
-      follow = false;
+    for (int i = ctx->GetActionCount() - 1; i >= 0; --i) {
+      auto* move = dynamic_cast<SSymActionMove*>(ctx->GetAction(i));
+      if (!move || move->m_type != SSymAction_Move) continue;
+      follow = !move->Contains(Sym());
+      break;
+    }
   }
   if (redraw && !settleLater) Redraw(nullptr);
   int last = -1;
+  // A link with both ends on the moved symbol has them set at once: set one
+  // at a time, the first setting would place the other against the symbol
+  // where it now lies, and that end would then move again.
+  SSymListPt shifted = ListPt;
   for (int end = 0; end < 2; ++end) {
     if (m_linkable[end].IsNull() || !SameObject(m_linkable[end].Get(), moved)) continue;
     SSymPoint p;
     GetAttachPoint(p, end);
     p.x += offset.cx;
     p.y += offset.cy;
-    if (follow) {
-      SetPtSym(end, p);
-    } else {
-      SSymListPt copy = ListPt;
-      copy[end == 0 ? 0 : copy.GetCount() - 1] = p;
-      SetListPt(copy, 1, 0, 0);
-    }
+    if (follow) SetPtSym(end, p);
+    else shifted[end == 0 ? 0 : shifted.GetCount() - 1] = p;
     last = end;
   }
+  if (!follow && last >= 0) SetListPt(shifted, 1, 0, 0);
   if (follow && !IsInUndoContext() && ListPt.GetCount() == 2) {
     const int other = last == 0 ? 1 : 0;
     if (!m_linkable[other].IsNull()) {

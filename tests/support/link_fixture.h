@@ -78,6 +78,12 @@ class LinkFixtureOf : public Base {
     SSymLinkBase* l = clsid == CLSID_SSymLinkBase  ? NewLink<SSymLinkBase>()
                       : clsid == CLSID_SSymLinkStd ? NewLink<SSymLinkStd>()
                                                    : New<SSymLinkBase>(clsid);
+    return Join(l, a, b, pts, lineStyle);
+  }
+  // A link made beforehand (and not attached yet) joining a to b along
+  // pts, as Link makes one.
+  SSymLinkBase* Join(SSymLinkBase* l, SSymBase* a, SSymBase* b, SSymListPt pts, LONG lineStyle = 0) {
+    SCurrentContextChange outside(Session(), nullptr);
     l->DelSymArrow(3);
     l->ListPt = pts;
     EXPECT_EQ(l->AttachSym(0, a->Linkable(), pts[0]), S_OK);

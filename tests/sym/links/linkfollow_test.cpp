@@ -5,7 +5,10 @@
 // of its ends.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "kvlib/suserregistry.h"
 #include "support/link_fixture.h"
@@ -435,6 +438,79 @@ TEST_F(LinkFollow, DrawOverSymbolLeavesTheEndsAndRestoresTheCheck) {
   ClipCanvas canvas;
   EXPECT_EQ(SSymLinkBase::DrawOverSymbol(bare->Sym(), canvas, 1, a->Sym()), S_FALSE);
   EXPECT_TRUE(canvas.clipped.empty());
+}
+
+// ---- a link moved by the step along with its symbol ------------------------------------------------------------
+
+// A link's points as text, each shifted by an offset (none unless told).
+std::string Text(const SSymListPt& pts, const SSymSize& by = SSymSize(0, 0)) {
+  std::string out;
+  for (int i = 0; i < pts.GetCount(); ++i)
+    out += " " + std::to_string(pts[i].x + by.cx) + "," + std::to_string(pts[i].y + by.cy);
+  return out;
+}
+
+// A step that moves a link and its symbol, as a group's members move: the
+// link's own move takes its inner points, the symbol's move its ends, which
+// keep their places on the symbol when the step's move record holds the
+// link. A loop from a box back to it has both ends on that box: they go by
+// the offset and no further (set one at a time, the second end was placed
+// against the box where it had moved, then moved again).
+TEST_F(LinkFollow, ALoopMovedWithItsBoxByTheStepGoesByTheOffset) {
+  for (REFCLSID clsid : {CLSID_SSymLinkBase, CLSID_SSymLinkStd}) {
+    SCOPED_TRACE(clsid == CLSID_SSymLinkStd ? "the standard link" : "the link base");
+    SSymRectangle* a = Box(SSymRect(0, 1000, 1000, 0));
+    const SSymListPt around{{1000, 700}, {2000, 700}, {2000, 2000}, {700, 2000}, {700, 1000}};
+    SSymLinkBase* loop = Link(a, a, around, 0, clsid);
+    const SSymListPt before = loop->ListPt;
+    const SSymSize by(2025, -450);
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(loop->MoveBy(by, 0), S_OK);
+      ASSERT_EQ(a->MoveBy(by, 0), S_OK);
+    }
+    EXPECT_EQ(Text(loop->ListPt), Text(before, by));
+  }
+}
+
+// A box's links follow it in the order of their addresses, which differs
+// from one run to the next. A link the step's move record holds has its end
+// put where it moved (which takes the link ending on it along) whichever of
+// the box's links goes first: the other one's record of its points then
+// lies between the move record and its turn, where it made the end follow
+// the box instead.
+TEST_F(LinkFollow, ALinkTheStepMovesTakesItsEndAlongWhicheverLinkOnItsBoxGoesFirst) {
+  std::string first;
+  for (const bool ownFirst : {true, false}) {
+    SCOPED_TRACE(ownFirst ? "the moved link first" : "the other link first");
+    SSymRectangle* a = Box(SSymRect(0, 1000, 1000, 0));
+    SSymRectangle* b = Box(SSymRect(5000, 3000, 6000, 2000));
+    SSymRectangle* c = Box(SSymRect(2500, 6000, 3500, 5000));
+    SSymLinkBase* x = NewLink<SSymLinkBase>();
+    SSymLinkBase* y = NewLink<SSymLinkBase>();
+    auto address = [](SSymLinkBase* l) {
+      return reinterpret_cast<std::uintptr_t>(SComWrap<ISSymLink>(l->Sym()).Get());
+    };
+    if ((address(x) < address(y)) != ownFirst) std::swap(x, y);
+    SSymLinkBase* moved = Join(x, a, b, SSymListPt{{1000, 700}, {5000, 2700}});
+    SSymLinkBase* other = Join(y, a, b, SSymListPt{{1000, 300}, {5000, 2300}});
+    SSymLinkBase* onLink = Link(c, moved, SSymListPt{{3000, 5000}, {3000, 1700}});
+    ASSERT_EQ(a->GetLinks().GetCount(), 2);
+    ASSERT_EQ(a->GetLinks().GetAt(0) == SComWrap<ISSymLink>(moved->Sym()).Get(), ownFirst);
+    const SSymSize by(300, -250);
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(moved->MoveBy(by, 0), S_OK);
+      ASSERT_EQ(other->MoveBy(by, 0), S_OK);
+      ASSERT_EQ(a->MoveBy(by, 0), S_OK);
+    }
+    const std::string now =
+        "moved" + Text(moved->ListPt) + " other" + Text(other->ListPt) + " on it" + Text(onLink->ListPt);
+    if (ownFirst)
+      first = now;
+    else
+      EXPECT_EQ(now, first);
+  }
 }
 
 // ---- re-parenting ---------------------------------------------------------------------------------------------
