@@ -235,6 +235,9 @@ class SSymSelectionDispatch : public SCmdTarget {
   // process: it outlives selections, windows and diagrams.
   void OnGetFormat();
   void OnSetFormat();
+  // Forgets the painter's copy, as if no format had been copied (a host
+  // starting afresh; tests, between the sessions they play).
+  static void ForgetCopiedFormat();
   // The font styles are added to (never taken from) the selected symbols'
   // fonts, and the text alignments replace theirs, each as one undo step.
   void OnFontBold();

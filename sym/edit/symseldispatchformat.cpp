@@ -436,6 +436,8 @@ void SSymSelectionDispatch::OnGetFormat() {
   for (int i = 0; i < 3; ++i) copied.m_arrows[i] = members.GetArrow(ends[i]);
 }
 
+void SSymSelectionDispatch::ForgetCopiedFormat() { CopiedFormat() = SSymFormatEx(); }
+
 void SSymSelectionDispatch::OnSetFormat() {
   const SSymFormatEx& copied = CopiedFormat();
   if (copied.m_flags == 0 || !Changeable()) return;

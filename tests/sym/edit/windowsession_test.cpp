@@ -156,7 +156,10 @@ class WindowSession : TEditingWindows {
  public:
   explicit WindowSession(HWND frame, Lockouts lockouts = Lockouts::AsSteps)
       : TEditingWindows(frame), m_lockouts(lockouts) {
+    // What a person keeps between documents (the clipboard, the painter's
+    // copied format) starts empty, as for the first session of the process.
     ClearClipboard();
+    SSymSelectionDispatch::ForgetCopiedFormat();
     KvDialogReset();
     m_at.push_back(Dumps());
   }
