@@ -216,6 +216,9 @@ class SRepSession final : public ISRepSession {
   int GetUndoCount() const { return static_cast<int>(m_undo.size()); }
   int GetRedoCount() const { return static_cast<int>(m_redo.size()); }
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+  // The objects that joined the session, in the order they joined (the
+  // session holds a reference to each until it ends).
+  const std::vector<SRepObject*>& GetObjects() const { return m_objects; }
 
   // The session's live-symbol counter: the symbol classes count each symbol
   // made in the session when it is built and again when it goes; the

@@ -41,7 +41,7 @@
 // asks for routing, just before it asks: dropping the cache there would make
 // every re-routing a full one. The cache of a diagram that is deleted goes
 // at once, as do those of the diagrams of a session that closes (the library
-// forgets them all then, not knowing which were the session's); the caches
+// names each of them; the other sessions' diagrams keep theirs); the caches
 // of the diagrams least recently asked about go once more than a few are
 // kept. What a cache keeps beyond the routes (the marks of the layouts and
 // the routes held, below) would otherwise meet a diagram made later at the

@@ -215,10 +215,21 @@ HRESULT SSymEdgeRouter::OnNotify(ISRepSession* session, ISRepContext* context) {
   return S_OK;
 }
 
-HRESULT SSymEdgeRouter::OnNotify(ISRepSession*, ISRepObject* object) {
-  // A whole session: which diagrams the engine met were its own is not
-  // known, and a diagram made later may take the address of any of them.
-  if (!object) ForgetDiagram(nullptr);
+HRESULT SSymEdgeRouter::OnNotify(ISRepSession* session, ISRepObject* object) {
+  // A whole session: the diagrams among its objects, whose addresses a
+  // diagram made later may take. The diagrams of the other sessions keep
+  // what the engine knows of them (their next follow-up layout keeps the
+  // drawing it made). A session whose objects are not known here takes
+  // every diagram along.
+  if (!object) {
+    if (const SRepSession* closing = SRepSession::FromInterface(session)) {
+      for (SRepObject* o : closing->GetObjects())
+        if (SComWrap<ISSymDiagram> diagram(static_cast<ISRepObject*>(o)); !diagram.IsNull())
+          ForgetDiagram(diagram.Get());
+    } else {
+      ForgetDiagram(nullptr);
+    }
+  }
   if (object) {
     std::set<ISRepObject*> seen;
     std::vector<std::pair<RepObjWrap, int>> todo{{RepObjWrap(object), 0}};

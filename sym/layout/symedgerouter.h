@@ -91,8 +91,9 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   // wait).
   HRESULT OnNotify(ISRepSession* session, ISRepContext* context);
   // An object goes away (null: a whole session): the engine forgets the
-  // diagrams under it (every diagram for a whole session), and the router
-  // lets go of every symbol, crossing and bridge it holds.
+  // diagrams under it (for a whole session, the diagrams among the
+  // session's objects), and the router lets go of every symbol, crossing and
+  // bridge it holds.
   HRESULT OnNotify(ISRepSession* session, ISRepObject* object);
 
   // The engine's file name (mapped by the loader), and whether a failure

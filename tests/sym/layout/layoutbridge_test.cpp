@@ -374,6 +374,72 @@ TEST_F(LayoutBridge, TheRealEngineLaysOutAfreshWhatItDidNotLayOut) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A session that closes takes along what the engine keeps of its own
+// diagrams, and only of those: a diagram of a session still open keeps the
+// engine's drawing through its next follow-up, as it does when no other
+// session closed in between (when every diagram was forgotten, the
+// follow-up laid it out afresh).
+TEST_F(LayoutBridge, ASessionThatClosesLeavesTheEnginesDrawingOfAnotherSession) {
+  SSymLayoutEngine::Reset(SString());
+  m_links.clear();
+  m_boxes.clear();
+  constexpr int kNodes = 60;
+  for (int i = 0; i < kNodes; ++i) {
+    const LONG x = (i % 10) * 12000, y = -(i / 10) * 6000;
+    m_boxes.push_back(PutBox(SSymRect(x, y + 3600, x + 7200, y)));
+  }
+  unsigned seed = 11;
+  auto below = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % unsigned(n));
+  };
+  auto tie = [&](int a, int b) {
+    m_links.push_back(PutLink(m_boxes[size_t(a)], m_boxes[size_t(b)], SSymListPt{Centre(a), Centre(b)}));
+  };
+  for (int i = 1; i < kNodes; ++i) tie(below(i), i);
+  ASSERT_TRUE(Run());
+  HMODULE engine = LoadLibraryW(SSymLayoutEngine::File().c_str());
+  ASSERT_NE(engine, nullptr);
+  const auto cached = reinterpret_cast<int (*)()>(GetProcAddress(engine, "KvLayoutCachedDiagrams"));
+  ASSERT_NE(cached, nullptr);
+  const int kept = cached();
+  {
+    // Another session, whose diagram of three boxes the engine lays out.
+    auto* other = new SRepSession();
+    other->AddRef();
+    auto* diagram = new TDiagram(other);
+    diagram->AddRef();
+    diagram->SetSession(other);
+    for (int i = 0; i < 3; ++i) {
+      void* made = nullptr;
+      ASSERT_EQ(other->CreateObject(CLSID_SSymRectangle, IID_ISRepObject, &made), S_OK);
+      auto* box = dynamic_cast<SSymRectangle*>(SRepObject::FromInterface(static_cast<ISRepObject*>(made)));
+      ASSERT_NE(box, nullptr);
+      box->m_rect = SSymRect(i * 9000, 3600, i * 9000 + 7200, 0);
+      diagram->Add(box->Sym());
+      box->Release();
+    }
+    SSymAutoLayoutParam param(diagram);
+    param.m_options.m_nStyle = SSymAutoLayoutStyle::Hierarchic;
+    param.m_options.m_bAutomatic = 0;
+    ASSERT_TRUE(static_cast<ISSymDiagram*>(diagram)->AutoLayout(param));
+    EXPECT_EQ(cached(), kept + 1);
+    diagram->Release();
+    other->Release();
+  }
+  EXPECT_EQ(cached(), kept) << "the closed session's diagram is forgotten, the open one's kept";
+  FreeLibrary(engine);
+  // One link more: the follow-up keeps the drawing, few boxes move.
+  tie(3, 57);
+  const std::vector<SSymRect> was = Rects();
+  ASSERT_TRUE(Run());
+  int moved = 0;
+  const std::vector<SSymRect> now = Rects();
+  for (std::size_t i = 0; i < now.size(); ++i) moved += !(now[i] == was[i]);
+  EXPECT_LE(moved, kNodes / 10);
+  EXPECT_TRUE(Messages().empty());
+}
+
 // A hierarchic run again keeps every route, and after one added link every
 // route between symbols that stayed, point for point, whatever the links'
 // line style: a link with right-angled or rounded corners puts the route it

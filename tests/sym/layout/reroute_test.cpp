@@ -188,8 +188,7 @@ TEST_F(ReRoute, ADiagramKeepsItsCacheWhenUnsyncedAndLosesItWhenDeleted) {
 // What the engine keeps of a diagram goes with the diagram: a diagram made
 // later at its address, with symbols where the old ones stood, must not
 // meet the layouts and routes of the old one. A session that goes away
-// takes every diagram's cache (which were its own is not known); a diagram
-// forgotten, its own.
+// takes the caches of its own diagrams; a diagram forgotten, its own.
 TEST_F(ReRoute, TheEngineDropsTheCacheOfADiagramThatGoesAway) {
   struct {
     const char* name;
