@@ -63,15 +63,19 @@
 // it, and a link that still holds those points is read as the route
 // written. A route given back unchanged is not written again.
 //
-// Crossings: each crossing is given to the later link of the set (the one
-// drawn over the other), weighted by its distance from the start of that
-// link along its path; a link's crossings come in that order.
+// Crossings: each crossing is given to the link drawn over the other (the
+// later one in its diagram's drawing order; the set itself is ordered by
+// the links' addresses, which would let the heap decide), weighted by its
+// distance from the start of that link along its path; a link's crossings
+// come in that order.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "plugins/kvlayout/bridge/lsymbols.h"
@@ -187,7 +191,7 @@ int RouteDiagram(ISSymDiagram* diagram, const std::vector<ISSymbol*>& touched) {
   return kvl::WriteRoutes(graph, symbols, result);
 }
 
-// The crossings of the links, each given to the later link of the set.
+// The crossings of the links, each given to the link drawn over the other.
 int Crossings(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out);
 }  // namespace
 
@@ -301,6 +305,46 @@ KV_LAYOUT_EXPORT int SDoRetrieveIntersections(SComBag<ISSymbol>& links, ISWeight
 }
 
 namespace {
+// Where a link is drawn among its diagram's symbols: the places, from the
+// top-level symbol down to the link, of each symbol among its owner's (the
+// diagram's drawing order, then the members of a group or the children of
+// a composite, which draw with it); lower is drawn first. A link that lies
+// outside a diagram's drawing has no place (after every other).
+using DrawPlace = std::vector<int>;
+constexpr int kMaxOwners = 64;
+
+DrawPlace DrawPlaceOf(ISSymbol* link, ISSymDiagram* diagram) {
+  const DrawPlace none{std::numeric_limits<int>::max()};
+  if (!diagram) return none;
+  DrawPlace place;
+  SComWrap<ISSymbol> at(link);
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxOwners) return none;
+    SComOut<ISSymOwner> owner;
+    if (FAILED(at->GetOwner(&owner)) || !owner) return none;
+    int index = -1;
+    if (SComWrap<ISSymDiagram> top(owner.Get()); !top.IsNull()) {
+      index = top.Get() == diagram ? top->GetPos(at.Get()) : -1;
+      if (index < 0) return none;
+      place.push_back(index);
+      break;
+    }
+    SComTable<ISSymbol> members;
+    if (SComWrap<ISSymGroup> group(owner.Get()); !group.IsNull()) {
+      if (FAILED(group->GetListSym(members))) return none;
+    } else if (SComWrap<ISSymCompSym> composite(owner.Get()); !composite.IsNull()) {
+      if (FAILED(composite->GetAllChildren(members, 0))) return none;
+    }
+    index = members.IndexOf(at.Get());
+    if (index < 0) return none;
+    place.push_back(index);
+    at = SComWrap<ISSymbol>(owner.Get());
+    if (at.IsNull()) return none;
+  }
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
 int Crossings(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out) {
   if (!out) return 1;
   const int n = links.GetCount();
@@ -308,7 +352,8 @@ int Crossings(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out) {
   // Each link's diagram and place in the set; the index of its diagram
   // takes its points (re-indexing it only when they changed).
   std::vector<kvl::CrossingIndex*> indexOf(static_cast<size_t>(n), nullptr);
-  std::unordered_map<std::uint64_t, int> place;
+  // Each link's place in the set and in its diagram's drawing.
+  std::unordered_map<std::uint64_t, std::pair<DrawPlace, int>> place;
   for (int i = 0; i < n; ++i) {
     ISSymbol* link = links.GetAt(i);
     if (!link) continue;
@@ -323,17 +368,19 @@ int Crossings(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out) {
     for (int k = 0; k < pts.GetCount(); ++k) points.push_back({double(pts[k].x), double(pts[k].y)});
     index.Set(KeyOf(link), points);
     indexOf[static_cast<size_t>(i)] = &index;
-    place[KeyOf(link)] = i;
-  }
+    place[KeyOf(link)] = {DrawPlaceOf(link, diagram.Get()), i};
+    }
   for (int i = 0; i < n; ++i) {
     ISSymbol* link = links.GetAt(i);
     if (!link) continue;
     SSymCrossings found;
     if (const kvl::CrossingIndex* index = indexOf[static_cast<size_t>(i)]) {
-      // The later link of the set carries the bridge.
-      const auto over = [&place, i](std::uint64_t other) {
+      // The link drawn over the other carries the bridge (of two with no
+      // place in a drawing, the later one of the set).
+      const std::pair<DrawPlace, int> mine = place[KeyOf(link)];
+      const auto over = [&place, &mine](std::uint64_t other) {
         const auto it = place.find(other);
-        return it != place.end() && it->second < i;
+        return it != place.end() && it->second < mine;
       };
       for (const kvl::LCrossing& c : index->CrossingsOf(KeyOf(link), over))
         found.Add(SWeighted<SSymPoint, double>(SSymPoint(LONG(std::lround(c.at.x)), LONG(std::lround(c.at.y))), c.along));

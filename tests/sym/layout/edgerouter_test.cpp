@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "kvrep/srepsession.h"
+#include "sym/composite/symgroup.h"
 #include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutengine.h"
 #include "sym/links/symlinkbase.h"
@@ -91,7 +93,8 @@ TEST_F(EdgeRouter, CrossingsOfTwoLinksGoToTheLaterOneInOrderAlongIt) {
   SSymEdgeRouter& router = SSymEdgeRouter::Instance();
   router.ComputeIntersections(links);
   ASSERT_FALSE(router.IsEngineLocked()) << router.GetEngineMessage().ToUtf8();
-  // The bag is sorted by pointer: the later link of the set carries the bridges.
+  // Links in no diagram have no drawing order: the later one of the set
+  // (sorted by pointer) carries the bridges.
   const bool zigzagLater = links.GetAt(1) == zigzag->Sym();
   ISSymbol* over = zigzagLater ? zigzag->Sym() : across->Sym();
   ISSymbol* under = zigzagLater ? across->Sym() : zigzag->Sym();
@@ -107,6 +110,47 @@ TEST_F(EdgeRouter, CrossingsOfTwoLinksGoToTheLaterOneInOrderAlongIt) {
     EXPECT_EQ(crossings[0].m_value, SSymPoint(3000, 5500));
     EXPECT_EQ(crossings[2].m_value, SSymPoint(15000, 5500));
   }
+}
+
+// The bridge goes to the link drawn over the other, in either stacking
+// order, for top-level links and for a link inside a group; whichever lies
+// first in memory decides nothing.
+TEST_F(EdgeRouter, TheLinkDrawnOverTheOtherCarriesTheBridge) {
+  SSymRectangle* a = Box(SSymRect(0, 6000, 1000, 5000));
+  SSymRectangle* b = Box(SSymRect(19000, 6000, 20000, 5000));
+  SSymRectangle* c = Box(SSymRect(9500, 20000, 10500, 19000));
+  SSymRectangle* d = Box(SSymRect(9500, 1000, 10500, 0));
+  TBridgedLink* h = Link(a, b, SSymListPt{{1000, 5500}, {19000, 5500}});
+  TBridgedLink* v = Link(c, d, SSymListPt{{10000, 19000}, {10000, 1000}});
+  SCurrentContextChange outside(Session(), nullptr);
+  for (SSymBase* s : std::initializer_list<SSymBase*>{a, b, c, d, h, v}) ASSERT_EQ(Diagram()->Add(s->Sym()), S_OK);
+  SSymEdgeRouter& router = SSymEdgeRouter::Instance();
+  auto carrier = [&]() -> TBridgedLink* {
+    SComBag<ISSymbol> links;
+    links.Add(h->Sym());
+    links.Add(v->Sym());
+    router.ComputeIntersections(links);
+    EXPECT_FALSE(router.IsEngineLocked()) << router.GetEngineMessage().ToUtf8();
+    const int onH = router.GetIntersections(h->Sym()).GetCount(), onV = router.GetIntersections(v->Sym()).GetCount();
+    EXPECT_EQ(onH + onV, 1);
+    return onH ? h : v;
+  };
+  for (TBridgedLink* over : {h, v, h}) {
+    ASSERT_EQ(Diagram()->MoveTo(over->Sym(), Diagram()->GetCount() - 1), S_OK);
+    EXPECT_EQ(carrier(), over) << (over == h ? "the across link" : "the upright link") << " drawn last";
+  }
+  // The upright link inside a group drawn below the across link, then above.
+  void* made = nullptr;
+  ASSERT_EQ(m_session->CreateObject(CLSID_SSymGroup, IID_ISRepObject, &made), S_OK);
+  m_own.push_back(static_cast<ISRepObject*>(made));
+  auto* group = dynamic_cast<SSymGroup*>(SRepObject::FromInterface(static_cast<ISRepObject*>(made)));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(Diagram()->Add(group->Sym()), S_OK);
+  ASSERT_EQ(group->Add(v->Sym()), S_OK);
+  ASSERT_EQ(Diagram()->MoveTo(group->Sym(), 0), S_OK);
+  EXPECT_EQ(carrier(), h);
+  ASSERT_EQ(Diagram()->MoveTo(group->Sym(), Diagram()->GetCount() - 1), S_OK);
+  EXPECT_EQ(carrier(), v);
 }
 
 TEST_F(EdgeRouter, BridgesDrawnOnARasterAndInSvgAreStoredAndHit) {
