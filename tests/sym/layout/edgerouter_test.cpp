@@ -74,6 +74,22 @@ class EdgeRouter : public SymFixture {
     l->ListPt = pts;
     return l;
   }
+  // Two links crossing at (10000, 5500): one across between two boxes, one
+  // upright between two others.
+  struct Crossing {
+    SSymRectangle* ends[4];
+    TBridgedLink* across;
+    TBridgedLink* upright;
+  };
+  Crossing Cross() {
+    Crossing x{{Box(SSymRect(0, 6000, 1000, 5000)), Box(SSymRect(19000, 6000, 20000, 5000)),
+                Box(SSymRect(9500, 20000, 10500, 19000)), Box(SSymRect(9500, 1000, 10500, 0))},
+               nullptr,
+               nullptr};
+    x.across = Link(x.ends[0], x.ends[1], SSymListPt{{1000, 5500}, {19000, 5500}});
+    x.upright = Link(x.ends[2], x.ends[3], SSymListPt{{10000, 19000}, {10000, 1000}});
+    return x;
+  }
   std::vector<ISRepObject*> m_own;
 };
 
@@ -116,14 +132,11 @@ TEST_F(EdgeRouter, CrossingsOfTwoLinksGoToTheLaterOneInOrderAlongIt) {
 // order, for top-level links and for a link inside a group; whichever lies
 // first in memory decides nothing.
 TEST_F(EdgeRouter, TheLinkDrawnOverTheOtherCarriesTheBridge) {
-  SSymRectangle* a = Box(SSymRect(0, 6000, 1000, 5000));
-  SSymRectangle* b = Box(SSymRect(19000, 6000, 20000, 5000));
-  SSymRectangle* c = Box(SSymRect(9500, 20000, 10500, 19000));
-  SSymRectangle* d = Box(SSymRect(9500, 1000, 10500, 0));
-  TBridgedLink* h = Link(a, b, SSymListPt{{1000, 5500}, {19000, 5500}});
-  TBridgedLink* v = Link(c, d, SSymListPt{{10000, 19000}, {10000, 1000}});
+  const Crossing x = Cross();
+  TBridgedLink *h = x.across, *v = x.upright;
   SCurrentContextChange outside(Session(), nullptr);
-  for (SSymBase* s : std::initializer_list<SSymBase*>{a, b, c, d, h, v}) ASSERT_EQ(Diagram()->Add(s->Sym()), S_OK);
+  for (SSymBase* s : std::initializer_list<SSymBase*>{x.ends[0], x.ends[1], x.ends[2], x.ends[3], h, v})
+    ASSERT_EQ(Diagram()->Add(s->Sym()), S_OK);
   SSymEdgeRouter& router = SSymEdgeRouter::Instance();
   auto carrier = [&]() -> TBridgedLink* {
     SComBag<ISSymbol> links;
@@ -154,12 +167,8 @@ TEST_F(EdgeRouter, TheLinkDrawnOverTheOtherCarriesTheBridge) {
 }
 
 TEST_F(EdgeRouter, BridgesDrawnOnARasterAndInSvgAreStoredAndHit) {
-  SSymRectangle* a = Box(SSymRect(0, 6000, 1000, 5000));
-  SSymRectangle* b = Box(SSymRect(19000, 6000, 20000, 5000));
-  SSymRectangle* c = Box(SSymRect(9500, 20000, 10500, 19000));
-  SSymRectangle* d = Box(SSymRect(9500, 1000, 10500, 0));
-  TBridgedLink* h = Link(a, b, SSymListPt{{1000, 5500}, {19000, 5500}});
-  TBridgedLink* v = Link(c, d, SSymListPt{{10000, 19000}, {10000, 1000}});
+  const Crossing x = Cross();
+  TBridgedLink *h = x.across, *v = x.upright;
   SComBag<ISSymbol> links;
   links.Add(h->Sym());
   links.Add(v->Sym());
@@ -352,12 +361,9 @@ TEST_F(RouterNotify, AddDiagramTakesEverySymbolOfItsCollection) {
 
 TEST_F(RouterNotify, ForgettingAnObjectLetsGoOfEverythingHeld) {
   SSymEdgeRouter& router = SSymEdgeRouter::Instance();
-  SSymRectangle* a = Box(SSymRect(0, 6000, 1000, 5000));
-  SSymRectangle* b = Box(SSymRect(19000, 6000, 20000, 5000));
-  SSymRectangle* c = Box(SSymRect(9500, 20000, 10500, 19000));
-  SSymRectangle* d = Box(SSymRect(9500, 1000, 10500, 0));
-  TBridgedLink* h = Link(a, b, SSymListPt{{1000, 5500}, {19000, 5500}});
-  TBridgedLink* v = Link(c, d, SSymListPt{{10000, 19000}, {10000, 1000}});
+  const Crossing x = Cross();
+  SSymRectangle* a = x.ends[0];
+  TBridgedLink *h = x.across, *v = x.upright;
   SComBag<ISSymbol> links;
   links.Add(h->Sym());
   links.Add(v->Sym());

@@ -45,6 +45,17 @@ class LinkStd : public LinkFixture {
     l->SetSrcText(SString(u"source"));
     return l;
   }
+  // New boxes a and b, b `dy` above a and close beside it, and a short text
+  // link between them with a diamond at each end, which its pen and shadow
+  // pull back (by twice the pen width): its arrowheads reach past its points.
+  SSymLinkSym* Sloped(LONG dy) {
+    m_a = Box(SSymRect(0, 2000, 2000, 0));
+    m_b = Box(SSymRect(2600, 2000 + dy, 4600, dy));
+    auto* l = dynamic_cast<SSymLinkSym*>(
+        Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1000 + dy}}, 0, CLSID_SSymLinkSym));
+    if (l) l->SetSymArrow(4 | 8, 12, 0);
+    return l;
+  }
   // Where label i belongs now.
   static SSymPoint Place(SSymLinkStd* l, int i) {
     SSymPoint pos, anchor;
@@ -149,12 +160,8 @@ TEST_F(LinkStd, TheRectangleFollowsWhatPullsTheArrowheads) {
     // Short links of many slopes, whose arrowheads reach past their points:
     // the pull moves the arrowheads' extent on some.
     for (LONG dy = -1500; dy <= 1500; dy += 37) {
-      m_a = NewBox(SSymRect(0, 2000, 2000, 0));
-      m_b = NewBox(SSymRect(2600, 2000 + dy, 4600, dy));
-      auto* l = dynamic_cast<SSymLinkSym*>(
-          Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1000 + dy}}, 0, CLSID_SSymLinkSym));
+      SSymLinkSym* l = Sloped(dy);
       ASSERT_NE(l, nullptr);
-      l->SetSymArrow(4 | 8, 12, 0);  // a diamond, pulled back by twice the pen width
       const SSymRect before = normal(l->m_rect);
       ASSERT_EQ(before, normal(l->FittedClipRect()));
       c.make(*this, l);
@@ -191,10 +198,8 @@ TEST_F(LinkStd, TheUndoAndRedoOfAnEndSymbolsFormatRefitTheLinksOnIt) {
     SCOPED_TRACE(c.what);
     int moved = 0;
     for (LONG dy = -1500; dy <= 1500; dy += 37) {
-      m_a = NewBox(SSymRect(0, 2000, 2000, 0));
-      m_b = NewBox(SSymRect(2600, 2000 + dy, 4600, dy));
-      SSymLinkBase* l = Link(m_a, m_b, SSymListPt{{1000, 1000}, {3600, 1000 + dy}}, 0, CLSID_SSymLinkSym);
-      l->SetSymArrow(4 | 8, 12, 0);  // a diamond, pulled back by twice the pen width
+      SSymLinkSym* l = Sloped(dy);
+      ASSERT_NE(l, nullptr);
       const SSymRect before = normal(l->m_rect);
       {
         SRepCreateContext step(Session());
