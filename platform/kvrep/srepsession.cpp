@@ -96,24 +96,10 @@ void SRepContext::AddDone(SRepActionPtr action) {
   m_done.push_back(true);
 }
 
-void SRepContext::AddDoneBeforeCause(SRepActionPtr action) {
-  if (!action) return;
-  // Only a creation context's records keep no index by position.
-  if (m_kind != Kind::Create || m_cause < 0 || m_cause >= GetActionCount()) {
-    AddDone(std::move(action));
-    return;
-  }
-  const auto at = static_cast<std::ptrdiff_t>(m_cause);
-  m_actions.insert(m_actions.begin() + at, std::move(action));
-  m_done.insert(m_done.begin() + at, true);
-  ++m_cause;  // the cause moved one on
-}
-
 void SRepContext::AddDoneFirst(SRepActionPtr action) {
   if (!action) return;
   m_actions.insert(m_actions.begin(), std::move(action));
   m_done.insert(m_done.begin(), true);
-  if (m_cause >= 0) ++m_cause;
 }
 
 SRepActionBase* SRepContext::GetAction(int index) {

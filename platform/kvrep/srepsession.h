@@ -62,25 +62,11 @@ class SRepContext final : public ISRepContext {
   // A pending record whose change failed when the lockout made it, added
   // again as pending (a lockout context only).
   void AddPendingAgain(SRepActionPtr action);
-  // A record of a change already made that follows from the recorded
-  // change whose collection callbacks run now (a group fitting its members
-  // again when one comes or goes): it goes in just before that change's
-  // record, so that an undo runs it once that change is taken back, and a
-  // redo before the change is made again. Appended when no recorded
-  // change's callbacks run.
-  void AddDoneBeforeCause(SRepActionPtr action);
   // A record of a change already made that must be the step's first: an
   // undo runs it after every other record of the step (a record that gives
   // back what the step's other records leave otherwise, such as rectangles
   // worked out from other symbols). For creation contexts only.
   void AddDoneFirst(SRepActionPtr action);
-  // Names the record whose collection callbacks run now (its position, -1
-  // for none); answers the one named before, to be named again after.
-  int SetCause(int position) {
-    const int was = m_cause;
-    m_cause = position;
-    return was;
-  }
   // The last record, which a new change of the same kind may join: in a
   // lockout only a pending one (a record of a change made there holds the
   // state before, which a pending change cannot join).
@@ -168,7 +154,6 @@ class SRepContext final : public ISRepContext {
   SRepSession* m_session;
   Kind m_kind;
   int m_state = 0;
-  int m_cause = -1;  // see SetCause
   bool m_applied = false;  // a lockout that was applied
   int m_pending = 0;       // how many records are pending
   int m_endedAt = 0;       // the records held when the last step made in a lockout ended

@@ -365,28 +365,11 @@ void FitNestedLinks(SSymComposite* top) {
 }  // namespace
 
 namespace {
-// The group and the groups around it, innermost first (each once).
-std::vector<SComWrap<ISSymbol>> GroupAndOwners(SSymGroup* g) {
-  std::vector<SComWrap<ISSymbol>> out{SComWrap<ISSymbol>(g->Sym())};
-  std::unordered_set<ISSymbol*> seen{g->Sym()};
-  for (ISSymbol* at = g->Sym(); at;) {
-    SComOut<ISSymOwner> owner;
-    if (at->GetOwner(&owner) != S_OK || !owner) break;
-    SComWrap<ISSymGroup> group(owner.Get());
-    SComWrap<ISSymbol> above(owner.Get());
-    if (group.IsNull() || above.IsNull() || !seen.insert(above.Get()).second) break;
-    out.push_back(above);
-    at = above.Get();
-  }
-  return out;
-}
-
 // A member came or went: the group fits its members again, and so do the
 // groups around it. A group that a resize left otherwise than its members
-// give loses that rectangle here, and a replay of the membership change
-// fits again without giving it back; so the step keeps the rectangles they
-// had in a record just before the change's own, which an undo runs once
-// the member is back (or gone again).
+// give loses that rectangle here; the step keeps the rectangles of the
+// groups it changed, before and after, when it ends (the rectangle
+// notifier's settling), and its undo gives them back.
 void FitAfterMembership(SSymGroup* g) {
   if (g->FitsSuspended()) {
     g->OweFit();  // made when the suspension ends
@@ -394,18 +377,11 @@ void FitAfterMembership(SSymGroup* g) {
   }
   SRepSession* session = g->GetSessionImpl();
   SRepContext* ctx = session ? session->Current() : nullptr;
-  const bool record = ctx && ctx->GetKind() == SRepContext::Kind::Create && g->IsHeld();
+  const bool recording = ctx && ctx->GetKind() == SRepContext::Kind::Create && g->IsHeld();
   // A record over many members (a shadow record, a group record) leaves
   // the group to whoever runs it: the step's end, or the end of the run.
-  if (!record && SSymGroupFitsHeld::IsHeld()) return;
-  std::vector<SSymActionRects::Entry> before;
-  if (record) before = SSymActionRects::Of(GroupAndOwners(g));
+  if (!recording && SSymGroupFitsHeld::IsHeld()) return;
   g->RecomputeClipRect(1);
-  const bool changed = std::any_of(before.begin(), before.end(), [](const SSymActionRects::Entry& e) {
-    const SSymBase* base = SSymBase::FromInterface(e.symbol.Get());
-    return base && !(base->m_rect == e.rect);
-  });
-  if (changed) ctx->AddDoneBeforeCause(std::make_unique<SSymActionRects>(std::move(before), true));
 }
 }  // namespace
 
