@@ -119,6 +119,11 @@ void SSymArrowFigure::Transform(const SSymMatrix& matrix) {
 }
 
 void SSymArrowFigure::CopyGeometry(const SSymArrowFigure& source) {
+  if (m_kind == Group && source.m_kind == Group) {
+    for (size_t i = 0; i < m_members.size() && i < source.m_members.size(); ++i)
+      m_members[i].CopyGeometry(source.m_members[i]);
+    return;
+  }
   const bool pointsHere = m_kind == Polygon || m_kind == Polyline;
   const bool pointsThere = source.m_kind == Polygon || source.m_kind == Polyline;
   if (pointsHere && pointsThere) {
@@ -129,6 +134,13 @@ void SSymArrowFigure::CopyGeometry(const SSymArrowFigure& source) {
     m_rect = source.m_rect;
     m_start = source.m_start;
     m_end = source.m_end;
+    return;
+  }
+  // A boxed part takes the rectangle whole, its size included: a quarter
+  // turn trades width and height, and a part held in range at the edge of
+  // the coordinates is squeezed; a move alone kept either for good.
+  if (!pointsHere && m_kind != Group && !pointsThere && source.m_kind != Group) {
+    m_rect = source.m_rect;
     return;
   }
   const SSymRect a = source.GetBoundRect(), b = GetBoundRect();
@@ -303,13 +315,6 @@ void SSymTabArrow::ResetEntry(ArrowEntry& e) {
   e.m_ptTip = e.m_ptModelTip;
   e.m_ptBase = e.m_ptModelBase;
   std::copy(std::begin(e.m_ptModelCorner), std::end(e.m_ptModelCorner), std::begin(e.m_ptCorner));
-  if (!e.m_pModel || !e.m_pSymbol) return;
-  if (e.m_pModel->GetKind() == SSymArrowFigure::Group && e.m_pSymbol->GetKind() == SSymArrowFigure::Group) {
-    auto& work = e.m_pSymbol->Members();
-    const auto& model = e.m_pModel->Members();
-    for (size_t i = 0; i < work.size() && i < model.size(); ++i) CopyGeometry(&work[i], &model[i]);
-    return;
-  }
   CopyGeometry(e.m_pSymbol.get(), e.m_pModel.get());
 }
 

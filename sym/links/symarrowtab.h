@@ -59,8 +59,9 @@ class SSymArrowFigure {
   // size and moves its centre (width and height trade places when the turn
   // is nearer a quarter turn), and an arc's end points are transformed.
   void Transform(const SSymMatrix& matrix);
-  // The geometry of `source` (points, arc rectangle and ends, or a move by
-  // the difference of the centres, as the kinds allow).
+  // The geometry of `source` as the kinds allow: points, a boxed part's
+  // rectangle (an arc's with its ends), the leading members two groups both
+  // have, member by member; otherwise a move by the difference of the centres.
   void CopyGeometry(const SSymArrowFigure& source);
   // Every part keeps its own pen style and takes this width and colour.
   void SetPenWidthColor(LONG width, SSymColor color);

@@ -280,6 +280,34 @@ TEST_F(Arrow, UprightFiguresSlideAlongTheLineWithoutTurning) {
   EXPECT_EQ(copy->GetType(), 60);
 }
 
+// The working figure is shared by every arrow of a type: a placement starts
+// from the model whatever the last one left in it, the sizes of its boxed
+// parts included.
+TEST_F(Arrow, APlacementStartsFromTheModelWhateverTheLastOneLeft) {
+  struct Case {
+    const char* name;
+    int type;
+    size_t member;  // the boxed part of the group
+    SSymListPt first;
+  } cases[] = {
+      {"turned a quarter", 18, 1, {{0, 0}, {0, 5000}}},
+      {"upright, held in range at the edge", 43, 0, {{INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}}},
+      {"upright blank rectangle, held in range at the edge", 42, 1, {{INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}}},
+      {"turned, held in range at the edge", 18, 1, {{INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnLine(c.first, 2, c.type);
+    SSymArrow* a = OnLine({{0, 0}, {5000, 0}}, 2, c.type);
+    SSymRect work = a->GetEntry()->m_pSymbol->Members()[c.member].Rect();
+    SSymRect model = a->GetEntry()->m_pModel->Members()[c.member].Rect();
+    work.Normalize();
+    model.Normalize();
+    EXPECT_EQ(work.Width(), model.Width());
+    EXPECT_EQ(work.Height(), model.Height());
+  }
+}
+
 // The line's rectangle places its arrowheads without the figure they share:
 // tip, base and rectangle must be those of the full placement (turned and
 // upright types, short and long lines, a line without length), and the
