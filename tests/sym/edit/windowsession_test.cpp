@@ -474,6 +474,15 @@ class WindowSession : TEditingWindows {
     const unsigned kind = st.d % 15;
     if (std::getenv("KV_WINDOW_SESSION_TRACE"))
       std::printf("  setter %u on %s by (%ld,%ld)\n", kind, m_names(s).c_str(), long(dx), long(dy));
+    // (A symbol's rectangle only for one no link ends on: the links follow
+    // a moved symbol when the move is made, and stand where they were while
+    // a lockout holds it, where the person's next pick or press would meet
+    // them otherwise than given directly.)
+    auto linked = [&] {
+      SComWrap<ISSymLinkable> linkable(s->Sym());
+      return !linkable.IsNull() && linkable->GetLinks().GetCount() > 0;
+    };
+    if ((kind <= 1 || (kind >= 11 && kind <= 13)) && linked()) return;
     const LONG colors[] = {0x0000FF, 0x00C000, 0xFFFF00, 0xFFFFFF};
     auto* pen = dynamic_cast<SSymBasePen*>(s);
     auto* solid = dynamic_cast<SSymSolid*>(s);
@@ -538,8 +547,7 @@ class WindowSession : TEditingWindows {
         // (Only a symbol no link ends on: the links hidden along with a
         // symbol are hidden when the hide is made, and read as shown while
         // a lockout holds it, where the person's next pick would differ.)
-        SComWrap<ISSymLinkable> linkable(s->Sym());
-        if (!linkable.IsNull() && linkable->GetLinks().GetCount() > 0) return;
+        if (linked()) return;
         s->SetHidden(true);
         s->SetHidden(false);
         return;
