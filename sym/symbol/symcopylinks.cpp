@@ -102,5 +102,22 @@ std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies) {
     for (int end = 0; end < 2; ++end)
       if (EndOf(to.Get(), end) != SComWrap<ISSymbol>(ends[end]).Get()) to->AttachSym(end, ends[end], at[end]);
   }
+  // A link that ends on a link not kept is not kept either: the deletion of
+  // that link takes it along, however far down the links on links go.
+  std::unordered_set<ISSymbol*> dropped(orphans.begin(), orphans.end());
+  for (bool more = !dropped.empty(); more;) {
+    more = false;
+    for (const auto& [original, copy] : copies) {
+      SComWrap<ISSymLink> link(copy);
+      if (link.IsNull() || dropped.count(copy)) continue;
+      for (int end = 0; end < 2; ++end)
+        if (ISSymbol* held = EndOf(link.Get(), end); held && dropped.count(held)) {
+          dropped.insert(copy);
+          orphans.push_back(copy);
+          more = true;
+          break;
+        }
+    }
+  }
   return orphans;
 }

@@ -22,7 +22,8 @@ void SSymPairCopiedMembers(ISSymbol* original, ISSymbol* copy, SSymCopyMap& copi
 // copies of its ends, at the points where the original meets them (a copy
 // that already holds two copied ends is left as it is; one that arrives
 // holding its original's ends moves to their copies). Answers the copies of
-// the links with an end that was not copied: the caller must not keep them.
+// the links with an end that was not copied, and of the links ending on
+// those, at any depth: the caller must not keep them.
 std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies);
 
 // Whether `link` holds a symbol at both its ends.

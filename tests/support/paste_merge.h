@@ -20,11 +20,12 @@ class TSymbolMerge : public SSymMerge {
  protected:
   int CanMergeObject(ISRepObject*) override { return 1; }
   int AttachSymbol(ISSymbol* symbol) override { return Take(symbol); }
-  // The merge leaves links to the host: they join once their ends are in.
+  // The merge leaves links to the host: they join once their ends are in
+  // (a link the paste dropped, its end left behind, is not taken).
   void PostMergeSymbols() override {
     SRepObjIterator it(GetRoot(), SSymMergeId::RootObjects);
     while (ISRepObject* o = it.Next())
-      if (!SComWrap<ISSymLink>(o).IsNull()) Take(SComWrap<ISSymbol>(o).Get());
+      if (!o->IsDeleted() && !SComWrap<ISSymLink>(o).IsNull()) Take(SComWrap<ISSymbol>(o).Get());
   }
 
  private:

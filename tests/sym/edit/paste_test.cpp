@@ -389,26 +389,43 @@ std::vector<ISSymbol*> AllSymbols(ISSymDiagram* d) {
 }
 
 // A pasted link joins the copies of its ends; a link whose end stays behind
-// is not pasted. Copied symbols of this session (the clipboard's, or a drop
-// on a window of the session) and the repository's data that a drag
-// carries to another window, for a loose link and for one inside a group.
+// is not pasted, nor a link that ends on such a link. Copied symbols of this
+// session (the clipboard's, or a drop on a window of the session) and the
+// repository's data that a drag carries to another window, for a loose link
+// and for one inside a group; the window selects only what was pasted.
 TEST_F(PasteDiagramTest, APastedLinkJoinsTheCopiesOfItsEndsOrIsNotPasted) {
   struct Case {
     const char* name;
     bool grouped;                 // the boxes and their link are grouped first
-    std::vector<std::size_t> carried;  // of {a, b, link} or {group}
+    bool onLink;                  // a third box d and a link from it ending on the link
+    std::vector<std::size_t> carried;  // of {a, b, link, d, link on the link} or {group}
     std::size_t symbols, links;   // pasted, group members included
   };
   const Case cases[] = {
-      {"a box and its link, the other end left behind", false, {0, 2}, 1, 0},
-      {"the link alone", false, {2}, 0, 0},
-      {"both boxes and their link", false, {0, 1, 2}, 3, 1},
-      {"a group of two linked boxes", true, {0}, 4, 1},
+      {"a box and its link, the other end left behind", false, false, {0, 2}, 1, 0},
+      {"the link alone", false, false, {2}, 0, 0},
+      {"both boxes and their link", false, false, {0, 1, 2}, 3, 1},
+      {"a group of two linked boxes", true, false, {0}, 4, 1},
+      {"a link on a link whose end was left behind", false, true, {0, 2, 3, 4}, 2, 0},
+      {"the same, the link on the link listed first", false, true, {4, 3, 2, 0}, 2, 0},
+      {"a link on a link, every end carried", false, true, {4, 0, 1, 2, 3}, 5, 2},
   };
   for (const Case& c : cases) {
     for (const bool stream : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (stream ? ", carried to another window" : ", copied here"));
-      const std::vector<ISSymbol*> scene = Scene();
+      std::vector<ISSymbol*> scene = Scene();
+      if (c.onLink) {
+        auto* d = New<SSymRectangle>(m_session, CLSID_SSymRectangle);
+        d->PutRect(SSymRect(7200, 21600, 14400, 18000));
+        auto* onLink = New<SSymLinkSym>(m_session, CLSID_SSymLinkSym);
+        ASSERT_EQ(onLink->AttachSym(0, d->Linkable(), SSymPoint(10800, 18000)), S_OK);
+        ASSERT_EQ(onLink->AttachSym(1, SComWrap<ISSymLinkable>(scene[2]).Get(), SSymPoint(10800, 3600)), S_OK);
+        m_links.push_back(onLink);
+        for (ISSymbol* s : {d->Sym(), onLink->Sym()}) {
+          m_edit->Add(s);
+          scene.push_back(s);
+        }
+      }
       std::vector<ISSymbol*> top = scene;
       if (c.grouped) {
         SSymSelection* sel = m_view->GetSelection();
@@ -465,6 +482,9 @@ TEST_F(PasteDiagramTest, APastedLinkJoinsTheCopiesOfItsEndsOrIsNotPasted) {
       }
       EXPECT_EQ(pasted.size(), c.symbols);
       EXPECT_EQ(links, c.links);
+      SSymSelection* selection = view->GetSelection();
+      for (int i = 0; i < selection->GetCount(); ++i)
+        EXPECT_FALSE(SSymGetRepObject(selection->GetAt(i))->IsDeleted()) << "selected " << i;
       DetachAllLinks(m_edit->Diagram());
       DetachAllLinks(other->Diagram());
       for (ISSymbol* s : AllSymbols(into))

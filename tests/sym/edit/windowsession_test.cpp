@@ -1649,6 +1649,22 @@ const Case kCases[] = {
      {{kShape, 1, 4073892514u, 2095094731u, 2925530619u, 623565327u},
       {kLockoutApplied, 1, 1555100336u, 427339577u, 2613415932u, 704500624u}},
      true},
+    // A link drawn from a line lying across another link ends on that link;
+    // the two links and the line copied without the ends of the first link,
+    // then pasted: the first link is not pasted, and the one ending on it
+    // goes with it, out of the window's selection too.
+    {"PasteOfALinkEndingOnALinkLeftWithoutItsEnds",
+     {{kShape, 0, 0u, 37255u, 1220u, 0u},
+      {kShape, 0, 0u, 37155u, 1220u, 0u},
+      {kLink, 0, 0u, 1u, 0u, 0u},
+      {kShape, 0, 4u, 52975u, 3620u, 0u},
+      {kDragMove, 0, 2u, 665u, 2u, 0u},
+      {kShape, 0, 3u, 83995u, 440u, 0u},
+      {kShape, 0, 0u, 87935u, 1220u, 0u},
+      {kLink, 0, 2u, 4u, 0u, 0u},
+      {kBand, 0, 29305u, 105565u, 1u, 0u},
+      {kCommand, 0, 20u, 0u, 0u, 0u},
+      {kCommand, 0, 22u, 0u, 0u, 0u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
