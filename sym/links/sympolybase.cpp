@@ -359,6 +359,10 @@ HRESULT SSymPolyBase::SetSymArrow(int endMask, long type, int redraw) {
   if (changed) {
     if (redraw) Redraw(nullptr);
     RecomputeClipRect(0, 0);
+    // The links that end on this one meet its arrowheads: also while a
+    // step runs back or forth, where the new rectangle leaves them be (no
+    // record keeps them, see SSymBase::PutRect), they fit theirs again.
+    if (IsInUndoContext()) RefitLinksOnOutline();
     MarkModified();
   }
   if (redraw) Redraw(nullptr);

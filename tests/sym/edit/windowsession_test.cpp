@@ -1665,6 +1665,20 @@ const Case kCases[] = {
       {kBand, 0, 29305u, 105565u, 1u, 0u},
       {kCommand, 0, 20u, 0u, 0u, 0u},
       {kCommand, 0, 22u, 0u, 0u, 0u}}},
+    // A short link drawn at a slant from a shape onto the arrowhead end of
+    // another link, whose arrowhead the format painter takes away: the undo
+    // gives the arrowhead back and the link ending there fits its
+    // rectangle to it again, as the painting did.
+    {"PainterTakesTheArrowheadOfALinkALinkEndsOnUndone",
+     {{kShape, 0, 0u, 37255u, 1220u, 0u},
+      {kShape, 0, 0u, 37155u, 1220u, 0u},
+      {kLink, 0, 0u, 1u, 0u, 0u},
+      {kShape, 0, 4u, 52693u, 3620u, 0u},
+      {kDragMove, 0, 2u, 665u, 2u, 0u},
+      {kShape, 0, 0u, 50419u, 0u, 0u},
+      {kLink, 0, 3u, 2u, 0u, 0u},
+      {kShape, 0, 4u, 91975u, 2020u, 0u},
+      {kPainter, 0, 13u, 0u, 0u, 2u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

@@ -173,24 +173,31 @@ TEST_F(LinkStd, TheRectangleFollowsWhatPullsTheArrowheads) {
 }
 
 // A format record that widens an end symbol's pen or gives it a glow shadow
-// pulls back the arrowheads of the links on it, and so do its undo and its
-// redo: no record of the step keeps those links, whose rectangles follow
-// their arrowheads as the symbol's new outline places them.
+// pulls back the arrowheads of the links on it, and so does one that takes
+// away the arrowheads of an end link (whose outline they are part of); so
+// do its undo and its redo: no record of the step keeps those links, whose
+// rectangles follow their arrowheads as the symbol's new outline places them.
 TEST_F(LinkStd, TheUndoAndRedoOfAnEndSymbolsFormatRefitTheLinksOnIt) {
   struct Change {
     const char* what;
+    bool endLink;  // the link ends on a link from box b, with diamonds, instead of on box b
     std::function<void(SSymFormatEx&)> make;
   };
   const Change changes[] = {
-      {"pen widened",
+      {"pen widened", false,
        [](SSymFormatEx& f) {
          f.m_flags = SSymFormatEx::FlagPen;
          f.m_pen.m_width = 400;
        }},
-      {"glow shadow",
+      {"glow shadow", false,
        [](SSymFormatEx& f) {
          f.m_flags = SSymFormatEx::FlagShadowStyle;
          f.m_shadowStyle = 2;
+       }},
+      {"arrowheads of the end link taken away", true,
+       [](SSymFormatEx& f) {
+         f.m_flags = SSymFormatEx::FlagArrows;
+         for (LONG& a : f.m_arrows) a = SSymArrowType::None;
        }},
   };
   auto normal = [](SSymRect r) { return r.Normalize(); };
@@ -198,18 +205,29 @@ TEST_F(LinkStd, TheUndoAndRedoOfAnEndSymbolsFormatRefitTheLinksOnIt) {
     SCOPED_TRACE(c.what);
     int moved = 0;
     for (LONG dy = -1500; dy <= 1500; dy += 37) {
-      SSymLinkSym* l = Sloped(dy);
-      ASSERT_NE(l, nullptr);
+      m_a = NewBox(SSymRect(0, 2000, 2000, 0));
+      m_b = NewBox(SSymRect(2600, 2000 + dy, 4600, dy));
+      SSymBase* end = m_b;
+      SSymPoint at(3600, 1000 + dy);
+      if (c.endLink) {
+        SSymRectangle* far = NewBox(SSymRect(20000, 2000 + dy, 22000, dy));
+        SSymLinkBase* host = Link(m_b, far, SSymListPt{{3600, 1000 + dy}, {21000, 1000 + dy}}, 0, CLSID_SSymLinkSym);
+        host->SetSymArrow(4 | 8, 12, 0);
+        end = host;
+        at = SSymPoint(4800, 1000 + dy);  // on the diamond at box b
+      }
+      SSymLinkBase* l = Link(m_a, end, SSymListPt{{1000, 1000}, at}, 0, CLSID_SSymLinkSym);
+      l->SetSymArrow(4 | 8, 12, 0);  // a diamond, pulled back by twice the pen width
       const SSymRect before = normal(l->m_rect);
       {
         SRepCreateContext step(Session());
         SSymFormatEx format;
-        m_b->GetFormat(format);
+        end->GetFormat(format);
         auto record = std::make_unique<SSymActionFormat>(step.GetContext());
-        record->AddSymbol(m_b->Sym(), format);
+        record->AddSymbol(end->Sym(), format);
         step.AddRepAction(std::move(record));
         c.make(format);
-        m_b->SetFormat(format);
+        end->SetFormat(format);
       }
       const SSymRect after = normal(l->m_rect);
       ASSERT_EQ(after, normal(l->FittedClipRect())) << dy;
