@@ -295,7 +295,9 @@ class WindowSession : TEditingWindows {
   // tool works on what the press hits).
   bool LineAtPress(unsigned w, SSymBase* s) {
     if (dynamic_cast<SSymPolyBase*>(s)) return true;
-    const SSymPoint at = s->GetClipRect(0, 0).GetCenter();
+    // Where the press lands: the centre as the window's pixel gives it back
+    // (the centre itself may lie off a line the pixel's point is on).
+    const SSymPoint at = DiagramPointOf(m_v[w], Centre(m_v[w], s));
     for (int tolerance : {3, 1}) {
       ISSymbol* hit = m_v[w]->HitTest(at, tolerance, nullptr);
       if (hit && dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(hit))) return true;
