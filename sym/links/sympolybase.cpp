@@ -237,12 +237,16 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
       SComBag<ISSymLink> attached(m_links);
       for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
     }
+  } else if (IsInUndoContext()) {
+    // An undo or a redo of a points record (a route written after an edit,
+    // say) gives the points back without the cascade, as the line had them:
+    // a move or a transform may have carried them past the limit, and
+    // clamping them here would leave them where the line never stood, under
+    // the rectangle a later record of the step gives back. The rectangle is
+    // theirs, so it follows them here, as it did when they were first set.
+    RecomputeClipRect(0, 0);
   } else {
     ClampPoints(ListPt);
-    // An undo or a redo of a points record (a route written after an edit,
-    // say) gives the points back without the cascade; the rectangle is
-    // theirs, so it follows them here, as it did when they were first set.
-    if (IsInUndoContext()) RecomputeClipRect(0, 0);
   }
   if (redraw) Redraw(nullptr);
   return S_OK;

@@ -315,6 +315,27 @@ TEST_F(PolyBase, SetListPtIsUndoneAndDeferredInALockout) {
   EXPECT_TRUE(Same(p->ListPoints(), second));
 }
 
+// A move carries a line past the limit of new points unclamped; the undo of
+// points set afterwards gives back the points it had there, under the
+// rectangle they give, not points clamped to the limit.
+TEST_F(PolyBase, UndoGivesBackPointsAMoveCarriedPastTheLimit) {
+  SSymPolyBase* p = Create(Pts({{0, 0}, {5000, -3000}}));
+  {
+    SRepCreateContext step(Session());
+    EXPECT_EQ(p->MoveBy(SSymSize(0, -2500000), 0), S_OK);
+  }
+  const SSymListPt far = Pts({{0, -2500000}, {5000, -2503000}});
+  ASSERT_TRUE(Same(p->ListPoints(), far));
+  const SSymRect rect = p->m_rect;
+  {
+    SRepCreateContext step(Session());
+    p->SetListPt(Pts({{0, 0}, {5000, -3000}}), 0, 0, 0);
+  }
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_TRUE(Same(p->ListPoints(), far)) << p->ListPoints()[0].y << "," << p->ListPoints()[1].y;
+  EXPECT_EQ(p->m_rect, rect);
+}
+
 TEST_F(PolyBase, LineStyleAndFormat) {
   SSymPolyBase* p = Create(Pts({{0, 0}, {3000, 2000}}));
   p->SetLineStyle(SSymLineStyle::Corner, 0);
