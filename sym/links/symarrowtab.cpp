@@ -119,11 +119,6 @@ void SSymArrowFigure::Transform(const SSymMatrix& matrix) {
 }
 
 void SSymArrowFigure::CopyGeometry(const SSymArrowFigure& source) {
-  if (m_kind == Group && source.m_kind == Group) {
-    for (size_t i = 0; i < m_members.size() && i < source.m_members.size(); ++i)
-      m_members[i].CopyGeometry(source.m_members[i]);
-    return;
-  }
   const bool pointsHere = m_kind == Polygon || m_kind == Polyline;
   const bool pointsThere = source.m_kind == Polygon || source.m_kind == Polyline;
   if (pointsHere && pointsThere) {
@@ -136,17 +131,32 @@ void SSymArrowFigure::CopyGeometry(const SSymArrowFigure& source) {
     m_end = source.m_end;
     return;
   }
-  // A boxed part takes the rectangle whole, its size included: a quarter
-  // turn trades width and height, and a part held in range at the edge of
-  // the coordinates is squeezed; a move alone kept either for good.
-  if (!pointsHere && m_kind != Group && !pointsThere && source.m_kind != Group) {
-    m_rect = source.m_rect;
-    return;
-  }
+  // Anything else only moves onto the source's centre: a host that puts
+  // one figure on another's place keeps the figure's own size and shape.
   const SSymRect a = source.GetBoundRect(), b = GetBoundRect();
   auto centre = [](LONG p, LONG q) { return (static_cast<long long>(p) + q) / 2; };
   auto fit = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
   MoveBy(SSymSize(fit(centre(a.x1, a.x2) - centre(b.x1, b.x2)), fit(centre(a.y1, a.y2) - centre(b.y1, b.y2))));
+}
+
+void SSymArrowFigure::TakeModelGeometry(const SSymArrowFigure& model) {
+  if (m_kind == Group && model.m_kind == Group) {
+    for (size_t i = 0; i < m_members.size() && i < model.m_members.size(); ++i)
+      m_members[i].TakeModelGeometry(model.m_members[i]);
+    return;
+  }
+  if (m_kind != model.m_kind) {
+    CopyGeometry(model);
+    return;
+  }
+  // The whole geometry, sizes included: a placement's quarter turn trades
+  // a boxed part's width and height, and a part held in range at the edge
+  // of the coordinates is squeezed; a move back to the model's centre kept
+  // either for every later arrow of the type.
+  m_pts = model.m_pts;
+  m_rect = model.m_rect;
+  m_start = model.m_start;
+  m_end = model.m_end;
 }
 
 void SSymArrowFigure::SetPenWidthColor(LONG width, SSymColor color) {
@@ -315,7 +325,7 @@ void SSymTabArrow::ResetEntry(ArrowEntry& e) {
   e.m_ptTip = e.m_ptModelTip;
   e.m_ptBase = e.m_ptModelBase;
   std::copy(std::begin(e.m_ptModelCorner), std::end(e.m_ptModelCorner), std::begin(e.m_ptCorner));
-  CopyGeometry(e.m_pSymbol.get(), e.m_pModel.get());
+  if (e.m_pSymbol && e.m_pModel) e.m_pSymbol->TakeModelGeometry(*e.m_pModel);
 }
 
 void SSymTabArrow::CopyGeometry(SSymArrowFigure* target, const SSymArrowFigure* source) {

@@ -59,10 +59,14 @@ class SSymArrowFigure {
   // size and moves its centre (width and height trade places when the turn
   // is nearer a quarter turn), and an arc's end points are transformed.
   void Transform(const SSymMatrix& matrix);
-  // The geometry of `source` as the kinds allow: points, a boxed part's
-  // rectangle (an arc's with its ends), the leading members two groups both
-  // have, member by member; otherwise a move by the difference of the centres.
+  // The geometry of `source` as the kinds allow: the points when both have
+  // points, an arc's rectangle and ends; anything else is moved by the
+  // difference of the centres and keeps its own size and shape.
   void CopyGeometry(const SSymArrowFigure& source);
+  // The model's geometry whole, as the part was built (for two groups the
+  // leading members both have, member by member; a part of another kind
+  // than the model's as CopyGeometry gives it).
+  void TakeModelGeometry(const SSymArrowFigure& model);
   // Every part keeps its own pen style and takes this width and colour.
   void SetPenWidthColor(LONG width, SSymColor color);
   // Every part with a fill takes this fill colour; true when one changed.

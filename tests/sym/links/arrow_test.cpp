@@ -134,6 +134,38 @@ TEST(ArrowCatalogue, ResetPutsTheWorkingFigureBackAndCopiesOnlyCommonGroupMember
   EXPECT_EQ(arc.ArcEnd(), SSymPoint(4, 4));
 }
 
+// A copy between figures of other kinds moves the target onto the source's
+// centre and keeps its size and shape; two groups are moved whole, not
+// member by member (that walk is the entry's reset).
+TEST(ArrowCatalogue, CopyGeometryMovesAFigureOntoTheSourcesCentreKeepingItsSize) {
+  struct Case {
+    const char* name;
+    Fig target, source;
+    SSymRect expected;  // the target's bound rectangle after the copy
+  } cases[] = {
+      {"rectangle onto an ellipse", Fig::MakeRect(Fig::Rectangle, SSymRect(0, 40, 100, 0)),
+       Fig::MakeRect(Fig::Ellipse, SSymRect(1000, 2300, 1600, 1700)), SSymRect(1250, 2020, 1350, 1980)},
+      {"pie onto a polygon", Fig::MakeRect(Fig::Pie, SSymRect(-10, 10, 10, -10)),
+       Fig::MakePoints(Fig::Polygon, {{500, 500}, {700, 500}, {700, 900}}), SSymRect(590, 710, 610, 690)},
+      {"group onto a group of another size",
+       Fig::MakeGroup({Fig::MakeRect(Fig::Ellipse, SSymRect(0, 100, 100, 0)),
+                       Fig::MakePoints(Fig::Polyline, {{0, 0}, {200, 100}})}),
+       Fig::MakeGroup({Fig::MakeRect(Fig::Ellipse, SSymRect(5000, 5010, 5010, 5000)),
+                       Fig::MakePoints(Fig::Polyline, {{5000, 5000}, {5020, 5020}})}),
+       SSymRect(4910, 5060, 5110, 4960)},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.target.CopyGeometry(c.source);
+    EXPECT_EQ(c.target.GetBoundRect(), c.expected);
+  }
+  // Points take the source's points, whatever their number.
+  Fig line = Fig::MakePoints(Fig::Polyline, {{0, 0}, {1, 1}});
+  line.CopyGeometry(Fig::MakePoints(Fig::Polygon, {{7, 7}, {8, 9}, {10, 7}}));
+  EXPECT_EQ(line.Points().GetCount(), 3);
+  EXPECT_EQ(line.Points()[2], SSymPoint(10, 7));
+}
+
 // The catalogue's life runs in a process of its own: the unload frees it for
 // good, and a catalogue first asked for while the application exits stays
 // empty. Lookups then still answer an entry.
