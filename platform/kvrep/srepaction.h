@@ -120,7 +120,6 @@ class SRepActionBase {
   void ForgetFailedTry() {
     if (m_remake && m_remake->state == Remake::State::Failed) m_remake->state = Remake::State::NotTried;
   }
-  bool HasRemake() const { return m_remake != nullptr; }
 
   LONG m_type = 0;  // the record's type code
 

@@ -369,7 +369,7 @@ int Crossings(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out) {
     index.Set(KeyOf(link), points);
     indexOf[static_cast<size_t>(i)] = &index;
     place[KeyOf(link)] = {DrawPlaceOf(link, diagram.Get()), i};
-    }
+  }
   for (int i = 0; i < n; ++i) {
     ISSymbol* link = links.GetAt(i);
     if (!link) continue;

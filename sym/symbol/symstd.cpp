@@ -233,8 +233,8 @@ void SSymStd::RefitOwningGroup() {
   // that point.
   SComOut<ISSymGroup> group;
   if (IsHeld() && !InLockoutContext() && _GetOwner(group.Void(), IID_ISSymGroup) == S_OK && group) {
-    // A record restyling many members, or a step running back or forth,
-    // leaves the group to whoever runs it.
+    // A record restyling many members, or a group record moving members in
+    // or out, leaves the group to the end of its step or run.
     if (SSymGroupFitsHeld::IsHeld()) return;
     group->RecomputeClipRect(0);
   }
