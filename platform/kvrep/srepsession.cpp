@@ -590,8 +590,7 @@ HRESULT Execute(SRepActionBase* a) {
 
 HRESULT SRepSession::ApplyLockout(SRepContext* ctx) {
   if (!ctx || ctx != m_current || ctx->GetKind() != SRepContext::Kind::Lockout) return E_UNEXPECTED;
-  if (ctx->HasPending() && m_bReadOnly) return SREP_E_READONLY;
-  // What is still pending is made, in a step ended as any step.
+  // What is still pending is made (a read-only session makes nothing), in a step ended as any step.
   const HRESULT hr = MakePending(ctx);
   if (FAILED(hr)) {
     // Not applied: closing the lockout takes back what it made.

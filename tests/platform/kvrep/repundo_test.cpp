@@ -1,6 +1,8 @@
 // Creation contexts as undo steps, lockout contexts, skipped and failing records.
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvcore/snotify.h"
@@ -703,20 +705,44 @@ TEST_F(RepTest, AFailingPendingChangeStaysPendingAndApplyAnswersIt) {
   }
 }
 
+// A pending record with no setter to go through: made as a redo runs it,
+// where the session lets writes through, by swapping the node's width.
+class TWidthSwap final : public SRepActionBase {
+ public:
+  TWidthSwap(TNode* node, LONG width) : m_node(node), m_width(width) { m_node->AddRef(); }
+  ~TWidthSwap() override { m_node->Release(); }
+  HRESULT Execute() override {
+    std::swap(m_node->m_width, m_width);
+    return S_OK;
+  }
+  void CollectObjects(SRepObjectBag& objects) override { objects.Add(m_node); }
+
+ private:
+  TNode* m_node;
+  LONG m_width;
+};
+
 // A read-only session makes nothing of what a lockout holds pending: the
-// changes stay pending (as Apply leaves them) until the session may change.
+// changes stay pending (as Apply leaves them) until the session may change,
+// a record that would be run as a redo (no setter refusing it) included.
 TEST_F(RepTest, AReadOnlySessionMakesNothingPending) {
   a->m_color = 1;
+  b->m_width = 10;
   SRepLockoutContext lock(session);
   a->SetAttribute(kColor, SRepVariant::Long(5));
+  auto* ctx = static_cast<SRepContext*>(lock.GetContext());
+  ASSERT_EQ(S_OK, ctx->AddAction(std::make_unique<TWidthSwap>(b, 44)));
   session->SetReadOnly(TRUE);
   EXPECT_EQ(SREP_E_READONLY, SRepMakeLockoutPending(session));
   EXPECT_EQ(SREP_E_READONLY, lock.Apply());
   EXPECT_EQ(1, a->m_color);
+  EXPECT_EQ(10, b->m_width) << "the record without a setter is not run";
   EXPECT_EQ(5, Get(a, kColor)) << "still pending";
+  EXPECT_TRUE(ctx->HasPending());
   session->SetReadOnly(FALSE);
   ASSERT_EQ(S_OK, lock.Apply());
   EXPECT_EQ(5, a->m_color);
+  EXPECT_EQ(44, b->m_width);
 }
 
 // A setter that works its new value out from the stored one, as a
