@@ -1,8 +1,8 @@
 // A diagram's symbols as text, one line a symbol, for comparing the states an
 // editing session passes through: walked from the diagram in stacking order
 // (owners before their members, indented by depth), each line gives the
-// symbol's name, class, rectangle, format, text, owner, and for a line its
-// ends and points. Objects are named by the order in which the namer first
+// symbol's name, class, rectangle, flags, format (keep flags and fonts
+// included), text, owner, and for a line its ends and points. Objects are named by the order in which the namer first
 // met them, so that two dumps of one session compare as text and a dump
 // reads the same from run to run.
 #pragma once
@@ -47,7 +47,7 @@ inline void Format(std::ostream& out, ISSymbol* sym) {
       << f.m_arrows[2] << " fill " << f.m_fill << " brush " << f.m_brush.m_style << "/" << std::hex
       << f.m_brush.m_color.GetColor() << "/" << f.m_brush.m_endColor.GetColor() << " shadow "
       << f.m_shadowColor.GetColor() << std::dec << "/" << f.m_shadowStyle << " text " << f.m_textStyle << "/"
-      << f.m_textFlag;
+      << f.m_textFlag << " keep " << f.m_margins[0] << f.m_margins[1] << f.m_margins[2];
   for (int i = 0; i < f.m_fonts.GetCount(); ++i) {
     const SSymFonts& e = f.m_fonts.GetAt(i);
     out << " font " << e.m_name.ToUtf8() << ":" << e.m_font.GetFaceName().ToUtf8() << "/" << e.m_font.GetSize()
@@ -63,6 +63,9 @@ inline void Walk(std::ostream& out, SRepObject* owner, int depth, TObjectNames& 
     if (!s || s->IsDeleted()) continue;
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << names(s) << " " << typeid(*s).name() << " ";
     Rect(out, s->m_rect);
+    // (The flag word holds the protection and the transparency, which no
+    // format carries.)
+    out << " flags " << std::hex << s->Flags << std::dec;
     Format(out, s->Sym());
     SComWrap<ISSymText> text(s->Sym());
     if (!text.IsNull()) {
