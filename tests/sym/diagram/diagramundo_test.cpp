@@ -253,7 +253,8 @@ std::string Fields(SSymRectangle* s) {
       << "/" << s->GetLineWidth() << "/" << s->GetPenStyle() << " fill " << s->GetFillColor() << "/"
       << s->GetGradientFillMode() << "/" << s->GetGradientEndColor() << "/" << s->GetPictureFillMode() << "/"
       << f.m_brush.m_style << " picture " << (s->GetBackgroundPicture() ? "yes" : "no") << " shadow "
-      << s->GetHasShadow() << "/" << s->GetShadowColor() << std::dec << " font " << s->GetFontName().ToUtf8()
+      << s->GetHasShadow() << "/" << s->GetShadowColor() << std::dec << " font " << s->GetFontName().ToUtf8() << "/"
+      << std::hex << s->GetFontColor().GetColor() << std::dec << " custom picture " << (s->GetCustomPicture() ? "yes" : "no")
       << " text \"" << text.ToUtf8() << "\" hidden " << s->GetHidden();
   return out.str();
 }
@@ -272,6 +273,7 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
     Setter first, second;
     bool setBack = false;  // the second gives back what the first changed
   };
+  const Setter fontColor = [](SSymRectangle* s) { s->SetAttribute(SymAttr::FontColor, SRepVariant::Long(0xFF00FF)); };
   const Pair pairs[] = {
       {"line colour, then width", [](auto* s) { s->SetLineColor(0x800080); }, [](auto* s) { s->SetLineWidth(2); }},
       {"line width, then colour", [](auto* s) { s->SetLineWidth(3); }, [](auto* s) { s->SetLineColor(0x0000FF); }},
@@ -306,6 +308,19 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
        [](auto* s) { s->SetHeight(1800); }},
       {"hidden and shown again", [](auto* s) { s->SetHidden(true); }, [](auto* s) { s->SetHidden(false); }, true},
       {"hidden, then a line colour", [](auto* s) { s->SetHidden(true); }, [](auto* s) { s->SetLineColor(0xFF); }},
+      // A format record holds the symbol's whole font entry and
+      // transparency: made from the stored state, it took back a font colour
+      // given before it.
+      {"font colour, then font", fontColor, [](auto* s) { s->SetFontName(SString(u"Arial,12")); }},
+      {"font colour, then shadow on", fontColor, [](auto* s) { s->SetHasShadow(true); }},
+      {"font colour, then shadow colour", fontColor, [](auto* s) { s->SetShadowColor(0x0000FF); }},
+      {"font colour, then line colour", fontColor, [](auto* s) { s->SetLineColor(0x00FF00); }},
+      {"font colour, then pen style", fontColor, [](auto* s) { s->SetPenStyle(2); }},
+      {"font colour, then line width", fontColor, [](auto* s) { s->SetLineWidth(2); }},
+      {"font colour, then picture fill mode", fontColor, [](auto* s) { s->SetPictureFillMode(9); }},
+      {"font colour, then a background picture", fontColor, [&](auto* s) { s->SetBackgroundPictureFile(png); }},
+      {"font colour, then a custom picture", fontColor, [&](auto* s) { s->SetCustomPictureFile(png); }},
+      {"font colour, then a text", fontColor, [](auto* s) { s->SetText(SString(u"Lines"), 1); }},
   };
   for (const Pair& pair : pairs) {
     SCOPED_TRACE(pair.name);
@@ -313,22 +328,30 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
     box->InitialSymRect(SSymRect(0, 3600, 4800, 0));
     m_diagram->Add(box->Sym());
     const std::string start = Fields(box);
+    const SessionState startState = State();
     const int steps = m_session->GetUndoCount();
     for (const Setter& set : {pair.first, pair.second}) {
       SRepCreateContext step(Session());
       set(box);
     }
     const std::string direct = Fields(box);
+    const SessionState directState = State();
     if (pair.setBack) EXPECT_EQ(direct, start);
     else ASSERT_NE(direct, start);
     while (m_session->GetUndoCount() > steps) ASSERT_EQ(m_session->Undo(), S_OK);
     ASSERT_EQ(Fields(box), start);
+    ASSERT_EQ(SessionState::Diff(startState, State()), "");
+    // The box's fields in words, and the whole session.
+    auto expectNow = [&](const std::string& fields, const SessionState& state, const char* when) {
+      EXPECT_EQ(Fields(box), fields) << when;
+      EXPECT_EQ(SessionState::Diff(state, State()), "") << when;
+    };
     {
       SRepLockoutContext lockout(Session());
       pair.first(box);
       pair.second(box);
     }
-    EXPECT_EQ(Fields(box), start) << "abandoned";
+    expectNow(start, startState, "abandoned");
     EXPECT_EQ(m_session->GetUndoCount(), steps);
     {
       SRepLockoutContext lockout(Session());
@@ -336,12 +359,12 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
       pair.second(box);
       ASSERT_EQ(lockout.Apply(), S_OK);
     }
-    EXPECT_EQ(Fields(box), direct) << "applied";
+    expectNow(direct, directState, "applied");
     ASSERT_EQ(m_session->GetUndoCount(), steps + 1);
     ASSERT_EQ(m_session->Undo(), S_OK);
-    EXPECT_EQ(Fields(box), start) << "undone";
+    expectNow(start, startState, "undone");
     ASSERT_EQ(m_session->Redo(), S_OK);
-    EXPECT_EQ(Fields(box), direct) << "redone";
+    expectNow(direct, directState, "redone");
     ExpectSound("after the pair");
   }
 }
