@@ -455,6 +455,11 @@ std::function<void(T*)> AttrSetter(LONG id, SRepVariant v) {
 TEST_F(DiagramUndo, SettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
   using B = SSymRectangle;
   auto attr = AttrSetter<B>;
+  kvtest::TempDir dir("kvatonce");
+  const SString png = dir.Name("custom.png");
+  ASSERT_TRUE(kvtest::WriteBytes(png.ToUtf8(), kvtest::PngBytes(4, 4, 0xFF2080C0u)));
+  SRepVariant protectedFlags;
+  protectedFlags.SetFLAGS(SSymBase::FlagProtected);
   const std::vector<SetterPair<B>> pairs = {
       {"font name, font style", [](B* s) { s->SetFontName(SString(u"Arial,14")); },
        [](B* s) { s->SetFontStyle(SSymFont::Bold, 1); }},
@@ -481,8 +486,10 @@ TEST_F(DiagramUndo, SettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
       {"fill colour, brush", [](B* s) { s->SetFillColor(0x00C000); },
        [](B* s) { s->SetBrush(SSymBrush(SSymColor(0xC0C0FF)), 1); }},
       {"picture fill mode, transparency", [](B* s) { s->SetPictureFillMode(9); }, [](B* s) { s->SetFillMode(1); }},
-      {"width, keep aspect", [](B* s) { s->SetWidth(9600); }, [](B* s) { s->SetKeepAspect(true); }},
-      {"a move, protection", [](B* s) { s->MoveBy(SSymSize(1200, 0), 1); }, [](B* s) { s->SetProtected(true); }},
+      // (A custom picture's record holds the keep flags among the whole format.)
+      {"custom picture, keep aspect", [&](B* s) { s->SetCustomPictureFile(png); },
+       [](B* s) { s->SetKeepAspect(true); }},
+      {"flag word attribute, protection", attr(SymAttr::Flags, protectedFlags), [](B* s) { s->SetProtected(false); }},
   };
   ExpectAtOnceSettersKeepTheirPlace<B>(pairs, [this](TDiagram* diagram) {
     auto* box = New<B>(CLSID_SSymRectangle);
