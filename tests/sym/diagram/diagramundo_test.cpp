@@ -489,6 +489,9 @@ TEST_F(DiagramUndo, SettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
       // (A custom picture's record holds the keep flags among the whole format.)
       {"custom picture, keep aspect", [&](B* s) { s->SetCustomPictureFile(png); },
        [](B* s) { s->SetKeepAspect(true); }},
+      {"custom picture, keep centre", [&](B* s) { s->SetCustomPictureFile(png); },
+       [](B* s) { s->SetKeepCenter(true); }},
+      {"custom picture, keep size", [&](B* s) { s->SetCustomPictureFile(png); }, [](B* s) { s->SetKeepSize(true); }},
       {"flag word attribute, protection", attr(SymAttr::Flags, protectedFlags), [](B* s) { s->SetProtected(false); }},
   };
   ExpectAtOnceSettersKeepTheirPlace<B>(pairs, [this](TDiagram* diagram) {
