@@ -279,7 +279,6 @@ GUID SSymSolid::GetBackgroundPictureID() {
 }
 
 HRESULT SSymSolid::SetBackgroundPictureID(const GUID& id) {
-  KV_SYM_SETTER_CALL(SetBackgroundPictureID(id));
   if (ISRepContext* ctx = SetterContext()) {
     SRepVariant v;
     v.SetOID(ctx->IsRecording() ? SRepOID_(GetBackgroundPictureID()) : SRepOID_(id));
@@ -417,7 +416,6 @@ GUID SSymSolid::GetCustomPictureID() {
 }
 
 HRESULT SSymSolid::SetCustomPictureID(const GUID& id) {
-  KV_SYM_SETTER_CALL(SetCustomPictureID(id));
   if (ISRepContext* ctx = SetterContext()) {
     SRepVariant v;
     v.SetOID(ctx->IsRecording() ? SRepOID_(GetCustomPictureID()) : SRepOID_(id));
