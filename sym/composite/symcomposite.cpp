@@ -595,7 +595,7 @@ HRESULT SSymComposite::SetPen(const SSymPen& pen, int redraw) {
   if (ctx && ctx->IsRecording()) kept = std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym()));
   const HRESULT hr = Redrawn(redraw, [&] { WithInnermost([&](SSymCollection& m) { m.SetPen(pen, 0); }); });
   if (GetPen().m_width == width) return hr;
-  RefitLinksOnOutline();
+  RefitLinksOnOutline(true);
   if (kept) ctx->AddAction(std::move(kept));
   return hr;
 }

@@ -989,13 +989,13 @@ void SSymBase::PutRect(const SSymRect& to) {
   if (!IsInUndoContext()) RefitLinksOnOutline();
 }
 
-void SSymBase::RefitLinksOnOutline() {
+void SSymBase::RefitLinksOnOutline(bool storedAtOnce) {
   // The arrowheads of the links on the symbol meet its outline, which its
   // rectangle, its pen and its glow shadow give: those links fit their
   // rectangles again. A link on a link refits the next one only when its
   // own rectangle changed; the depth bounds a ring of links on links.
   static thread_local int depth = 0;
-  if (m_links.GetCount() == 0 || depth > 8 || InLockoutContext()) return;
+  if (m_links.GetCount() == 0 || depth > 8 || (!storedAtOnce && InLockoutContext())) return;
   ++depth;
   SComBag<ISSymLink> links(m_links);
   for (int i = 0; i < links.GetCount(); ++i)

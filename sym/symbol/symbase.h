@@ -262,8 +262,10 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   virtual void FitRect() {}
   // Has the links attached to the symbol fit themselves to its outline
   // (after its rectangle, pen width or shadow style changed); not while a
-  // lockout keeps its changes pending.
-  void RefitLinksOnOutline();
+  // lockout keeps its changes pending, unless `storedAtOnce`: the outline
+  // changed by a setter that stores at once (a pen, a shadow style), which
+  // made what the lockout held first, and whose links follow at once too.
+  void RefitLinksOnOutline(bool storedAtOnce = false);
   // A link puts an end that lies outside its symbol back on it, with a
   // record, within a step that records.
   virtual void MendEndsOffTheirSymbols() {}

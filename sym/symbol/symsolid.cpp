@@ -195,12 +195,16 @@ HRESULT SSymSolid::SetFillMode(int transparent) {
 HRESULT SSymSolid::SetTransparentProp(bool on) {
   MakeHeldBackChanges();
   SetTransparent(on ? 1 : 0);
+  // A transparent symbol's brush is hollow: made so now, as the drawing
+  // would make it, so that painting changes nothing of the symbol.
+  m_brush = KeptBrush(m_brush);
   return S_OK;
 }
 
 HRESULT SSymSolid::SetBrushStyle(LONG style) {
   MakeHeldBackChanges();
   m_brush.m_style = style >= 1 && style <= 8 ? style : 1;
+  m_brush = KeptBrush(m_brush);  // (hollow while transparent, as drawn)
   return S_OK;
 }
 

@@ -205,7 +205,7 @@ HRESULT SSymStd::SetPen(const SSymPen& pen, int redraw) {
   // Also while a step runs back or forth: no record keeps the links on the
   // symbol, whose arrowheads the pen pulls back (a new rectangle leaves them
   // to their own records, see PutRect).
-  if (wider) RefitLinksOnOutline();
+  if (wider) RefitLinksOnOutline(true);
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -221,7 +221,7 @@ HRESULT SSymStd::SetShadowStyle(SHORT style, int redraw) {
   ExtentChanged();
   // The glow shadow pulls the arrowheads back as the pen does: refitted
   // while a step runs back or forth too.
-  RefitLinksOnOutline();
+  RefitLinksOnOutline(true);
   // The shadow widens or narrows the clip rectangle, which the group around
   // the symbol encloses.
   RefitOwningGroup();

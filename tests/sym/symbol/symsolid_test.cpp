@@ -66,6 +66,32 @@ TEST_F(SolidTest, BrushStyleAndTransparency) {
   EXPECT_GE(Count(calls, "SelectObject(brush 1 "), 1);  // BS_HOLLOW
 }
 
+// The transparency property and a brush style given to a transparent
+// symbol leave the brush hollow at once, as the drawing makes it: a paint
+// after them changes nothing of the symbol (no step would keep that change).
+TEST_F(SolidTest, TheTransparencyPropertyAndABrushStyleLeaveTheBrushAsDrawn) {
+  const struct {
+    const char* name;
+    void (*give)(TSolid*);
+  } cases[] = {
+      {"transparency on", [](TSolid* s) { s->SetTransparentProp(true); }},
+      {"a brush style while transparent",
+       [](TSolid* s) {
+         s->SetFillMode(1);
+         s->SetBrushStyle(3);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSolid* s = Make<TSolid>();
+    c.give(s);
+    EXPECT_EQ(s->GetBrushStyle(), SSymBrush::Hollow);
+    const SSymBrush given = s->GetBrush();
+    Record(s->Sym());
+    EXPECT_EQ(s->GetBrush(), given);
+  }
+}
+
 // A brush or format written to a transparent symbol keeps its brush hollow
 // (as the fill mode makes it) with the colours given: drawing it then
 // changes nothing, and its format reports that brush, which a record that
