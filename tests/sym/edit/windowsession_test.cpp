@@ -9,7 +9,10 @@
 // points, and lockout contexts, abandoned or applied, each holding one to
 // three commands with setters a host calls before, between and after them
 // (a rectangle, a move, a position, a width or height, a fill, a pen's
-// colour, width or style, a shadow, a font, a text, hidden and shown).
+// colour, width or style, a shadow, a font, a text, hidden and shown; and
+// setters that store at once: a font style, a font, a font colour or text
+// style, a pen, a shadow style, a shadow, a brush style, a brush,
+// transparency, a keep flag, protection).
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -40,6 +43,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -68,6 +73,7 @@
 #include "sym/layout/symautolayoutdlg.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/shapes/symtext.h"
+#include "sym/symbol/symaction.h"
 #include "sym/symbol/symsolid.h"
 #include "sym/symbol/symsolidtext.h"
 #include "sym/symbol/symstd.h"
@@ -108,17 +114,23 @@ const char* const kNames[] = {"kShape",  "kLink",    "kClick",  "kBand",    "kDr
 
 // One step: its kind, the window it is played at, and the numbers that pick
 // its targets and values (taken modulo what the state offers, so that any
-// subset of a list replays).
+// subset of a list replays). `setters` says which setters a lockout step
+// holds: 0 only those the lockout holds back (as the cases kept before the
+// others came were found with); 1 those that store at once too.
 struct Step {
   int kind;
   unsigned w, a, b, c, d;
+  unsigned setters = 0;
 };
 
 std::string Text(const std::vector<Step>& steps) {
   std::ostringstream out;
-  for (const Step& s : steps)
+  for (const Step& s : steps) {
     out << "      {" << kNames[s.kind] << ", " << s.w << ", " << s.a << "u, " << s.b << "u, " << s.c << "u, " << s.d
-        << "u},\n";
+        << "u";
+    if (s.setters) out << ", " << s.setters << "u";
+    out << "},\n";
+  }
   return out.str();
 }
 
@@ -418,16 +430,22 @@ class WindowSession : TEditingWindows {
   static std::vector<Change> LockoutChanges(const Step& s) {
     std::mt19937 rng(s.d * 2654435761u ^ s.c);
     std::vector<Change> out;
+    auto next = [&] {
+      return Step{s.kind,
+                  s.w,
+                  static_cast<unsigned>(rng()),
+                  static_cast<unsigned>(rng()),
+                  static_cast<unsigned>(rng()),
+                  static_cast<unsigned>(rng()),
+                  s.setters};
+    };
     auto maybeSetter = [&] {
-      if (rng() % 2) out.push_back({true, Step{s.kind, s.w, static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
-                                               static_cast<unsigned>(rng()), static_cast<unsigned>(rng())}});
+      if (rng() % 2) out.push_back({true, next()});
     };
     const unsigned commands = 1 + rng() % 3;
     for (unsigned i = 0; i < commands; ++i) {
       maybeSetter();
-      out.push_back({false, i == 0 ? s
-                                   : Step{s.kind, s.w, static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
-                                          static_cast<unsigned>(rng()), static_cast<unsigned>(rng())}});
+      out.push_back({false, i == 0 ? s : next()});
     }
     maybeSetter();
     return out;
@@ -462,18 +480,27 @@ class WindowSession : TEditingWindows {
     }
   }
 
-  // A setter a host calls, as a dialog gives one symbol its fields: a
-  // symbol in view given a rectangle moved and grown, moved by its own
-  // MoveBy, placed or sized by its position, width or height, given a fill,
-  // a gradient's end colour, a line colour, width or style, a shadow or its
-  // colour, a font, a text, or hidden and shown again.
+  // The kind of a setter's step: 0 to 15 setters a lockout holds back, 16
+  // to 26 setters that store at once (0 to 14 only, for a step of the cases
+  // kept before those came).
+  static unsigned SetterKind(const Step& st) { return st.setters ? st.d % 27 : st.d % 15; }
+  // A setter a host calls, as a dialog gives one symbol its fields. Those a
+  // lockout holds back: a symbol in view given a rectangle moved and grown,
+  // moved by its own MoveBy, placed or sized by its position, width or
+  // height, given a fill, a gradient's end colour or a picture fill mode, a
+  // line colour, width or style, a shadow or its colour, a font, a text, or
+  // hidden and shown again. Those that store their value at once, in a
+  // lockout too: a font style, a whole font (italic or another size), a font
+  // colour or a text style, a whole pen through the pen face, a shadow style
+  // or a whole shadow, a brush style or a whole brush, transparency, a keep
+  // flag, protection. Each only where the symbol answers it.
   void Setter(const Step& st) {
     const unsigned w = st.w % 2;
     SSymBase* s = Pick(InView(w, st.a % 4 == 0), st.b);
     if (!s || s->IsDeleted()) return;
     const LONG dx = (LONG(st.c % 13) - 6) * 100, dy = (LONG((st.c / 13) % 13) - 6) * 100;
     const bool line = dynamic_cast<SSymPolyBase*>(s) != nullptr;
-    const unsigned kind = st.d % 15;
+    const unsigned kind = SetterKind(st);
     if (std::getenv("KV_WINDOW_SESSION_TRACE"))
       std::printf("  setter %u on %s by (%ld,%ld)\n", kind, m_names(s).c_str(), long(dx), long(dy));
     // (A symbol's rectangle only for one no link ends on: the links follow
@@ -490,6 +517,11 @@ class WindowSession : TEditingWindows {
     auto* solid = dynamic_cast<SSymSolid*>(s);
     auto* shadow = dynamic_cast<SSymStd*>(s);
     auto* text = dynamic_cast<SSymSolidText*>(s);
+    SComWrap<ISSymFont> font(s->Sym());
+    SComWrap<ISSymPen> penFace(s->Sym());
+    SComWrap<ISSymShadow> shadowFace(s->Sym());
+    SComWrap<ISSymBrush> brush(s->Sym());
+    SComWrap<ISSymCustomShape> keep(s->Sym());
     switch (kind) {
       case 0:
         if (!line) {
@@ -545,7 +577,7 @@ class WindowSession : TEditingWindows {
       case 13:
         if (!line) s->SetHeight(std::max(300, s->GetSize().y + dy));
         return;
-      default: {
+      case 14:
         // (Only a symbol no link ends on: the links hidden along with a
         // symbol are hidden when the hide is made, and read as shown while
         // a lockout holds it, where the person's next pick would differ.)
@@ -553,8 +585,158 @@ class WindowSession : TEditingWindows {
         s->SetHidden(true);
         s->SetHidden(false);
         return;
+      case 15:
+        if (solid) solid->SetPictureFillMode(9 + LONG(st.c % 4));
+        return;
+      // ---- setters that store at once (what each replaces kept first)
+      case 16: {
+        const LONG styles[] = {SSymFont::Bold, SSymFont::Italic, SSymFont::Underline, SSymFont::Normal};
+        if (font.IsNull()) return;
+        KeepBefore(s, FontStyleBefore);
+        font->SetFontStyle(styles[st.c % 4], 1);
+        return;
       }
+      case 17: {
+        if (font.IsNull()) return;
+        SSymFont f = font->GetFont();
+        if (st.c % 2) f.SetStyle(SSymFont::Italic);
+        else f.SetSize(f.GetSize() == 11 ? 13 : 11);
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
+        font->SetFont(f, 1);
+        return;
+      }
+      case 18:
+        if (font.IsNull()) return;
+        if (st.c % 2) {
+          KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
+          font->SetFontColor(SSymColor(static_cast<DWORD>(colors[(st.c / 2) % 4] ^ 0x602060)), 1);
+        } else {
+          KeepBefore(s, TextStyleBefore);
+          font->SetTextStyle((font->GetTextStyle() & 0xF0) | (1 << ((st.c / 2) % 3)), 1);
+        }
+        return;
+      case 19: {
+        if (penFace.IsNull()) return;
+        SSymPen p = penFace->GetPen();
+        p.m_width = SSymLineWidthToPen(static_cast<SHORT>(st.c % 4));
+        p.m_color = SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x408040));
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagPen));
+        penFace->SetPen(p, 1);
+        return;
+      }
+      case 20:
+        if (shadowFace.IsNull()) return;
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagShadowStyle));
+        shadowFace->SetShadowStyle(static_cast<SHORT>(st.c % 4), 1);
+        return;
+      case 21:
+        if (shadowFace.IsNull()) return;
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagShadowColor));
+        shadowFace->SetShadow(SSymBrush(SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x202020))), 1);
+        return;
+      // (Drawing a transparent symbol makes its brush hollow, and no record
+      // keeps that: the brush style and the transparency's own setter leave
+      // a transparent symbol with any other brush to the next paint. So a
+      // transparent symbol's brush style is given only as hollow, and the
+      // transparency is turned on over another brush through the fill mode,
+      // which makes the brush hollow with it.)
+      case 22: {
+        const LONG styles[] = {SSymBrush::Solid, SSymBrush::Hatched, SSymBrush::Hollow, SSymBrush::Gradient};
+        if (!solid) return;
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
+        solid->SetBrushStyle(solid->GetTransparent() ? LONG(SSymBrush::Hollow) : styles[st.c % 4]);
+        return;
+      }
+      case 23: {
+        if (brush.IsNull()) return;
+        const SSymColor color(static_cast<DWORD>(colors[(st.c / 2) % 4] ^ 0x101010));
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
+        brush->SetBrush(st.c % 2 ? SSymBrush(SSymBrush::DiagCross, color) : SSymBrush(color), 1);
+        return;
+      }
+      case 24: {
+        if (!solid) return;
+        const bool on = st.c % 2 == 0;
+        KeepBefore(s, AttributeBefore(SymAttr::Transparent));
+        if (!on || solid->GetBrushStyle() == SSymBrush::Hollow) {
+          solid->SetTransparentProp(on);
+        } else {
+          KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
+          brush->SetFillMode(1);
+        }
+        return;
+      }
+      case 25: {
+        if (keep.IsNull()) return;
+        const bool on = (st.c / 3) % 2 == 0;
+        const DWORD margins[] = {SSymFormatEx::FlagMargin1, SSymFormatEx::FlagMargin2, SSymFormatEx::FlagMargin3};
+        KeepBefore(s, FormatBefore(margins[st.c % 3]));
+        if (st.c % 3 == 0) keep->SetKeepAspect(on);
+        else if (st.c % 3 == 1) keep->SetKeepCenter(on);
+        else keep->SetKeepSize(on);
+        return;
+      }
+      default:
+        KeepBefore(s, AttributeBefore(SymAttr::Protected));
+        s->SetProtected(st.c % 2 == 0);
+        return;
     }
+  }
+  // A setter that stores at once records nothing: the host keeps what it
+  // replaces, as a change made, in the context current (the lockout, or the
+  // step the changes are given directly in), so that undo and redo, and
+  // closing a lockout that is not applied, take the change back as any
+  // other (it makes nothing pending). `before` makes the record of one
+  // symbol as it stands (null for none). A composite gives all its members
+  // one value: its members, at every depth, are kept too, each before the
+  // composite holding it, so that an undo takes the composite's change back
+  // first and then gives each member its own value.
+  using Before = std::function<SRepActionPtr(SSymBase*)>;
+  void KeepBefore(SSymBase* s, const Before& before) {
+    SRepContext* ctx = m_session->Current();
+    if (!ctx) return;
+    std::vector<SSymBase*> order;  // members before their composite
+    auto walk = [&](auto& self, SSymBase* at) -> void {
+      if (SRepCollection* c = at->FindCollection(SymAttr::Symbols))
+        for (SRepObject* m : c->Items())
+          if (auto* member = dynamic_cast<SSymBase*>(m); member && !member->IsDeleted()) self(self, member);
+      order.push_back(at);
+    };
+    walk(walk, s);
+    for (SSymBase* at : order)
+      if (SRepActionPtr record = before(at)) ctx->AddDone(std::move(record));
+  }
+  // Records of one symbol's facet as it stands: the format words `flags`;
+  // the font style or the text style; the attribute `id`.
+  static Before FormatBefore(DWORD flags) {
+    return [flags](SSymBase* s) -> SRepActionPtr {
+      SSymFormatEx before;
+      s->Sym()->GetFormat(before);
+      before.m_flags = flags;
+      before.m_points.clear();
+      if (!(flags & SSymFormatEx::FlagFonts)) before.m_fonts = SSymLstFonts();
+      auto record = std::make_unique<SSymActionFormat>(nullptr);
+      record->AddSymbol(s->Sym(), before);
+      record->m_bExecuted = 1;
+      return record;
+    };
+  }
+  static SRepActionPtr FontStyleBefore(SSymBase* s) {
+    SComWrap<ISSymFont> font(s->Sym());
+    if (font.IsNull()) return nullptr;
+    return std::make_unique<SSymActionFontStyle>(font.Get(), font->GetFontStyle());
+  }
+  static SRepActionPtr TextStyleBefore(SSymBase* s) {
+    SComWrap<ISSymFont> font(s->Sym());
+    if (font.IsNull()) return nullptr;
+    return std::make_unique<SSymActionTextStyle>(font.Get(), font->GetTextStyle());
+  }
+  static Before AttributeBefore(LONG id) {
+    return [id](SSymBase* s) -> SRepActionPtr {
+      SRepVariant now;
+      if (s->GetAttribute(id, &now) != S_OK) return nullptr;
+      return std::make_unique<SRepActionAttr>(s->Obj(), id, now);
+    };
   }
 
   // A command a lockout step holds: one of the kinds below, a delete of
@@ -896,8 +1078,13 @@ std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
   std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
   std::vector<Step> steps;
   for (int i = 0; i < count; ++i) {
-    Step s{kind(rng), static_cast<unsigned>(rng() % 2), static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
-           static_cast<unsigned>(rng()), static_cast<unsigned>(rng())};
+    Step s{kind(rng),
+           static_cast<unsigned>(rng() % 2),
+           static_cast<unsigned>(rng()),
+           static_cast<unsigned>(rng()),
+           static_cast<unsigned>(rng()),
+           static_cast<unsigned>(rng()),
+           1};
     steps.push_back(s);
     if (i % 100 == 99) steps.push_back(Step{kCheckpoint, 0, 0, 0, 0, 0});
   }
