@@ -12,7 +12,8 @@
 // colour, width or style, a shadow, a font, a text, hidden and shown; and
 // setters that store at once: a font style, a font, a font colour or text
 // style, a pen, a shadow style, a shadow, a brush style, a brush,
-// transparency, a keep flag, protection).
+// transparency, a keep flag, protection), two in a row now and then, and
+// two of them to one symbol.
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -115,8 +116,10 @@ const char* const kNames[] = {"kShape",  "kLink",    "kClick",  "kBand",    "kDr
 // One step: its kind, the window it is played at, and the numbers that pick
 // its targets and values (taken modulo what the state offers, so that any
 // subset of a list replays). `setters` says which setters a lockout step
-// holds: 0 only those the lockout holds back (as the cases kept before the
-// others came were found with); 1 those that store at once too.
+// holds: 0 only those the lockout holds back, one at a time, each to a
+// symbol picked for it (as the cases kept before the others came were
+// found with); 1 those that store at once too, two in a row now and then,
+// and two to one symbol.
 struct Step {
   int kind;
   unsigned w, a, b, c, d;
@@ -422,41 +425,84 @@ class WindowSession : TEditingWindows {
 
   // The changes a lockout step holds: one to three commands (the first as
   // DoInner picks it from the step itself), a setter before, between or
-  // after them now and then.
+  // after them now and then. With the setters that store at once, a second
+  // setter follows one at times, with no command between, so that the
+  // lockout holds both at once; and a setter after the lockout's first one
+  // gives its change to the first one's symbol half of the time ("two
+  // setters to one symbol"), a second one of a run that does so being, half
+  // of those times, one that stores at once the facet the first one held
+  // back (a font style after a font, a pen after a line width, a shadow
+  // style after its colour, a brush style after a picture fill mode).
   struct Change {
     bool setter;
     Step step;
+    bool toFirst = false;  // a setter given to the symbol of the lockout's first setter
   };
   static std::vector<Change> LockoutChanges(const Step& s) {
     std::mt19937 rng(s.d * 2654435761u ^ s.c);
     std::vector<Change> out;
-    auto next = [&] {
+    auto next = [&](std::mt19937& g) {
       return Step{s.kind,
                   s.w,
-                  static_cast<unsigned>(rng()),
-                  static_cast<unsigned>(rng()),
-                  static_cast<unsigned>(rng()),
-                  static_cast<unsigned>(rng()),
+                  static_cast<unsigned>(g()),
+                  static_cast<unsigned>(g()),
+                  static_cast<unsigned>(g()),
+                  static_cast<unsigned>(g()),
                   s.setters};
     };
+    bool held = false;  // a setter came already
+    auto add = [&](const Step& st) {
+      out.push_back({true, st, s.setters && held && (st.a / 8) % 2 == 0});
+      held = true;
+    };
     auto maybeSetter = [&] {
-      if (rng() % 2) out.push_back({true, next()});
+      if (!(rng() % 2)) return;
+      const Step first = next(rng);
+      add(first);
+      if (!s.setters || (first.a / 16) % 3 != 0) return;
+      // (The second one's numbers from a generator of its own: those of
+      // the step's other changes stay as they were.)
+      std::mt19937 more(first.d ^ first.c * 2654435761u);
+      add(next(more));
+      if (out.back().toFirst && more() % 2)
+        if (const unsigned partner = AtOncePartner(SetterKind(first), more()))
+          out.back().step.d = 27 * (more() % 100000) + partner;
     };
     const unsigned commands = 1 + rng() % 3;
     for (unsigned i = 0; i < commands; ++i) {
       maybeSetter();
-      out.push_back({false, i == 0 ? s : next()});
+      out.push_back({false, i == 0 ? s : next(rng)});
     }
     maybeSetter();
     return out;
   }
+  // The symbol if a setter may still give it a change: live, and one of
+  // those in view at the top of the window's diagram.
+  SSymBase* StillInView(SSymBase* s, unsigned w) {
+    if (!s || s->IsDeleted()) return nullptr;
+    const std::vector<SSymBase*> in = InView(w, true);
+    return std::find(in.begin(), in.end(), s) != in.end() ? s : nullptr;
+  }
+  // One setter of a lockout's changes; `first` the symbol the lockout's
+  // first setter gave its change (set by that setter).
+  void LockoutSetter(const Change& c, SSymBase*& first, unsigned& firstWindow) {
+    SSymBase* to = c.toFirst ? StillInView(first, firstWindow) : nullptr;
+    if (std::getenv("KV_WINDOW_SESSION_TRACE") && to) std::printf("  (to the first setter's symbol)\n");
+    SSymBase* given = Setter(c.step, to);
+    if (!first && given) {
+      first = given;
+      firstWindow = to ? firstWindow : c.step.w % 2;
+    }
+  }
   // (Nothing is made pending here: the window does that itself at a
   // press or a key, and a step opened by a command does it too.)
   void InLockout(const Step& s) {
+    SSymBase* first = nullptr;
+    unsigned firstWindow = 0;
     for (const Change& c : LockoutChanges(s)) {
       if (std::getenv("KV_WINDOW_SESSION_TRACE"))
         std::printf("  in the lockout: %s (%u)\n", c.setter ? "a setter" : "a command", c.step.d % 8);
-      if (c.setter) Setter(c.step);
+      if (c.setter) LockoutSetter(c, first, firstWindow);
       else DoInner(c.step);
       if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("%s", Dumps().c_str());
     }
@@ -465,6 +511,8 @@ class WindowSession : TEditingWindows {
   // of setters in a step of its own.
   void GiveDirectly(const Step& s) {
     const std::vector<Change> changes = LockoutChanges(s);
+    SSymBase* first = nullptr;
+    unsigned firstWindow = 0;
     for (std::size_t i = 0; i < changes.size();) {
       if (!changes[i].setter) {
         if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("  directly: a command (%u)\n", changes[i].step.d % 8);
@@ -474,7 +522,7 @@ class WindowSession : TEditingWindows {
       }
       {
         SRepCreateContext step(Session());
-        while (i < changes.size() && changes[i].setter) Setter(changes[i++].step);
+        while (i < changes.size() && changes[i].setter) LockoutSetter(changes[i++], first, firstWindow);
       }
       if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("%s", Dumps().c_str());
     }
@@ -484,6 +532,25 @@ class WindowSession : TEditingWindows {
   // to 26 setters that store at once (0 to 14 only, for a step of the cases
   // kept before those came).
   static unsigned SetterKind(const Step& st) { return st.setters ? st.d % 27 : st.d % 15; }
+  // A setter that stores at once the facet that the setter of `kind` holds
+  // back, picked by `r`; 0 for none.
+  static unsigned AtOncePartner(unsigned kind, unsigned r) {
+    switch (kind) {
+      case 9:
+      case 10: return 16 + r % 3;  // a font style, a font, a font colour or text style
+      case 3:
+      case 4:
+      case 5: return 19;  // a pen
+      case 6:
+      case 7: return 20 + r % 2;  // a shadow style, a shadow
+      case 2:
+      case 8:
+      case 15: return 22 + r % 3;  // a brush style, a brush, transparency
+      case 14: return 26;  // protection
+      default: return kind <= 13 ? 25 + r % 2 : 0;  // a keep flag, protection
+    }
+  }
+
   // A setter a host calls, as a dialog gives one symbol its fields. Those a
   // lockout holds back: a symbol in view given a rectangle moved and grown,
   // moved by its own MoveBy, placed or sized by its position, width or
@@ -493,11 +560,13 @@ class WindowSession : TEditingWindows {
   // lockout too: a font style, a whole font (italic or another size), a font
   // colour or a text style, a whole pen through the pen face, a shadow style
   // or a whole shadow, a brush style or a whole brush, transparency, a keep
-  // flag, protection. Each only where the symbol answers it.
-  void Setter(const Step& st) {
+  // flag, protection. Each only where the symbol answers it. With `to`, the
+  // change goes to that symbol instead of one picked. Answers the symbol
+  // given the change (null for none).
+  SSymBase* Setter(const Step& st, SSymBase* to = nullptr) {
     const unsigned w = st.w % 2;
-    SSymBase* s = Pick(InView(w, st.a % 4 == 0), st.b);
-    if (!s || s->IsDeleted()) return;
+    SSymBase* s = to ? to : Pick(InView(w, st.a % 4 == 0), st.b);
+    if (!s || s->IsDeleted()) return nullptr;
     const LONG dx = (LONG(st.c % 13) - 6) * 100, dy = (LONG((st.c / 13) % 13) - 6) * 100;
     const bool line = dynamic_cast<SSymPolyBase*>(s) != nullptr;
     const unsigned kind = SetterKind(st);
@@ -511,7 +580,7 @@ class WindowSession : TEditingWindows {
       SComWrap<ISSymLinkable> linkable(s->Sym());
       return !linkable.IsNull() && linkable->GetLinks().GetCount() > 0;
     };
-    if ((kind <= 1 || (kind >= 11 && kind <= 13)) && linked()) return;
+    if ((kind <= 1 || (kind >= 11 && kind <= 13)) && linked()) return s;
     const LONG colors[] = {0x0000FF, 0x00C000, 0xFFFF00, 0xFFFFFF};
     auto* pen = dynamic_cast<SSymBasePen*>(s);
     auto* solid = dynamic_cast<SSymSolid*>(s);
@@ -532,81 +601,81 @@ class WindowSession : TEditingWindows {
             r.y1 += r.y1 >= r.y2 ? 300 : -300;
           }
           s->SetAttrRect(r);
-          return;
+          return s;
         }
         [[fallthrough]];
       case 1:
         if (!dynamic_cast<SSymLinkBase*>(s)) s->MoveBy(SSymSize(dx, dy), 1);
-        return;
+        return s;
       case 2:
         if (solid) solid->SetFillColor(colors[st.c % 4]);
-        return;
+        return s;
       case 3:
         if (pen) pen->SetLineWidth(static_cast<SHORT>(st.c % 4));
-        return;
+        return s;
       case 4:
         if (pen) pen->SetLineColor(colors[(st.c / 4) % 4] ^ 0x808080);
-        return;
+        return s;
       case 5:
         if (pen) pen->SetPenStyle(static_cast<SHORT>(1 + st.c % 5));
-        return;
+        return s;
       case 6:
         if (shadow) shadow->SetHasShadow(st.c % 2 == 0);
-        return;
+        return s;
       case 7:
         if (shadow) shadow->SetShadowColor(colors[st.c % 4] ^ 0x404040);
-        return;
+        return s;
       case 8:
         if (solid) solid->SetGradientEndColor(colors[(st.c / 4) % 4]);
-        return;
+        return s;
       case 9:
         if (text) text->SetFontName(SString(st.c % 2 ? u"Arial,14" : u"Arial,9,bold"));
-        return;
+        return s;
       case 10:
         if (text) text->SetText(SString(("text " + std::to_string(st.c % 7)).c_str()), 1);
-        return;
+        return s;
       case 11:
         if (!line) {
           const SRep_Point at = s->GetPos();
           s->SetPos(SRep_Point{at.x + dx, at.y + dy});
         }
-        return;
+        return s;
       case 12:
         if (!line) s->SetWidth(std::max(300, s->GetSize().x + dx));
-        return;
+        return s;
       case 13:
         if (!line) s->SetHeight(std::max(300, s->GetSize().y + dy));
-        return;
+        return s;
       case 14:
         // (Only a symbol no link ends on: the links hidden along with a
         // symbol are hidden when the hide is made, and read as shown while
         // a lockout holds it, where the person's next pick would differ.)
-        if (linked()) return;
+        if (linked()) return s;
         s->SetHidden(true);
         s->SetHidden(false);
-        return;
+        return s;
       case 15:
         if (solid) solid->SetPictureFillMode(9 + LONG(st.c % 4));
-        return;
+        return s;
       // ---- setters that store at once (what each replaces kept first)
       case 16: {
         const LONG styles[] = {SSymFont::Bold, SSymFont::Italic, SSymFont::Underline, SSymFont::Normal};
-        if (font.IsNull()) return;
+        if (font.IsNull()) return s;
         KeepBefore(s, FontStyleBefore);
         font->SetFontStyle(styles[st.c % 4], 1);
-        return;
+        return s;
       }
       case 17: {
-        if (font.IsNull()) return;
+        if (font.IsNull()) return s;
         SSymFont f = font->GetFont();
         if (st.c % 2) f.SetStyle(SSymFont::Italic);
         else f.SetSize(f.GetSize() == 11 ? 13 : 11);
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
         font->SetFont(f, 1);
-        return;
+        return s;
       }
       case 18:
-        if (font.IsNull()) return;
+        if (font.IsNull()) return s;
         if (st.c % 2) {
           KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
           font->SetFontColor(SSymColor(static_cast<DWORD>(colors[(st.c / 2) % 4] ^ 0x602060)), 1);
@@ -614,26 +683,26 @@ class WindowSession : TEditingWindows {
           KeepBefore(s, TextStyleBefore);
           font->SetTextStyle((font->GetTextStyle() & 0xF0) | (1 << ((st.c / 2) % 3)), 1);
         }
-        return;
+        return s;
       case 19: {
-        if (penFace.IsNull()) return;
+        if (penFace.IsNull()) return s;
         SSymPen p = penFace->GetPen();
         p.m_width = SSymLineWidthToPen(static_cast<SHORT>(st.c % 4));
         p.m_color = SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x408040));
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagPen));
         penFace->SetPen(p, 1);
-        return;
+        return s;
       }
       case 20:
-        if (shadowFace.IsNull()) return;
+        if (shadowFace.IsNull()) return s;
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagShadowStyle));
         shadowFace->SetShadowStyle(static_cast<SHORT>(st.c % 4), 1);
-        return;
+        return s;
       case 21:
-        if (shadowFace.IsNull()) return;
+        if (shadowFace.IsNull()) return s;
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagShadowColor));
         shadowFace->SetShadow(SSymBrush(SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x202020))), 1);
-        return;
+        return s;
       // (Drawing a transparent symbol makes its brush hollow, and no record
       // keeps that: the brush style and the transparency's own setter leave
       // a transparent symbol with any other brush to the next paint. So a
@@ -642,20 +711,20 @@ class WindowSession : TEditingWindows {
       // which makes the brush hollow with it.)
       case 22: {
         const LONG styles[] = {SSymBrush::Solid, SSymBrush::Hatched, SSymBrush::Hollow, SSymBrush::Gradient};
-        if (!solid) return;
+        if (!solid) return s;
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
         solid->SetBrushStyle(solid->GetTransparent() ? LONG(SSymBrush::Hollow) : styles[st.c % 4]);
-        return;
+        return s;
       }
       case 23: {
-        if (brush.IsNull()) return;
+        if (brush.IsNull()) return s;
         const SSymColor color(static_cast<DWORD>(colors[(st.c / 2) % 4] ^ 0x101010));
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
         brush->SetBrush(st.c % 2 ? SSymBrush(SSymBrush::DiagCross, color) : SSymBrush(color), 1);
-        return;
+        return s;
       }
       case 24: {
-        if (!solid) return;
+        if (!solid) return s;
         const bool on = st.c % 2 == 0;
         KeepBefore(s, AttributeBefore(SymAttr::Transparent));
         if (!on || solid->GetBrushStyle() == SSymBrush::Hollow) {
@@ -664,22 +733,22 @@ class WindowSession : TEditingWindows {
           KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
           brush->SetFillMode(1);
         }
-        return;
+        return s;
       }
       case 25: {
-        if (keep.IsNull()) return;
+        if (keep.IsNull()) return s;
         const bool on = (st.c / 3) % 2 == 0;
         const DWORD margins[] = {SSymFormatEx::FlagMargin1, SSymFormatEx::FlagMargin2, SSymFormatEx::FlagMargin3};
         KeepBefore(s, FormatBefore(margins[st.c % 3]));
         if (st.c % 3 == 0) keep->SetKeepAspect(on);
         else if (st.c % 3 == 1) keep->SetKeepCenter(on);
         else keep->SetKeepSize(on);
-        return;
+        return s;
       }
       default:
         KeepBefore(s, AttributeBefore(SymAttr::Protected));
         s->SetProtected(st.c % 2 == 0);
-        return;
+        return s;
     }
   }
   // A setter that stores at once records nothing: the host keeps what it
