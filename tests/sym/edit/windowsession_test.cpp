@@ -665,11 +665,15 @@ class WindowSession : TEditingWindows {
         font->SetFontStyle(styles[st.c % 4], 1);
         return s;
       }
+      // (The whole font and the whole pen are made of values of their own,
+      // not of the symbol's: while a lockout holds a setter of the font or
+      // the pen back, the symbol's own reads as stored, where given directly
+      // it reads as changed. The text style, which no setter holds back,
+      // keeps its upper bits as the symbol has them.)
       case 17: {
         if (font.IsNull()) return s;
-        SSymFont f = font->GetFont();
-        if (st.c % 2) f.SetStyle(SSymFont::Italic);
-        else f.SetSize(f.GetSize() == 11 ? 13 : 11);
+        const SSymFont f(SString(u"Arial"), st.c % 2 ? 10 : 11 + 2 * LONG((st.c / 2) % 2),
+                         st.c % 2 ? SSymFont::Italic : SSymFont::Normal);
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
         font->SetFont(f, 1);
         return s;
@@ -686,9 +690,8 @@ class WindowSession : TEditingWindows {
         return s;
       case 19: {
         if (penFace.IsNull()) return s;
-        SSymPen p = penFace->GetPen();
-        p.m_width = SSymLineWidthToPen(static_cast<SHORT>(st.c % 4));
-        p.m_color = SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x408040));
+        const SSymPen p(1 + LONG((st.c / 16) % 3), SSymLineWidthToPen(static_cast<SHORT>(st.c % 4)),
+                        SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x408040)));
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagPen));
         penFace->SetPen(p, 1);
         return s;
@@ -708,7 +711,8 @@ class WindowSession : TEditingWindows {
       // a transparent symbol with any other brush to the next paint. So a
       // transparent symbol's brush style is given only as hollow, and the
       // transparency is turned on over another brush through the fill mode,
-      // which makes the brush hollow with it.)
+      // which makes the brush hollow with it. Both are read as stored: no
+      // setter holds the transparency or the brush style back.)
       case 22: {
         const LONG styles[] = {SSymBrush::Solid, SSymBrush::Hatched, SSymBrush::Hollow, SSymBrush::Gradient};
         if (!solid) return s;
