@@ -183,7 +183,7 @@ void SSymLinkStd::OnUpdateAttribute(LONG id) {
   if (index >= 0 && (m_state & StateInitialized) && m_texts[index].text && !InLockoutContext() &&
       !IsInUndoContext() && g_IsDefaultAllowed())
     RepositionSymText(index);
-  SSymBase::OnUpdateAttribute(id);
+  SSymLinkBase::OnUpdateAttribute(id);
 }
 
 // ---- labels as sub-objects ---------------------------------------------------------------------------

@@ -66,8 +66,12 @@ HRESULT SSymLinkSym::SetAttribute(LONG id, const SRepVariant& value) {
   if (id != SymAttr::FontColor) return SSymLinkStd::SetAttribute(id, value);
   const DWORD old = Font;
   const HRESULT hr = SSymLinkStd::SetAttribute(id, value);
-  // The colour goes through SetFontColor so that the labels follow.
+  // The colour goes through SetFontColor so that the labels follow. (Held
+  // back in a lockout, the field keeps its colour: the lockout passes the
+  // colour on when it makes the change, and SetFontColor, which stores at
+  // once, would make the lockout's changes now, this one included.)
   const DWORD now = Font;
+  if (now == old) return hr;
   Font = old;
   SetFontColor(SSymColor(now), 0);
   return hr;
@@ -86,6 +90,7 @@ HRESULT SSymLinkSym::SetLabelText(int index, const SString& text) {
 }
 
 HRESULT SSymLinkSym::SetFontName(const SString& name) {
+  MakeHeldBackChanges();
   if (name == m_font.GetAsString()) return 1;
   m_font.SetAsString(name);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
@@ -93,6 +98,7 @@ HRESULT SSymLinkSym::SetFontName(const SString& name) {
 }
 
 HRESULT SSymLinkSym::SetFont(const SSymFont& font, int redraw) {
+  MakeHeldBackChanges();
   if (font == m_font) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.Copy(font);
@@ -103,6 +109,7 @@ HRESULT SSymLinkSym::SetFont(const SSymFont& font, int redraw) {
 }
 
 HRESULT SSymLinkSym::SetFontColor(SSymColor color, int redraw) {
+  MakeHeldBackChanges();
   if (color.GetColor() == Font) return S_OK;
   Font = color.GetColor();
   ForEachLabel([&](int, SSymSubText& t) { t._SetFontColor(color); });
@@ -112,6 +119,7 @@ HRESULT SSymLinkSym::SetFontColor(SSymColor color, int redraw) {
 }
 
 HRESULT SSymLinkSym::SetFontStyle(LONG style, int redraw) {
+  MakeHeldBackChanges();
   if (style == m_font.m_style) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.m_style = style;
@@ -121,6 +129,7 @@ HRESULT SSymLinkSym::SetFontStyle(LONG style, int redraw) {
 }
 
 HRESULT SSymLinkSym::SetTextStyle(LONG style, int redraw) {
+  MakeHeldBackChanges();
   if (style == Style) return S_OK;
   if (redraw) Redraw(nullptr);
   Style = style;

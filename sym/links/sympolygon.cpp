@@ -133,6 +133,7 @@ HRESULT SSymPolygon::SetPictureFillMode(LONG mode) {
 
 // ---- brush -------------------------------------------------------------------------------------------
 HRESULT SSymPolygon::SetBrush(const SSymBrush& brush, int redraw) {
+  MakeHeldBackChanges();
   if (brush == m_brush) return S_OK;
   if (brush.GetPicture() != m_brush.GetPicture()) SetBackgroundPicture(brush.GetPicture());
   m_brush = brush;
@@ -142,6 +143,7 @@ HRESULT SSymPolygon::SetBrush(const SSymBrush& brush, int redraw) {
 }
 
 HRESULT SSymPolygon::SetFillMode(int transparent) {
+  MakeHeldBackChanges();
   SetTransparent(transparent & 1);
   m_brush.m_style = transparent ? SSymBrush::Hollow : SSymBrush::Solid;
   Redraw(nullptr);

@@ -146,8 +146,12 @@ HRESULT SSymPolyline::SetAttribute(LONG id, const SRepVariant& value) {
   if (id != SymAttr::FontColor) return SSymBase::SetAttribute(id, value);
   const DWORD old = Font;
   const HRESULT hr = SSymBase::SetAttribute(id, value);
-  // The colour goes through SetFontColor so that the labels follow.
+  // The colour goes through SetFontColor so that the labels follow. (Held
+  // back in a lockout, the field keeps its colour: the lockout passes the
+  // colour on when it makes the change, and SetFontColor, which stores at
+  // once, would make the lockout's changes now, this one included.)
   const DWORD now = Font;
+  if (now == old) return hr;
   Font = old;
   SetFontColor(SSymColor(now), 0);
   return hr;
@@ -161,7 +165,7 @@ void SSymPolyline::OnUpdateAttribute(LONG id) {
   if (index >= 0 && (m_state & StateInitialized) && m_texts[index].text && !InLockoutContext() &&
       !IsInUndoContext() && g_IsDefaultAllowed())
     RepositionSymText(index);
-  SSymBase::OnUpdateAttribute(id);
+  SSymPolyBase::OnUpdateAttribute(id);
 }
 
 // ---- texts and fonts ---------------------------------------------------------------------------------
@@ -182,6 +186,7 @@ ISSymbol* SSymPolyline::GetSubSymbol(int index) {
 }
 
 HRESULT SSymPolyline::SetFontName(const SString& name) {
+  MakeHeldBackChanges();
   if (name == m_font.GetAsString()) return 1;
   m_font.SetAsString(name);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
@@ -189,6 +194,7 @@ HRESULT SSymPolyline::SetFontName(const SString& name) {
 }
 
 HRESULT SSymPolyline::SetFont(const SSymFont& font, int redraw) {
+  MakeHeldBackChanges();
   if (font == m_font) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.Copy(font);
@@ -199,6 +205,7 @@ HRESULT SSymPolyline::SetFont(const SSymFont& font, int redraw) {
 }
 
 HRESULT SSymPolyline::SetFontColor(SSymColor color, int redraw) {
+  MakeHeldBackChanges();
   if (color.GetColor() == Font) return S_OK;
   Font = color.GetColor();
   ForEachLabel([&](int, SSymSubText& t) { t._SetFontColor(color); });
@@ -208,6 +215,7 @@ HRESULT SSymPolyline::SetFontColor(SSymColor color, int redraw) {
 }
 
 HRESULT SSymPolyline::SetFontStyle(LONG style, int redraw) {
+  MakeHeldBackChanges();
   if (style == m_font.m_style) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.m_style = style;
@@ -217,6 +225,7 @@ HRESULT SSymPolyline::SetFontStyle(LONG style, int redraw) {
 }
 
 HRESULT SSymPolyline::SetTextStyle(LONG style, int redraw) {
+  MakeHeldBackChanges();
   if (style == Style) return S_OK;
   if (redraw) Redraw(nullptr);
   Style = style;

@@ -427,6 +427,10 @@ bool SSymBase::HasPendingChanges() const {
   return ctx && ctx->IsObjectLocked(const_cast<SSymBase*>(this)->Obj());
 }
 
+void SSymBase::MakeHeldBackChanges() const {
+  if (SRepSession* s = GetSessionImpl()) s->MakeLockoutPending();
+}
+
 void SSymBase::StampModified() {
   SRepVariant now;
   now.SetDATE(SSymNowDate());
@@ -634,6 +638,7 @@ BOOL SSymBase::IsProtected() {
 }
 
 HRESULT SSymBase::ProtectSymbol(int protect) {
+  MakeHeldBackChanges();
   const bool want = protect != 0;
   if (((Flags & FlagProtected) != 0) == want) return S_OK;
   SComOut<ISSymDiagram> diagram;

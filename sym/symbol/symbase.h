@@ -113,6 +113,15 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // In a lockout context that holds pending records of the symbol: a value
   // equal to the stored one is then no proof of no change.
   bool HasPendingChanges() const;
+  // Called first by every setter that stores its change at once, with no
+  // record (a font, a pen or a shadow given whole, a brush style, the
+  // transparency, a keep flag, the protection): while a lockout of the
+  // session holds changes back, they are made now, as a press at a window
+  // makes them, so that the change lands after them as it does given
+  // directly. Made later, they would be made over it (a font name held
+  // back, then a bold stored at once: the bold was lost when the lockout
+  // applied). What cannot be made stays pending, as at a press.
+  void MakeHeldBackChanges() const;
 
   // Typed accessors of the property map.
   SRep_Point GetPos();

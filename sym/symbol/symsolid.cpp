@@ -164,6 +164,7 @@ HRESULT SSymSolid::HasAttribute(LONG id) {
 
 // ---- fill and transparency ---------------------------------------------------------------------
 HRESULT SSymSolid::SetBrush(const SSymBrush& given, int redraw) {
+  MakeHeldBackChanges();
   const SSymBrush brush = KeptBrush(given);
   if (brush == m_brush) return S_OK;
   if (brush.GetPicture() != m_brush.GetPicture()) SetBackgroundPicture(brush.GetPicture());
@@ -181,6 +182,7 @@ SSymBrush SSymSolid::KeptBrush(const SSymBrush& brush) const {
 }
 
 HRESULT SSymSolid::SetFillMode(int transparent) {
+  MakeHeldBackChanges();
   if (CanFill()) {
     SetTransparent(transparent & 1);
     if (transparent) m_brush.m_style = SSymBrush::Hollow;
@@ -191,11 +193,13 @@ HRESULT SSymSolid::SetFillMode(int transparent) {
 }
 
 HRESULT SSymSolid::SetTransparentProp(bool on) {
+  MakeHeldBackChanges();
   SetTransparent(on ? 1 : 0);
   return S_OK;
 }
 
 HRESULT SSymSolid::SetBrushStyle(LONG style) {
+  MakeHeldBackChanges();
   m_brush.m_style = style >= 1 && style <= 8 ? style : 1;
   return S_OK;
 }

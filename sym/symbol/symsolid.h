@@ -67,11 +67,20 @@ class SSymSolid : public SRepFaces<SSymSolid, SSymStd, ISSymBrush, ISSymAdjust, 
 
   // ---- ISSymCustomShape
   bool GetKeepAspect() override { return SSymKeep::Get(m_display, SSymKeep::Aspect); }
-  HRESULT SetKeepAspect(bool on) override { return SSymKeep::Put(m_display, SSymKeep::Aspect, on); }
+  HRESULT SetKeepAspect(bool on) override {
+    MakeHeldBackChanges();
+    return SSymKeep::Put(m_display, SSymKeep::Aspect, on);
+  }
   bool GetKeepCenter() override { return SSymKeep::Get(m_display, SSymKeep::Center); }
-  HRESULT SetKeepCenter(bool on) override { return SSymKeep::Put(m_display, SSymKeep::Center, on); }
+  HRESULT SetKeepCenter(bool on) override {
+    MakeHeldBackChanges();
+    return SSymKeep::Put(m_display, SSymKeep::Center, on);
+  }
   bool GetKeepSize() override { return SSymKeep::Get(m_display, SSymKeep::Size); }
-  HRESULT SetKeepSize(bool on) override { return SSymKeep::Put(m_display, SSymKeep::Size, on); }
+  HRESULT SetKeepSize(bool on) override {
+    MakeHeldBackChanges();
+    return SSymKeep::Put(m_display, SSymKeep::Size, on);
+  }
   HRESULT GetAdjustRect(SSymCanvas&, const SSymRect&, SSymRect&) override { return 0; }
   LONG GetCustomPictureType() override;
   HRESULT SetCustomPictureType(LONG type) override;

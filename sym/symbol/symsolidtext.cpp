@@ -80,6 +80,7 @@ HRESULT SSymSolidText::SetText(const SString& text, int redraw) {
 }
 
 HRESULT SSymSolidText::SetFont(const SSymFont& font, int redraw) {
+  MakeHeldBackChanges();
   if (font == m_font) return S_OK;
   Redrawn(redraw);
   m_font.Copy(font);
@@ -89,6 +90,7 @@ HRESULT SSymSolidText::SetFont(const SSymFont& font, int redraw) {
 }
 
 HRESULT SSymSolidText::SetFontColor(SSymColor color, int redraw) {
+  MakeHeldBackChanges();
   if (color.GetColor() == m_fontColor) return S_OK;
   m_fontColor = color.GetColor();
   Touched();
@@ -97,6 +99,7 @@ HRESULT SSymSolidText::SetFontColor(SSymColor color, int redraw) {
 }
 
 HRESULT SSymSolidText::SetFontStyle(LONG style, int redraw) {
+  MakeHeldBackChanges();
   if (style == m_font.m_style) return S_OK;
   Redrawn(redraw);
   m_font.m_style = style;
@@ -106,6 +109,7 @@ HRESULT SSymSolidText::SetFontStyle(LONG style, int redraw) {
 }
 
 HRESULT SSymSolidText::SetTextStyle(LONG style, int redraw) {
+  MakeHeldBackChanges();
   if (style == m_textStyle) return S_OK;
   Redrawn(redraw);
   m_textStyle = style;

@@ -85,6 +85,7 @@ SSymBasePen::SSymBasePen(const SSymBasePen& source) : SRepFaces(source), m_pen(s
 KV_SYM_DEFINE_CLASS_TABLES(SSymBasePen)
 
 HRESULT SSymBasePen::SetPen(const SSymPen& pen, int redraw) {
+  MakeHeldBackChanges();
   if (pen == m_pen) return S_OK;
   if (redraw) Redraw(nullptr);
   m_pen = pen;
@@ -191,6 +192,7 @@ int SSymStd::GetSymbolFormType() {
 }
 
 HRESULT SSymStd::SetPen(const SSymPen& pen, int redraw) {
+  MakeHeldBackChanges();
   SSymPen next = pen;
   if (next.m_style == 0) next.m_style = m_pen.m_style;
   if (next == m_pen) return S_OK;
@@ -210,6 +212,7 @@ HRESULT SSymStd::SetPen(const SSymPen& pen, int redraw) {
 }
 
 HRESULT SSymStd::SetShadowStyle(SHORT style, int redraw) {
+  MakeHeldBackChanges();
   if (style == m_shadowStyle) return S_OK;
   if ((Flags & 0x40) || style < 0) return S_OK;
   if (redraw) Redraw(nullptr);
@@ -240,7 +243,18 @@ void SSymStd::RefitOwningGroup() {
   }
 }
 
+void SSymStd::OnUpdateAttribute(LONG id) {
+  if (id == SymAttr::ShadowStyle) {
+    SetSessionModified();  // (the spatial index follows the area)
+    ExtentChanged();
+    RefitLinksOnOutline();
+    RefitOwningGroup();
+  }
+  SSymBasePen::OnUpdateAttribute(id);
+}
+
 HRESULT SSymStd::SetShadow(const SSymBrush& brush, int redraw) {
+  MakeHeldBackChanges();
   if (brush == m_shadowBrush) return S_OK;
   m_shadowBrush = brush;  // the picture and the six words
   m_shadowPen.m_color = brush.m_color;

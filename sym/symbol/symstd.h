@@ -174,6 +174,11 @@ class SSymStd : public SRepFaces<SSymStd, SSymBasePen, ISSymShadow> {
   virtual bool GetHasCustomPicture() { return false; }
   // Has the group holding the symbol, if any, fit itself around its members.
   void RefitOwningGroup();
+  // A shadow style stored through its attribute (a field) changes the area
+  // the symbol covers as SetShadowStyle does: the spatial index, the links
+  // on the outline and the group around it follow, when it is set and when
+  // a step gives it back.
+  void OnUpdateAttribute(LONG id) override;
 
   SSymBrush m_shadowBrush;
   SSymPen m_shadowPen;
@@ -208,11 +213,20 @@ class SSymBlob : public SSymBase {
   virtual HRESULT OnSetBlobData(SInputStream&) { return S_OK; }
 
   virtual bool GetKeepAspect() { return SSymKeep::Get(m_display, SSymKeep::Aspect); }
-  virtual HRESULT SetKeepAspect(bool on) { return SSymKeep::Put(m_display, SSymKeep::Aspect, on); }
+  virtual HRESULT SetKeepAspect(bool on) {
+    MakeHeldBackChanges();
+    return SSymKeep::Put(m_display, SSymKeep::Aspect, on);
+  }
   virtual bool GetKeepCenter() { return SSymKeep::Get(m_display, SSymKeep::Center); }
-  virtual HRESULT SetKeepCenter(bool on) { return SSymKeep::Put(m_display, SSymKeep::Center, on); }
+  virtual HRESULT SetKeepCenter(bool on) {
+    MakeHeldBackChanges();
+    return SSymKeep::Put(m_display, SSymKeep::Center, on);
+  }
   virtual bool GetKeepSize() { return SSymKeep::Get(m_display, SSymKeep::Size); }
-  virtual HRESULT SetKeepSize(bool on) { return SSymKeep::Put(m_display, SSymKeep::Size, on); }
+  virtual HRESULT SetKeepSize(bool on) {
+    MakeHeldBackChanges();
+    return SSymKeep::Put(m_display, SSymKeep::Size, on);
+  }
 
  protected:
   SSymBlob(const SSymRect& rect, ISRepSession* session, const CLSID& clsid = CLSID_SSymBlob)

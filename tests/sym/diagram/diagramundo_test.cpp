@@ -4,11 +4,13 @@
 #include <functional>
 #include <sstream>
 
+#include "support/canonical_dump.h"
 #include "support/link_fixture.h"
 #include "support/picture_bytes.h"
 #include "support/session_state.h"
 #include "support/swim_fixture.h"
 #include "support/temp_files.h"
+#include "sym/links/symlinksym.h"
 #include "sym/shapes/symrectfamily.h"
 #include "sym/composite/symgroup.h"
 #include "sym/edit/symselection.h"
@@ -17,8 +19,19 @@
 
 namespace {
 
+// Two setters of one facet of a symbol of class T: one held back in a
+// lockout, one that stores at once.
+template <class T>
+struct SetterPair {
+  const char* name;
+  std::function<void(T*)> heldBack, atOnce;
+};
+
 class DiagramUndo : public LinkFixture {
  protected:
+  template <class T>
+  void ExpectAtOnceSettersKeepTheirPlace(const std::vector<SetterPair<T>>& pairs,
+                                         const std::function<T*(TDiagram*)>& place);
   SessionState State() { return SessionState::Take(m_diagram, m_seen); }
   void ExpectSound(const char* when) {
     EXPECT_EQ(SessionState::Check(m_diagram, m_seen), "") << when;
@@ -331,6 +344,165 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
     EXPECT_EQ(Fields(box), direct) << "redone";
     ExpectSound("after the pair");
   }
+}
+
+// ---- setters that store at once, beside held-back ones -------------------------------------------
+
+// A setter that stores at once (a font, a pen or a shadow given whole, a
+// brush style, the transparency, a keep flag, the protection: no record)
+// next to a held-back setter of the same facet, in either order, with or
+// without a command between them: the applied lockout leaves the diagram as
+// the same setters given directly leave it (each in a step of its own), and
+// its undo and redo leave it as the undo and redo of those steps do; an
+// abandoned lockout leaves it as those steps given and undone. Each way of
+// giving the changes plays in a diagram of its own, made by `place`.
+template <class T>
+void DiagramUndo::ExpectAtOnceSettersKeepTheirPlace(const std::vector<SetterPair<T>>& pairs,
+                                                    const std::function<T*(TDiagram*)>& place) {
+  using Setter = std::function<void(T*)>;
+  ISRepSession* session = Session();
+  SRepSession* rep = m_session;
+  struct Run {
+    std::string made, undone, redone;  // the dumps after the changes, their undo, their redo
+    int steps = 0;
+  };
+  enum class Way { Directly, Applied, Abandoned };
+  auto play = [&](const std::vector<Setter>& changes, Way way) {
+    auto* diagram = Make<TDiagram>();
+    T* symbol = place(diagram);
+    auto dump = [&] {
+      TObjectNames names;
+      std::set<SRepObject*> seen;
+      EXPECT_EQ(SessionState::Check(diagram, seen), "");
+      return CanonicalDump(diagram, names);
+    };
+    Run run;
+    const int steps = rep->GetUndoCount();
+    if (way == Way::Directly) {
+      for (const Setter& set : changes) {
+        SRepCreateContext step(session);
+        set(symbol);
+      }
+    } else {
+      SRepLockoutContext lockout(session);
+      for (const Setter& set : changes) set(symbol);
+      if (way == Way::Applied) {
+        EXPECT_EQ(lockout.Apply(), S_OK);
+      }
+    }
+    run.made = dump();
+    run.steps = rep->GetUndoCount() - steps;
+    for (int i = 0; i < run.steps; ++i) EXPECT_EQ(rep->Undo(), S_OK);
+    run.undone = dump();
+    for (int i = 0; i < run.steps; ++i) EXPECT_EQ(rep->Redo(), S_OK);
+    run.redone = dump();
+    return run;
+  };
+  // A command: a step of its own, in the lockout too.
+  const Setter command = [session](T* s) {
+    SRepCreateContext step(session);
+    s->MoveBy(SSymSize(600, 0), 1);
+  };
+  for (const SetterPair<T>& pair : pairs)
+    for (const bool between : {false, true})
+      for (const bool heldBackFirst : {true, false}) {
+        SCOPED_TRACE(std::string(pair.name) + (heldBackFirst ? ", held back first" : ", stored at once first") +
+                     (between ? ", a command between" : ""));
+        std::vector<Setter> changes{heldBackFirst ? pair.heldBack : pair.atOnce};
+        if (between) changes.push_back(command);
+        changes.push_back(heldBackFirst ? pair.atOnce : pair.heldBack);
+        const Run direct = play(changes, Way::Directly);
+        const Run applied = play(changes, Way::Applied);
+        EXPECT_EQ(applied.steps, direct.steps > 0 ? 1 : 0);
+        EXPECT_EQ(DumpDifference(direct.made, applied.made), "") << "applied";
+        EXPECT_EQ(DumpDifference(direct.undone, applied.undone), "") << "undone";
+        EXPECT_EQ(DumpDifference(direct.redone, applied.redone), "") << "redone";
+        const Run abandoned = play(changes, Way::Abandoned);
+        EXPECT_EQ(abandoned.steps, 0);
+        EXPECT_EQ(DumpDifference(direct.undone, abandoned.made), "") << "abandoned";
+      }
+}
+
+// (An attribute held in a field is held back in a lockout as any setter.)
+template <class T>
+std::function<void(T*)> AttrSetter(LONG id, SRepVariant v) {
+  return [id, v](T* s) { s->SetAttribute(id, v); };
+}
+
+TEST_F(DiagramUndo, SettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
+  using B = SSymRectangle;
+  auto attr = AttrSetter<B>;
+  const std::vector<SetterPair<B>> pairs = {
+      {"font name, font style", [](B* s) { s->SetFontName(SString(u"Arial,14")); },
+       [](B* s) { s->SetFontStyle(SSymFont::Bold, 1); }},
+      {"font name, font", [](B* s) { s->SetFontName(SString(u"Arial,14")); },
+       [](B* s) { s->SetFont(SSymFont(SString(u"Arial"), 10, SSymFont::Italic), 1); }},
+      {"font name, font colour", [](B* s) { s->SetFontName(SString(u"Arial,9,B")); },
+       [](B* s) { s->SetFontColor(SSymColor(0x0000FF), 1); }},
+      {"font colour attribute, font colour", attr(SymAttr::FontColor, SRepVariant::Long(0x00FF00)),
+       [](B* s) { s->SetFontColor(SSymColor(0xFF0000), 1); }},
+      {"text style attribute, text style", attr(SymAttr::TextStyle, SRepVariant::Long(0x1025)),
+       [](B* s) { s->SetTextStyle(0x1021, 1); }},
+      {"line width, pen", [](B* s) { s->SetLineWidth(3); },
+       [](B* s) { static_cast<ISSymPen*>(s)->SetPen(SSymPen(1, 7, SSymColor(0x00FF00)), 1); }},
+      {"line colour, pen", [](B* s) { s->SetLineColor(0x800080); },
+       [](B* s) { static_cast<ISSymPen*>(s)->SetPen(SSymPen(2, 40, SSymColor(0x0000C0)), 1); }},
+      {"shadow colour, shadow style", [](B* s) { s->SetShadowColor(0x404040); },
+       [](B* s) { s->SetShadowStyle(2, 1); }},
+      {"shadow on, shadow style", [](B* s) { s->SetHasShadow(true); }, [](B* s) { s->SetShadowStyle(3, 1); }},
+      {"shadow style attribute, shadow style", attr(SymAttr::ShadowStyle, SRepVariant::Long(1)),
+       [](B* s) { s->SetShadowStyle(3, 1); }},
+      {"shadow colour, shadow", [](B* s) { s->SetShadowColor(0x404040); },
+       [](B* s) { s->SetShadow(SSymBrush(SSymColor(0x0000FF)), 1); }},
+      {"picture fill mode, brush style", [](B* s) { s->SetPictureFillMode(9); }, [](B* s) { s->SetBrushStyle(3); }},
+      {"fill colour, brush", [](B* s) { s->SetFillColor(0x00C000); },
+       [](B* s) { s->SetBrush(SSymBrush(SSymColor(0xC0C0FF)), 1); }},
+      {"picture fill mode, transparency", [](B* s) { s->SetPictureFillMode(9); }, [](B* s) { s->SetFillMode(1); }},
+      {"width, keep aspect", [](B* s) { s->SetWidth(9600); }, [](B* s) { s->SetKeepAspect(true); }},
+      {"a move, protection", [](B* s) { s->MoveBy(SSymSize(1200, 0), 1); }, [](B* s) { s->SetProtected(true); }},
+  };
+  ExpectAtOnceSettersKeepTheirPlace<B>(pairs, [this](TDiagram* diagram) {
+    auto* box = New<B>(CLSID_SSymRectangle);
+    box->InitialSymRect(SSymRect(0, 3600, 4800, 0));
+    box->SetText(SString(u"Order"), 0);
+    diagram->Add(box->Sym());
+    return box;
+  });
+}
+
+// The same for a link with a label between two boxes: its own pen, font
+// and text style setters.
+TEST_F(DiagramUndo, ALinksSettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
+  using L = SSymLinkSym;
+  auto attr = AttrSetter<L>;
+  const std::vector<SetterPair<L>> pairs = {
+      {"line width, pen", [](L* l) { l->SetLineWidth(3); },
+       [](L* l) { static_cast<ISSymPen*>(l)->SetPen(SSymPen(1, 7, SSymColor(0x00FF00)), 1); }},
+      {"line colour, font style", [](L* l) { l->SetLineColor(0x800080); },
+       [](L* l) { l->SetFontStyle(SSymFont::Bold, 1); }},
+      {"line colour, font name", [](L* l) { l->SetLineColor(0x800080); },
+       [](L* l) { l->SetFontName(SString(u"Arial,14")); }},
+      {"font colour attribute, font colour", attr(SymAttr::FontColor, SRepVariant::Long(0x00FF00)),
+       [](L* l) { l->SetFontColor(SSymColor(0xFF0000), 1); }},
+      {"text style attribute, text style", attr(SymAttr::TextStyle, SRepVariant::Long(0x1025)),
+       [](L* l) { l->SetTextStyle(0x1021, 1); }},
+      {"line colour, font", [](L* l) { l->SetLineColor(0x800080); },
+       [](L* l) { l->SetFont(SSymFont(SString(u"Arial"), 10, SSymFont::Italic), 1); }},
+  };
+  ExpectAtOnceSettersKeepTheirPlace<L>(pairs, [this](TDiagram* diagram) {
+    SSymStd* a = PlacedBox(SSymRect(0, 3600, 4800, 0));
+    SSymStd* b = PlacedBox(SSymRect(12000, 3600, 16800, 0));
+    m_diagram->Remove(a->Sym());
+    m_diagram->Remove(b->Sym());
+    diagram->Add(a->Sym());
+    diagram->Add(b->Sym());
+    auto* link = New<L>(CLSID_SSymLinkSym);
+    link->AttachSym(0, a->Linkable(), SSymPoint(4800, 1800));
+    link->AttachSym(1, b->Linkable(), SSymPoint(12000, 1800));
+    link->SetCtrText(SString(u"places"));
+    diagram->Add(link->Sym());
+    return link;
+  });
 }
 
 }  // namespace
