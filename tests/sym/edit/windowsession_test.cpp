@@ -1941,6 +1941,24 @@ const Case kCases[] = {
       {kLink, 0, 3u, 2u, 0u, 0u},
       {kShape, 0, 4u, 91975u, 2020u, 0u},
       {kPainter, 0, 13u, 0u, 0u, 2u}}},
+    // A shape's line width held back in a lockout, then a whole pen stored
+    // at once on it, a link ending on the shape: the link fits its
+    // rectangle to the arrowhead the new pen places, as given directly.
+    {"APenStoredAtOnceInALockoutRefitsTheLinksEndingOnTheSymbol",
+     {{kShape, 1, 3166116071u, 2472048475u, 1957043507u, 2447167022u, 1u},
+      {kDragAcross, 1, 859624238u, 189451402u, 527857387u, 2754203777u, 1u},
+      {kShape, 0, 1036333279u, 3820229505u, 3548771646u, 3050336535u, 1u},
+      {kShape, 0, 2741243786u, 3531585705u, 329267268u, 1647221375u, 1u},
+      {kShape, 0, 2551598956u, 3554943381u, 2481716021u, 1405465634u, 1u},
+      {kLockoutApplied, 0, 3895348683u, 1974410706u, 1313255200u, 3536593458u, 1u},
+      {kLink, 0, 3118720411u, 280607277u, 982967179u, 818031843u, 1u},
+      {kLockout, 0, 2336718757u, 487537737u, 2804989274u, 2807055449u, 1u},
+      {kShape, 0, 3097679421u, 3027102049u, 3358145748u, 1797140301u, 1u},
+      {kShape, 0, 2577859792u, 4254014352u, 3211041548u, 127878178u, 1u},
+      {kShape, 0, 3813185207u, 3926523439u, 3925932877u, 1965809691u, 1u},
+      {kLink, 0, 3188455767u, 1724320533u, 1752037995u, 3502781217u, 1u},
+      {kLockoutApplied, 0, 2273164184u, 1678399805u, 1296855509u, 805968342u, 1u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
