@@ -583,9 +583,6 @@ SSymPen SSymComposite::GetPen() {
 }
 
 HRESULT SSymComposite::SetPen(const SSymPen& pen, int redraw) {
-  // (The members' setters make what a lockout holds back too, but the
-  // width read here must be the one they start from.)
-  MakeHeldBackChanges();
   // The links on the composite meet its outline, which its members' pen
   // widens: their arrowheads, and so their rectangles, follow, as they do
   // on any symbol, and a recording step keeps their state from before. (A

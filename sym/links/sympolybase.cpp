@@ -110,7 +110,6 @@ void SSymPolyBase::MarkModified() {
 
 // ---- pen and line style --------------------------------------------------------------------------
 HRESULT SSymPolyBase::SetPen(const SSymPen& pen, int redraw) {
-  MakeHeldBackChanges();
   SSymPen p = pen;
   if (p.m_style == 0) p.m_style = 1;
   const LONG width = m_pen.m_width;

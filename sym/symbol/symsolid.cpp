@@ -279,7 +279,6 @@ GUID SSymSolid::GetBackgroundPictureID() {
 }
 
 HRESULT SSymSolid::SetBackgroundPictureID(const GUID& id) {
-  KV_SYM_SETTER_CALL(SetBackgroundPictureID(id));
   if (ISRepContext* ctx = SetterContext()) {
     SRepVariant v;
     v.SetOID(ctx->IsRecording() ? SRepOID_(GetBackgroundPictureID()) : SRepOID_(id));
@@ -417,7 +416,6 @@ GUID SSymSolid::GetCustomPictureID() {
 }
 
 HRESULT SSymSolid::SetCustomPictureID(const GUID& id) {
-  KV_SYM_SETTER_CALL(SetCustomPictureID(id));
   if (ISRepContext* ctx = SetterContext()) {
     SRepVariant v;
     v.SetOID(ctx->IsRecording() ? SRepOID_(GetCustomPictureID()) : SRepOID_(id));
@@ -452,6 +450,10 @@ HRESULT SSymSolid::SetCustomPictureFile(const SString& file) {
     auto action = std::make_unique<SSymActionFormat>(ctx);
     action->AddSymbol(Sym(), before);
     ctx->AddAction(std::move(action));
+    // Held back in a lockout as every recording setter is: the lockout
+    // makes the change by calling the setter again (stored now, an
+    // abandoned lockout kept the picture and the applied one's undo did too).
+    if (InLockoutContext()) return S_OK;
     SSymFormatEx next;
     next.m_flags = SSymFormatEx::FlagCustomShape;
     next.m_margins[3] = SSymCustomPictureWord(p);

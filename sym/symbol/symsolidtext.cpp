@@ -62,7 +62,6 @@ HRESULT SSymSolidText::HasAttribute(LONG id) {
 // ---- text, font and styles --------------------------------------------------------------------
 HRESULT SSymSolidText::SetText(const SString& text, int redraw) {
   if (text == m_text && !HasPendingChanges()) return S_OK;
-  KV_SYM_SETTER_CALL(SetText(text, redraw));
   if (ISRepContext* ctx = SetterContext()) {
     if (ctx->IsRecording()) {
       ctx->AddAction(std::make_unique<SSymActionText>(TextFace(), m_text));

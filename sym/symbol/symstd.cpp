@@ -85,7 +85,6 @@ SSymBasePen::SSymBasePen(const SSymBasePen& source) : SRepFaces(source), m_pen(s
 KV_SYM_DEFINE_CLASS_TABLES(SSymBasePen)
 
 HRESULT SSymBasePen::SetPen(const SSymPen& pen, int redraw) {
-  MakeHeldBackChanges();
   if (pen == m_pen) return S_OK;
   if (redraw) Redraw(nullptr);
   m_pen = pen;

@@ -11,6 +11,8 @@
 #include "support/swim_fixture.h"
 #include "support/temp_files.h"
 #include "sym/links/symlinksym.h"
+#include "sym/links/sympolyline.h"
+#include "sym/links/sympolygon.h"
 #include "sym/shapes/symrectfamily.h"
 #include "sym/composite/symgroup.h"
 #include "sym/edit/symselection.h"
@@ -253,7 +255,8 @@ std::string Fields(SSymRectangle* s) {
       << "/" << s->GetLineWidth() << "/" << s->GetPenStyle() << " fill " << s->GetFillColor() << "/"
       << s->GetGradientFillMode() << "/" << s->GetGradientEndColor() << "/" << s->GetPictureFillMode() << "/"
       << f.m_brush.m_style << " picture " << (s->GetBackgroundPicture() ? "yes" : "no") << " shadow "
-      << s->GetHasShadow() << "/" << s->GetShadowColor() << std::dec << " font " << s->GetFontName().ToUtf8()
+      << s->GetHasShadow() << "/" << s->GetShadowColor() << std::dec << " font " << s->GetFontName().ToUtf8() << "/"
+      << std::hex << s->GetFontColor().GetColor() << std::dec << " custom picture " << (s->GetCustomPicture() ? "yes" : "no")
       << " text \"" << text.ToUtf8() << "\" hidden " << s->GetHidden();
   return out.str();
 }
@@ -272,6 +275,7 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
     Setter first, second;
     bool setBack = false;  // the second gives back what the first changed
   };
+  const Setter fontColor = [](SSymRectangle* s) { s->SetAttribute(SymAttr::FontColor, SRepVariant::Long(0xFF00FF)); };
   const Pair pairs[] = {
       {"line colour, then width", [](auto* s) { s->SetLineColor(0x800080); }, [](auto* s) { s->SetLineWidth(2); }},
       {"line width, then colour", [](auto* s) { s->SetLineWidth(3); }, [](auto* s) { s->SetLineColor(0x0000FF); }},
@@ -306,6 +310,19 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
        [](auto* s) { s->SetHeight(1800); }},
       {"hidden and shown again", [](auto* s) { s->SetHidden(true); }, [](auto* s) { s->SetHidden(false); }, true},
       {"hidden, then a line colour", [](auto* s) { s->SetHidden(true); }, [](auto* s) { s->SetLineColor(0xFF); }},
+      // A format record holds the symbol's whole font entry and
+      // transparency: made from the stored state, it took back a font colour
+      // given before it.
+      {"font colour, then font", fontColor, [](auto* s) { s->SetFontName(SString(u"Arial,12")); }},
+      {"font colour, then shadow on", fontColor, [](auto* s) { s->SetHasShadow(true); }},
+      {"font colour, then shadow colour", fontColor, [](auto* s) { s->SetShadowColor(0x0000FF); }},
+      {"font colour, then line colour", fontColor, [](auto* s) { s->SetLineColor(0x00FF00); }},
+      {"font colour, then pen style", fontColor, [](auto* s) { s->SetPenStyle(2); }},
+      {"font colour, then line width", fontColor, [](auto* s) { s->SetLineWidth(2); }},
+      {"font colour, then picture fill mode", fontColor, [](auto* s) { s->SetPictureFillMode(9); }},
+      {"font colour, then a background picture", fontColor, [&](auto* s) { s->SetBackgroundPictureFile(png); }},
+      {"font colour, then a custom picture", fontColor, [&](auto* s) { s->SetCustomPictureFile(png); }},
+      {"font colour, then a text", fontColor, [](auto* s) { s->SetText(SString(u"Lines"), 1); }},
   };
   for (const Pair& pair : pairs) {
     SCOPED_TRACE(pair.name);
@@ -313,22 +330,30 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
     box->InitialSymRect(SSymRect(0, 3600, 4800, 0));
     m_diagram->Add(box->Sym());
     const std::string start = Fields(box);
+    const SessionState startState = State();
     const int steps = m_session->GetUndoCount();
     for (const Setter& set : {pair.first, pair.second}) {
       SRepCreateContext step(Session());
       set(box);
     }
     const std::string direct = Fields(box);
+    const SessionState directState = State();
     if (pair.setBack) EXPECT_EQ(direct, start);
     else ASSERT_NE(direct, start);
     while (m_session->GetUndoCount() > steps) ASSERT_EQ(m_session->Undo(), S_OK);
     ASSERT_EQ(Fields(box), start);
+    ASSERT_EQ(SessionState::Diff(startState, State()), "");
+    // The box's fields in words, and the whole session.
+    auto expectNow = [&](const std::string& fields, const SessionState& state, const char* when) {
+      EXPECT_EQ(Fields(box), fields) << when;
+      EXPECT_EQ(SessionState::Diff(state, State()), "") << when;
+    };
     {
       SRepLockoutContext lockout(Session());
       pair.first(box);
       pair.second(box);
     }
-    EXPECT_EQ(Fields(box), start) << "abandoned";
+    expectNow(start, startState, "abandoned");
     EXPECT_EQ(m_session->GetUndoCount(), steps);
     {
       SRepLockoutContext lockout(Session());
@@ -336,12 +361,12 @@ TEST_F(DiagramUndo, SettersOfOneFacetInALockoutAddUpAsGivenDirectly) {
       pair.second(box);
       ASSERT_EQ(lockout.Apply(), S_OK);
     }
-    EXPECT_EQ(Fields(box), direct) << "applied";
+    expectNow(direct, directState, "applied");
     ASSERT_EQ(m_session->GetUndoCount(), steps + 1);
     ASSERT_EQ(m_session->Undo(), S_OK);
-    EXPECT_EQ(Fields(box), start) << "undone";
+    expectNow(start, startState, "undone");
     ASSERT_EQ(m_session->Redo(), S_OK);
-    EXPECT_EQ(Fields(box), direct) << "redone";
+    expectNow(direct, directState, "redone");
     ExpectSound("after the pair");
   }
 }
@@ -370,11 +395,18 @@ void DiagramUndo::ExpectAtOnceSettersKeepTheirPlace(const std::vector<SetterPair
   auto play = [&](const std::vector<Setter>& changes, Way way) {
     auto* diagram = Make<TDiagram>();
     T* symbol = place(diagram);
+    // The diagram, and every attribute of the symbol (no format shows a
+    // line's text style), its dates left out.
     auto dump = [&] {
       TObjectNames names;
       std::set<SRepObject*> seen;
       EXPECT_EQ(SessionState::Check(diagram, seen), "");
-      return CanonicalDump(diagram, names);
+      std::string out = CanonicalDump(diagram, names);
+      const SessionState state = SessionState::Take(diagram, seen);
+      for (const auto& [id, value] : state.objects.at(symbol)->attributes)
+        if (id != SymAttr::CDAT && id != SymAttr::MDAT)
+          out += " " + std::to_string(id) + "=" + value.GetAsText().ToUtf8();
+      return out;
     };
     Run run;
     const int steps = rep->GetUndoCount();
@@ -432,6 +464,12 @@ std::function<void(T*)> AttrSetter(LONG id, SRepVariant v) {
 TEST_F(DiagramUndo, SettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
   using B = SSymRectangle;
   auto attr = AttrSetter<B>;
+  kvtest::TempDir dir("kvatonce");
+  const SString png = dir.Name("custom.png");
+  ASSERT_TRUE(kvtest::WriteBytes(png.ToUtf8(), kvtest::PngBytes(4, 4, 0xFF2080C0u)));
+  SRepVariant protectedFlags, transparentFlags;
+  protectedFlags.SetFLAGS(SSymBase::FlagProtected);
+  transparentFlags.SetFLAGS(SSymBase::FlagTransparent);
   const std::vector<SetterPair<B>> pairs = {
       {"font name, font style", [](B* s) { s->SetFontName(SString(u"Arial,14")); },
        [](B* s) { s->SetFontStyle(SSymFont::Bold, 1); }},
@@ -458,8 +496,15 @@ TEST_F(DiagramUndo, SettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
       {"fill colour, brush", [](B* s) { s->SetFillColor(0x00C000); },
        [](B* s) { s->SetBrush(SSymBrush(SSymColor(0xC0C0FF)), 1); }},
       {"picture fill mode, transparency", [](B* s) { s->SetPictureFillMode(9); }, [](B* s) { s->SetFillMode(1); }},
-      {"width, keep aspect", [](B* s) { s->SetWidth(9600); }, [](B* s) { s->SetKeepAspect(true); }},
-      {"a move, protection", [](B* s) { s->MoveBy(SSymSize(1200, 0), 1); }, [](B* s) { s->SetProtected(true); }},
+      // (A custom picture's record holds the keep flags among the whole format.)
+      {"custom picture, keep aspect", [&](B* s) { s->SetCustomPictureFile(png); },
+       [](B* s) { s->SetKeepAspect(true); }},
+      {"custom picture, keep centre", [&](B* s) { s->SetCustomPictureFile(png); },
+       [](B* s) { s->SetKeepCenter(true); }},
+      {"custom picture, keep size", [&](B* s) { s->SetCustomPictureFile(png); }, [](B* s) { s->SetKeepSize(true); }},
+      {"flag word attribute, protection", attr(SymAttr::Flags, protectedFlags), [](B* s) { s->SetProtected(false); }},
+      {"flag word attribute, transparency property", attr(SymAttr::Flags, transparentFlags),
+       [](B* s) { s->SetTransparentProp(false); }},
   };
   ExpectAtOnceSettersKeepTheirPlace<B>(pairs, [this](TDiagram* diagram) {
     auto* box = New<B>(CLSID_SSymRectangle);
@@ -488,6 +533,11 @@ TEST_F(DiagramUndo, ALinksSettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes)
        [](L* l) { l->SetTextStyle(0x1021, 1); }},
       {"line colour, font", [](L* l) { l->SetLineColor(0x800080); },
        [](L* l) { l->SetFont(SSymFont(SString(u"Arial"), 10, SSymFont::Italic), 1); }},
+      {"line colour, text style", [](L* l) { l->SetLineColor(0x800080); }, [](L* l) { l->SetTextStyle(0x1021, 1); }},
+      // (The pen given whole takes the width back to the one stored: the
+      // arrowhead still follows the width the held-back change gave.)
+      {"line width, pen of the stored width", [](L* l) { l->SetLineWidth(3); },
+       [](L* l) { static_cast<ISSymPen*>(l)->SetPen(SSymPen(1, 0, SSymColor(0x00FF00)), 1); }},
   };
   ExpectAtOnceSettersKeepTheirPlace<L>(pairs, [this](TDiagram* diagram) {
     SSymStd* a = PlacedBox(SSymRect(0, 3600, 4800, 0));
@@ -500,9 +550,76 @@ TEST_F(DiagramUndo, ALinksSettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes)
     link->AttachSym(0, a->Linkable(), SSymPoint(4800, 1800));
     link->AttachSym(1, b->Linkable(), SSymPoint(12000, 1800));
     link->SetCtrText(SString(u"places"));
+    link->SetArrow(8, 0, 0);
     diagram->Add(link->Sym());
     return link;
   });
+}
+
+// A plain line's font setters, a polygon's brush and fill mode, and a
+// group's fill mode and pen (given to its members), likewise.
+TEST_F(DiagramUndo, LinesAndGroupsSettersThatStoreAtOnceKeepTheirPlaceAmongHeldBackOnes) {
+  SRepVariant transparentFlags;
+  transparentFlags.SetFLAGS(SSymBase::FlagTransparent);
+  auto line = [this](TDiagram* diagram, REFCLSID clsid) {
+    auto* l = New<SSymPolyBase>(clsid);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      l->SetListPt(SSymListPt({SSymPoint(0, 0), SSymPoint(6000, 3000), SSymPoint(9000, 0)}), 0, 0, 0);
+    }
+    diagram->Add(l->Sym());
+    return l;
+  };
+  using P = SSymPolyline;
+  auto pattr = AttrSetter<P>;
+  ExpectAtOnceSettersKeepTheirPlace<P>(
+      {
+          {"line colour, font style", [](P* l) { l->SetLineColor(0x800080); },
+           [](P* l) { l->SetFontStyle(SSymFont::Bold, 1); }},
+          {"line colour, font name", [](P* l) { l->SetLineColor(0x800080); },
+           [](P* l) { l->SetFontName(SString(u"Arial,14")); }},
+          {"line colour, font", [](P* l) { l->SetLineColor(0x800080); },
+           [](P* l) { l->SetFont(SSymFont(SString(u"Arial"), 10, SSymFont::Italic), 1); }},
+          {"font colour attribute, font colour", pattr(SymAttr::FontColor, SRepVariant::Long(0x00FF00)),
+           [](P* l) { l->SetFontColor(SSymColor(0xFF0000), 1); }},
+          {"line colour, text style", [](P* l) { l->SetLineColor(0x800080); },
+           [](P* l) { l->SetTextStyle(0x1021, 1); }},
+      },
+      [&](TDiagram* diagram) { return static_cast<P*>(line(diagram, CLSID_SSymPolyline)); });
+  using G = SSymPolygon;
+  ExpectAtOnceSettersKeepTheirPlace<G>(
+      {
+          {"fill colour, brush", [](G* g) { g->SetFillColor(0x00C000); },
+           [](G* g) { g->SetBrush(SSymBrush(SSymColor(0xC0C0FF)), 1); }},
+          {"flag word attribute, fill mode", AttrSetter<G>(SymAttr::Flags, transparentFlags),
+           [](G* g) { g->SetFillMode(0); }},
+      },
+      [&](TDiagram* diagram) { return static_cast<G*>(line(diagram, CLSID_SSymPolygon)); });
+  using C = SSymGroup;
+  ExpectAtOnceSettersKeepTheirPlace<C>(
+      {
+          {"flag word attribute, fill mode", AttrSetter<C>(SymAttr::Flags, transparentFlags),
+           [](C* g) { g->SetFillMode(0); }},
+          // (A member's width held back, then the group's pen given whole
+          // with the width stored: the link on the group follows the outline.)
+          {"a member's line width, pen of the stored width",
+           [](C* g) { dynamic_cast<SSymBasePen*>(SSymBase::FromInterface(g->m_children.GetList()[0]))->SetLineWidth(3); },
+           [](C* g) { static_cast<ISSymPen*>(g)->SetPen(SSymPen(1, 0, SSymColor(0x00FF00)), 1); }},
+      },
+      [&](TDiagram* diagram) {
+        auto* group = New<C>(CLSID_SSymGroup);
+        EXPECT_EQ(group->Add(Box(SSymRect(0, 3600, 4800, 0))->Sym()), S_OK);
+        diagram->Add(group->Sym());
+        SSymRectangle* other = Box(SSymRect(12000, 3600, 16800, 0));
+        diagram->Add(other->Sym());
+        SCurrentContextChange outside(Session(), nullptr);
+        auto* link = New<SSymLinkSym>(CLSID_SSymLinkSym);
+        link->AttachSym(0, other->Linkable(), SSymPoint(12000, 1800));
+        link->AttachSym(1, group->Linkable(), SSymPoint(4800, 1800));
+        link->SetArrow(8, 0, 0);
+        diagram->Add(link->Sym());
+        return group;
+      });
 }
 
 }  // namespace
