@@ -9,7 +9,11 @@
 // points, and lockout contexts, abandoned or applied, each holding one to
 // three commands with setters a host calls before, between and after them
 // (a rectangle, a move, a position, a width or height, a fill, a pen's
-// colour, width or style, a shadow, a font, a text, hidden and shown).
+// colour, width or style, a shadow, a font, a text, hidden and shown; and
+// setters that store at once: a font style, a font, a font colour or text
+// style, a pen, a shadow style, a shadow, a brush style, a brush,
+// transparency, a keep flag, protection), two in a row now and then, and
+// two of them to one symbol.
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -40,6 +44,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -68,6 +74,7 @@
 #include "sym/layout/symautolayoutdlg.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/shapes/symtext.h"
+#include "sym/symbol/symaction.h"
 #include "sym/symbol/symsolid.h"
 #include "sym/symbol/symsolidtext.h"
 #include "sym/symbol/symstd.h"
@@ -108,17 +115,25 @@ const char* const kNames[] = {"kShape",  "kLink",    "kClick",  "kBand",    "kDr
 
 // One step: its kind, the window it is played at, and the numbers that pick
 // its targets and values (taken modulo what the state offers, so that any
-// subset of a list replays).
+// subset of a list replays). `setters` says which setters a lockout step
+// holds: 0 only those the lockout holds back, one at a time, each to a
+// symbol picked for it (as the cases kept before the others came were
+// found with); 1 those that store at once too, two in a row now and then,
+// and two to one symbol.
 struct Step {
   int kind;
   unsigned w, a, b, c, d;
+  unsigned setters = 0;
 };
 
 std::string Text(const std::vector<Step>& steps) {
   std::ostringstream out;
-  for (const Step& s : steps)
+  for (const Step& s : steps) {
     out << "      {" << kNames[s.kind] << ", " << s.w << ", " << s.a << "u, " << s.b << "u, " << s.c << "u, " << s.d
-        << "u},\n";
+        << "u";
+    if (s.setters) out << ", " << s.setters << "u";
+    out << "},\n";
+  }
   return out.str();
 }
 
@@ -410,35 +425,84 @@ class WindowSession : TEditingWindows {
 
   // The changes a lockout step holds: one to three commands (the first as
   // DoInner picks it from the step itself), a setter before, between or
-  // after them now and then.
+  // after them now and then. With the setters that store at once, a second
+  // setter follows one at times, with no command between, so that the
+  // lockout holds both at once; and a setter after the lockout's first one
+  // gives its change to the first one's symbol half of the time ("two
+  // setters to one symbol"), a second one of a run that does so being, half
+  // of those times, one that stores at once the facet the first one held
+  // back (a font style after a font, a pen after a line width, a shadow
+  // style after its colour, a brush style after a picture fill mode).
   struct Change {
     bool setter;
     Step step;
+    bool toFirst = false;  // a setter given to the symbol of the lockout's first setter
   };
   static std::vector<Change> LockoutChanges(const Step& s) {
     std::mt19937 rng(s.d * 2654435761u ^ s.c);
     std::vector<Change> out;
+    auto next = [&](std::mt19937& g) {
+      return Step{s.kind,
+                  s.w,
+                  static_cast<unsigned>(g()),
+                  static_cast<unsigned>(g()),
+                  static_cast<unsigned>(g()),
+                  static_cast<unsigned>(g()),
+                  s.setters};
+    };
+    bool held = false;  // a setter came already
+    auto add = [&](const Step& st) {
+      out.push_back({true, st, s.setters && held && (st.a / 8) % 2 == 0});
+      held = true;
+    };
     auto maybeSetter = [&] {
-      if (rng() % 2) out.push_back({true, Step{s.kind, s.w, static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
-                                               static_cast<unsigned>(rng()), static_cast<unsigned>(rng())}});
+      if (!(rng() % 2)) return;
+      const Step first = next(rng);
+      add(first);
+      if (!s.setters || (first.a / 16) % 3 != 0) return;
+      // (The second one's numbers from a generator of its own: those of
+      // the step's other changes stay as they were.)
+      std::mt19937 more(first.d ^ first.c * 2654435761u);
+      add(next(more));
+      if (out.back().toFirst && more() % 2)
+        if (const unsigned partner = AtOncePartner(SetterKind(first), more()))
+          out.back().step.d = 27 * (more() % 100000) + partner;
     };
     const unsigned commands = 1 + rng() % 3;
     for (unsigned i = 0; i < commands; ++i) {
       maybeSetter();
-      out.push_back({false, i == 0 ? s
-                                   : Step{s.kind, s.w, static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
-                                          static_cast<unsigned>(rng()), static_cast<unsigned>(rng())}});
+      out.push_back({false, i == 0 ? s : next(rng)});
     }
     maybeSetter();
     return out;
   }
+  // The symbol if a setter may still give it a change: live, and one of
+  // those in view at the top of the window's diagram.
+  SSymBase* StillInView(SSymBase* s, unsigned w) {
+    if (!s || s->IsDeleted()) return nullptr;
+    const std::vector<SSymBase*> in = InView(w, true);
+    return std::find(in.begin(), in.end(), s) != in.end() ? s : nullptr;
+  }
+  // One setter of a lockout's changes; `first` the symbol the lockout's
+  // first setter gave its change (set by that setter).
+  void LockoutSetter(const Change& c, SSymBase*& first, unsigned& firstWindow) {
+    SSymBase* to = c.toFirst ? StillInView(first, firstWindow) : nullptr;
+    if (std::getenv("KV_WINDOW_SESSION_TRACE") && to) std::printf("  (to the first setter's symbol)\n");
+    SSymBase* given = Setter(c.step, to);
+    if (!first && given) {
+      first = given;
+      firstWindow = to ? firstWindow : c.step.w % 2;
+    }
+  }
   // (Nothing is made pending here: the window does that itself at a
   // press or a key, and a step opened by a command does it too.)
   void InLockout(const Step& s) {
+    SSymBase* first = nullptr;
+    unsigned firstWindow = 0;
     for (const Change& c : LockoutChanges(s)) {
       if (std::getenv("KV_WINDOW_SESSION_TRACE"))
         std::printf("  in the lockout: %s (%u)\n", c.setter ? "a setter" : "a command", c.step.d % 8);
-      if (c.setter) Setter(c.step);
+      if (c.setter) LockoutSetter(c, first, firstWindow);
       else DoInner(c.step);
       if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("%s", Dumps().c_str());
     }
@@ -447,6 +511,8 @@ class WindowSession : TEditingWindows {
   // of setters in a step of its own.
   void GiveDirectly(const Step& s) {
     const std::vector<Change> changes = LockoutChanges(s);
+    SSymBase* first = nullptr;
+    unsigned firstWindow = 0;
     for (std::size_t i = 0; i < changes.size();) {
       if (!changes[i].setter) {
         if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("  directly: a command (%u)\n", changes[i].step.d % 8);
@@ -456,24 +522,54 @@ class WindowSession : TEditingWindows {
       }
       {
         SRepCreateContext step(Session());
-        while (i < changes.size() && changes[i].setter) Setter(changes[i++].step);
+        while (i < changes.size() && changes[i].setter) LockoutSetter(changes[i++], first, firstWindow);
       }
       if (std::getenv("KV_WINDOW_SESSION_TRACE")) std::printf("%s", Dumps().c_str());
     }
   }
 
-  // A setter a host calls, as a dialog gives one symbol its fields: a
-  // symbol in view given a rectangle moved and grown, moved by its own
-  // MoveBy, placed or sized by its position, width or height, given a fill,
-  // a gradient's end colour, a line colour, width or style, a shadow or its
-  // colour, a font, a text, or hidden and shown again.
-  void Setter(const Step& st) {
+  // The kind of a setter's step: 0 to 15 setters a lockout holds back, 16
+  // to 26 setters that store at once (0 to 14 only, for a step of the cases
+  // kept before those came).
+  static unsigned SetterKind(const Step& st) { return st.setters ? st.d % 27 : st.d % 15; }
+  // A setter that stores at once the facet that the setter of `kind` holds
+  // back, picked by `r`; 0 for none.
+  static unsigned AtOncePartner(unsigned kind, unsigned r) {
+    switch (kind) {
+      case 9:
+      case 10: return 16 + r % 3;  // a font style, a font, a font colour or text style
+      case 3:
+      case 4:
+      case 5: return 19;  // a pen
+      case 6:
+      case 7: return 20 + r % 2;  // a shadow style, a shadow
+      case 2:
+      case 8:
+      case 15: return 22 + r % 3;  // a brush style, a brush, transparency
+      case 14: return 26;  // protection
+      default: return kind <= 13 ? 25 + r % 2 : 0;  // a keep flag, protection
+    }
+  }
+
+  // A setter a host calls, as a dialog gives one symbol its fields. Those a
+  // lockout holds back: a symbol in view given a rectangle moved and grown,
+  // moved by its own MoveBy, placed or sized by its position, width or
+  // height, given a fill, a gradient's end colour or a picture fill mode, a
+  // line colour, width or style, a shadow or its colour, a font, a text, or
+  // hidden and shown again. Those that store their value at once, in a
+  // lockout too: a font style, a whole font (italic or another size), a font
+  // colour or a text style, a whole pen through the pen face, a shadow style
+  // or a whole shadow, a brush style or a whole brush, transparency, a keep
+  // flag, protection. Each only where the symbol answers it. With `to`, the
+  // change goes to that symbol instead of one picked. Answers the symbol
+  // given the change (null for none).
+  SSymBase* Setter(const Step& st, SSymBase* to = nullptr) {
     const unsigned w = st.w % 2;
-    SSymBase* s = Pick(InView(w, st.a % 4 == 0), st.b);
-    if (!s || s->IsDeleted()) return;
+    SSymBase* s = to ? to : Pick(InView(w, st.a % 4 == 0), st.b);
+    if (!s || s->IsDeleted()) return nullptr;
     const LONG dx = (LONG(st.c % 13) - 6) * 100, dy = (LONG((st.c / 13) % 13) - 6) * 100;
     const bool line = dynamic_cast<SSymPolyBase*>(s) != nullptr;
-    const unsigned kind = st.d % 15;
+    const unsigned kind = SetterKind(st);
     if (std::getenv("KV_WINDOW_SESSION_TRACE"))
       std::printf("  setter %u on %s by (%ld,%ld)\n", kind, m_names(s).c_str(), long(dx), long(dy));
     // (A symbol's rectangle only for one no link ends on: the links follow
@@ -484,12 +580,17 @@ class WindowSession : TEditingWindows {
       SComWrap<ISSymLinkable> linkable(s->Sym());
       return !linkable.IsNull() && linkable->GetLinks().GetCount() > 0;
     };
-    if ((kind <= 1 || (kind >= 11 && kind <= 13)) && linked()) return;
+    if ((kind <= 1 || (kind >= 11 && kind <= 13)) && linked()) return s;
     const LONG colors[] = {0x0000FF, 0x00C000, 0xFFFF00, 0xFFFFFF};
     auto* pen = dynamic_cast<SSymBasePen*>(s);
     auto* solid = dynamic_cast<SSymSolid*>(s);
     auto* shadow = dynamic_cast<SSymStd*>(s);
     auto* text = dynamic_cast<SSymSolidText*>(s);
+    SComWrap<ISSymFont> font(s->Sym());
+    SComWrap<ISSymPen> penFace(s->Sym());
+    SComWrap<ISSymShadow> shadowFace(s->Sym());
+    SComWrap<ISSymBrush> brush(s->Sym());
+    SComWrap<ISSymCustomShape> keep(s->Sym());
     switch (kind) {
       case 0:
         if (!line) {
@@ -500,61 +601,215 @@ class WindowSession : TEditingWindows {
             r.y1 += r.y1 >= r.y2 ? 300 : -300;
           }
           s->SetAttrRect(r);
-          return;
+          return s;
         }
         [[fallthrough]];
       case 1:
         if (!dynamic_cast<SSymLinkBase*>(s)) s->MoveBy(SSymSize(dx, dy), 1);
-        return;
+        return s;
       case 2:
         if (solid) solid->SetFillColor(colors[st.c % 4]);
-        return;
+        return s;
       case 3:
         if (pen) pen->SetLineWidth(static_cast<SHORT>(st.c % 4));
-        return;
+        return s;
       case 4:
         if (pen) pen->SetLineColor(colors[(st.c / 4) % 4] ^ 0x808080);
-        return;
+        return s;
       case 5:
         if (pen) pen->SetPenStyle(static_cast<SHORT>(1 + st.c % 5));
-        return;
+        return s;
       case 6:
         if (shadow) shadow->SetHasShadow(st.c % 2 == 0);
-        return;
+        return s;
       case 7:
         if (shadow) shadow->SetShadowColor(colors[st.c % 4] ^ 0x404040);
-        return;
+        return s;
       case 8:
         if (solid) solid->SetGradientEndColor(colors[(st.c / 4) % 4]);
-        return;
+        return s;
       case 9:
         if (text) text->SetFontName(SString(st.c % 2 ? u"Arial,14" : u"Arial,9,bold"));
-        return;
+        return s;
       case 10:
         if (text) text->SetText(SString(("text " + std::to_string(st.c % 7)).c_str()), 1);
-        return;
+        return s;
       case 11:
         if (!line) {
           const SRep_Point at = s->GetPos();
           s->SetPos(SRep_Point{at.x + dx, at.y + dy});
         }
-        return;
+        return s;
       case 12:
         if (!line) s->SetWidth(std::max(300, s->GetSize().x + dx));
-        return;
+        return s;
       case 13:
         if (!line) s->SetHeight(std::max(300, s->GetSize().y + dy));
-        return;
-      default: {
+        return s;
+      case 14:
         // (Only a symbol no link ends on: the links hidden along with a
         // symbol are hidden when the hide is made, and read as shown while
         // a lockout holds it, where the person's next pick would differ.)
-        if (linked()) return;
+        if (linked()) return s;
         s->SetHidden(true);
         s->SetHidden(false);
-        return;
+        return s;
+      case 15:
+        if (solid) solid->SetPictureFillMode(9 + LONG(st.c % 4));
+        return s;
+      // ---- setters that store at once (what each replaces kept first)
+      case 16: {
+        const LONG styles[] = {SSymFont::Bold, SSymFont::Italic, SSymFont::Underline, SSymFont::Normal};
+        if (font.IsNull()) return s;
+        KeepBefore(s, FontStyleBefore);
+        font->SetFontStyle(styles[st.c % 4], 1);
+        return s;
       }
+      // (The whole font and the whole pen are made of values of their own,
+      // not of the symbol's: while a lockout holds a setter of the font or
+      // the pen back, the symbol's own reads as stored, where given directly
+      // it reads as changed. The text style, which no setter holds back,
+      // keeps its upper bits as the symbol has them.)
+      case 17: {
+        if (font.IsNull()) return s;
+        const SSymFont f(SString(u"Arial"), st.c % 2 ? 10 : 11 + 2 * LONG((st.c / 2) % 2),
+                         st.c % 2 ? SSymFont::Italic : SSymFont::Normal);
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
+        font->SetFont(f, 1);
+        return s;
+      }
+      case 18:
+        if (font.IsNull()) return s;
+        if (st.c % 2) {
+          KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
+          font->SetFontColor(SSymColor(static_cast<DWORD>(colors[(st.c / 2) % 4] ^ 0x602060)), 1);
+        } else {
+          KeepBefore(s, TextStyleBefore);
+          font->SetTextStyle((font->GetTextStyle() & 0xF0) | (1 << ((st.c / 2) % 3)), 1);
+        }
+        return s;
+      case 19: {
+        if (penFace.IsNull()) return s;
+        const SSymPen p(1 + LONG((st.c / 16) % 3), SSymLineWidthToPen(static_cast<SHORT>(st.c % 4)),
+                        SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x408040)));
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagPen));
+        penFace->SetPen(p, 1);
+        return s;
+      }
+      case 20:
+        if (shadowFace.IsNull()) return s;
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagShadowStyle));
+        shadowFace->SetShadowStyle(static_cast<SHORT>(st.c % 4), 1);
+        return s;
+      case 21:
+        if (shadowFace.IsNull()) return s;
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagShadowColor));
+        shadowFace->SetShadow(SSymBrush(SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x202020))), 1);
+        return s;
+      // (Drawing a transparent symbol makes its brush hollow, and no record
+      // keeps that: the brush style and the transparency's own setter leave
+      // a transparent symbol with any other brush to the next paint. So a
+      // transparent symbol's brush style is given only as hollow, and the
+      // transparency is turned on over another brush through the fill mode,
+      // which makes the brush hollow with it. Both are read as stored: no
+      // setter holds the transparency or the brush style back.)
+      case 22: {
+        const LONG styles[] = {SSymBrush::Solid, SSymBrush::Hatched, SSymBrush::Hollow, SSymBrush::Gradient};
+        if (!solid) return s;
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
+        solid->SetBrushStyle(solid->GetTransparent() ? LONG(SSymBrush::Hollow) : styles[st.c % 4]);
+        return s;
+      }
+      case 23: {
+        if (brush.IsNull()) return s;
+        const SSymColor color(static_cast<DWORD>(colors[(st.c / 2) % 4] ^ 0x101010));
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
+        brush->SetBrush(st.c % 2 ? SSymBrush(SSymBrush::DiagCross, color) : SSymBrush(color), 1);
+        return s;
+      }
+      case 24: {
+        if (!solid) return s;
+        const bool on = st.c % 2 == 0;
+        KeepBefore(s, AttributeBefore(SymAttr::Transparent));
+        if (!on || solid->GetBrushStyle() == SSymBrush::Hollow) {
+          solid->SetTransparentProp(on);
+        } else {
+          KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
+          brush->SetFillMode(1);
+        }
+        return s;
+      }
+      case 25: {
+        if (keep.IsNull()) return s;
+        const bool on = (st.c / 3) % 2 == 0;
+        const DWORD margins[] = {SSymFormatEx::FlagMargin1, SSymFormatEx::FlagMargin2, SSymFormatEx::FlagMargin3};
+        KeepBefore(s, FormatBefore(margins[st.c % 3]));
+        if (st.c % 3 == 0) keep->SetKeepAspect(on);
+        else if (st.c % 3 == 1) keep->SetKeepCenter(on);
+        else keep->SetKeepSize(on);
+        return s;
+      }
+      default:
+        KeepBefore(s, AttributeBefore(SymAttr::Protected));
+        s->SetProtected(st.c % 2 == 0);
+        return s;
     }
+  }
+  // A setter that stores at once records nothing: the host keeps what it
+  // replaces, as a change made, in the context current (the lockout, or the
+  // step the changes are given directly in), so that undo and redo, and
+  // closing a lockout that is not applied, take the change back as any
+  // other (it makes nothing pending). `before` makes the record of one
+  // symbol as it stands (null for none). A composite gives all its members
+  // one value: its members, at every depth, are kept too, each before the
+  // composite holding it, so that an undo takes the composite's change back
+  // first and then gives each member its own value.
+  using Before = std::function<SRepActionPtr(SSymBase*)>;
+  void KeepBefore(SSymBase* s, const Before& before) {
+    SRepContext* ctx = m_session->Current();
+    if (!ctx) return;
+    std::vector<SSymBase*> order;  // members before their composite
+    auto walk = [&](auto& self, SSymBase* at) -> void {
+      if (SRepCollection* c = at->FindCollection(SymAttr::Symbols))
+        for (SRepObject* m : c->Items())
+          if (auto* member = dynamic_cast<SSymBase*>(m); member && !member->IsDeleted()) self(self, member);
+      order.push_back(at);
+    };
+    walk(walk, s);
+    for (SSymBase* at : order)
+      if (SRepActionPtr record = before(at)) ctx->AddDone(std::move(record));
+  }
+  // Records of one symbol's facet as it stands: the format words `flags`;
+  // the font style or the text style; the attribute `id`.
+  static Before FormatBefore(DWORD flags) {
+    return [flags](SSymBase* s) -> SRepActionPtr {
+      SSymFormatEx before;
+      s->Sym()->GetFormat(before);
+      before.m_flags = flags;
+      before.m_points.clear();
+      if (!(flags & SSymFormatEx::FlagFonts)) before.m_fonts = SSymLstFonts();
+      auto record = std::make_unique<SSymActionFormat>(nullptr);
+      record->AddSymbol(s->Sym(), before);
+      record->m_bExecuted = 1;
+      return record;
+    };
+  }
+  static SRepActionPtr FontStyleBefore(SSymBase* s) {
+    SComWrap<ISSymFont> font(s->Sym());
+    if (font.IsNull()) return nullptr;
+    return std::make_unique<SSymActionFontStyle>(font.Get(), font->GetFontStyle());
+  }
+  static SRepActionPtr TextStyleBefore(SSymBase* s) {
+    SComWrap<ISSymFont> font(s->Sym());
+    if (font.IsNull()) return nullptr;
+    return std::make_unique<SSymActionTextStyle>(font.Get(), font->GetTextStyle());
+  }
+  static Before AttributeBefore(LONG id) {
+    return [id](SSymBase* s) -> SRepActionPtr {
+      SRepVariant now;
+      if (s->GetAttribute(id, &now) != S_OK) return nullptr;
+      return std::make_unique<SRepActionAttr>(s->Obj(), id, now);
+    };
   }
 
   // A command a lockout step holds: one of the kinds below, a delete of
@@ -896,8 +1151,13 @@ std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
   std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
   std::vector<Step> steps;
   for (int i = 0; i < count; ++i) {
-    Step s{kind(rng), static_cast<unsigned>(rng() % 2), static_cast<unsigned>(rng()), static_cast<unsigned>(rng()),
-           static_cast<unsigned>(rng()), static_cast<unsigned>(rng())};
+    Step s{kind(rng),
+           static_cast<unsigned>(rng() % 2),
+           static_cast<unsigned>(rng()),
+           static_cast<unsigned>(rng()),
+           static_cast<unsigned>(rng()),
+           static_cast<unsigned>(rng()),
+           1};
     steps.push_back(s);
     if (i % 100 == 99) steps.push_back(Step{kCheckpoint, 0, 0, 0, 0, 0});
   }
@@ -1681,6 +1941,24 @@ const Case kCases[] = {
       {kLink, 0, 3u, 2u, 0u, 0u},
       {kShape, 0, 4u, 91975u, 2020u, 0u},
       {kPainter, 0, 13u, 0u, 0u, 2u}}},
+    // A shape's line width held back in a lockout, then a whole pen stored
+    // at once on it, a link ending on the shape: the link fits its
+    // rectangle to the arrowhead the new pen places, as given directly.
+    {"APenStoredAtOnceInALockoutRefitsTheLinksEndingOnTheSymbol",
+     {{kShape, 1, 3166116071u, 2472048475u, 1957043507u, 2447167022u, 1u},
+      {kDragAcross, 1, 859624238u, 189451402u, 527857387u, 2754203777u, 1u},
+      {kShape, 0, 1036333279u, 3820229505u, 3548771646u, 3050336535u, 1u},
+      {kShape, 0, 2741243786u, 3531585705u, 329267268u, 1647221375u, 1u},
+      {kShape, 0, 2551598956u, 3554943381u, 2481716021u, 1405465634u, 1u},
+      {kLockoutApplied, 0, 3895348683u, 1974410706u, 1313255200u, 3536593458u, 1u},
+      {kLink, 0, 3118720411u, 280607277u, 982967179u, 818031843u, 1u},
+      {kLockout, 0, 2336718757u, 487537737u, 2804989274u, 2807055449u, 1u},
+      {kShape, 0, 3097679421u, 3027102049u, 3358145748u, 1797140301u, 1u},
+      {kShape, 0, 2577859792u, 4254014352u, 3211041548u, 127878178u, 1u},
+      {kShape, 0, 3813185207u, 3926523439u, 3925932877u, 1965809691u, 1u},
+      {kLink, 0, 3188455767u, 1724320533u, 1752037995u, 3502781217u, 1u},
+      {kLockoutApplied, 0, 2273164184u, 1678399805u, 1296855509u, 805968342u, 1u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
