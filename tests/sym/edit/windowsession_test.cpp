@@ -706,18 +706,14 @@ class WindowSession : TEditingWindows {
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagShadowColor));
         shadowFace->SetShadow(SSymBrush(SSymColor(static_cast<DWORD>(colors[(st.c / 4) % 4] ^ 0x202020))), 1);
         return s;
-      // (Drawing a transparent symbol makes its brush hollow, and no record
-      // keeps that: the brush style and the transparency's own setter leave
-      // a transparent symbol with any other brush to the next paint. So a
-      // transparent symbol's brush style is given only as hollow, and the
-      // transparency is turned on over another brush through the fill mode,
-      // which makes the brush hollow with it. Both are read as stored: no
-      // setter holds the transparency or the brush style back.)
+      // (A transparent symbol's brush is hollow: the transparency and the
+      // brush style make it so when they are given, and the brush kept
+      // before gives it back.)
       case 22: {
         const LONG styles[] = {SSymBrush::Solid, SSymBrush::Hatched, SSymBrush::Hollow, SSymBrush::Gradient};
         if (!solid) return s;
         KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
-        solid->SetBrushStyle(solid->GetTransparent() ? LONG(SSymBrush::Hollow) : styles[st.c % 4]);
+        solid->SetBrushStyle(styles[st.c % 4]);
         return s;
       }
       case 23: {
@@ -729,14 +725,9 @@ class WindowSession : TEditingWindows {
       }
       case 24: {
         if (!solid) return s;
-        const bool on = st.c % 2 == 0;
         KeepBefore(s, AttributeBefore(SymAttr::Transparent));
-        if (!on || solid->GetBrushStyle() == SSymBrush::Hollow) {
-          solid->SetTransparentProp(on);
-        } else {
-          KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
-          brush->SetFillMode(1);
-        }
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagBrush));
+        solid->SetTransparentProp(st.c % 2 == 0);
         return s;
       }
       case 25: {
