@@ -217,16 +217,20 @@ HRESULT SSymStd::SetShadowStyle(SHORT style, int redraw) {
   if (redraw) Redraw(nullptr);
   m_shadowStyle = style;
   SetChanged();
-  SetSessionModified();
+  ShadowAreaChanged(true);
+  if (redraw) Redraw(nullptr);
+  return S_OK;
+}
+
+void SSymStd::ShadowAreaChanged(bool storedAtOnce) {
+  SetSessionModified();  // (the spatial index follows the area)
   ExtentChanged();
   // The glow shadow pulls the arrowheads back as the pen does: refitted
   // while a step runs back or forth too.
-  RefitLinksOnOutline(true);
+  RefitLinksOnOutline(storedAtOnce);
   // The shadow widens or narrows the clip rectangle, which the group around
   // the symbol encloses.
   RefitOwningGroup();
-  if (redraw) Redraw(nullptr);
-  return S_OK;
 }
 
 void SSymStd::RefitOwningGroup() {
@@ -243,12 +247,7 @@ void SSymStd::RefitOwningGroup() {
 }
 
 void SSymStd::OnUpdateAttribute(LONG id) {
-  if (id == SymAttr::ShadowStyle) {
-    SetSessionModified();  // (the spatial index follows the area)
-    ExtentChanged();
-    RefitLinksOnOutline();
-    RefitOwningGroup();
-  }
+  if (id == SymAttr::ShadowStyle) ShadowAreaChanged(false);
   SSymBasePen::OnUpdateAttribute(id);
 }
 

@@ -174,6 +174,10 @@ class SSymStd : public SRepFaces<SSymStd, SSymBasePen, ISSymShadow> {
   virtual bool GetHasCustomPicture() { return false; }
   // Has the group holding the symbol, if any, fit itself around its members.
   void RefitOwningGroup();
+  // The shadow style changed the area the symbol covers: the spatial index,
+  // the links on its outline (in a lockout too when `storedAtOnce`) and the
+  // group around it follow.
+  void ShadowAreaChanged(bool storedAtOnce);
   // A shadow style stored through its attribute (a field) changes the area
   // the symbol covers as SetShadowStyle does: the spatial index, the links
   // on the outline and the group around it follow, when it is set and when
