@@ -552,6 +552,7 @@ HRESULT SSymGroup::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymGroup::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   if (m_children.GetCount() == 0) return S_OK;
   if (format.m_flags & SSymFormatEx::FlagBrush) SetBrush(format.m_brush, 1);
   if (format.m_flags & SSymFormatEx::FlagPen) SetPen(format.m_pen, 1);

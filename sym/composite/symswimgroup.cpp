@@ -418,6 +418,7 @@ void SSymSwimGroup::RotateAt(const SSymPoint& pt) {
 
 // ---- formats ------------------------------------------------------------------------------------
 HRESULT SSymSwimGroup::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   const HRESULT hr = SSymSolidText::SetFormat(format);
   RefreshPool(1);
   return hr;

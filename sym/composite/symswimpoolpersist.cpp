@@ -146,6 +146,7 @@ HRESULT SSymSwimLane::Duplicate(ISRepObject** out, ISRepSession* session, DWORD 
 
 // ---- formats -------------------------------------------------------------------------------------
 HRESULT SSymSwimLane::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   // Worked on a copy: the record is often the caller's own, reused for
   // further symbols.
   SSymFormatEx own(format);
@@ -161,6 +162,7 @@ HRESULT SSymSwimLane::SetFormat(const SSymFormatEx& format) {
 }
 
 HRESULT SSymSwimLane::CopySymAttributes(ISSymbol* source, int copySize) {
+  const AtOnceStep step(*this);
   if (!source) return E_POINTER;
   SSymSwimLane* other = FromInterface(source);
   if (!other) return 1;

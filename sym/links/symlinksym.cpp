@@ -79,6 +79,7 @@ HRESULT SSymLinkSym::SetAttribute(LONG id, const SRepVariant& value) {
 
 // ---- texts and fonts ---------------------------------------------------------------------------------
 HRESULT SSymLinkSym::SetLabelText(int index, const SString& text) {
+  MakeHeldBackChanges();
   SetText(index, text);
   // A label given after the first layout is placed at once: otherwise it
   // would wait at the origin for the next change of the link.
@@ -148,6 +149,7 @@ HRESULT SSymLinkSym::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymLinkSym::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   const int count = format.m_fonts.GetCount();
   if (count > 0) {
     // The first entry is the format's own; the text entry, when named,

@@ -134,13 +134,36 @@ bool SSymPolyBase::ExtentChanged() {
 }
 
 HRESULT SSymPolyBase::SetLineStyle(LONG style, int redraw) {
+  MakeHeldBackChanges();
   if (style == LineStyle) return S_OK;
   if (redraw) Redraw(nullptr);
   LineStyle = style;
-  RecomputePoints(0, 0, 1, 1);
-  MarkModified();
+  LineStyleChanged();
   if (redraw) Redraw(nullptr);
   return S_OK;
+}
+
+void SSymPolyBase::LineStyleChanged() {
+  RecomputePoints(0, 0, 1, 1);
+  MarkModified();  // (the spatial index follows the area)
+}
+
+void SSymPolyBase::OnUpdateAttribute(LONG id) {
+  if (id == SymAttr::LineStyle && !InLockoutContext()) {
+    // The corner points go through SetListPt, which records them in the
+    // step beside the style (a step run back or forth gives them back from
+    // that record); the rectangle is the one the points and the style give.
+    if (!IsInUndoContext() && (LineStyle == SSymLineStyle::Corner || LineStyle == SSymLineStyle::RoundCorner)) {
+      SSymListPt pts = ListPt;
+      pts.FormatLink();
+      bool same = pts.GetCount() == ListPt.GetCount();
+      for (int i = 0; same && i < pts.GetCount(); ++i) same = pts[i] == ListPt[i];
+      if (!same) SetListPt(pts, 0, 0, 0);
+    }
+    RecomputeClipRect(0, 0);
+    MarkModified();  // (the spatial index follows the area)
+  }
+  SSymStd::OnUpdateAttribute(id);
 }
 
 // ---- the point list -------------------------------------------------------------------------------
@@ -384,6 +407,7 @@ LONG SSymPolyBase::GetArrows() {
 }
 
 HRESULT SSymPolyBase::SetArrows(LONG word) {
+  MakeHeldBackChanges();
   const auto w = static_cast<DWORD>(word);
   for (int byte = 0; byte < 4; ++byte) {
     const int slot = 3 - byte;
@@ -463,6 +487,7 @@ HRESULT SSymPolyBase::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymPolyBase::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   bool changed = false;
   if ((format.m_flags & SSymFormatEx::FlagLineStyle) && format.m_lineStyle != LineStyle) {
     LONG style = format.m_lineStyle;

@@ -52,8 +52,18 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // ---- ISSymLine / ISSymPolyline
   LONG GetLineStyle() override { return LineStyle; }
   HRESULT SetLineStyle(LONG style, int redraw) override;
+  // A corner style stored through its attribute (a field) reshapes the line
+  // as SetLineStyle does: its points, its rectangle and its place in the
+  // spatial index follow (outside a step run back or forth, whose records
+  // give the points back).
+  void OnUpdateAttribute(LONG id) override;
+  // What a new corner style sets off: the points and rectangle, the index.
+  void LineStyleChanged();
   LONG GetArrow(int endMask) override;
-  HRESULT SetArrow(int endMask, LONG type, int redraw) override { return SetSymArrow(endMask, type, redraw); }
+  HRESULT SetArrow(int endMask, LONG type, int redraw) override {
+    MakeHeldBackChanges();
+    return SetSymArrow(endMask, type, redraw);
+  }
   HRESULT GetListPt(SSymListPt& out) override {
     out = ListPt;
     return S_OK;

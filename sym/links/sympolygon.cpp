@@ -199,6 +199,7 @@ void SSymPolygon::TakePicture(SPictureInfo* picture) {
 }
 
 BOOL SSymPolygon::SetBackgroundPicture(SPictureInfo* picture) {
+  MakeHeldBackChanges();
   SPictureInfo* old = m_brush.GetPicture();
   // The session keeps the pictures its symbols use.
   SComWrap<ISRepPictureHolder, &IID_ISRepPictureHolder> holder;
@@ -321,6 +322,7 @@ HRESULT SSymPolygon::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymPolygon::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   bool changed = false;
   const bool transparent = format.m_fill != 1;
   if (transparent != OnGetTransparent()) {

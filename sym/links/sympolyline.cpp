@@ -170,6 +170,7 @@ void SSymPolyline::OnUpdateAttribute(LONG id) {
 
 // ---- texts and fonts ---------------------------------------------------------------------------------
 HRESULT SSymPolyline::SetLabelText(int index, const SString& text) {
+  MakeHeldBackChanges();
   SetText(index, text);
   // A label given after the first layout is placed at once: otherwise it
   // would wait at the origin for the next change of the line.
@@ -443,6 +444,7 @@ HRESULT SSymPolyline::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymPolyline::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   if (format.m_fonts.GetCount() > 0) {
     const SString text = SSymLoadString(1378);
     int use = 0;

@@ -156,6 +156,7 @@ HRESULT SSymTreeLine::GetDiagram(ISSymDiagram** out) {
 }
 
 HRESULT SSymTreeLine::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   const HRESULT hr = SSymStd::SetFormat(format);
   if (ISSymbol* parent = GetParentSym()) parent->Redraw(nullptr);
   return hr;

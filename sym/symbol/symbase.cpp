@@ -431,6 +431,12 @@ void SSymBase::MakeHeldBackChanges() const {
   if (SRepSession* s = GetSessionImpl()) s->MakeLockoutPending();
 }
 
+SSymBase::AtOnceStep::AtOnceStep(const SSymBase& symbol) {
+  SRepSession* s = symbol.GetSessionImpl();
+  SRepContext* ctx = s ? s->Current() : nullptr;
+  if (ctx && ctx->GetKind() == SRepContext::Kind::Lockout) m_step.emplace(static_cast<ISRepSession*>(s));
+}
+
 void SSymBase::StampModified() {
   SRepVariant now;
   now.SetDATE(SSymNowDate());
@@ -897,6 +903,7 @@ HRESULT SSymBase::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymBase::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   if (format.m_flags & SSymFormatEx::FlagApplyMarks) {
     Flags = (Flags & ~static_cast<DWORD>(FlagFormatMask)) | ((format.m_flags >> 15) & FlagFormatMask);
     if (Flags & 0x8) m_display |= DispFormatBit3;
@@ -906,6 +913,7 @@ HRESULT SSymBase::SetFormat(const SSymFormatEx& format) {
 }
 
 HRESULT SSymBase::CopySymAttributes(ISSymbol* source, int copySize) {
+  const AtOnceStep step(*this);
   if (!source) return S_OK;
   if (SRepAreSameObjects(source, Obj())) return S_OK;
   RepObjWrap src(source);

@@ -8,6 +8,8 @@
 // The class is abstract: a concrete symbol supplies Draw and GetSymbolType.
 #pragma once
 
+#include <optional>
+
 #include "kvcore/scomds.h"
 #include "kvcore/scomwrap.h"
 #include "kvrep/srepfaces.h"
@@ -122,6 +124,23 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // back, then a bold stored at once: the bold was lost when the lockout
   // applied). What cannot be made stays pending, as at a press.
   void MakeHeldBackChanges() const;
+  // Opened first by a setter that stores at once and, on its way, calls
+  // setters that keep records (a format given whole, or copied from another
+  // symbol): in a lockout it runs in a step of its own, which first makes
+  // what the lockout holds back, so that those records are made in the step
+  // as the same setter's are when it is given directly. (Held back in the
+  // lockout, they were made when it applied, over the stored change, and
+  // its undo gave back another state.) Outside a lockout, and inside a
+  // step, it opens nothing.
+  class AtOnceStep {
+   public:
+    explicit AtOnceStep(const SSymBase& symbol);
+    AtOnceStep(const AtOnceStep&) = delete;
+    AtOnceStep& operator=(const AtOnceStep&) = delete;
+
+   private:
+    std::optional<SRepCreateContext> m_step;
+  };
 
   // Typed accessors of the property map.
   SRep_Point GetPos();

@@ -380,6 +380,7 @@ void SSymSolid::ReplaceCustomPicture(SPictureInfo* picture) {
 }
 
 HRESULT SSymSolid::SetCustomPicture(SPictureInfo* picture) {
+  MakeHeldBackChanges();
   SRepSession* s = GetSessionImpl();
   if (s && !s->IsBusy() && (Flags & 0x100)) return S_OK;
   if (picture == m_pCustomPicture) {
@@ -488,6 +489,7 @@ LONG SSymSolid::GetCustomPictureType() {
 }
 
 HRESULT SSymSolid::SetCustomPictureType(LONG type) {
+  MakeHeldBackChanges();
   if (type != 0) m_customPictureType = type;
   else if (m_pCustomPicture) SetCustomPicture(nullptr);
   else m_customPictureType = 0;
@@ -495,6 +497,7 @@ HRESULT SSymSolid::SetCustomPictureType(LONG type) {
 }
 
 HRESULT SSymSolid::SetCustomTextMode(LONG mode) {
+  MakeHeldBackChanges();
   m_customTextMode = mode;
   return S_OK;
 }
@@ -505,6 +508,7 @@ LONG SSymSolid::GetCustomShapeType() {
 }
 
 HRESULT SSymSolid::SetCustomShapeType(LONG type) {
+  MakeHeldBackChanges();
   if (type != 0) {
     SPictureInfo* p = SSymFindSymbolPicture(type);
     if (!p) return 1;
@@ -600,6 +604,7 @@ HRESULT SSymSolid::AutoAdjustText(int a, int b) {
 }
 
 HRESULT SSymSolid::SetAdjust(bool adjusted, int redraw) {
+  MakeHeldBackChanges();
   m_bAutoAdjusted = adjusted ? 1 : 0;
   if (redraw) Redraw(nullptr);
   return S_OK;
@@ -668,6 +673,7 @@ HRESULT SSymSolid::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymSolid::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   bool changed = false;
   // 1. transparency
   const int transparent = format.m_fill == 1 ? 0 : 1;

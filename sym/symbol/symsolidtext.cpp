@@ -249,6 +249,7 @@ HRESULT SSymSolidText::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymSolidText::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   const bool wasAdjusted = m_bAutoAdjusted != 0;
   bool styleSet = false, colorChanged = false, fontChanged = false;
   if (format.m_flags & SSymFormatEx::FlagFonts) {

@@ -85,6 +85,7 @@ SSymBasePen::SSymBasePen(const SSymBasePen& source) : SRepFaces(source), m_pen(s
 KV_SYM_DEFINE_CLASS_TABLES(SSymBasePen)
 
 HRESULT SSymBasePen::SetPen(const SSymPen& pen, int redraw) {
+  MakeHeldBackChanges();
   if (pen == m_pen) return S_OK;
   if (redraw) Redraw(nullptr);
   m_pen = pen;
@@ -153,6 +154,7 @@ HRESULT SSymBasePen::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymBasePen::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   if ((format.m_flags & SSymFormatEx::FlagPen) && format.m_pen != m_pen) {
     static_cast<ISSymPen*>(this)->SetPen(format.m_pen, 1);
     SetChanged();
@@ -480,6 +482,7 @@ HRESULT SSymStd::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymStd::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   bool changed = false;
   if ((format.m_flags & SSymFormatEx::FlagPen) && format.m_pen != m_pen) {
     static_cast<ISSymPen*>(this)->SetPen(format.m_pen, 1);
@@ -560,6 +563,7 @@ HRESULT SSymBlob::GetFormat(SSymFormatEx& format) {
 }
 
 HRESULT SSymBlob::SetFormat(const SSymFormatEx& format) {
+  const AtOnceStep step(*this);
   const bool changed = SSymKeepFromFormat(*this, format) != 0;
   if (changed) {
     SetChanged();

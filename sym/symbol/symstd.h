@@ -217,13 +217,18 @@ class SSymBlob : public SSymBase {
   virtual HRESULT OnSetBlobData(SInputStream&) { return S_OK; }
 
   virtual bool GetKeepAspect() { return SSymKeep::Get(m_display, SSymKeep::Aspect); }
-  virtual HRESULT SetKeepAspect(bool on) { return SSymKeep::Put(m_display, SSymKeep::Aspect, on); }
+  virtual HRESULT SetKeepAspect(bool on) { return PutKeep(SSymKeep::Aspect, on); }
   virtual bool GetKeepCenter() { return SSymKeep::Get(m_display, SSymKeep::Center); }
-  virtual HRESULT SetKeepCenter(bool on) { return SSymKeep::Put(m_display, SSymKeep::Center, on); }
+  virtual HRESULT SetKeepCenter(bool on) { return PutKeep(SSymKeep::Center, on); }
   virtual bool GetKeepSize() { return SSymKeep::Get(m_display, SSymKeep::Size); }
-  virtual HRESULT SetKeepSize(bool on) { return SSymKeep::Put(m_display, SSymKeep::Size, on); }
+  virtual HRESULT SetKeepSize(bool on) { return PutKeep(SSymKeep::Size, on); }
 
  protected:
+  // A keep flag stores at once, after what a lockout holds back.
+  HRESULT PutKeep(DWORD flag, bool on) {
+    MakeHeldBackChanges();
+    return SSymKeep::Put(m_display, flag, on);
+  }
   SSymBlob(const SSymRect& rect, ISRepSession* session, const CLSID& clsid = CLSID_SSymBlob)
       : SSymBase(rect, session, clsid) {}
   explicit SSymBlob(ISRepSession* session, const CLSID& clsid = CLSID_SSymBlob) : SSymBase(session, clsid) {}
