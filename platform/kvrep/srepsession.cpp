@@ -49,6 +49,7 @@ void SRepContext::Index(SRepActionBase* action, IUnknown* object, const SRepFace
   const SRepObject* obj = SRepObject::FromInterface(object);
   if (!obj || action->m_pIndex != this) return;
   ObjectEntry& entry = m_index[obj];
+  if (entry.facets.empty()) m_indexed.push_back(&entry);
   auto it = std::find_if(entry.facets.begin(), entry.facets.end(),
                          [&](const FacetPositions& f) { return f.facet == facet; });
   if (it == entry.facets.end()) it = entry.facets.insert(entry.facets.end(), FacetPositions{facet, {}});
@@ -82,7 +83,7 @@ void SRepContext::Add(SRepActionPtr action) {
   m_actions.push_back(std::move(action));
   m_done.push_back(!pending);
   if (pending) {
-    ++m_pending;
+    if (m_pending++ == 0) m_pendingFrom = m_actions.size() - 1;
     a->m_pIndex = this;
     a->m_position = static_cast<int>(m_actions.size()) - 1;
     IndexSink sink(*this, a);
@@ -100,6 +101,7 @@ void SRepContext::AddDoneFirst(SRepActionPtr action) {
   if (!action) return;
   m_actions.insert(m_actions.begin(), std::move(action));
   m_done.insert(m_done.begin(), true);
+  if (m_pending > 0) ++m_pendingFrom;
 }
 
 SRepActionBase* SRepContext::GetAction(int index) {
@@ -191,23 +193,33 @@ HRESULT SRepContext::GetSession(ISRepSession** out) {
 }
 
 std::vector<SRepActionPtr> SRepContext::TakePending() {
-  std::vector<SRepActionPtr> pending, made;
-  std::vector<bool> done;
-  for (std::size_t i = 0; i < m_actions.size(); ++i) {
+  std::vector<SRepActionPtr> pending;
+  if (m_pending == 0) return pending;
+  pending.reserve(static_cast<std::size_t>(m_pending));
+  // Records before the first pending one stay where they are: only the
+  // tail from it on is walked, the records of changes made there closing up
+  // in order. So taking what is pending costs what was added since the last
+  // time, however many records the context holds.
+  std::size_t kept = m_pendingFrom;
+  for (std::size_t i = m_pendingFrom; i < m_actions.size(); ++i) {
     if (m_done[i]) {
-      made.push_back(std::move(m_actions[i]));
-      done.push_back(true);
+      if (kept != i) {
+        m_actions[kept] = std::move(m_actions[i]);
+        m_done[kept] = true;
+      }
+      ++kept;
     } else {
       m_actions[i]->m_pIndex = nullptr;
       pending.push_back(std::move(m_actions[i]));
     }
   }
-  m_actions = std::move(made);
-  m_done = std::move(done);
+  m_actions.resize(kept);
+  m_done.resize(kept);
   m_pending = 0;
   m_endedAt = std::min(m_endedAt, static_cast<int>(m_actions.size()));
-  // The locks stay: only the positions go.
-  for (auto& [obj, entry] : m_index) entry.facets.clear();
+  // The locks stay: only the positions go (of the objects that have any).
+  for (ObjectEntry* entry : m_indexed) entry->facets.clear();
+  m_indexed.clear();
   return pending;
 }
 
@@ -222,6 +234,7 @@ void SRepContext::ClearIndex() {
   for (auto& [obj, entry] : m_index)
     if (entry.locked) locked.push_back(const_cast<SRepObject*>(obj));
   m_index.clear();
+  m_indexed.clear();
   for (SRepObject* o : locked) o->Release();
 }
 

@@ -29,7 +29,11 @@
 // A lockout context keeps, per object and facet, the positions of its
 // pending records: readers of an object's pending state (OverlayPending)
 // visit only that object's records, so reading every object once while N
-// changes are pending costs time linear in N.
+// changes are pending costs time linear in N. Making what is pending
+// visits only the records from the first pending one on (what was added
+// since the last time) and the objects they name, so a lockout that makes
+// its pending records again and again (a setter that stores at once after
+// each held-back change) costs time linear in what it holds back.
 #pragma once
 
 #include <functional>
@@ -113,7 +117,9 @@ class SRepContext final : public ISRepContext {
   std::vector<SRepActionPtr> TakeActions();
   bool IsDone(int index) const { return m_done[static_cast<std::size_t>(index)]; }
   bool HasPending() const { return m_pending > 0; }
-  // The pending records, in the order added, taken out of the context.
+  // The pending records, in the order added, taken out of the context; the
+  // records of changes made keep theirs. Walks the records from the first
+  // pending one on, not the whole list.
   std::vector<SRepActionPtr> TakePending();
   // The records of a step made in the lockout (changes made), which an
   // end of the step settled: they follow the records the context holds.
@@ -156,6 +162,7 @@ class SRepContext final : public ISRepContext {
   int m_state = 0;
   bool m_applied = false;  // a lockout that was applied
   int m_pending = 0;       // how many records are pending
+  std::size_t m_pendingFrom = 0;  // the position of the first pending record, while any is
   int m_endedAt = 0;       // the records held when the last step made in a lockout ended
   std::vector<SRepActionPtr> m_actions;
   std::vector<bool> m_done;
@@ -163,6 +170,9 @@ class SRepContext final : public ISRepContext {
   std::set<SRepObject*> m_madeObjects;  // see AddMadeObject
   std::set<const void*> m_kept;
   std::unordered_map<const SRepObject*, ObjectEntry> m_index;
+  // The entries of m_index that hold positions (an entry stays where it is
+  // in the map until the map is cleared).
+  std::vector<ObjectEntry*> m_indexed;
 };
 
 class SRepSession final : public ISRepSession {

@@ -705,6 +705,91 @@ TEST_F(RepTest, AFailingPendingChangeStaysPendingAndApplyAnswersIt) {
   }
 }
 
+// The lockout's list of records through rounds of making what is pending,
+// with records of changes made (objects created in the lockout, the steps
+// that made the earlier rounds) between the pending ones and a change that
+// fails and stays pending: each round takes the pending records out in
+// order and leaves the records of changes made in theirs, followed by the
+// round's own step and then what failed; pending records added afterwards
+// are found at their positions, and an object whose records were all made
+// is no longer locked.
+TEST_F(RepTest, TheLockoutsRecordsKeepTheirOrderThroughRoundsOfMaking) {
+  TNode* c = nullptr;
+  TNode* d = nullptr;
+  auto* failing = new TFailingPending(b);
+  const SRepFacet color = SRepFacet::Attribute(kColor), width = SRepFacet::Attribute(kWidth);
+  const std::string before = Snapshot({root, a, b});
+  {
+    SRepLockoutContext lock(session);
+    auto* ctx = static_cast<SRepContext*>(lock.GetContext());
+    // Each record as made or pending, its type and its object.
+    auto records = [&] {
+      std::vector<std::string> out;
+      SRepObjectBag objs;
+      for (int i = 0; i < ctx->GetActionCount(); ++i) {
+        SRepActionBase* action = ctx->GetAction(i);
+        objs.RemoveAll();
+        action->CollectObjects(objs);
+        ISRepObject* o = objs.GetCount() == 1 ? objs.GetAt(0) : SRepLifeActionObject(action);
+        const char* name = !o ? "?" : o == a ? "a" : o == b ? "b" : o == c ? "c" : o == d ? "d" : "?";
+        out.push_back(std::string(ctx->IsDone(i) ? "made " : "pending ") + std::to_string(action->m_type) + " " + name);
+      }
+      return out;
+    };
+    using Names = std::vector<std::string>;
+    const std::string attrA = " 1 a", attrB = " 1 b", failingB = " 0 b";
+    a->SetAttribute(kColor, SRepVariant::Long(5));
+    c = NewNode(session);
+    ASSERT_EQ(S_OK, ctx->AddAction(SRepActionPtr(failing)));
+    b->SetAttribute(kColor, SRepVariant::Long(6));
+    ASSERT_EQ((Names{"pending" + attrA, "made 102 c", "pending" + failingB, "pending" + attrB}), records());
+    EXPECT_EQ((std::vector<int>{3}), ctx->GetPendingPositions(b, color));
+
+    EXPECT_EQ(E_FAIL, SRepMakeLockoutPending(session));
+    EXPECT_EQ((Names{"made 102 c", "made" + attrA, "made" + attrB, "pending" + failingB}), records());
+    EXPECT_FALSE(ctx->IsObjectLocked(a)) << "nothing of a is pending";
+    EXPECT_TRUE(ctx->GetPendingPositions(b, color).empty());
+
+    a->SetAttribute(kWidth, SRepVariant::Long(20));
+    d = NewNode(session);
+    b->SetAttribute(kColor, SRepVariant::Long(7));
+    ASSERT_EQ((Names{"made 102 c", "made" + attrA, "made" + attrB, "pending" + failingB, "pending" + attrA,
+                     "made 102 d", "pending" + attrB}),
+              records());
+    EXPECT_EQ((std::vector<int>{4}), ctx->GetPendingPositions(a, width));
+    EXPECT_EQ((std::vector<int>{6}), ctx->GetPendingPositions(b, color));
+    EXPECT_EQ(7, Get(b, kColor));
+
+    EXPECT_EQ(E_FAIL, SRepMakeLockoutPending(session));
+    const Names second = {"made 102 c", "made" + attrA, "made" + attrB, "made 102 d", "made" + attrA, "made" + attrB};
+    Names expected = second;
+    expected.push_back("pending" + failingB);
+    EXPECT_EQ(expected, records());
+    a->SetAttribute(kColor, SRepVariant::Long(8));
+    EXPECT_EQ((std::vector<int>{7}), ctx->GetPendingPositions(a, color));
+    EXPECT_TRUE(ctx->GetPendingPositions(a, width).empty());
+    EXPECT_EQ(8, Get(a, kColor));
+    EXPECT_EQ(5, a->m_color);
+
+    EXPECT_EQ(2, failing->tries);
+    failing->fail = false;  // (made, the record goes: its setter recorded the change)
+    ASSERT_EQ(S_OK, lock.Apply());
+    expected = second;
+    expected.insert(expected.end(), {"made" + attrB, "made" + attrA});
+    EXPECT_EQ(expected, records());
+  }
+  EXPECT_EQ(8, a->m_color);
+  EXPECT_EQ(20, a->m_width);
+  EXPECT_EQ(7, b->m_color);
+  EXPECT_EQ(77, b->m_width);
+  ASSERT_EQ(S_OK, session->Undo());
+  EXPECT_EQ(before, Snapshot({root, a, b}));
+  EXPECT_TRUE(c->IsDeleted());
+  EXPECT_TRUE(d->IsDeleted());
+  c->Release();
+  d->Release();
+}
+
 // A pending record with no setter to go through: made as a redo runs it,
 // where the session lets writes through, by swapping the node's width.
 class TWidthSwap final : public SRepActionBase {
