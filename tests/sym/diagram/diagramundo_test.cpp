@@ -9,6 +9,7 @@
 #include "support/picture_bytes.h"
 #include "support/session_state.h"
 #include "support/swim_fixture.h"
+#include "support/symbol_state.h"
 #include "support/temp_files.h"
 #include "sym/links/symlinksym.h"
 #include "sym/links/sympolyline.h"
@@ -398,15 +399,9 @@ void DiagramUndo::ExpectAtOnceSettersKeepTheirPlace(const std::vector<SetterPair
     // The diagram, and every attribute of the symbol (no format shows a
     // line's text style), its dates left out.
     auto dump = [&] {
-      TObjectNames names;
       std::set<SRepObject*> seen;
       EXPECT_EQ(SessionState::Check(diagram, seen), "");
-      std::string out = CanonicalDump(diagram, names);
-      const SessionState state = SessionState::Take(diagram, seen);
-      for (const auto& [id, value] : state.objects.at(symbol)->attributes)
-        if (id != SymAttr::CDAT && id != SymAttr::MDAT)
-          out += " " + std::to_string(id) + "=" + value.GetAsText().ToUtf8();
-      return out;
+      return SymbolStateText(diagram, symbol);
     };
     Run run;
     const int steps = rep->GetUndoCount();
