@@ -585,18 +585,21 @@ SSymPen SSymComposite::GetPen() {
 HRESULT SSymComposite::SetPen(const SSymPen& pen, int redraw) {
   // The links on the composite meet its outline, which its members' pen
   // widens: their arrowheads, and so their rectangles, follow, as they do
-  // on any symbol, and a recording step keeps their state from before. (A
-  // glow shadow widens the members' rectangles, and the composite's with
+  // on any symbol, and the step or the lockout keeps their state from
+  // before as a change made (the undo gives the members their pens back
+  // through their own setters, which do not refit the composite's links).
+  // (A glow shadow widens the members' rectangles, and the composite's with
   // them, which refits the links already.)
   const LONG width = GetPen().m_width;
   std::unique_ptr<SSymActionLinks> kept;
-  ISRepContext* ctx =
-      m_links.GetCount() > 0 && !IsInUndoContext() && !InLockoutContext() ? OpenContext() : nullptr;
-  if (ctx && ctx->IsRecording()) kept = std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym()));
+  SRepContext* ctx = m_links.GetCount() > 0 && !IsInUndoContext() && GetSessionImpl() ? GetSessionImpl()->Current()
+                                                                                       : nullptr;
+  if (ctx && ctx->GetKind() != SRepContext::Kind::Applying)
+    kept = std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym()));
   const HRESULT hr = Redrawn(redraw, [&] { WithInnermost([&](SSymCollection& m) { m.SetPen(pen, 0); }); });
   if (GetPen().m_width == width) return hr;
   RefitLinksOnOutline(true);
-  if (kept) ctx->AddAction(std::move(kept));
+  if (kept) ctx->AddDone(std::move(kept));
   return hr;
 }
 

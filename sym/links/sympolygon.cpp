@@ -293,11 +293,18 @@ void SSymPolygon::DrawFigure(SSymCanvas& canvas) {
   canvas.PolyBezier(curve, 0, 0);
 }
 
+SSymBrush SSymPolygon::DrawnBrush() const {
+  // A transparent polygon is drawn with a hollow copy of its brush: the
+  // paint leaves the stored brush as its setters left it.
+  SSymBrush brush = m_brush;
+  if (Flags & FlagTransparent) brush.m_style = SSymBrush::Hollow;
+  return brush;
+}
+
 HRESULT SSymPolygon::DrawSymbol(SSymCanvas& canvas) {
   if (!(m_state & StateInitialized)) InitialSym(Sym());
   canvas.SetPen(m_pen);
-  if ((Flags & FlagTransparent) && m_brush.m_style != SSymBrush::Hollow) m_brush.m_style = SSymBrush::Hollow;
-  canvas.SetBrush(m_brush, 0);
+  canvas.SetBrush(DrawnBrush(), 0);
   DrawFigure(canvas);
   return S_OK;
 }
@@ -309,8 +316,7 @@ HRESULT SSymPolygon::DrawShadow(SSymCanvas& canvas) {
 
 void SSymPolygon::DrawSymbolShape(SSymCanvas& canvas) {
   if (IsHidden()) return;
-  if ((Flags & FlagTransparent) && m_brush.m_style != SSymBrush::Hollow) m_brush.m_style = SSymBrush::Hollow;
-  canvas.SetBrush(m_brush, 0);
+  canvas.SetBrush(DrawnBrush(), 0);
   SSymStd::DrawSymbolShape(canvas);
 }
 

@@ -92,6 +92,8 @@ class SSymPolygon : public SRepFaces<SSymPolygon, SSymPolyBase, ISSymBrush> {
   void InitBrush();
   // The figure with the canvas's current pen and brush.
   void DrawFigure(SSymCanvas& canvas);
+  // The brush the polygon is drawn with: hollow while it is transparent.
+  SSymBrush DrawnBrush() const;
   // Records the attribute change in the open context; true when the value
   // must not be stored now (pending in a lockout).
   bool RecordAttr(LONG id, const SRepVariant& now, const SRepVariant& next);

@@ -195,8 +195,10 @@ HRESULT SSymSolid::SetFillMode(int transparent) {
 HRESULT SSymSolid::SetTransparentProp(bool on) {
   MakeHeldBackChanges();
   SetTransparent(on ? 1 : 0);
-  // A transparent symbol's brush is hollow: made so now, as the drawing
-  // would make it, so that painting changes nothing of the symbol.
+  // A transparent symbol keeps a hollow brush, as the fill mode, a brush
+  // and a format given to it keep it: a format written back to it (an
+  // undo, an abandoned lockout) gives back a hollow brush only, so any
+  // other kept here would not come back.
   m_brush = KeptBrush(m_brush);
   return S_OK;
 }
@@ -204,14 +206,15 @@ HRESULT SSymSolid::SetTransparentProp(bool on) {
 HRESULT SSymSolid::SetBrushStyle(LONG style) {
   MakeHeldBackChanges();
   m_brush.m_style = style >= 1 && style <= 8 ? style : 1;
-  m_brush = KeptBrush(m_brush);  // (hollow while transparent, as drawn)
+  m_brush = KeptBrush(m_brush);  // (hollow while transparent, as above)
   return S_OK;
 }
 
 void SSymSolid::DrawSymbolShape(SSymCanvas& canvas) {
   if (IsHidden()) return;
-  if ((Flags & FlagTransparent) && m_brush.m_style != SSymBrush::Hollow) m_brush.m_style = SSymBrush::Hollow;
-  canvas.SetBrush(m_brush, 0);
+  // A transparent symbol is drawn with a hollow copy of its brush: the
+  // paint leaves the stored brush as its setters left it.
+  canvas.SetBrush(KeptBrush(m_brush), 0);
   SSymStd::DrawSymbolShape(canvas);
 }
 

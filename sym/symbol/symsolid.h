@@ -147,8 +147,9 @@ class SSymSolid : public SRepFaces<SSymSolid, SSymStd, ISSymBrush, ISSymAdjust, 
  private:
   void Init();
   void ReplaceCustomPicture(SPictureInfo* picture);
-  // The brush as the symbol keeps it: hollow while the symbol is
-  // transparent (as the fill mode makes it, and as drawing would).
+  // The brush hollow while the symbol is transparent: the one the setters
+  // keep, and the one the symbol is drawn with (a copy: drawing writes
+  // nothing into the symbol, whose brush a file may give another style).
   SSymBrush KeptBrush(const SSymBrush& brush) const;
   // The session whose live-symbol counter this symbol was counted in (null:
   // not counted). The destructor takes back exactly that count.

@@ -346,7 +346,12 @@ void SSymStd::Draw3DEffect(SSymCanvas& canvas) {
     m_shadowPen.m_color = c;
     return;
   }
+  // The passes borrow the rectangle and both shadow colours; each is put
+  // back as it was (the two colours may differ: a symbol the repository
+  // makes, as it reads a file, starts with a white shadow fill and a black
+  // outline), so that the paint leaves the symbol unchanged.
   const SSymRect rect = m_rect;
+  const SSymColor brushColor = m_shadowBrush.m_color;
   struct Pass {
     LONG inflate, dx, dy;
     COLORREF color;
@@ -364,7 +369,8 @@ void SSymStd::Draw3DEffect(SSymCanvas& canvas) {
     DrawSymbolShadow(canvas);
   }
   m_rect = rect;
-  m_shadowBrush.m_color = m_shadowPen.m_color = c;
+  m_shadowBrush.m_color = brushColor;
+  m_shadowPen.m_color = c;
 }
 
 void SSymStd::DrawSoftShadow(SSymCanvas& canvas) {
@@ -373,6 +379,7 @@ void SSymStd::DrawSoftShadow(SSymCanvas& canvas) {
   const SSymSize step(-Abs(p.cx), Abs(p.cy));
   const COLORREF b = canvas.GetBkBrush().m_color.GetColor();
   const COLORREF s = m_shadowBrush.m_color.GetColor();
+  const SSymColor outline = m_shadowPen.m_color;  // put back as it was, below
   // The middle of the ramp: the background a third of the way to near black.
   const COLORREF m = Mix(b, static_cast<COLORREF>(n), n / 3, n);
   canvas.m_bDrawShadow = 1;
@@ -387,7 +394,8 @@ void SSymStd::DrawSoftShadow(SSymCanvas& canvas) {
   }
   canvas.m_bDrawShadow = 0;
   canvas.m_scaler = canvas.m_scalerSave;
-  m_shadowBrush.m_color = m_shadowPen.m_color = s;
+  m_shadowBrush.m_color = s;
+  m_shadowPen.m_color = outline;
 }
 
 void SSymStd::DrawSymbolShape(SSymCanvas& canvas) {

@@ -5,10 +5,12 @@
 #include <sstream>
 
 #include "support/canonical_dump.h"
+#include "support/host_keep.h"
 #include "support/link_fixture.h"
 #include "support/picture_bytes.h"
 #include "support/session_state.h"
 #include "support/swim_fixture.h"
+#include "support/symbol_state.h"
 #include "support/temp_files.h"
 #include "sym/links/symlinksym.h"
 #include "sym/links/sympolyline.h"
@@ -398,15 +400,9 @@ void DiagramUndo::ExpectAtOnceSettersKeepTheirPlace(const std::vector<SetterPair
     // The diagram, and every attribute of the symbol (no format shows a
     // line's text style), its dates left out.
     auto dump = [&] {
-      TObjectNames names;
       std::set<SRepObject*> seen;
       EXPECT_EQ(SessionState::Check(diagram, seen), "");
-      std::string out = CanonicalDump(diagram, names);
-      const SessionState state = SessionState::Take(diagram, seen);
-      for (const auto& [id, value] : state.objects.at(symbol)->attributes)
-        if (id != SymAttr::CDAT && id != SymAttr::MDAT)
-          out += " " + std::to_string(id) + "=" + value.GetAsText().ToUtf8();
-      return out;
+      return SymbolStateText(diagram, symbol);
     };
     Run run;
     const int steps = rep->GetUndoCount();
@@ -618,6 +614,77 @@ TEST_F(DiagramUndo, LinesAndGroupsSettersThatStoreAtOnceKeepTheirPlaceAmongHeldB
         link->AttachSym(1, group->Linkable(), SSymPoint(4800, 1800));
         link->SetArrow(8, 0, 0);
         diagram->Add(link->Sym());
+        return group;
+      });
+}
+
+// A pen or a glow shadow (the 3D effect) stored at once in a lockout moves
+// the outline that the arrowhead of a link ending on the symbol meets: the
+// link fits its rectangle to the new outline at once, as given directly,
+// beside a held-back setter of the same facet. Each setter that stores at
+// once comes after the host keeps the facet it replaces, as a host does.
+TEST_F(DiagramUndo, APenOrAGlowShadowStoredAtOnceRefitsTheLinksEndingOnTheSymbol) {
+  // A link with an arrowhead, from a box of its own to `target`. (Its
+  // slope is one where the arrowhead's extent, and so the link's
+  // rectangle, follows the tip along the outline by a unit: a level link's
+  // does not.)
+  auto linkTo = [this](TDiagram* diagram, SSymBase* target) {
+    SSymRectangle* other = Box(SSymRect(12000, 3600, 16800, 0));
+    diagram->Add(other->Sym());
+    SCurrentContextChange outside(Session(), nullptr);
+    auto* link = New<SSymLinkSym>(CLSID_SSymLinkSym);
+    link->AttachSym(0, other->Linkable(), SSymPoint(12000, 2094));
+    link->AttachSym(1, target->Linkable(), SSymPoint(4800, 1506));
+    link->SetArrow(8, 0, 0);
+    diagram->Add(link->Sym());
+  };
+  auto keep = [this](SSymBase* s, DWORD facet) { kvtest::KeepBefore(m_session, s, kvtest::FormatBefore(facet)); };
+  const SSymPen pen(1, 40, SSymColor(0x0000C0));
+  using B = SSymRectangle;
+  ExpectAtOnceSettersKeepTheirPlace<B>(
+      {
+          {"shadow colour, glow shadow", [](B* s) { s->SetShadowColor(0x404040); },
+           [&](B* s) {
+             keep(s, SSymFormatEx::FlagShadowStyle);
+             s->SetShadowStyle(2, 1);
+           }},
+          {"glow shadow attribute, shadow style", AttrSetter<B>(SymAttr::ShadowStyle, SRepVariant::Long(2)),
+           [&](B* s) {
+             keep(s, SSymFormatEx::FlagShadowStyle);
+             s->SetShadowStyle(1, 1);
+           }},
+          {"line colour, pen", [](B* s) { s->SetLineColor(0x800080); },
+           [&](B* s) {
+             keep(s, SSymFormatEx::FlagPen);
+             static_cast<ISSymPen*>(s)->SetPen(pen, 1);
+           }},
+      },
+      [&](TDiagram* diagram) {
+        B* box = Box(SSymRect(0, 3600, 4800, 0));
+        diagram->Add(box->Sym());
+        linkTo(diagram, box);
+        return box;
+      });
+  using C = SSymGroup;
+  auto member = [](C* g) { return dynamic_cast<SSymStd*>(SSymBase::FromInterface(g->m_children.GetList()[0])); };
+  ExpectAtOnceSettersKeepTheirPlace<C>(
+      {
+          {"a member's line colour, pen", [&](C* g) { member(g)->SetLineColor(0x800080); },
+           [&](C* g) {
+             keep(g, SSymFormatEx::FlagPen);
+             static_cast<ISSymPen*>(g)->SetPen(pen, 1);
+           }},
+          {"a member's shadow colour, glow shadow", [&](C* g) { member(g)->SetShadowColor(0x404040); },
+           [&](C* g) {
+             keep(g, SSymFormatEx::FlagShadowStyle);
+             g->SetShadowStyle(2, 1);
+           }},
+      },
+      [&](TDiagram* diagram) {
+        auto* group = New<C>(CLSID_SSymGroup);
+        EXPECT_EQ(group->Add(Box(SSymRect(0, 3600, 4800, 0))->Sym()), S_OK);
+        diagram->Add(group->Sym());
+        linkTo(diagram, group);
         return group;
       });
 }

@@ -60,6 +60,7 @@
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
 #include "support/edit_input.h"
+#include "support/host_keep.h"
 #include "support/editing_windows.h"
 #include "support/sanitizer.h"
 #include "support/session_state.h"
@@ -84,6 +85,11 @@
 #include "win/winmsgbox.h"
 
 namespace {
+
+using kvtest::AttributeBefore;
+using kvtest::FontStyleBefore;
+using kvtest::FormatBefore;
+using kvtest::TextStyleBefore;
 
 using D = SSymSelectionDispatch;
 using V = SSymViewEdit;
@@ -747,61 +753,8 @@ class WindowSession : TEditingWindows {
     }
   }
   // A setter that stores at once records nothing: the host keeps what it
-  // replaces, as a change made, in the context current (the lockout, or the
-  // step the changes are given directly in), so that undo and redo, and
-  // closing a lockout that is not applied, take the change back as any
-  // other (it makes nothing pending). `before` makes the record of one
-  // symbol as it stands (null for none). A composite gives all its members
-  // one value: its members, at every depth, are kept too, each before the
-  // composite holding it, so that an undo takes the composite's change back
-  // first and then gives each member its own value.
-  using Before = std::function<SRepActionPtr(SSymBase*)>;
-  void KeepBefore(SSymBase* s, const Before& before) {
-    SRepContext* ctx = m_session->Current();
-    if (!ctx) return;
-    std::vector<SSymBase*> order;  // members before their composite
-    auto walk = [&](auto& self, SSymBase* at) -> void {
-      if (SRepCollection* c = at->FindCollection(SymAttr::Symbols))
-        for (SRepObject* m : c->Items())
-          if (auto* member = dynamic_cast<SSymBase*>(m); member && !member->IsDeleted()) self(self, member);
-      order.push_back(at);
-    };
-    walk(walk, s);
-    for (SSymBase* at : order)
-      if (SRepActionPtr record = before(at)) ctx->AddDone(std::move(record));
-  }
-  // Records of one symbol's facet as it stands: the format words `flags`;
-  // the font style or the text style; the attribute `id`.
-  static Before FormatBefore(DWORD flags) {
-    return [flags](SSymBase* s) -> SRepActionPtr {
-      SSymFormatEx before;
-      s->Sym()->GetFormat(before);
-      before.m_flags = flags;
-      before.m_points.clear();
-      if (!(flags & SSymFormatEx::FlagFonts)) before.m_fonts = SSymLstFonts();
-      auto record = std::make_unique<SSymActionFormat>(nullptr);
-      record->AddSymbol(s->Sym(), before);
-      record->m_bExecuted = 1;
-      return record;
-    };
-  }
-  static SRepActionPtr FontStyleBefore(SSymBase* s) {
-    SComWrap<ISSymFont> font(s->Sym());
-    if (font.IsNull()) return nullptr;
-    return std::make_unique<SSymActionFontStyle>(font.Get(), font->GetFontStyle());
-  }
-  static SRepActionPtr TextStyleBefore(SSymBase* s) {
-    SComWrap<ISSymFont> font(s->Sym());
-    if (font.IsNull()) return nullptr;
-    return std::make_unique<SSymActionTextStyle>(font.Get(), font->GetTextStyle());
-  }
-  static Before AttributeBefore(LONG id) {
-    return [id](SSymBase* s) -> SRepActionPtr {
-      SRepVariant now;
-      if (s->GetAttribute(id, &now) != S_OK) return nullptr;
-      return std::make_unique<SRepActionAttr>(s->Obj(), id, now);
-    };
-  }
+  // replaces (support/host_keep.h).
+  void KeepBefore(SSymBase* s, const kvtest::Before& before) { kvtest::KeepBefore(m_session, s, before); }
 
   // A command a lockout step holds: one of the kinds below, a delete of
   // the selection more often than the command list alone would pick one.

@@ -3,10 +3,15 @@
 // a background picture, and the refusal of arrowheads.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "kvcore/spicture.h"
 #include "sym/links/sympolygon.h"
 #include "support/lines_fixture.h"
 #include "support/recording_canvas.h"
+#include "support/symbol_state.h"
 
 namespace {
 
@@ -171,6 +176,66 @@ TEST_F(Polygon, TransparentDrawingUsesAHollowBrush) {
   p->SetFillMode(0);
   EXPECT_EQ(p->GetBrushStyle(), 1);
   EXPECT_EQ(p->GetFillMode(), 1);
+}
+
+// However a polygon is made transparent, a paint draws it with a hollow
+// brush and changes nothing of it: its brush stays as the setters left it
+// (no step keeps what a paint would change, so no undo could take it back).
+TEST_F(Polygon, APaintOfATransparentPolygonDrawsNoFillAndChangesNothing) {
+  auto set = [](SSymPolygon* p, LONG id, const SRepVariant& v) { EXPECT_EQ(p->SetAttribute(id, v), S_OK) << id; };
+  auto flagWord = [&](SSymPolygon* p) {
+    SRepVariant v;
+    v.SetFLAGS(p->Flags | SSymBase::FlagTransparent);
+    set(p, SymAttr::Flags, v);
+  };
+  const struct {
+    const char* name;
+    std::function<void(SSymPolygon*)> give;
+    bool reload;
+  } paths[] = {
+      {"flag word attribute", flagWord, false},
+      {"transparency property", [&](SSymPolygon* p) { set(p, SymAttr::Transparent, SRepVariant::Bool(true)); }, false},
+      {"fill mode", [](SSymPolygon* p) { p->SetFillMode(1); }, false},
+      {"the fill mode, then a solid brush style",
+       [&](SSymPolygon* p) {
+         p->SetFillMode(1);
+         set(p, SymAttr::BrushStyle, SRepVariant::Long(SSymBrush::Solid));
+       },
+       false},
+      {"a gradient brush style, then the transparency property",
+       [&](SSymPolygon* p) {
+         p->SetBrushStyle(SSymBrush::Gradient);
+         set(p, SymAttr::Transparent, SRepVariant::Bool(true));
+       },
+       false},
+      {"flag word attribute, read back from a file", flagWord, true},
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.name);
+    TDiagram* diagram = SymFixture::Make<TDiagram>();
+    SSymPolygon* p = Make();
+    ASSERT_EQ(diagram->Add(p->Sym()), S_OK);
+    path.give(p);
+    ReloadedInDiagram file;
+    if (path.reload) {
+      const LONG style = p->GetBrushStyle();
+      ReloadIntoDiagram(p, file);
+      ASSERT_FALSE(HasFatalFailure());
+      diagram = file.diagram;
+      p = dynamic_cast<SSymPolygon*>(file.symbol);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->GetBrushStyle(), style);
+    }
+    ASSERT_TRUE(p->OnGetTransparent());
+    const std::string before = SymbolStateText(diagram, p);
+    RecordingCanvas canvas;
+    canvas.ClearCalls();
+    EXPECT_EQ(p->Draw(canvas), S_OK);
+    EXPECT_EQ(DumpDifference(before, SymbolStateText(diagram, p)), "");
+    const std::vector<std::string> brushes = canvas.Only("SetBrush");
+    EXPECT_FALSE(brushes.empty());
+    for (const std::string& b : brushes) EXPECT_EQ(b.rfind("SetBrush 4 ", 0), 0u) << b;
+  }
 }
 
 TEST_F(Polygon, FillModeFollowsTheBackgroundPicture) {

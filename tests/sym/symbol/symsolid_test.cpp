@@ -1,8 +1,17 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "kvlib/suserregistry.h"
 #include "kvcore/sexceptiondlg.h"
 #include "sym/foundation/symstream.h"
 #include "sym/render/symdeftcanv.h"
+#include "support/recording_canvas.h"
+#include "support/symbol_state.h"
 #include "support/symsolid_fixture.h"
+#include "sym/shapes/sympredefined.h"
+#include "sym/shapes/symrectfamily.h"
+#include "sym/shapes/symtext.h"
 
 class SolidTest : public SolidFixture {
  protected:
@@ -58,18 +67,21 @@ TEST_F(SolidTest, BrushStyleAndTransparency) {
   s->SetFillMode(0);
   EXPECT_EQ(s->GetFillMode(), 1);
   EXPECT_EQ(s->GetBrushStyle(), 1);
-  // A transparent symbol whose brush went back to solid draws hollow again.
+  // A solid brush style given to a transparent symbol leaves its brush
+  // hollow, and the symbol is drawn hollow.
   s->SetFillMode(1);
   s->SetBrushStyle(1);
-  const auto calls = Record(s->Sym());
   EXPECT_EQ(s->GetBrushStyle(), 4);
+  const auto calls = Record(s->Sym());
   EXPECT_GE(Count(calls, "SelectObject(brush 1 "), 1);  // BS_HOLLOW
 }
 
 // The transparency property and a brush style given to a transparent
-// symbol leave the brush hollow at once, as the drawing makes it: a paint
-// after them changes nothing of the symbol (no step would keep that change).
-TEST_F(SolidTest, TheTransparencyPropertyAndABrushStyleLeaveTheBrushAsDrawn) {
+// symbol leave its brush hollow at once, as the fill mode, a brush and a
+// format given whole do: a format kept before a change and written back
+// (an undo, an abandoned lockout) gives the brush back exactly, where it
+// would make hollow a brush of any other style.
+TEST_F(SolidTest, TheTransparencyPropertyAndABrushStyleKeepATransparentBrushHollow) {
   const struct {
     const char* name;
     void (*give)(TSolid*);
@@ -87,9 +99,105 @@ TEST_F(SolidTest, TheTransparencyPropertyAndABrushStyleLeaveTheBrushAsDrawn) {
     c.give(s);
     EXPECT_EQ(s->GetBrushStyle(), SSymBrush::Hollow);
     const SSymBrush given = s->GetBrush();
-    Record(s->Sym());
+    SSymFormatEx before;
+    ASSERT_EQ(s->GetFormat(before), S_OK);
+    before.m_flags |= SSymFormatEx::FlagBrush;
+    s->SetBrush(SSymBrush(SSymColor(0x0000FF)), 0);
+    ASSERT_EQ(s->SetFormat(before), S_OK);
     EXPECT_EQ(s->GetBrush(), given);
   }
+}
+
+// However a symbol is made transparent, a paint draws it with a hollow
+// brush and changes nothing of it: its brush stays as the setters left it,
+// of another style where only the flag word made the symbol transparent (no
+// step keeps what a paint would change, so no undo could take it back). The
+// text symbol and the predefined shape are drawn through the solid symbol's
+// shape; the rectangle through a figure of its own.
+TEST_F(SolidTest, APaintOfATransparentSymbolDrawsNoFillAndChangesNothing) {
+  std::vector<SComOut<ISRepObject>> made;
+  auto create = [&](REFCLSID clsid) {
+    void* p = nullptr;
+    EXPECT_EQ(m_session->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
+    made.emplace_back(static_cast<ISRepObject*>(p));
+    auto* s = dynamic_cast<SSymSolid*>(SRepObject::FromInterface(static_cast<ISRepObject*>(p)));
+    EXPECT_NE(s, nullptr);
+    s->m_rect = SSymRect(0, 3600, 4800, 0);
+    s->SetShadowStyle(0, 0);  // the shadow has a brush of its own
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::function<SSymSolid*()> make;
+  } kinds[] = {
+      {"rectangle", [&] { return create(CLSID_SSymRectangle); }},
+      {"text",
+       [&] {
+         SSymSolid* s = create(CLSID_SSymText);
+         static_cast<SSymSolidText*>(s)->SetText(SString(u"Order"), 0);
+         return s;
+       }},
+      {"predefined shape",
+       [&] {
+         SSymSolid* s = create(CLSID_SSymPredefined);
+         static_cast<SSymPredefined*>(s)->SetSymbolType(25);
+         return s;
+       }},
+  };
+  auto set = [](SSymSolid* s, LONG id, const SRepVariant& v) { EXPECT_EQ(s->SetAttribute(id, v), S_OK) << id; };
+  auto transparentFlags = [](SSymSolid* s) {
+    SRepVariant v;
+    v.SetFLAGS(s->Flags | SSymBase::FlagTransparent);
+    return v;
+  };
+  const struct {
+    const char* name;
+    std::function<void(SSymSolid*)> give;
+    bool reload;
+  } paths[] = {
+      {"flag word attribute", [&](SSymSolid* s) { set(s, SymAttr::Flags, transparentFlags(s)); }, false},
+      {"transparency property", [&](SSymSolid* s) { set(s, SymAttr::Transparent, SRepVariant::Bool(true)); }, false},
+      {"fill mode", [](SSymSolid* s) { s->SetFillMode(1); }, false},
+      {"a hatched brush style, then the transparency",
+       [&](SSymSolid* s) {
+         s->SetBrushStyle(SSymBrush::Hatched);
+         set(s, SymAttr::Transparent, SRepVariant::Bool(true));
+       },
+       false},
+      {"the fill mode, then a gradient brush style attribute",
+       [&](SSymSolid* s) {
+         s->SetFillMode(1);
+         set(s, SymAttr::BrushStyle, SRepVariant::Long(SSymBrush::Gradient));
+       },
+       false},
+      {"flag word attribute, read back from a file", [&](SSymSolid* s) { set(s, SymAttr::Flags, transparentFlags(s)); },
+       true},
+  };
+  for (const auto& kind : kinds)
+    for (const auto& path : paths) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + path.name);
+      TDiagram* diagram = Make<TDiagram>();
+      SSymSolid* s = kind.make();
+      ASSERT_EQ(diagram->Add(s->Sym()), S_OK);
+      path.give(s);
+      ReloadedInDiagram file;
+      if (path.reload) {
+        ReloadIntoDiagram(s, file);
+        ASSERT_FALSE(HasFatalFailure());
+        diagram = file.diagram;
+        s = dynamic_cast<SSymSolid*>(file.symbol);
+        ASSERT_NE(s, nullptr);
+      }
+      ASSERT_TRUE(s->GetTransparent());
+      const std::string before = SymbolStateText(diagram, s);
+      RecordingCanvas canvas;
+      canvas.ClearCalls();
+      EXPECT_EQ(s->Draw(canvas), S_OK);
+      EXPECT_EQ(DumpDifference(before, SymbolStateText(diagram, s)), "");
+      const std::vector<std::string> brushes = canvas.Only("SetBrush");
+      EXPECT_FALSE(brushes.empty());
+      for (const std::string& b : brushes) EXPECT_EQ(b.rfind("SetBrush 4 ", 0), 0u) << b;
+    }
 }
 
 // A brush or format written to a transparent symbol keeps its brush hollow

@@ -3,6 +3,7 @@
 #include "kvcore/sdrawbackground.h"
 #include "kvcore/sexceptiondlg.h"
 #include "sym/foundation/symstream.h"
+#include "support/symbol_state.h"
 #include "support/symsolid_fixture.h"
 
 class StdTest : public SolidFixture {};
@@ -193,6 +194,33 @@ TEST_F(StdTest, SoftShadowRampsOnePixelAPass) {
   EXPECT_NE(brushes[3], brushes[5]);
   EXPECT_EQ(s->m_shadowBrush.m_color.GetColor(), 0x808080u);
   EXPECT_EQ(s->m_shadowPen.m_color.GetColor(), 0x808080u);
+}
+
+// A shadow's paint borrows the shadow colours (and a box's rectangle) for
+// its passes and puts each back as it was, also where the outline and the
+// fill colour of the shadow differ, as a symbol made by its session or read
+// from a file keeps them: the paint changes nothing of the symbol.
+TEST_F(StdTest, APaintOfAShadowLeavesBothShadowColoursAsTheyWere) {
+  const struct {
+    const char* name;
+    SHORT style;
+    bool line;
+  } cases[] = {
+      {"shadow", 1, false}, {"3D effect", 2, false}, {"3D effect of a line", 2, true}, {"soft shadow", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStd* s = c.line ? static_cast<TStd*>(Make<TPolyStd>()) : Make<TStd>(0);
+    s->m_rect = SSymRect(0, 3600, 4800, 0);
+    DiagramOwner()->Add(s->Sym());
+    s->m_shadowPen.m_color = SSymColor(0x000080);
+    s->m_shadowBrush.m_color = SSymColor(0x00C000);
+    s->SetShadowStyle(c.style, 0);
+    const std::string before = SymbolStateText(m_diagram, s);
+    Record(s->Sym());
+    EXPECT_EQ(DumpDifference(before, SymbolStateText(m_diagram, s)), "");
+    EXPECT_EQ(s->m_shadowPen, SSymPen(1, 0, SSymColor(0x000080)));
+    EXPECT_EQ(s->m_shadowBrush.m_color.GetColor(), 0x00C000u);
+  }
 }
 
 TEST_F(StdTest, HiddenOrBusySymbolDrawsNothing) {

@@ -1,0 +1,68 @@
+// One symbol's whole state as text, where it stands in its diagram, for
+// comparing it before and after something that must leave it alone; and a
+// symbol written to a file and read back into a diagram of its own.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "support/canonical_dump.h"
+#include "support/reload.h"
+#include "support/session_state.h"
+#include "support/symtest.h"
+
+// The diagram's canonical dump followed by every attribute of `symbol`, its
+// dates left out: no format shows them all (a line's text style, the brush
+// a transparent symbol keeps, the blob of a symbol's pen and shadow colours,
+// written out byte by byte).
+inline std::string SymbolStateText(SRepObject* diagram, SRepObject* symbol) {
+  TObjectNames names;
+  std::string out = CanonicalDump(diagram, names);
+  std::set<SRepObject*> seen;
+  const SessionState state = SessionState::Take(diagram, seen);
+  for (const auto& [id, value] : state.objects.at(symbol)->attributes) {
+    if (id == SymAttr::CDAT || id == SymAttr::MDAT) continue;
+    out += " " + std::to_string(id) + "=";
+    if (value.GetType() != SRepVT_BINARY) {
+      out += value.GetAsText().ToUtf8();
+      continue;
+    }
+    static const char digits[] = "0123456789abcdef";
+    for (const std::uint8_t b : value.GetBINARY()) {
+      out += digits[b >> 4];
+      out += digits[b & 0xF];
+    }
+  }
+  return out;
+}
+
+// A symbol read back from a file into a session of its own, standing in a
+// test diagram of that session. The diagram goes before the session.
+struct ReloadedInDiagram {
+  kvtest::Reloaded file;
+  TDiagram* diagram = nullptr;
+  SSymBase* symbol = nullptr;
+
+  ReloadedInDiagram() = default;
+  ReloadedInDiagram(const ReloadedInDiagram&) = delete;
+  ReloadedInDiagram& operator=(const ReloadedInDiagram&) = delete;
+  ~ReloadedInDiagram() {
+    if (diagram) diagram->Release();
+  }
+};
+
+// Writes `written` and reads it back into `out` (filled in place), the
+// symbol read placed in the new session's diagram.
+inline void ReloadIntoDiagram(SSymBase* written, ReloadedInDiagram& out) {
+  kvtest::ReloadInNewSession({written->Obj()}, out.file);
+  ASSERT_EQ(out.file.saved, S_OK);
+  ASSERT_EQ(out.file.loaded, S_OK);
+  ASSERT_EQ(out.file.objects.size(), 1u);
+  out.symbol = SSymBase::FromInterface(SComWrap<ISSymbol>(out.file.objects[0]).Get());
+  ASSERT_NE(out.symbol, nullptr);
+  out.diagram = new TDiagram(out.file.session);
+  out.diagram->AddRef();
+  out.diagram->SetSession(out.file.session);
+  ASSERT_EQ(out.diagram->Add(out.symbol->Sym()), S_OK);
+}
