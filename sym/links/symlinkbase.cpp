@@ -600,6 +600,7 @@ void SSymLinkBase::SetPtSym(int end, SSymPoint pt) {
 }
 
 HRESULT SSymLinkBase::SetAttachPoint(int end, const SSymPoint& pt, int redraw) {
+  MakeHeldBackChanges();
   if (ListPt.IsEmpty()) return S_OK;
   if (redraw) Redraw(nullptr);
   const SSymPoint former = EndPoint(end);

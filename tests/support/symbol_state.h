@@ -12,16 +12,11 @@
 #include "support/session_state.h"
 #include "support/symtest.h"
 
-// The diagram's canonical dump followed by every attribute of `symbol`, its
-// dates left out: no format shows them all (a line's text style, the brush
-// a transparent symbol keeps, the blob of a symbol's pen and shadow colours,
-// written out byte by byte).
-inline std::string SymbolStateText(SRepObject* diagram, SRepObject* symbol) {
-  TObjectNames names;
-  std::string out = CanonicalDump(diagram, names);
-  std::set<SRepObject*> seen;
-  const SessionState state = SessionState::Take(diagram, seen);
-  for (const auto& [id, value] : state.objects.at(symbol)->attributes) {
+// An object's attributes as text, " id=value" each, its dates left out; a
+// blob (a symbol's pen and shadow colours) written out byte by byte.
+inline std::string AttributesText(const SessionState::Object& object) {
+  std::string out;
+  for (const auto& [id, value] : object.attributes) {
     if (id == SymAttr::CDAT || id == SymAttr::MDAT) continue;
     out += " " + std::to_string(id) + "=";
     if (value.GetType() != SRepVT_BINARY) {
@@ -35,6 +30,17 @@ inline std::string SymbolStateText(SRepObject* diagram, SRepObject* symbol) {
     }
   }
   return out;
+}
+
+// The diagram's canonical dump followed by every attribute of `symbol`: no
+// format shows them all (a line's text style, the brush a transparent
+// symbol keeps, the blob of a symbol's pen and shadow colours).
+inline std::string SymbolStateText(SRepObject* diagram, SRepObject* symbol) {
+  TObjectNames names;
+  std::string out = CanonicalDump(diagram, names);
+  std::set<SRepObject*> seen;
+  const SessionState state = SessionState::Take(diagram, seen);
+  return out + AttributesText(*state.objects.at(symbol));
 }
 
 // A symbol read back from a file into a session of its own, standing in a

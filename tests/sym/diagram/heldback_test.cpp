@@ -7,6 +7,7 @@
 // stores at once must first make what the lockout holds back, so that the
 // held-back changes land before it as they do when the same setters are
 // given directly.
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "support/diagram_fixture.h"
 #include "support/picture_bytes.h"
 #include "support/session_state.h"
+#include "support/symbol_state.h"
 #include "support/temp_files.h"
 #include "sym/composite/symswim.h"
 #include "sym/composite/symswimcoln.h"
@@ -168,12 +170,7 @@ class Scene {
     out += CanonicalDump(diagram, names);
     const SessionState state = SessionState::Take(diagram, m_seen);
     std::vector<std::string> lines;
-    for (const auto& [o, obj] : state.objects) {
-      std::string line = typeid(*o).name();
-      for (const auto& [id, value] : obj->attributes)
-        if (id != SymAttr::CDAT && id != SymAttr::MDAT) line += " " + std::to_string(id) + "=" + value.GetAsText().ToUtf8();
-      lines.push_back(std::move(line));
-    }
+    for (const auto& [o, obj] : state.objects) lines.push_back(typeid(*o).name() + AttributesText(*obj));
     std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines) out += "\n" + line;
     return out;
@@ -388,6 +385,12 @@ std::vector<Setter> NamedSetters(const SString& png) {
         for (int i = 0; i < pts.GetCount(); ++i) pts[i].y += 300 * (t + 1);
         f->SetListPt(pts, 1, 0);
       }),
+      Named<ISSymLink>("ISSymLink::SetAttachPoint", [](ISSymLink* f, S& s, int t) {
+        if (s.freshPoints.GetCount() == 0) return;
+        SSymPoint end = s.freshPoints[s.freshPoints.GetCount() - 1];
+        end.y += 300 * (t + 1);
+        f->SetAttachPoint(1, end, 1);
+      }),
       Named<ISSymbol>("ISSymbol::ProtectSymbol", [](ISSymbol* f, S& s, int) { f->ProtectSymbol(s.fresh["protected"] ? 0 : 1); }),
       Named<ISSymbol>("ISSymbol::Show", [](ISSymbol* f, S& s, int) { f->Show(s.fresh["hidden"] ? 1 : 0); }),
       Named<ISSymbol>("ISSymbol::MoveBy", [](ISSymbol* f, S&, int t) { f->MoveBy(SSymSize(300 * (t + 1), 0), 1); }),
@@ -437,9 +440,11 @@ struct Played {
 
 }  // namespace
 
-// The tests of one class (a parameter: its index in the class table).
-class HeldBack : public DiagramFixture, public ::testing::WithParamInterface<int> {
+// Scenes of one class (m_cls, its index in the class table) and the
+// changes given to them.
+class HeldBackScenes : public DiagramFixture {
  protected:
+  using Change = std::function<void(Scene&)>;
   void SetUp() override {
     DiagramFixture::SetUp();
     m_png = m_dir.Name("picture.png");
@@ -447,7 +452,7 @@ class HeldBack : public DiagramFixture, public ::testing::WithParamInterface<int
     ASSERT_TRUE(kvtest::WriteBytes(m_png.ToUtf8(), kvtest::PngBytes(4, 4, 0xFF2080C0u)));
     ASSERT_TRUE(kvtest::WriteBytes(m_otherPng.ToUtf8(), kvtest::PngBytes(6, 3, 0xFFC08020u)));
   }
-  std::unique_ptr<Scene> Place() { return std::make_unique<Scene>(GetParam(), m_png, m_otherPng); }
+  std::unique_ptr<Scene> Place() { return std::make_unique<Scene>(m_cls, m_png, m_otherPng); }
   // The setters of the class: its attributes, then the named ones.
   std::vector<Setter> SettersOf(Scene& scene) {
     std::vector<Setter> out = AttributeSetters(scene.symbol, m_png);
@@ -490,22 +495,28 @@ class HeldBack : public DiagramFixture, public ::testing::WithParamInterface<int
     return n;
   }
 
-  // The calls given to a fresh scene: directly (each in a step of its own),
-  // in a lockout applied, or in one abandoned; the scene after them, after
-  // their undo and after their redo.
-  Played Play(const std::vector<Call>& calls, Giving giving) {
+  // The setters' calls as changes.
+  std::vector<Change> Changes(const std::vector<Call>& calls) {
+    std::vector<Change> out;
+    for (const Call& c : calls) out.push_back([this, c](Scene& s) { SettersOf(s)[c.setter].call(s, c.turn); });
+    return out;
+  }
+
+  // The changes given to a fresh scene: directly (each in a step of its
+  // own), in a lockout applied, or in one abandoned; the scene after them,
+  // after their undo and after their redo.
+  Played Play(const std::vector<Change>& changes, Giving giving) {
     auto scene = Place();
-    std::vector<Setter> setters = SettersOf(*scene);
     SRepSession* rep = scene->Rep();
     Played p;
     if (giving == Giving::Directly) {
-      for (const Call& c : calls) {
+      for (const Change& c : changes) {
         SRepCreateContext step(scene->Session());
-        setters[c.setter].call(*scene, c.turn);
+        c(*scene);
       }
     } else {
       SRepLockoutContext lockout(scene->Session());
-      for (const Call& c : calls) setters[c.setter].call(*scene, c.turn);
+      for (const Change& c : changes) c(*scene);
       if (giving == Giving::Applied) {
         EXPECT_EQ(lockout.Apply(), S_OK);
       }
@@ -528,16 +539,16 @@ class HeldBack : public DiagramFixture, public ::testing::WithParamInterface<int
     }
     return scene->Now();
   }
-  // The calls applied in a lockout against the same given directly, their
+  // The changes applied in a lockout against the same given directly, their
   // undo and redo, and abandoned against given and undone.
-  void ExpectLockoutAsGivenDirectly(const std::vector<Call>& calls) {
-    const Played direct = Play(calls, Giving::Directly);
-    const Played applied = Play(calls, Giving::Applied);
+  void ExpectLockoutAsGivenDirectly(const std::vector<Change>& changes) {
+    const Played direct = Play(changes, Giving::Directly);
+    const Played applied = Play(changes, Giving::Applied);
     EXPECT_EQ(applied.steps, direct.steps > 0 ? 1 : 0);
     EXPECT_EQ(DumpDifference(direct.made, applied.made), "") << "applied";
     EXPECT_EQ(DumpDifference(direct.undone, applied.undone), "") << "undone";
     EXPECT_EQ(DumpDifference(direct.redone, applied.redone), "") << "redone";
-    const Played abandoned = Play(calls, Giving::Abandoned);
+    const Played abandoned = Play(changes, Giving::Abandoned);
     EXPECT_EQ(abandoned.steps, 0);
     EXPECT_EQ(DumpDifference(direct.undone, abandoned.made), "") << "abandoned";
   }
@@ -562,6 +573,64 @@ class HeldBack : public DiagramFixture, public ::testing::WithParamInterface<int
 
   kvtest::TempDir m_dir{"kvheldback"};
   SString m_png, m_otherPng;
+  int m_cls = 0;
+};
+
+// The tests of one class (a parameter: its index in the class table).
+class HeldBack : public HeldBackScenes, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    HeldBackScenes::SetUp();
+    m_cls = GetParam();
+  }
+  // The implementers' notes list, per class, the setters that store at
+  // once: a bullet "- `Class`: the attributes `A`, `B`; `ISFace::Setter`,
+  // ..." (wrapped), in the section of setters that store at once. The
+  // bullet names exactly the setters found to store at once.
+  static void ExpectTheNotesName(const std::string& cls, const std::set<std::string>& stored) {
+    std::ifstream notes(std::string(KV_SOURCE_DIR) + "/docs/implementers.md");
+    ASSERT_TRUE(notes) << "docs/implementers.md";
+    const std::string head = "- `" + cls + "`:";
+    std::string line, bullet;
+    bool in = false;
+    while (std::getline(notes, line)) {
+      if (in && (line.rfind("  ", 0) != 0 || line.rfind("- ", 0) == 0)) break;
+      if (line.rfind(head, 0) == 0) in = true;
+      if (in) bullet += line.substr(line.rfind("  ", 0) == 0 ? 2 : 0) + " ";
+    }
+    std::set<std::string> named;
+    for (std::size_t at = bullet.find('`', head.size()); at != std::string::npos;) {
+      const std::size_t end = bullet.find('`', at + 1);
+      if (end == std::string::npos) break;
+      const std::string word = bullet.substr(at + 1, end - at - 1);
+      named.insert(word.find("::") != std::string::npos ? word : "attribute " + word);
+      at = bullet.find('`', end + 1);
+    }
+    if (named == stored) return;
+    // The bullet as it should read, wrapped as the notes are.
+    std::vector<std::string> attrs, faces;
+    for (const std::string& n : stored)
+      (n.rfind("attribute ", 0) == 0 ? attrs : faces).push_back("`" + (n.rfind("attribute ", 0) == 0 ? n.substr(10) : n) + "`");
+    std::string want = head + (attrs.empty() ? "" : " the attributes");
+    auto add = [&](const std::vector<std::string>& words, const char* last) {
+      for (std::size_t i = 0; i < words.size(); ++i) want += " " + words[i] + (i + 1 < words.size() ? "," : last);
+    };
+    add(attrs, faces.empty() ? "." : ";");
+    add(faces, ".");
+    std::string wrapped, row;
+    std::istringstream words(want);
+    for (std::string w; words >> w;) {
+      if (!row.empty() && row.size() + 1 + w.size() > 100) {
+        wrapped += row + "\n";
+        row = "  ";
+      }
+      row += (row.empty() || row == "  " ? "" : " ") + w;
+    }
+    wrapped += row;
+    ADD_FAILURE() << "docs/implementers.md does not name the setters of " << cls
+                  << " that store at once as the code has them; the bullet should read:\n"
+                  << wrapped;
+  }
 };
 
 // Every setter of the class, called in a lockout that holds changes of the
@@ -600,7 +669,7 @@ TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
     touched[i] = Touched(fresh, Given(alone));
     if (ways[i] == Way::HeldBack) {
       SCOPED_TRACE(names[i] + ", held back alone");
-      ExpectLockoutAsGivenDirectly(alone);
+      ExpectLockoutAsGivenDirectly(Changes(alone));
     }
   }
   for (std::size_t x : atOnce)
@@ -612,13 +681,52 @@ TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
       if (Given(heldBackFirst) == Given(atOnceFirst)) continue;
       for (const auto& calls : {heldBackFirst, atOnceFirst}) {
         SCOPED_TRACE(names[calls[0].setter] + ", then " + names[calls[1].setter]);
-        ExpectLockoutAsGivenDirectly(calls);
+        ExpectLockoutAsGivenDirectly(Changes(calls));
       }
       break;
     }
+  std::set<std::string> stored;
+  for (std::size_t x : atOnce) stored.insert(names[x]);
+  ExpectTheNotesName(cls, stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, HeldBack, ::testing::Range(0, static_cast<int>(SYMCLS_Count)),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(g_symClasses[info.param].name);
                          });
+
+// The pairs a user met, each a held-back setter and a setter of its facet
+// that stores at once, in one lockout: the applied lockout leaves what the
+// same two leave given directly (a pool's width 3 held back, then a pen of
+// width 40 stored at once: applied, the width 3 was made over the pen).
+TEST_F(HeldBackScenes, ThePairsAUserMetKeepTheirOrder) {
+  auto attr = [](LONG id, SRepVariant v) { return [id, v](Scene& s) { s.symbol->SetAttribute(id, v); }; };
+  struct Row {
+    const char* name;
+    int cls;
+    Change heldBack, atOnce;
+  };
+  const std::vector<Row> rows = {
+      {"a pool's line width, then a pen", SYMCLS_SSymSwimLane,
+       [](Scene& s) { dynamic_cast<SSymBasePen*>(s.symbol)->SetLineWidth(3); },
+       [](Scene& s) { static_cast<ISSymPen*>(dynamic_cast<SSymBasePen*>(s.symbol))->SetPen(SSymPen(1, 40, SSymColor(0)), 1); }},
+      {"a polyline's corner style attribute, then its corner style", SYMCLS_SSymPolyline,
+       attr(SymAttr::LineStyle, SRepVariant::Long(2)),
+       [](Scene& s) { SComWrap<ISSymLine>(s.symbol->Sym())->SetLineStyle(3, 1); }},
+      {"a box's custom text mode attribute, then its custom text mode", SYMCLS_SSymRectangle,
+       attr(SymAttr::CustomTextMode, SRepVariant::Long(2)),
+       [](Scene& s) { SComWrap<ISSymCustomShape>(s.symbol->Sym())->SetCustomTextMode(3); }},
+      {"a box's custom picture by file, then no custom picture type", SYMCLS_SSymRectangle,
+       [this](Scene& s) { SComWrap<ISSymCustomShape>(s.symbol->Sym())->SetCustomPictureFile(m_png); },
+       [](Scene& s) { SComWrap<ISSymCustomShape>(s.symbol->Sym())->SetCustomPictureType(0); }},
+      {"a polyline's arrowheads attribute, then an arrowhead", SYMCLS_SSymPolyline,
+       [](Scene& s) { SComWrap<ISSymPolyline>(s.symbol->Sym())->SetListPt(s.freshPoints, 1, 0); },
+       [](Scene& s) { SComWrap<ISSymPolyline>(s.symbol->Sym())->SetArrow(2, 9, 1); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_cls = row.cls;
+    for (const auto& changes : {std::vector<Change>{row.heldBack, row.atOnce}, std::vector<Change>{row.atOnce, row.heldBack}})
+      ExpectLockoutAsGivenDirectly(changes);
+  }
+}
