@@ -11,6 +11,7 @@
 
 #include "bench/boxlinkscene.h"
 #include "sym/diagram/symdiagram.h"
+#include "sym/diagram/symdisppref.h"
 #include "sym/edit/symviewedit.h"
 #include "win/winuser.h"
 
@@ -50,6 +51,17 @@ struct EditGridScene : BoxLinkScene {
   void Paint() {
     ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
     ::UpdateWindow(view->GetSafeHwnd());
+  }
+  // The diagram as a host's: the display preferences its diagrams have,
+  // shown in a window of 400 x 300 pixels at 100 % and painted once (the
+  // symbols initialised, the index built).
+  void OpenAsTheHostShowsIt() {
+    auto* prefs = new SSymDispPref(diagramObj);
+    prefs->Initialize();
+    diagram->SetDispPrefPtr(prefs);
+    OpenWindow(400, 300);
+    view->GetCanvas().SetZoomLevel(100.0, SSymPoint(0, 0));
+    Paint();
   }
   // The grid with a pitch of margin all round.
   SSymRect Extent() const {

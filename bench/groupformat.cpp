@@ -27,7 +27,6 @@
 
 #include "bench/editgridscene.h"
 #include "kvrep/srepsession.h"
-#include "sym/diagram/symdisppref.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 
@@ -46,13 +45,7 @@ struct Scene : EditGridScene {
           right[static_cast<std::size_t>(i)] = Link(i, i + 1);
           diagram->Add(right[static_cast<std::size_t>(i)]->Sym());
         }
-    // The display preferences a diagram of the host has.
-    auto* prefs = new SSymDispPref(diagramObj);
-    prefs->Initialize();
-    diagram->SetDispPrefPtr(prefs);
-    OpenWindow(400, 300);
-    view->GetCanvas().SetZoomLevel(100.0, SSymPoint(0, 0));
-    Paint();  // first drawing: symbols initialised, the index built
+    OpenAsTheHostShowsIt();
     SSymSelection& sel = *view->GetSelection();
     {
       SSymSelChangeNotifyOff quiet;

@@ -15,19 +15,13 @@
 
 #include "bench/editgridscene.h"
 #include "kvrep/srepsession.h"
-#include "sym/diagram/symdisppref.h"
 #include "sym/edit/symselection.h"
 
 namespace {
 
 struct Scene : EditGridScene {
   explicit Scene(int boxCount) : EditGridScene(boxCount) {
-    auto* prefs = new SSymDispPref(diagramObj);
-    prefs->Initialize();
-    diagram->SetDispPrefPtr(prefs);
-    OpenWindow(400, 300);
-    view->GetCanvas().SetZoomLevel(100.0, SSymPoint(0, 0));
-    Paint();  // first drawing: symbols initialised, the index built
+    OpenAsTheHostShowsIt();
     // Every box selected, as the dialog's selection.
     SSymSelection& sel = *view->GetSelection();
     SSymSelChangeNotifyOff quiet;

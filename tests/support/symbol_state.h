@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/canonical_dump.h"
+#include "support/recording_canvas.h"
 #include "support/reload.h"
 #include "support/session_state.h"
 #include "support/symtest.h"
@@ -41,6 +42,19 @@ inline std::string SymbolStateText(SRepObject* diagram, SRepObject* symbol) {
   std::set<SRepObject*> seen;
   const SessionState state = SessionState::Take(diagram, seen);
   return out + AttributesText(*state.objects.at(symbol));
+}
+
+// A paint of a transparent symbol: it changes nothing of the symbol (no
+// step would hold the change) and draws with hollow brushes only.
+inline void ExpectAPaintChangesNothingAndDrawsNoFill(SRepObject* diagram, SSymBase* symbol) {
+  const std::string before = SymbolStateText(diagram, symbol);
+  RecordingCanvas canvas;
+  canvas.ClearCalls();
+  EXPECT_EQ(symbol->Draw(canvas), S_OK);
+  EXPECT_EQ(DumpDifference(before, SymbolStateText(diagram, symbol)), "");
+  const std::vector<std::string> brushes = canvas.Only("SetBrush");
+  EXPECT_FALSE(brushes.empty());
+  for (const std::string& b : brushes) EXPECT_EQ(b.rfind("SetBrush 4 ", 0), 0u) << b;
 }
 
 // A symbol read back from a file into a session of its own, standing in a

@@ -7,6 +7,7 @@
 #include "support/canonical_dump.h"
 #include "support/host_keep.h"
 #include "support/link_fixture.h"
+#include "support/lockout_runs.h"
 #include "support/picture_bytes.h"
 #include "support/session_state.h"
 #include "support/swim_fixture.h"
@@ -389,10 +390,7 @@ void DiagramUndo::ExpectAtOnceSettersKeepTheirPlace(const std::vector<SetterPair
   using Setter = std::function<void(T*)>;
   ISRepSession* session = Session();
   SRepSession* rep = m_session;
-  struct Run {
-    std::string made, undone, redone;  // the dumps after the changes, their undo, their redo
-    int steps = 0;
-  };
+  using Run = LockoutRun;
   enum class Way { Directly, Applied, Abandoned };
   auto play = [&](const std::vector<Setter>& changes, Way way) {
     auto* diagram = Make<TDiagram>();
@@ -439,15 +437,8 @@ void DiagramUndo::ExpectAtOnceSettersKeepTheirPlace(const std::vector<SetterPair
         std::vector<Setter> changes{heldBackFirst ? pair.heldBack : pair.atOnce};
         if (between) changes.push_back(command);
         changes.push_back(heldBackFirst ? pair.atOnce : pair.heldBack);
-        const Run direct = play(changes, Way::Directly);
-        const Run applied = play(changes, Way::Applied);
-        EXPECT_EQ(applied.steps, direct.steps > 0 ? 1 : 0);
-        EXPECT_EQ(DumpDifference(direct.made, applied.made), "") << "applied";
-        EXPECT_EQ(DumpDifference(direct.undone, applied.undone), "") << "undone";
-        EXPECT_EQ(DumpDifference(direct.redone, applied.redone), "") << "redone";
-        const Run abandoned = play(changes, Way::Abandoned);
-        EXPECT_EQ(abandoned.steps, 0);
-        EXPECT_EQ(DumpDifference(direct.undone, abandoned.made), "") << "abandoned";
+        ExpectLockoutAsGivenDirectly(play(changes, Way::Directly), play(changes, Way::Applied),
+                                     play(changes, Way::Abandoned));
       }
 }
 

@@ -16,6 +16,7 @@
 
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
+#include "support/lockout_runs.h"
 #include "support/picture_bytes.h"
 #include "support/session_state.h"
 #include "support/symbol_state.h"
@@ -433,10 +434,7 @@ struct Call {
   int turn;
 };
 enum class Giving { Directly, Applied, Abandoned };
-struct Played {
-  std::string made, undone, redone;  // the scene after the calls, their undo, their redo
-  int steps = 0;
-};
+using Played = LockoutRun;
 
 }  // namespace
 
@@ -542,15 +540,8 @@ class HeldBackScenes : public DiagramFixture {
   // The changes applied in a lockout against the same given directly, their
   // undo and redo, and abandoned against given and undone.
   void ExpectLockoutAsGivenDirectly(const std::vector<Change>& changes) {
-    const Played direct = Play(changes, Giving::Directly);
-    const Played applied = Play(changes, Giving::Applied);
-    EXPECT_EQ(applied.steps, direct.steps > 0 ? 1 : 0);
-    EXPECT_EQ(DumpDifference(direct.made, applied.made), "") << "applied";
-    EXPECT_EQ(DumpDifference(direct.undone, applied.undone), "") << "undone";
-    EXPECT_EQ(DumpDifference(direct.redone, applied.redone), "") << "redone";
-    const Played abandoned = Play(changes, Giving::Abandoned);
-    EXPECT_EQ(abandoned.steps, 0);
-    EXPECT_EQ(DumpDifference(direct.undone, abandoned.made), "") << "abandoned";
+    ::ExpectLockoutAsGivenDirectly(Play(changes, Giving::Directly), Play(changes, Giving::Applied),
+                                   Play(changes, Giving::Abandoned));
   }
   // The places (line, word) where two dumps differ.
   static std::set<std::pair<int, int>> Touched(const std::string& a, const std::string& b) {

@@ -227,14 +227,7 @@ TEST_F(Polygon, APaintOfATransparentPolygonDrawsNoFillAndChangesNothing) {
       EXPECT_EQ(p->GetBrushStyle(), style);
     }
     ASSERT_TRUE(p->OnGetTransparent());
-    const std::string before = SymbolStateText(diagram, p);
-    RecordingCanvas canvas;
-    canvas.ClearCalls();
-    EXPECT_EQ(p->Draw(canvas), S_OK);
-    EXPECT_EQ(DumpDifference(before, SymbolStateText(diagram, p)), "");
-    const std::vector<std::string> brushes = canvas.Only("SetBrush");
-    EXPECT_FALSE(brushes.empty());
-    for (const std::string& b : brushes) EXPECT_EQ(b.rfind("SetBrush 4 ", 0), 0u) << b;
+    ExpectAPaintChangesNothingAndDrawsNoFill(diagram, p);
   }
 }
 

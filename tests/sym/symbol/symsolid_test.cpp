@@ -189,14 +189,7 @@ TEST_F(SolidTest, APaintOfATransparentSymbolDrawsNoFillAndChangesNothing) {
         ASSERT_NE(s, nullptr);
       }
       ASSERT_TRUE(s->GetTransparent());
-      const std::string before = SymbolStateText(diagram, s);
-      RecordingCanvas canvas;
-      canvas.ClearCalls();
-      EXPECT_EQ(s->Draw(canvas), S_OK);
-      EXPECT_EQ(DumpDifference(before, SymbolStateText(diagram, s)), "");
-      const std::vector<std::string> brushes = canvas.Only("SetBrush");
-      EXPECT_FALSE(brushes.empty());
-      for (const std::string& b : brushes) EXPECT_EQ(b.rfind("SetBrush 4 ", 0), 0u) << b;
+      ExpectAPaintChangesNothingAndDrawsNoFill(diagram, s);
     }
 }
 
