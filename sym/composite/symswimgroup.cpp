@@ -158,7 +158,10 @@ void SSymSwimGroup::RefreshPool(int redraw) {
   if (!pool) return;
   SSymDeftCanvas screen;
   pool->GetHeadSize(screen);
-  pool->ArrangeLanes(redraw);
+  // As the pool arranges on its own changes: the step keeps what the
+  // arrangement gives (a group a format sized, the lanes the group moves),
+  // and its undo and redo give that back rather than arrange again.
+  pool->ArrangeLanesInStep(redraw);
 }
 
 // ---- members ------------------------------------------------------------------------------------

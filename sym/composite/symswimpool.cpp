@@ -34,10 +34,15 @@ SComWrap<ISSymDiagram> DiagramOf(ISSymbol* symbol) {
   return out;
 }
 
-// The pool and its members, in the pool's order.
+// Adds the members of a holder (the pool or a lane group) and, after each
+// group, what that group holds, in order.
+void AddHeld(ISRepObject* holder, std::vector<SComWrap<ISSymbol>>& out, int depth);
+
+// The pool and all it holds, in the pool's order: the lanes of its groups
+// too, which a group's arrangement moves within the pool's.
 std::vector<SComWrap<ISSymbol>> PoolAndMembers(SSymSwimLane* pool) {
-  std::vector<SComWrap<ISSymbol>> out = pool->Members();
-  out.insert(out.begin(), SComWrap<ISSymbol>(pool->Sym()));
+  std::vector<SComWrap<ISSymbol>> out{SComWrap<ISSymbol>(pool->Sym())};
+  AddHeld(pool->Obj(), out, 0);
   return out;
 }
 
@@ -82,6 +87,14 @@ std::vector<SComWrap<ISSymbol>> SubSymbolsOf(ISRepObject* holder) {
     if (!s.IsNull()) out.push_back(s);
   }
   return out;
+}
+
+void AddHeld(ISRepObject* holder, std::vector<SComWrap<ISSymbol>>& out, int depth) {
+  if (depth > kMaxDepth) return;  // a cycle of groups ends the walk
+  for (const SComWrap<ISSymbol>& m : SubSymbolsOf(holder)) {
+    out.push_back(m);
+    if (m->GetSymbolType() == SSymSwimLane::GroupTypeCode) AddHeld(RepObjWrap(m).Get(), out, depth + 1);
+  }
 }
 
 // Adds the lanes under a holder (the pool or a lane group), through nested
@@ -239,6 +252,8 @@ void SSymSwimLane::GetLanesValidSpan(LONG& lo, LONG& hi) {
 }
 
 // ---- arrangement -------------------------------------------------------------------------------
+void SSymSwimLane::ArrangeLanesInStep(int redraw) { ArrangeRecorded(this, OpenContext(), redraw); }
+
 void SSymSwimLane::ArrangeLanes(int redraw) {
   if (g_bInSwimGroupUpdate || (GetState() & RepStateNoArrange) || IsDeleted()) return;
   SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());

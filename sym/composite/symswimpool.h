@@ -61,9 +61,10 @@ ISSymbol* SSymSwimFindPool(ISSymbol* symbol);
 
 class SSymSwimLane;
 // Around a change of a pool's lanes: when `ctx` records, the step keeps the
-// rectangles of the pool and of its members before and after, so that an
-// undo ends with the ones before and a redo with the ones after. Only the
-// outermost of nested ones records: it covers what the inner ones saw.
+// rectangles of the pool and of all it holds (the lanes of its groups too)
+// before and after, so that an undo ends with the ones before and a redo
+// with the ones after. Only the outermost of nested ones records: it covers
+// what the inner ones saw.
 class SSymSwimArrangeStep {
  public:
   SSymSwimArrangeStep(SSymSwimLane* pool, ISRepContext* ctx);
@@ -124,6 +125,11 @@ class SSymSwimLane
   void GetNewSwimlaneRect(SSymRect& rect) override;
   ISSymbol* GetLineSym() override { return m_pLineSym.Get(); }
   void ArrangeLanes(int redraw) override;
+  // Arranges the lanes as the pool's own changes do: a step that records
+  // keeps the rectangles of the pool and of all it holds before and after
+  // the arrangement (SSymSwimArrangeStep); an undo or a redo arranges
+  // nothing, the step it replays having kept them.
+  void ArrangeLanesInStep(int redraw);
   void GetAllChildrenSym(SUnsortedComBag<ISSymbol>& bag, int all) override;
 
   // ---- ISSymOwner (symswimpoolown.cpp)

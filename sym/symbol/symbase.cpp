@@ -802,6 +802,14 @@ int SSymBase::CreateUndoSizeInfo(const SSymRect& newRect, int force) {
   if (d.IsNull() && c.IsNull() && t.IsNull() && ctx) {
     if (!lockout) {
       StampModified();
+      // A member of a pool or of a lane group: the rectangle it is given (a
+      // format's size, a custom picture's) is kept in the step as any other
+      // symbol's, with its links, so that the undo gives them back.
+      if (ctx->IsRecording()) {
+        auto size = std::make_unique<SSymActionSize>(Sym(), m_rect);
+        size->KeepLinks(SSymActionSize::LinksOf(Sym()));
+        ctx->AddAction(std::move(size));
+      }
       return 1;
     }
     return 0;

@@ -1,12 +1,19 @@
 // Lanes in the library's own pool: a lane placed into a diagram without a
 // pool makes one, lanes placed one after the other share it, the pool's own
 // separator drags its start edge with its first lane, and deleting the
-// lanes of a pool with no undo being recorded takes the pool with the last.
+// lanes of a pool with no undo being recorded takes the pool with the last;
+// a lane or a lane group given a custom picture in a step comes back exactly
+// on undo and redo.
 #include <gtest/gtest.h>
 
+#include "support/canonical_dump.h"
+#include "support/link_fixture.h"
+#include "support/picture_bytes.h"
 #include "support/swim_fixture.h"
+#include "support/temp_files.h"
 #include "sym/composite/symswim.h"
 #include "sym/composite/symswimcoln.h"
+#include "sym/composite/symswimgroup.h"
 
 namespace {
 
@@ -85,6 +92,59 @@ TEST_F(LaneInPool, DeletingTheLastLaneOutsideUndo) {
   EXPECT_FALSE(SSymSwimLane::FromInterface(pool)->IsDeleted());
   ASSERT_EQ(b->Delete(), S_OK);
   EXPECT_TRUE(SSymSwimLane::FromInterface(pool)->IsDeleted());
+}
+
+// A lane and a lane group in a pool, each with a box linked to it.
+class LanePicture : public LinkFixtureOf<SwimFixture> {
+ protected:
+  std::string Dump() {
+    TObjectNames names;
+    return CanonicalDump(m_d, names);
+  }
+  void LinkABoxTo(SSymBase* target, LONG y) {
+    SSymRectangle* box = Box(SSymRect(30000, y + 1800, 34800, y - 1800));
+    m_d->Add(box->Sym());
+    const SSymRect t = target->GetClipRect(0, 0);
+    m_d->Add(Link(box, target, SSymListPt({SSymPoint(30000, y), SSymPoint((t.x1 + t.x2) / 2, y)}))->Sym());
+  }
+};
+
+// A custom picture given by file sizes the lane, or the group, to the
+// picture (the group, arranged again, fits its lanes and leaves them where
+// it placed them): rectangles the pool's arrangement does not give. The
+// step keeps them, so that its undo gives the diagram back as it stood
+// before (the links to them included) and its redo as the step left it.
+TEST_F(LanePicture, UndoAndRedoOfAPictureGivenByFileAreExact) {
+  kvtest::TempDir dir("lanepic");
+  const SString png = dir.Name("picture.png");
+  ASSERT_TRUE(kvtest::WriteBytes(png.ToUtf8(), kvtest::PngBytes(4, 4, 0xFF2080C0u)));
+  SetVertical(1);
+  SSymSwim* lane = LibLane(SSymRect(0, 20000, 8000, 0));
+  lane->AddSymInSwim(m_d);
+  SSymSwimLane* pool = SSymSwimLane::FromInterface(lane->GetPoolSym());
+  ASSERT_NE(pool, nullptr);
+  SSymSwimGroup* group = Make<SSymSwimGroup>();
+  group->InitialSymRect(SSymRect(8000, 20000, 16000, 0));
+  ASSERT_EQ(static_cast<ISSymOwner*>(pool)->Add(group->Sym()), S_OK);
+  ASSERT_EQ(group->Add(LibLane(SSymRect(8000, 18000, 16000, 0))->Sym()), S_OK);
+  LinkABoxTo(lane, 10000);
+  LinkABoxTo(group, 5000);
+
+  for (const auto& [target, what] : {std::pair<SSymSolid*, const char*>{lane, "lane"}, {group, "group"}}) {
+    SCOPED_TRACE(what);
+    const std::string before = Dump();
+    {
+      SRepCreateContext step(Session());
+      ASSERT_EQ(target->SetCustomPictureFile(png), S_OK);
+    }
+    const std::string after = Dump();
+    ASSERT_NE(after, before);  // (the picture's size, or the group's lanes arranged to it)
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(Dump(), before);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    EXPECT_EQ(Dump(), after);
+    ASSERT_EQ(m_session->Undo(), S_OK);
+  }
 }
 
 }  // namespace

@@ -652,9 +652,6 @@ TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   const std::string cls = g_symClasses[GetParam()].name;
   for (std::size_t i = 0; i < n; ++i) {
     if (ways[i] == Way::None) continue;
-    // (A lane's custom picture given by file: the undo of the step leaves the
-    // lane as small as the picture made it, given directly as in a lockout.)
-    if ((cls == "SSymSwim" || cls == "SSymSwimGroup") && names[i].find("CustomPictureFile") != std::string::npos) continue;
     (ways[i] == Way::HeldBack ? heldBack : atOnce).push_back(i);
     const std::vector<Call> alone{Call{i, ways[i] == Way::HeldBack ? 0 : 1}};
     touched[i] = Touched(fresh, Given(alone));
