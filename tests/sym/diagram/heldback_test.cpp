@@ -548,10 +548,17 @@ class HeldBackScenes : public DiagramFixture {
     std::set<std::pair<int, int>> out;
     std::istringstream la(a), lb(b);
     std::string x, y;
-    for (int line = 0; static_cast<bool>(std::getline(la, x)) | static_cast<bool>(std::getline(lb, y)); ++line) {
+    for (int line = 0;; ++line) {
+      // Read both, so a dump longer than the other still counts its lines.
+      const bool more_a = static_cast<bool>(std::getline(la, x));
+      const bool more_b = static_cast<bool>(std::getline(lb, y));
+      if (!more_a && !more_b) break;
       std::istringstream wa(x), wb(y);
       std::string u, v;
-      for (int word = 0; static_cast<bool>(wa >> u) | static_cast<bool>(wb >> v); ++word) {
+      for (int word = 0;; ++word) {
+        const bool word_a = static_cast<bool>(wa >> u);
+        const bool word_b = static_cast<bool>(wb >> v);
+        if (!word_a && !word_b) break;
         if (u != v) out.emplace(line, word);
         u.clear();
         v.clear();
