@@ -29,6 +29,13 @@ function(kv_add_test_dir name dir)
   # cost more to optimise than they would save at run time.
   if(KV_TESTS_O0)
     target_compile_options(${name} PRIVATE -O0)
+    # The test bodies keep AddressSanitizer (a test's own overrun is caught)
+    # but not UndefinedBehaviorSanitizer's checks, which cost a third of
+    # their compile time: the library they call keeps both (its shared
+    # objects bind their own inline functions, -Bsymbolic-functions).
+    if(KV_SANITIZE OR KV_FUZZ)
+      target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
+    endif()
   endif()
   target_compile_definitions(${name} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}"
