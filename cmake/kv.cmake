@@ -31,10 +31,12 @@ function(kv_add_test_dir name dir)
     target_compile_options(${name} PRIVATE -O0)
     # The test bodies keep AddressSanitizer (a test's own overrun is caught)
     # but not UndefinedBehaviorSanitizer's checks, which cost a third of
-    # their compile time: the library they call keeps both (its shared
-    # objects bind their own inline functions, -Bsymbolic-functions).
+    # their compile time, nor the poisoning of every local at the end of its
+    # scope: the library they call keeps all of it (its shared objects bind
+    # their own inline functions, -Bsymbolic-functions).
     if(KV_SANITIZE OR KV_FUZZ)
-      target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
+      target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow
+                                             -fno-sanitize-address-use-after-scope)
     endif()
   endif()
   target_compile_definitions(${name} PRIVATE

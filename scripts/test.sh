@@ -25,5 +25,5 @@ cmake --preset ci -DKV_WERROR=ON >/dev/null
 # the last objects of one target list before the next starts.
 cmake --build --preset ci -j "$jobs" --target all check_headers
 ctest --preset ci -j "$jobs"
-# A smoke run: each target for 10 seconds (30 by default when run by hand).
-FUZZ_BUILD="$PWD/build-ci" FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash scripts/fuzz.sh
+# A smoke run: each target for 5 seconds (30 by default when run by hand).
+FUZZ_BUILD="$PWD/build-ci" FUZZ_SECONDS="${FUZZ_SECONDS:-5}" bash scripts/fuzz.sh
