@@ -51,13 +51,6 @@ SSymListPt SelfLoop(ISSymbol* s) {
                     SSymPoint(c.x, up), SSymPoint(c.x, Saturated(c.y + i64(300)))};
 }
 
-bool SamePoints(const SSymListPt& a, const SSymListPt& b) {
-  if (a.GetCount() != b.GetCount()) return false;
-  for (int i = 0; i < a.GetCount(); ++i)
-    if (a.GetAt(i) != b.GetAt(i)) return false;
-  return true;
-}
-
 // The selected links, each with its two end symbols (null for a free end).
 struct LinkEnds {
   ISSymbol* link;
@@ -139,7 +132,7 @@ HRESULT SSymSelection::ArrangeLinks() {
                                 : SSymListPt{CentreOf(l.e0.Get()), CentreOf(l.e1.Get())};
     SSymListPt now;
     l.poly->GetListPt(now);
-    if (SamePoints(now, path)) continue;
+    if (now == path) continue;
     // The link records its former points in the step itself.
     l.poly->SetListPt(path, 1, 0);
     changed = true;

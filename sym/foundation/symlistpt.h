@@ -33,6 +33,13 @@ class SSymListPt : public STableDumb<SSymPoint> {
   SSymListPt(std::initializer_list<SSymPoint> pts) {
     for (const auto& p : pts) Add(p);
   }
+  // The same points in the same order.
+  bool operator==(const SSymListPt& o) const {
+    if (GetCount() != o.GetCount()) return false;
+    for (int i = 0; i < GetCount(); ++i)
+      if (!(GetAt(i) == o.GetAt(i))) return false;
+    return true;
+  }
   // Cuts the list at the crossings (points lying on its segments), leaving a
   // gap of `radius` on each side of each crossing; the pieces go to `out` in
   // the order of the list. No crossing gives one piece, the list itself.

@@ -156,9 +156,7 @@ void SSymPolyBase::OnUpdateAttribute(LONG id) {
     if (!IsInUndoContext() && (LineStyle == SSymLineStyle::Corner || LineStyle == SSymLineStyle::RoundCorner)) {
       SSymListPt pts = ListPt;
       pts.FormatLink();
-      bool same = pts.GetCount() == ListPt.GetCount();
-      for (int i = 0; same && i < pts.GetCount(); ++i) same = pts[i] == ListPt[i];
-      if (!same) SetListPt(pts, 0, 0, 0);
+      if (!(pts == ListPt)) SetListPt(pts, 0, 0, 0);
     }
     RecomputeClipRect(0, 0);
     MarkModified();  // (the spatial index follows the area)

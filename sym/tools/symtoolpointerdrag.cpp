@@ -74,13 +74,6 @@ bool SameModel(ISSymbol* a, ISSymbol* b) {
   return ma && mb && SRepAreSameObjects(ma, mb);
 }
 
-bool SamePoints(const SSymListPt& a, const SSymListPt& b) {
-  if (a.GetCount() != b.GetCount()) return false;
-  for (int i = 0; i < a.GetCount(); ++i)
-    if (!(a[i] == b[i])) return false;
-  return true;
-}
-
 bool HasAttribute(ISRepObject* object, LONG id) { return object && object->HasAttribute(id) == S_OK; }
 
 LONG GetLong(ISRepObject* object, LONG id) {
@@ -293,7 +286,7 @@ void DropVertex(const DropArgs& d, SSymTrackerPoly& tracker, const SSymPoint& fi
     return;
   }
   SSymListPt former;
-  if (FAILED(line->GetListPt(former)) || SamePoints(points, former)) return;
+  if (FAILED(line->GetListPt(former)) || points == former) return;
   ISRepObject* object = SSymGetRepObject(d.symbol);
   LONG state = GetLong(object, SymAttr::ARState);
   if (state < 1 || state > 4) state = 0;
