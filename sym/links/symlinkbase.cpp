@@ -380,6 +380,12 @@ HRESULT SSymLinkBase::DetachEnd(int end) {
 }
 
 HRESULT SSymLinkBase::InverseLink() {
+  // The points turn at once and the ends through their collections, which a
+  // lockout would hold back: in a lockout the inversion runs as a step of
+  // its own (after what the lockout holds back), so that both halves are
+  // recorded together, taken back together when the lockout is abandoned,
+  // and undone together once it is applied.
+  const AtOnceStep step(*this);
   SComWrap<ISSymLinkable> a = EndLinkable(0);
   SComWrap<ISSymLinkable> b = EndLinkable(1);
   if (a.IsNull() || b.IsNull()) return E_FAIL;

@@ -1,319 +1,22 @@
-// Every setter of every symbol class beside the changes a lockout holds
-// back. The classes come from the class table, their attributes from their
-// property maps, the named setters from the symbol interfaces they answer
-// (tests/scripts/setter_rows_test.py checks that every setter those
-// interfaces declare has its row here). Each setter is found out, by calling
-// it in a lockout, to hold its change back or to store it at once; one that
-// stores at once must first make what the lockout holds back, so that the
-// held-back changes land before it as they do when the same setters are
-// given directly.
-#include <fstream>
-#include <functional>
-#include <map>
-#include <optional>
-#include <set>
-#include <sstream>
+// Every setter and every method of the faces, on every symbol class, beside
+// the changes a lockout holds back. The classes come from the class table,
+// their attributes from their property maps, the methods from the faces they
+// answer: scripts/check-face-methods.py (run by CI, and planted with
+// methods of its own by tests/scripts/check_face_methods_test.py) checks
+// that every method every face of the library declares has its row in a
+// heldback*_test.cpp file of this folder, or its place, with the reason, in
+// heldback_places.h. Each row is found out, by calling it in a lockout, to
+// hold its change back or to store it at once; one that stores at once must
+// first make what the lockout holds back, so that the held-back changes land
+// before it as they do when the same setters are given directly.
+#include "support/heldback_scene.h"
 
-#include "support/canonical_dump.h"
-#include "support/diagram_fixture.h"
-#include "support/lockout_runs.h"
-#include "support/picture_bytes.h"
-#include "support/session_state.h"
-#include "support/symbol_state.h"
-#include "support/temp_files.h"
-#include "sym/composite/symswim.h"
-#include "sym/composite/symswimcoln.h"
-#include "sym/composite/symswimpool.h"
-#include "sym/foundation/sympropmap.h"
-#include "sym/links/symlinkbase.h"
-#include "sym/links/symlinksym.h"
-#include "sym/links/sympolybase.h"
-#include "sym/shapes/symrectfamily.h"
-#include "sym/symbol/symintfformat.h"
-#include "sym/symbol/symstd.h"
+using namespace heldback;
 
-namespace {
-
-// The code and type of an attribute, as the class descriptions give them.
-struct AttrInfo {
-  const char* code = "?";
-  SSymDesc::Type type{};
-};
-
-const AttrInfo& InfoOf(DWORD id) {
-  static const std::map<DWORD, AttrInfo> infos = [] {
-    std::map<DWORD, AttrInfo> m;
-    for (const sym_detail::SSymMapRow& r : sym_detail::kMapRows)
-      if (!r.classRow) m.emplace(r.id, AttrInfo{r.code, r.type});
-    return m;
-  }();
-  static const AttrInfo none;
-  auto it = infos.find(id);
-  return it == infos.end() ? none : it->second;
-}
-
-// One symbol of a class in a diagram of a session of its own, with a box a
-// link joins to it (where it takes links), a box that takes no part, and a
-// box whose pictures and format other setters give.
-class Scene {
- public:
-  Scene(int cls, const SString& png, const SString& otherPng) {
-    m_session = new SRepSession();
-    m_session->AddRef();
-    auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));
-    d->AddRef();
-    d->SetSession(m_session);
-    diagram = d;
-    d->m_swimlanes = 1;
-    d->SetName(SString(u"Model"));  // (members entering a pool are arranged only in a named diagram)
-    d->GetDispPrefPtr();  // (made when first asked for: made here, before any setter asks)
-    symbol = New<SSymBase>(g_symClasses[cls].clsid);
-    if (!symbol) return;
-    // Made in a step of its own, as a host makes a scene: the links settle
-    // on their symbols' outlines at its end.
-    std::optional<SRepCreateContext> step(std::in_place, static_cast<ISRepSession*>(m_session));
-    SComWrap<ISSymLink> link(symbol->Sym());
-    SComWrap<ISSymPolyline> line(symbol->Sym());
-    SComWrap<ISSymOwner> owner(symbol->Sym());
-    if (!link.IsNull()) {
-      SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
-      SSymRectangle* b = PutBox(SSymRect(12000, 3600, 16800, 0));
-      Join(dynamic_cast<SSymLinkBase*>(symbol), a, b);
-      d->Add(symbol->Sym());
-    } else if (!line.IsNull()) {
-      line->SetListPt(SSymListPt({SSymPoint(0, 0), SSymPoint(6000, 3000), SSymPoint(9000, 0)}), 0, 0);
-      d->Add(symbol->Sym());
-    } else {
-      symbol->InitialSymRect(SSymRect(0, 3600, 4800, 0));
-      if (!owner.IsNull() && !dynamic_cast<SSymSwimLane*>(symbol)) owner->Add(Box(SSymRect(600, 3000, 3000, 600))->Sym());
-      d->Add(symbol->Sym());
-      auto* l = New<SSymLinkBase>(CLSID_SSymLinkSym);
-      Join(l, PutBox(SSymRect(12000, 3600, 16800, 0)), symbol);  // (not placed where the symbol takes no link)
-    }
-    apart = PutBox(SSymRect(0, -6000, 4800, -9600));
-    source = PutBox(SSymRect(12000, -6000, 16800, -9600));
-    source->SetCustomPictureFile(otherPng);
-    source->SetBackgroundPictureFile(otherPng);
-    source->SetLineWidth(3);
-    source->SetFillColor(0x0000C0);
-    (void)png;
-    // Every symbol ready as a tool or a first paint leaves it.
-    for (SRepObject* o : m_own)
-      if (auto* b = dynamic_cast<SSymBase*>(o); b && !(b->m_state & SSymBase::StateInitialized)) b->InitialSym(b->Sym());
-    step.reset();
-    m_madeSteps = m_session->GetUndoCount();
-    // What the setters' values are worked out from: the scene as made, so
-    // that a setter gives the same value in a lockout and outside it.
-    for (const SPropertyMap* m = symbol->GetPropertyMap(); m; m = m->base ? m->base() : nullptr)
-      for (const SPropertyEntry* e = m->entries; e && e->id; ++e) {
-        SRepVariant v;
-        if (!freshAttrs.count(e->id) && symbol->GetAttribute(static_cast<LONG>(e->id), &v) == S_OK)
-          freshAttrs[e->id] = v;
-      }
-    ISSymbol* sym = symbol->Sym();
-    fresh["protected"] = sym->IsProtected();
-    fresh["hidden"] = sym->IsHidden();
-    if (SComWrap<ISSymBrush> f(sym); !f.IsNull()) fresh["fill"] = f->GetFillMode();
-    if (SComWrap<ISSymAdjust> f(sym); !f.IsNull()) fresh["adjusted"] = f->IsAdjusted();
-    if (SComWrap<ISSymCustomShape> f(sym); !f.IsNull()) {
-      fresh["aspect"] = f->GetKeepAspect();
-      fresh["center"] = f->GetKeepCenter();
-      fresh["size"] = f->GetKeepSize();
-      fresh["picture type"] = f->GetCustomPictureType();
-      fresh["text mode"] = f->GetCustomTextMode();
-    }
-    if (auto* b = dynamic_cast<SSymBlob*>(symbol)) {
-      fresh["aspect"] = b->GetKeepAspect();
-      fresh["center"] = b->GetKeepCenter();
-      fresh["size"] = b->GetKeepSize();
-    }
-    if (SComWrap<ISSymLine> f(sym); !f.IsNull()) fresh["line style"] = f->GetLineStyle();
-    if (SComWrap<ISSymPolyline> f(sym); !f.IsNull()) f->GetListPt(freshPoints);
-  }
-  ~Scene() {
-    {
-      SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
-      for (SRepObject* o : m_own) {
-        if (auto* l = dynamic_cast<SSymLinkBase*>(o); l && !l->IsDeleted()) {
-          l->DetachEnd(0);
-          l->DetachEnd(1);
-        }
-        // (A lane's and a pool's separators hold their collections.)
-        ISSymbol* separator = nullptr;
-        if (auto* lane = dynamic_cast<SSymSwim*>(o)) separator = lane->GetColnSym();
-        if (auto* pool = dynamic_cast<SSymSwimLane*>(o)) separator = pool->GetLineSym();
-        if (SSymSwimColn* c = SSymSwimColn::FromInterface(separator)) c->ReleaseAll();
-      }
-    }
-    for (auto it = m_own.rbegin(); it != m_own.rend(); ++it) (*it)->Release();
-    diagram->Release();
-    m_session->Release();
-  }
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
-
-  ISRepSession* Session() { return m_session; }
-  // The steps made since the scene was.
-  int Steps() const { return m_session->GetUndoCount() - m_madeSteps; }
-  SRepSession* Rep() { return m_session; }
-
-  // The scene's state read with no lockout laid over it (what the objects
-  // store), or as it stands: the invariants' faults, the canonical dump and
-  // every attribute of every object (a line an object, in the order of their
-  // text, so that two scenes compare whatever their addresses).
-  std::string Stored() {
-    SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
-    return Now();
-  }
-  std::string Now() {
-    std::string out = SessionState::Check(diagram, m_seen);
-    TObjectNames names;
-    out += CanonicalDump(diagram, names);
-    const SessionState state = SessionState::Take(diagram, m_seen);
-    std::vector<std::string> lines;
-    for (const auto& [o, obj] : state.objects) lines.push_back(typeid(*o).name() + AttributesText(*obj));
-    std::sort(lines.begin(), lines.end());
-    for (const std::string& line : lines) out += "\n" + line;
-    return out;
-  }
-
-  TPrefDiagram* diagram = nullptr;
-  SSymBase* symbol = nullptr;
-  SSymRectangle* apart = nullptr;
-  SSymRectangle* source = nullptr;
-  std::map<DWORD, SRepVariant> freshAttrs;
-  std::map<std::string, LONG> fresh;
-  SSymListPt freshPoints;
-
- private:
-  template <class T>
-  T* New(REFCLSID clsid) {
-    void* p = nullptr;
-    if (m_session->CreateObject(clsid, IID_ISRepObject, &p) != S_OK || !p) return nullptr;
-    auto* obj = static_cast<ISRepObject*>(p);
-    m_own.push_back(SRepObject::FromInterface(obj));
-    return dynamic_cast<T*>(SRepObject::FromInterface(obj));
-  }
-  SSymRectangle* Box(const SSymRect& r) {
-    auto* b = New<SSymRectangle>(CLSID_SSymRectangle);
-    b->m_rect = r;
-    return b;
-  }
-  SSymRectangle* PutBox(const SSymRect& r) {
-    SSymRectangle* b = Box(r);
-    diagram->Add(b->Sym());
-    return b;
-  }
-  // Joins a link from a to b (an arrowhead at b's end); false where the
-  // ends take no link.
-  bool Join(SSymLinkBase* l, SSymBase* a, SSymBase* b) {
-    const SSymRect ra = a->GetClipRect(0, 0), rb = b->GetClipRect(0, 0);
-    const SSymPoint pa((ra.x1 + ra.x2) / 2, (ra.y1 + ra.y2) / 2), pb((rb.x1 + rb.x2) / 2, (rb.y1 + rb.y2) / 2);
-    l->DelSymArrow(3);
-    l->ListPt = SSymListPt({pa, pb});
-    if (l->AttachSym(0, a->Linkable(), pa) != S_OK || l->AttachSym(1, b->Linkable(), pb) != S_OK) return false;
-    l->SetArrow(8, 8, 0);
-    if (l->IsDeleted() || !l->Sym()) return false;
-    if (SComOut<ISSymOwner> o; l->Sym()->GetOwner(&o) != S_OK || !o) diagram->Add(l->Sym());
-    return true;
-  }
-
-  SRepSession* m_session = nullptr;
-  int m_madeSteps = 0;
-  std::vector<SRepObject*> m_own;
-  std::set<SRepObject*> m_seen;
-};
-
-// A setter of a symbol: a name, and its call with the `turn`th of its
-// values (0 or 1); the call answers false where the symbol does not answer
-// the setter.
-struct Setter {
-  std::string name;
-  std::function<bool(Scene&, int turn)> call;
-};
-
-// A value of an attribute's type other than `now`.
-SRepVariant OtherValue(DWORD id, const SRepVariant& now, int turn, const SString& png) {
-  const AttrInfo& info = InfoOf(id);
-  SRepVariant v;
-  const LONG bump = turn + 1;
-  switch (info.type) {
-    case SSymDesc::T_BOOL: v.SetBOOL(!now.GetBOOL()); break;
-    case SSymDesc::T_SMALL:
-    case SSymDesc::T_INT: v = SRepVariant::Long(now.GetLONG() + bump); break;
-    case SSymDesc::T_FLAGS:
-      v.SetFLAGS(now.GetFLAGS() ^ (turn ? SSymBase::FlagProtected : SSymBase::FlagTransparent));
-      break;
-    case SSymDesc::T_TEXT:
-    case SSymDesc::T_STR: {
-      const std::string code = info.code;
-      if (code.find("PictureFile") != std::string::npos) v.SetTEXT(png);
-      else if (code == "FontName") v.SetTEXT(SString(turn ? u"Arial,14,B" : u"Arial,10,I"));
-      else v.SetTEXT(now.GetAsText() + SString(turn ? u"b" : u"a"));
-      break;
-    }
-    case SSymDesc::T_RECT: {
-      SRep_Rect r = now.GetRECT();
-      r.x1 += 600 * bump;
-      r.x2 += 900 * bump;
-      r.y1 -= 300 * bump;
-      v.SetRECT(r);
-      break;
-    }
-    case SSymDesc::T_PT: {
-      SRep_Point pt = now.GetPOINT();
-      pt.x += 600 * bump;
-      pt.y += 300 * bump;
-      v.SetPOINT(pt);
-      break;
-    }
-    default: break;  // (identifiers, blobs, point lists: the named setters give them)
-  }
-  return v;
-}
-
-// The attributes of a symbol that can be set, as setters.
-std::vector<Setter> AttributeSetters(SSymBase* symbol, const SString& png) {
-  std::vector<DWORD> ids;
-  for (const SPropertyMap* m = symbol->GetPropertyMap(); m; m = m->base ? m->base() : nullptr)
-    for (const SPropertyEntry* e = m->entries; e && e->id; ++e)
-      if (e->CanSet() && e->id != SymAttr::CDAT && e->id != SymAttr::MDAT &&
-          std::find(ids.begin(), ids.end(), e->id) == ids.end())
-        ids.push_back(e->id);
-  std::vector<Setter> out;
-  for (DWORD id : ids)
-    out.push_back(Setter{std::string("attribute ") + InfoOf(id).code, [id, png](Scene& s, int turn) {
-                           auto now = s.freshAttrs.find(id);
-                           if (now == s.freshAttrs.end()) return false;
-                           const SRepVariant value = OtherValue(id, now->second, turn, png);
-                           if (value.IsEmpty()) return false;
-                           s.symbol->SetAttribute(static_cast<LONG>(id), value);
-                           return true;
-                         }});
-  return out;
-}
-
-// A named setter of an interface or a class: applies to a symbol that
-// answers it.
-template <class I>
-Setter Named(std::string name, std::function<void(I*, Scene&, int)> call) {
-  return Setter{std::move(name), [call](Scene& s, int turn) {
-                  I* face = nullptr;
-                  if constexpr (std::is_base_of_v<IUnknown, I> && !std::is_base_of_v<SRepObject, I>) {
-                    SComWrap<I> wrap(s.symbol->Sym());
-                    face = wrap.Get();
-                  } else {
-                    face = dynamic_cast<I*>(s.symbol);
-                  }
-                  if (!face) return false;
-                  call(face, s, turn);
-                  return true;
-                }};
-}
-
+namespace heldback {
 // The named setters of the symbol interfaces, and the setters of a class
 // that neither an interface nor an attribute reaches, each with two values.
-std::vector<Setter> NamedSetters(const SString& png) {
+std::vector<Setter> HeldBackRows(const SString& png) {
   auto color = [](int turn) { return SSymColor(turn ? 0x00C000 : 0x800080); };
   auto fonts = [](ISSymFonts* f, const std::function<void(const SSymFonts&)>& give, LONG size, LONG style) {
     SSymLstFonts all;
@@ -386,6 +89,7 @@ std::vector<Setter> NamedSetters(const SString& png) {
         for (int i = 0; i < pts.GetCount(); ++i) pts[i].y += 300 * (t + 1);
         f->SetListPt(pts, 1, 0);
       }),
+      Named<ISSymLink>("ISSymLink::InverseLink", [](ISSymLink* f, S&, int) { f->InverseLink(); }),
       Named<ISSymLink>("ISSymLink::SetAttachPoint", [](ISSymLink* f, S& s, int t) {
         if (s.freshPoints.GetCount() == 0) return;
         SSymPoint end = s.freshPoints[s.freshPoints.GetCount() - 1];
@@ -408,171 +112,7 @@ std::vector<Setter> NamedSetters(const SString& png) {
       Named<SSymBlob>("SSymBlob::SetKeepSize", [](SSymBlob* f, S& s, int) { f->SetKeepSize(!s.fresh["size"]); }),
   };
 }
-
-// How a setter treats its change in a lockout.
-enum class Way { None, HeldBack, AtOnce };
-
-// A pending record of the test's own: when the lockout makes it, it notes
-// what the scene stores at that moment.
-class TMarkAction final : public SRepActionBase {
- public:
-  explicit TMarkAction(std::function<void()> made) : m_made(std::move(made)) {}
-  HRESULT Execute() override { return S_OK; }
-  bool MakeChange(HRESULT& hr) override {
-    m_made();
-    hr = S_OK;
-    return true;
-  }
-
- private:
-  std::function<void()> m_made;
-};
-
-// One setter of a sequence: which, and with which of its values.
-struct Call {
-  std::size_t setter;
-  int turn;
-};
-enum class Giving { Directly, Applied, Abandoned };
-using Played = LockoutRun;
-
-}  // namespace
-
-// Scenes of one class (m_cls, its index in the class table) and the
-// changes given to them.
-class HeldBackScenes : public DiagramFixture {
- protected:
-  using Change = std::function<void(Scene&)>;
-  void SetUp() override {
-    DiagramFixture::SetUp();
-    m_png = m_dir.Name("picture.png");
-    m_otherPng = m_dir.Name("other.png");
-    ASSERT_TRUE(kvtest::WriteBytes(m_png.ToUtf8(), kvtest::PngBytes(4, 4, 0xFF2080C0u)));
-    ASSERT_TRUE(kvtest::WriteBytes(m_otherPng.ToUtf8(), kvtest::PngBytes(6, 3, 0xFFC08020u)));
-  }
-  std::unique_ptr<Scene> Place() { return std::make_unique<Scene>(m_cls, m_png, m_otherPng); }
-  // The setters of the class: its attributes, then the named ones.
-  std::vector<Setter> SettersOf(Scene& scene) {
-    std::vector<Setter> out = AttributeSetters(scene.symbol, m_png);
-    for (Setter& named : NamedSetters(m_png)) out.push_back(std::move(named));
-    return out;
-  }
-
-  // Calls the i-th setter with its second value in a lockout that holds
-  // back changes of the symbol and of another box, the first of them a mark
-  // that notes what the scene stores when the lockout makes it. The setter
-  // holds its change back, stores it at once, or changes nothing; one that
-  // stores at once must have made what was held back before it stored
-  // anything (answered in `fault` otherwise).
-  Way Probe(std::size_t i, std::string& name, std::string& fault) {
-    auto scene = Place();
-    Setter setter = SettersOf(*scene)[i];
-    name = setter.name;
-    SRepLockoutContext lockout(scene->Session());
-    auto* ctx = static_cast<SRepContext*>(lockout.GetContext());
-    std::optional<std::string> atMaking;
-    ctx->AddAction(std::make_unique<TMarkAction>([&] { atMaking = scene->Stored(); }));
-    SRepVariant date;
-    date.SetDATE(7);
-    scene->symbol->SetAttribute(SymAttr::MDAT, date);
-    scene->apart->MoveBy(SSymSize(600, 0), 1);
-    const int pending = PendingCount(ctx);
-    const std::string stored = scene->Stored();
-    if (!setter.call(*scene, 1)) return Way::None;
-    const std::string after = scene->Stored();
-    if (after != stored) {
-      if (!atMaking) fault = "left what the lockout holds back pending";
-      else if (*atMaking != stored) fault = "stored before it made what the lockout holds back: " + DumpDifference(stored, *atMaking);
-      return Way::AtOnce;
-    }
-    return PendingCount(ctx) > (atMaking ? 0 : pending) ? Way::HeldBack : Way::None;
-  }
-  static int PendingCount(SRepContext* ctx) {
-    int n = 0;
-    for (int i = 0; i < ctx->GetActionCount(); ++i) n += ctx->IsDone(i) ? 0 : 1;
-    return n;
-  }
-
-  // The setters' calls as changes.
-  std::vector<Change> Changes(const std::vector<Call>& calls) {
-    std::vector<Change> out;
-    for (const Call& c : calls) out.push_back([this, c](Scene& s) { SettersOf(s)[c.setter].call(s, c.turn); });
-    return out;
-  }
-
-  // The changes given to a fresh scene: directly (each in a step of its
-  // own), in a lockout applied, or in one abandoned; the scene after them,
-  // after their undo and after their redo.
-  Played Play(const std::vector<Change>& changes, Giving giving) {
-    auto scene = Place();
-    SRepSession* rep = scene->Rep();
-    Played p;
-    if (giving == Giving::Directly) {
-      for (const Change& c : changes) {
-        SRepCreateContext step(scene->Session());
-        c(*scene);
-      }
-    } else {
-      SRepLockoutContext lockout(scene->Session());
-      for (const Change& c : changes) c(*scene);
-      if (giving == Giving::Applied) {
-        EXPECT_EQ(lockout.Apply(), S_OK);
-      }
-    }
-    p.made = scene->Now();
-    p.steps = scene->Steps();
-    for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Undo(), S_OK);
-    p.undone = scene->Now();
-    for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Redo(), S_OK);
-    p.redone = scene->Now();
-    return p;
-  }
-  // The scene after the calls given directly (no undo or redo).
-  std::string Given(const std::vector<Call>& calls) {
-    auto scene = Place();
-    std::vector<Setter> setters = SettersOf(*scene);
-    for (const Call& c : calls) {
-      SRepCreateContext step(scene->Session());
-      setters[c.setter].call(*scene, c.turn);
-    }
-    return scene->Now();
-  }
-  // The changes applied in a lockout against the same given directly, their
-  // undo and redo, and abandoned against given and undone.
-  void ExpectLockoutAsGivenDirectly(const std::vector<Change>& changes) {
-    ::ExpectLockoutAsGivenDirectly(Play(changes, Giving::Directly), Play(changes, Giving::Applied),
-                                   Play(changes, Giving::Abandoned));
-  }
-  // The places (line, word) where two dumps differ.
-  static std::set<std::pair<int, int>> Touched(const std::string& a, const std::string& b) {
-    std::set<std::pair<int, int>> out;
-    std::istringstream la(a), lb(b);
-    std::string x, y;
-    for (int line = 0;; ++line) {
-      // Read both, so a dump longer than the other still counts its lines.
-      const bool more_a = static_cast<bool>(std::getline(la, x));
-      const bool more_b = static_cast<bool>(std::getline(lb, y));
-      if (!more_a && !more_b) break;
-      std::istringstream wa(x), wb(y);
-      std::string u, v;
-      for (int word = 0;; ++word) {
-        const bool word_a = static_cast<bool>(wa >> u);
-        const bool word_b = static_cast<bool>(wb >> v);
-        if (!word_a && !word_b) break;
-        if (u != v) out.emplace(line, word);
-        u.clear();
-        v.clear();
-      }
-      x.clear();
-      y.clear();
-    }
-    return out;
-  }
-
-  kvtest::TempDir m_dir{"kvheldback"};
-  SString m_png, m_otherPng;
-  int m_cls = 0;
-};
+}  // namespace heldback
 
 // The tests of one class (a parameter: its index in the class table).
 class HeldBack : public HeldBackScenes, public ::testing::WithParamInterface<int> {
@@ -634,8 +174,8 @@ class HeldBack : public HeldBackScenes, public ::testing::WithParamInterface<int
 // Every setter of the class, called in a lockout that holds changes of the
 // symbol and of another symbol back: a setter that stores its change at
 // once has first made what the lockout held back, before it stored
-// anything. A setter that holds its change back, applied alone, leaves what
-// it leaves given directly. Then every setter that stores at once beside
+// anything. Every setter, applied alone, leaves what it leaves given
+// directly, and abandoned alone leaves nothing. Then every setter that stores at once beside
 // the first setter that holds its change back and meets it (the two given
 // directly leave another scene in the other order), before it and after
 // it: the applied lockout leaves the scene as the same setters given
@@ -643,7 +183,7 @@ class HeldBack : public HeldBackScenes, public ::testing::WithParamInterface<int
 // abandoned one leaves it as those steps given and undone.
 TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   std::unique_ptr<Scene> probe = Place();
-  if (!probe->symbol) return;  // (an abstract class, the diagram, a picture: no symbol of its own)
+  if (!probe->symbol) GTEST_SKIP() << "an abstract class, or no symbol of its own";
   const std::string fresh = probe->Now();
   const std::size_t n = SettersOf(*probe).size();
   probe.reset();
@@ -662,10 +202,8 @@ TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
     (ways[i] == Way::HeldBack ? heldBack : atOnce).push_back(i);
     const std::vector<Call> alone{Call{i, ways[i] == Way::HeldBack ? 0 : 1}};
     touched[i] = Touched(fresh, Given(alone));
-    if (ways[i] == Way::HeldBack) {
-      SCOPED_TRACE(names[i] + ", held back alone");
-      ExpectLockoutAsGivenDirectly(Changes(alone));
-    }
+    SCOPED_TRACE(names[i] + (ways[i] == Way::HeldBack ? ", held back alone" : ", stored at once alone"));
+    ExpectLockoutAsGivenDirectly(Changes(alone));
   }
   for (std::size_t x : atOnce)
     for (std::size_t h : heldBack) {
@@ -723,5 +261,62 @@ TEST_F(HeldBackScenes, ThePairsAUserMetKeepTheirOrder) {
     m_cls = row.cls;
     for (const auto& changes : {std::vector<Change>{row.heldBack, row.atOnce}, std::vector<Change>{row.atOnce, row.heldBack}})
       ExpectLockoutAsGivenDirectly(changes);
+  }
+}
+
+// A link inverted in a lockout: its points turn and its ends swap together
+// (the points turned at once while the ends waited in the lockout, so an
+// abandoned lockout left the points reversed between the same ends, and
+// the applied one's undo gave the ends back but not the points). Alone and
+// beside a held-back move of its source box, from one box to another and
+// from a box to itself (only the points turn).
+TEST_F(HeldBackScenes, ALinkInvertedInALockoutComesBackWhole) {
+  m_cls = SYMCLS_SSymLinkSym;
+  const Change invert = [](Scene& s) { EXPECT_EQ(SComWrap<ISSymLink>(s.symbol->Sym())->InverseLink(), S_OK); };
+  const Change moveSource = [](Scene& s) { s.ends[0]->MoveBy(SSymSize(0, 600), 1); };
+  auto ends = [](Scene& s) {
+    SComWrap<ISSymLink> link(s.symbol->Sym());
+    std::string out;
+    for (int end = 0; end < 2; ++end) {
+      SComOut<ISSymbol> at;
+      link->GetAttachSym(end, &at);
+      SSymPoint pt;
+      link->GetAttachPoint(pt, end);
+      out += std::string(end ? " -> " : "") + (at.Get() == s.ends[0]->Sym() ? "a" : at.Get() == s.ends[1]->Sym() ? "b" : "?") +
+             " " + std::to_string(pt.x) + "," + std::to_string(pt.y);
+    }
+    return out;
+  };
+  {
+    SCOPED_TRACE("a link from one box to another, abandoned and applied");
+    auto abandoned = Place();
+    const std::string before = ends(*abandoned);
+    EXPECT_EQ(before, "a 4800,1800 -> b 12000,1800");
+    {
+      SRepLockoutContext lockout(abandoned->Session());
+      invert(*abandoned);
+    }
+    EXPECT_EQ(ends(*abandoned), before);
+    auto applied = Place();
+    {
+      SRepLockoutContext lockout(applied->Session());
+      invert(*applied);
+      EXPECT_EQ(lockout.Apply(), S_OK);
+    }
+    EXPECT_EQ(ends(*applied), "b 12000,1800 -> a 4800,1800");
+    ASSERT_EQ(applied->Rep()->Undo(), S_OK);
+    EXPECT_EQ(ends(*applied), before);
+  }
+  for (bool self : {false, true}) {
+    SCOPED_TRACE(self ? "a link from a box to itself" : "a link from one box to another");
+    m_prepare = nullptr;
+    if (self)
+      m_prepare = [](Scene& s) {
+        const SSymRect r = s.ends[0]->GetClipRect(0, 0);
+        SComWrap<ISSymLink>(s.symbol->Sym())->AttachSym(1, s.ends[0]->Linkable(), SSymPoint(r.x2, (r.y1 + r.y2) / 2));
+      };
+    ExpectLockoutAsGivenDirectly({invert});
+    ExpectLockoutAsGivenDirectly({moveSource, invert});
+    ExpectLockoutAsGivenDirectly({invert, moveSource});
   }
 }

@@ -1,0 +1,501 @@
+// Scenes for the tests of what a lockout holds back: one symbol of a class
+// of the class table in a diagram of a session of its own, the setters and
+// methods of the faces as rows (a name, and a call with one of two values),
+// the probe that finds out how a row treats its change in a lockout, and
+// the runs that give changes directly, in a lockout applied and in one
+// abandoned, for comparing.
+//
+// The rows come from the test program that uses the kit: HeldBackRows
+// answers them all, whatever file of the program holds them.
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "support/canonical_dump.h"
+#include "support/diagram_fixture.h"
+#include "support/lockout_runs.h"
+#include "support/picture_bytes.h"
+#include "support/session_state.h"
+#include "support/symbol_state.h"
+#include "support/temp_files.h"
+#include "sym/composite/symswim.h"
+#include "sym/composite/symswimcoln.h"
+#include "sym/composite/symswimpool.h"
+#include "sym/foundation/sympropmap.h"
+#include "sym/links/symlinkbase.h"
+#include "sym/links/symlinksym.h"
+#include "sym/links/sympolybase.h"
+#include "sym/shapes/symrectfamily.h"
+#include "sym/symbol/symintfformat.h"
+#include "sym/symbol/symstd.h"
+
+namespace heldback {
+
+// The code and type of an attribute, as the class descriptions give them.
+struct AttrInfo {
+  const char* code = "?";
+  SSymDesc::Type type{};
+};
+
+inline const AttrInfo& InfoOf(DWORD id) {
+  static const std::map<DWORD, AttrInfo> infos = [] {
+    std::map<DWORD, AttrInfo> m;
+    for (const sym_detail::SSymMapRow& r : sym_detail::kMapRows)
+      if (!r.classRow) m.emplace(r.id, AttrInfo{r.code, r.type});
+    return m;
+  }();
+  static const AttrInfo none;
+  auto it = infos.find(id);
+  return it == infos.end() ? none : it->second;
+}
+
+// One symbol of a class in a diagram of a session of its own, with a box a
+// link joins to it (where it takes links), a box that takes no part, and a
+// box whose pictures and format other setters give.
+class Scene {
+ public:
+  Scene(int cls, const SString& png, const SString& otherPng) {
+    m_session = new SRepSession();
+    m_session->AddRef();
+    auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));
+    d->AddRef();
+    d->SetSession(m_session);
+    diagram = d;
+    d->m_swimlanes = 1;
+    d->SetName(SString(u"Model"));  // (members entering a pool are arranged only in a named diagram)
+    d->GetDispPrefPtr();  // (made when first asked for: made here, before any setter asks)
+    symbol = New<SSymBase>(g_symClasses[cls].clsid);
+    if (!symbol) return;
+    // Made in a step of its own, as a host makes a scene: the links settle
+    // on their symbols' outlines at its end.
+    std::optional<SRepCreateContext> step(std::in_place, static_cast<ISRepSession*>(m_session));
+    SComWrap<ISSymLink> link(symbol->Sym());
+    SComWrap<ISSymPolyline> line(symbol->Sym());
+    SComWrap<ISSymOwner> owner(symbol->Sym());
+    if (!link.IsNull()) {
+      SSymRectangle* a = PutBox(SSymRect(0, 3600, 4800, 0));
+      SSymRectangle* b = PutBox(SSymRect(12000, 3600, 16800, 0));
+      Join(dynamic_cast<SSymLinkBase*>(symbol), a, b);
+      d->Add(symbol->Sym());
+      ends[0] = a;
+      ends[1] = b;
+    } else if (!line.IsNull()) {
+      line->SetListPt(SSymListPt({SSymPoint(0, 0), SSymPoint(6000, 3000), SSymPoint(9000, 0)}), 0, 0);
+      d->Add(symbol->Sym());
+    } else {
+      symbol->InitialSymRect(SSymRect(0, 3600, 4800, 0));
+      if (!owner.IsNull() && !dynamic_cast<SSymSwimLane*>(symbol)) owner->Add(Box(SSymRect(600, 3000, 3000, 600))->Sym());
+      d->Add(symbol->Sym());
+      auto* l = New<SSymLinkBase>(CLSID_SSymLinkSym);
+      Join(l, PutBox(SSymRect(12000, 3600, 16800, 0)), symbol);  // (not placed where the symbol takes no link)
+    }
+    apart = PutBox(SSymRect(0, -6000, 4800, -9600));
+    source = PutBox(SSymRect(12000, -6000, 16800, -9600));
+    source->SetCustomPictureFile(otherPng);
+    source->SetBackgroundPictureFile(otherPng);
+    source->SetLineWidth(3);
+    source->SetFillColor(0x0000C0);
+    (void)png;
+    // Every symbol ready as a tool or a first paint leaves it.
+    for (SRepObject* o : m_own)
+      if (auto* b = dynamic_cast<SSymBase*>(o); b && !(b->m_state & SSymBase::StateInitialized)) b->InitialSym(b->Sym());
+    step.reset();
+    m_madeSteps = m_session->GetUndoCount();
+    // What the setters' values are worked out from: the scene as made, so
+    // that a setter gives the same value in a lockout and outside it.
+    for (const SPropertyMap* m = symbol->GetPropertyMap(); m; m = m->base ? m->base() : nullptr)
+      for (const SPropertyEntry* e = m->entries; e && e->id; ++e) {
+        SRepVariant v;
+        if (!freshAttrs.count(e->id) && symbol->GetAttribute(static_cast<LONG>(e->id), &v) == S_OK)
+          freshAttrs[e->id] = v;
+      }
+    ISSymbol* sym = symbol->Sym();
+    fresh["protected"] = sym->IsProtected();
+    fresh["hidden"] = sym->IsHidden();
+    if (SComWrap<ISSymBrush> f(sym); !f.IsNull()) fresh["fill"] = f->GetFillMode();
+    if (SComWrap<ISSymAdjust> f(sym); !f.IsNull()) fresh["adjusted"] = f->IsAdjusted();
+    if (SComWrap<ISSymCustomShape> f(sym); !f.IsNull()) {
+      fresh["aspect"] = f->GetKeepAspect();
+      fresh["center"] = f->GetKeepCenter();
+      fresh["size"] = f->GetKeepSize();
+      fresh["picture type"] = f->GetCustomPictureType();
+      fresh["text mode"] = f->GetCustomTextMode();
+    }
+    if (auto* b = dynamic_cast<SSymBlob*>(symbol)) {
+      fresh["aspect"] = b->GetKeepAspect();
+      fresh["center"] = b->GetKeepCenter();
+      fresh["size"] = b->GetKeepSize();
+    }
+    if (SComWrap<ISSymLine> f(sym); !f.IsNull()) fresh["line style"] = f->GetLineStyle();
+    if (SComWrap<ISSymPolyline> f(sym); !f.IsNull()) f->GetListPt(freshPoints);
+  }
+  ~Scene() {
+    {
+      SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
+      for (SRepObject* o : m_own) {
+        if (auto* l = dynamic_cast<SSymLinkBase*>(o); l && !l->IsDeleted()) {
+          l->DetachEnd(0);
+          l->DetachEnd(1);
+        }
+        // (A lane's and a pool's separators hold their collections.)
+        ISSymbol* separator = nullptr;
+        if (auto* lane = dynamic_cast<SSymSwim*>(o)) separator = lane->GetColnSym();
+        if (auto* pool = dynamic_cast<SSymSwimLane*>(o)) separator = pool->GetLineSym();
+        if (SSymSwimColn* c = SSymSwimColn::FromInterface(separator)) c->ReleaseAll();
+      }
+    }
+    for (auto it = m_own.rbegin(); it != m_own.rend(); ++it) (*it)->Release();
+    diagram->Release();
+    m_session->Release();
+  }
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  ISRepSession* Session() { return m_session; }
+  // Gives the scene more, in a step of its own, as part of what it is made
+  // of: the steps counted from then on leave it out.
+  void Prepare(const std::function<void(Scene&)>& more) {
+    {
+      SRepCreateContext step(static_cast<ISRepSession*>(m_session));
+      more(*this);
+    }
+    m_madeSteps = m_session->GetUndoCount();
+  }
+  // The steps made since the scene was.
+  int Steps() const { return m_session->GetUndoCount() - m_madeSteps; }
+  SRepSession* Rep() { return m_session; }
+
+  // The scene's state read with no lockout laid over it (what the objects
+  // store), or as it stands: the invariants' faults, the canonical dump and
+  // every attribute of every object (a line an object, in the order of their
+  // text, so that two scenes compare whatever their addresses).
+  std::string Stored() {
+    SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
+    return Now();
+  }
+  std::string Now() {
+    std::string out = SessionState::Check(diagram, m_seen);
+    TObjectNames names;
+    out += CanonicalDump(diagram, names);
+    const SessionState state = SessionState::Take(diagram, m_seen);
+    std::vector<std::string> lines;
+    for (const auto& [o, obj] : state.objects) lines.push_back(typeid(*o).name() + AttributesText(*obj));
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) out += "\n" + line;
+    return out;
+  }
+
+  TPrefDiagram* diagram = nullptr;
+  SSymBase* symbol = nullptr;
+  SSymRectangle* apart = nullptr;
+  SSymRectangle* source = nullptr;
+  SSymRectangle* ends[2] = {};  // the boxes a link of the scene joins
+  std::map<DWORD, SRepVariant> freshAttrs;
+  std::map<std::string, LONG> fresh;
+  SSymListPt freshPoints;
+
+ private:
+  template <class T>
+  T* New(REFCLSID clsid) {
+    void* p = nullptr;
+    if (m_session->CreateObject(clsid, IID_ISRepObject, &p) != S_OK || !p) return nullptr;
+    auto* obj = static_cast<ISRepObject*>(p);
+    m_own.push_back(SRepObject::FromInterface(obj));
+    return dynamic_cast<T*>(SRepObject::FromInterface(obj));
+  }
+  SSymRectangle* Box(const SSymRect& r) {
+    auto* b = New<SSymRectangle>(CLSID_SSymRectangle);
+    b->m_rect = r;
+    return b;
+  }
+  SSymRectangle* PutBox(const SSymRect& r) {
+    SSymRectangle* b = Box(r);
+    diagram->Add(b->Sym());
+    return b;
+  }
+  // Joins a link from a to b (an arrowhead at b's end); false where the
+  // ends take no link.
+  bool Join(SSymLinkBase* l, SSymBase* a, SSymBase* b) {
+    const SSymRect ra = a->GetClipRect(0, 0), rb = b->GetClipRect(0, 0);
+    const SSymPoint pa((ra.x1 + ra.x2) / 2, (ra.y1 + ra.y2) / 2), pb((rb.x1 + rb.x2) / 2, (rb.y1 + rb.y2) / 2);
+    l->DelSymArrow(3);
+    l->ListPt = SSymListPt({pa, pb});
+    if (l->AttachSym(0, a->Linkable(), pa) != S_OK || l->AttachSym(1, b->Linkable(), pb) != S_OK) return false;
+    l->SetArrow(8, 8, 0);
+    if (l->IsDeleted() || !l->Sym()) return false;
+    if (SComOut<ISSymOwner> o; l->Sym()->GetOwner(&o) != S_OK || !o) diagram->Add(l->Sym());
+    return true;
+  }
+
+  SRepSession* m_session = nullptr;
+  int m_madeSteps = 0;
+  std::vector<SRepObject*> m_own;
+  std::set<SRepObject*> m_seen;
+};
+
+// A setter of a symbol: a name, and its call with the `turn`th of its
+// values (0 or 1); the call answers false where the symbol does not answer
+// the setter.
+struct Setter {
+  std::string name;
+  std::function<bool(Scene&, int turn)> call;
+};
+
+// A value of an attribute's type other than `now`.
+inline SRepVariant OtherValue(DWORD id, const SRepVariant& now, int turn, const SString& png) {
+  const AttrInfo& info = InfoOf(id);
+  SRepVariant v;
+  const LONG bump = turn + 1;
+  switch (info.type) {
+    case SSymDesc::T_BOOL: v.SetBOOL(!now.GetBOOL()); break;
+    case SSymDesc::T_SMALL:
+    case SSymDesc::T_INT: v = SRepVariant::Long(now.GetLONG() + bump); break;
+    case SSymDesc::T_FLAGS:
+      v.SetFLAGS(now.GetFLAGS() ^ (turn ? SSymBase::FlagProtected : SSymBase::FlagTransparent));
+      break;
+    case SSymDesc::T_TEXT:
+    case SSymDesc::T_STR: {
+      const std::string code = info.code;
+      if (code.find("PictureFile") != std::string::npos) v.SetTEXT(png);
+      else if (code == "FontName") v.SetTEXT(SString(turn ? u"Arial,14,B" : u"Arial,10,I"));
+      else v.SetTEXT(now.GetAsText() + SString(turn ? u"b" : u"a"));
+      break;
+    }
+    case SSymDesc::T_RECT: {
+      SRep_Rect r = now.GetRECT();
+      r.x1 += 600 * bump;
+      r.x2 += 900 * bump;
+      r.y1 -= 300 * bump;
+      v.SetRECT(r);
+      break;
+    }
+    case SSymDesc::T_PT: {
+      SRep_Point pt = now.GetPOINT();
+      pt.x += 600 * bump;
+      pt.y += 300 * bump;
+      v.SetPOINT(pt);
+      break;
+    }
+    default: break;  // (identifiers, blobs, point lists: the named setters give them)
+  }
+  return v;
+}
+
+// The attributes of a symbol that can be set, as setters.
+inline std::vector<Setter> AttributeSetters(SSymBase* symbol, const SString& png) {
+  std::vector<DWORD> ids;
+  for (const SPropertyMap* m = symbol->GetPropertyMap(); m; m = m->base ? m->base() : nullptr)
+    for (const SPropertyEntry* e = m->entries; e && e->id; ++e)
+      if (e->CanSet() && e->id != SymAttr::CDAT && e->id != SymAttr::MDAT &&
+          std::find(ids.begin(), ids.end(), e->id) == ids.end())
+        ids.push_back(e->id);
+  std::vector<Setter> out;
+  for (DWORD id : ids)
+    out.push_back(Setter{std::string("attribute ") + InfoOf(id).code, [id, png](Scene& s, int turn) {
+                           auto now = s.freshAttrs.find(id);
+                           if (now == s.freshAttrs.end()) return false;
+                           const SRepVariant value = OtherValue(id, now->second, turn, png);
+                           if (value.IsEmpty()) return false;
+                           s.symbol->SetAttribute(static_cast<LONG>(id), value);
+                           return true;
+                         }});
+  return out;
+}
+
+// A named setter of an interface or a class: applies to a symbol that
+// answers it.
+template <class I>
+Setter Named(std::string name, std::function<void(I*, Scene&, int)> call) {
+  return Setter{std::move(name), [call](Scene& s, int turn) {
+                  I* face = nullptr;
+                  if constexpr (std::is_base_of_v<IUnknown, I> && !std::is_base_of_v<SRepObject, I>) {
+                    SComWrap<I> wrap(s.symbol->Sym());
+                    face = wrap.Get();
+                  } else {
+                    face = dynamic_cast<I*>(s.symbol);
+                  }
+                  if (!face) return false;
+                  call(face, s, turn);
+                  return true;
+                }};
+}
+
+// How a setter treats its change in a lockout.
+enum class Way { None, HeldBack, AtOnce };
+
+// A pending record of the test's own: when the lockout makes it, it notes
+// what the scene stores at that moment.
+class TMarkAction final : public SRepActionBase {
+ public:
+  explicit TMarkAction(std::function<void()> made) : m_made(std::move(made)) {}
+  HRESULT Execute() override { return S_OK; }
+  bool MakeChange(HRESULT& hr) override {
+    m_made();
+    hr = S_OK;
+    return true;
+  }
+
+ private:
+  std::function<void()> m_made;
+};
+
+// One setter of a sequence: which, and with which of its values.
+struct Call {
+  std::size_t setter;
+  int turn;
+};
+enum class Giving { Directly, Applied, Abandoned };
+using Played = LockoutRun;
+
+// The named rows of the faces and the classes, each with two values: defined
+// by the test program that uses this kit.
+std::vector<Setter> HeldBackRows(const SString& png);
+
+
+// Scenes of one class (m_cls, its index in the class table) and the
+// changes given to them.
+class HeldBackScenes : public DiagramFixture {
+ protected:
+  using Change = std::function<void(Scene&)>;
+  void SetUp() override {
+    DiagramFixture::SetUp();
+    m_png = m_dir.Name("picture.png");
+    m_otherPng = m_dir.Name("other.png");
+    ASSERT_TRUE(kvtest::WriteBytes(m_png.ToUtf8(), kvtest::PngBytes(4, 4, 0xFF2080C0u)));
+    ASSERT_TRUE(kvtest::WriteBytes(m_otherPng.ToUtf8(), kvtest::PngBytes(6, 3, 0xFFC08020u)));
+  }
+  std::unique_ptr<Scene> Place() {
+    auto scene = std::make_unique<Scene>(m_cls, m_png, m_otherPng);
+    if (m_prepare && scene->symbol) scene->Prepare(m_prepare);
+    return scene;
+  }
+  // The setters of the class: its attributes, then the named ones.
+  std::vector<Setter> SettersOf(Scene& scene) {
+    std::vector<Setter> out = AttributeSetters(scene.symbol, m_png);
+    for (Setter& named : HeldBackRows(m_png)) out.push_back(std::move(named));
+    return out;
+  }
+
+  // Calls the i-th setter with its second value in a lockout that holds
+  // back changes of the symbol and of another box, the first of them a mark
+  // that notes what the scene stores when the lockout makes it. The setter
+  // holds its change back, stores it at once, or changes nothing; one that
+  // stores at once must have made what was held back before it stored
+  // anything (answered in `fault` otherwise).
+  Way Probe(std::size_t i, std::string& name, std::string& fault) {
+    auto scene = Place();
+    Setter setter = SettersOf(*scene)[i];
+    name = setter.name;
+    SRepLockoutContext lockout(scene->Session());
+    auto* ctx = static_cast<SRepContext*>(lockout.GetContext());
+    std::optional<std::string> atMaking;
+    ctx->AddAction(std::make_unique<TMarkAction>([&] { atMaking = scene->Stored(); }));
+    SRepVariant date;
+    date.SetDATE(7);
+    scene->symbol->SetAttribute(SymAttr::MDAT, date);
+    scene->apart->MoveBy(SSymSize(600, 0), 1);
+    const int pending = PendingCount(ctx);
+    const std::string stored = scene->Stored();
+    if (!setter.call(*scene, 1)) return Way::None;
+    const std::string after = scene->Stored();
+    if (after != stored) {
+      if (!atMaking) fault = "left what the lockout holds back pending";
+      else if (*atMaking != stored) fault = "stored before it made what the lockout holds back: " + DumpDifference(stored, *atMaking);
+      return Way::AtOnce;
+    }
+    return PendingCount(ctx) > (atMaking ? 0 : pending) ? Way::HeldBack : Way::None;
+  }
+  static int PendingCount(SRepContext* ctx) {
+    int n = 0;
+    for (int i = 0; i < ctx->GetActionCount(); ++i) n += ctx->IsDone(i) ? 0 : 1;
+    return n;
+  }
+
+  // The setters' calls as changes.
+  std::vector<Change> Changes(const std::vector<Call>& calls) {
+    std::vector<Change> out;
+    for (const Call& c : calls) out.push_back([this, c](Scene& s) { SettersOf(s)[c.setter].call(s, c.turn); });
+    return out;
+  }
+
+  // The changes given to a fresh scene: directly (each in a step of its
+  // own), in a lockout applied, or in one abandoned; the scene after them,
+  // after their undo and after their redo.
+  Played Play(const std::vector<Change>& changes, Giving giving) {
+    auto scene = Place();
+    SRepSession* rep = scene->Rep();
+    Played p;
+    if (giving == Giving::Directly) {
+      for (const Change& c : changes) {
+        SRepCreateContext step(scene->Session());
+        c(*scene);
+      }
+    } else {
+      SRepLockoutContext lockout(scene->Session());
+      for (const Change& c : changes) c(*scene);
+      if (giving == Giving::Applied) {
+        EXPECT_EQ(lockout.Apply(), S_OK);
+      }
+    }
+    p.made = scene->Now();
+    p.steps = scene->Steps();
+    for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Undo(), S_OK);
+    p.undone = scene->Now();
+    for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Redo(), S_OK);
+    p.redone = scene->Now();
+    return p;
+  }
+  // The scene after the calls given directly (no undo or redo).
+  std::string Given(const std::vector<Call>& calls) {
+    auto scene = Place();
+    std::vector<Setter> setters = SettersOf(*scene);
+    for (const Call& c : calls) {
+      SRepCreateContext step(scene->Session());
+      setters[c.setter].call(*scene, c.turn);
+    }
+    return scene->Now();
+  }
+  // The changes applied in a lockout against the same given directly, their
+  // undo and redo, and abandoned against given and undone.
+  void ExpectLockoutAsGivenDirectly(const std::vector<Change>& changes) {
+    ::ExpectLockoutAsGivenDirectly(Play(changes, Giving::Directly), Play(changes, Giving::Applied),
+                                   Play(changes, Giving::Abandoned));
+  }
+  // The places (line, word) where two dumps differ.
+  static std::set<std::pair<int, int>> Touched(const std::string& a, const std::string& b) {
+    std::set<std::pair<int, int>> out;
+    std::istringstream la(a), lb(b);
+    std::string x, y;
+    for (int line = 0;; ++line) {
+      // Read both, so a dump longer than the other still counts its lines.
+      const bool more_a = static_cast<bool>(std::getline(la, x));
+      const bool more_b = static_cast<bool>(std::getline(lb, y));
+      if (!more_a && !more_b) break;
+      std::istringstream wa(x), wb(y);
+      std::string u, v;
+      for (int word = 0;; ++word) {
+        const bool word_a = static_cast<bool>(wa >> u);
+        const bool word_b = static_cast<bool>(wb >> v);
+        if (!word_a && !word_b) break;
+        if (u != v) out.emplace(line, word);
+        u.clear();
+        v.clear();
+      }
+      x.clear();
+      y.clear();
+    }
+    return out;
+  }
+
+  kvtest::TempDir m_dir{"kvheldback"};
+  SString m_png, m_otherPng;
+  int m_cls = 0;
+  Change m_prepare;  // more of every scene Place() makes, when set
+};
+
+}  // namespace heldback
