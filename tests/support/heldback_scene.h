@@ -54,12 +54,39 @@ inline const AttrInfo& InfoOf(DWORD id) {
   return it == infos.end() ? none : it->second;
 }
 
+// What the probe and the runs ask of a scene, whatever it holds: its
+// session, its whole state as text, a symbol of it whose change the probe
+// holds back and one apart from the rest that the probe moves.
+class Stage {
+ public:
+  virtual ~Stage() = default;
+  virtual ISRepSession* Session() = 0;
+  // The state as it stands: every object, a line each, in an order that
+  // two stages made alike share whatever their addresses.
+  virtual std::string Now() = 0;
+  virtual SSymBase* HeldSymbol() = 0;
+  virtual SSymBase* ApartSymbol() = 0;
+
+  SRepSession* Rep() { return static_cast<SRepSession*>(Session()); }
+  // The state with no lockout laid over it: what the objects store.
+  std::string Stored() {
+    SCurrentContextChange outside(Session(), nullptr);
+    return Now();
+  }
+  // The steps made since the stage was made (MarkMade at its end).
+  int Steps() { return Rep()->GetUndoCount() - m_madeSteps; }
+  void MarkMade() { m_madeSteps = Rep()->GetUndoCount(); }
+
+ private:
+  int m_madeSteps = 0;
+};
+
 // One symbol of a class in a diagram of a session of its own, with a box a
 // link joins to it (where it takes links), a box that takes no part, and a
 // box whose pictures and format other setters give.
-class Scene {
+class Scene : public Stage {
  public:
-  Scene(int cls, const SString& png, const SString& otherPng) {
+  Scene(int cls, const SString& png, const SString& otherPng) : cls(cls) {
     m_session = new SRepSession();
     m_session->AddRef();
     auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));
@@ -105,7 +132,7 @@ class Scene {
     for (SRepObject* o : m_own)
       if (auto* b = dynamic_cast<SSymBase*>(o); b && !(b->m_state & SSymBase::StateInitialized)) b->InitialSym(b->Sym());
     step.reset();
-    m_madeSteps = m_session->GetUndoCount();
+    MarkMade();
     // What the setters' values are worked out from: the scene as made, so
     // that a setter gives the same value in a lockout and outside it.
     for (const SPropertyMap* m = symbol->GetPropertyMap(); m; m = m->base ? m->base() : nullptr)
@@ -156,7 +183,9 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  ISRepSession* Session() { return m_session; }
+  ISRepSession* Session() override { return m_session; }
+  SSymBase* HeldSymbol() override { return symbol; }
+  SSymBase* ApartSymbol() override { return apart; }
   // Gives the scene more, in a step of its own, as part of what it is made
   // of: the steps counted from then on leave it out.
   void Prepare(const std::function<void(Scene&)>& more) {
@@ -164,21 +193,12 @@ class Scene {
       SRepCreateContext step(static_cast<ISRepSession*>(m_session));
       more(*this);
     }
-    m_madeSteps = m_session->GetUndoCount();
+    MarkMade();
   }
-  // The steps made since the scene was.
-  int Steps() const { return m_session->GetUndoCount() - m_madeSteps; }
-  SRepSession* Rep() { return m_session; }
 
-  // The scene's state read with no lockout laid over it (what the objects
-  // store), or as it stands: the invariants' faults, the canonical dump and
-  // every attribute of every object (a line an object, in the order of their
-  // text, so that two scenes compare whatever their addresses).
-  std::string Stored() {
-    SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
-    return Now();
-  }
-  std::string Now() {
+  // The invariants' faults, the canonical dump and every attribute of
+  // every object (a line an object, in the order of their text).
+  std::string Now() override {
     std::string out = SessionState::Check(diagram, m_seen);
     TObjectNames names;
     out += CanonicalDump(diagram, names);
@@ -190,6 +210,7 @@ class Scene {
     return out;
   }
 
+  const int cls;  // the class's index in the class table
   TPrefDiagram* diagram = nullptr;
   SSymBase* symbol = nullptr;
   SSymRectangle* apart = nullptr;
@@ -233,7 +254,6 @@ class Scene {
   }
 
   SRepSession* m_session = nullptr;
-  int m_madeSteps = 0;
   std::vector<SRepObject*> m_own;
   std::set<SRepObject*> m_seen;
 };
@@ -356,6 +376,78 @@ using Played = LockoutRun;
 // by the test program that uses this kit.
 std::vector<Setter> HeldBackRows(const SString& png);
 
+using StageMaker = std::function<std::unique_ptr<Stage>()>;
+using StageChange = std::function<void(Stage&)>;
+
+inline int PendingCount(SRepContext* ctx) {
+  int n = 0;
+  for (int i = 0; i < ctx->GetActionCount(); ++i) n += ctx->IsDone(i) ? 0 : 1;
+  return n;
+}
+
+// Calls `call` on a stage made afresh, in a lockout that holds back changes
+// of the stage's held symbol and of the one apart, the first of them a mark
+// that notes what the stage stores when the lockout makes it. The call
+// holds its change back, stores it at once, or changes nothing; one that
+// stores at once must have made what was held back before it stored
+// anything (answered in `fault` otherwise). A call that answers false does
+// not apply to the stage (Way::None).
+inline Way ProbeInLockout(const StageMaker& make, const std::function<bool(Stage&)>& call, std::string& fault) {
+  std::unique_ptr<Stage> stage = make();
+  SRepLockoutContext lockout(stage->Session());
+  auto* ctx = static_cast<SRepContext*>(lockout.GetContext());
+  std::optional<std::string> atMaking;
+  ctx->AddAction(std::make_unique<TMarkAction>([&] { atMaking = stage->Stored(); }));
+  SRepVariant date;
+  date.SetDATE(7);
+  stage->HeldSymbol()->SetAttribute(SymAttr::MDAT, date);
+  stage->ApartSymbol()->MoveBy(SSymSize(600, 0), 1);
+  const int pending = PendingCount(ctx);
+  const std::string stored = stage->Stored();
+  if (!call(*stage)) return Way::None;
+  const std::string after = stage->Stored();
+  if (after != stored) {
+    if (!atMaking) fault = "left what the lockout holds back pending";
+    else if (*atMaking != stored) fault = "stored before it made what the lockout holds back: " + DumpDifference(stored, *atMaking);
+    return Way::AtOnce;
+  }
+  return PendingCount(ctx) > (atMaking ? 0 : pending) ? Way::HeldBack : Way::None;
+}
+
+// The changes given to a stage made afresh: directly (each in a step of its
+// own), in a lockout applied, or in one abandoned; the stage after them,
+// after their undo and after their redo.
+inline Played PlayOn(const StageMaker& make, const std::vector<StageChange>& changes, Giving giving) {
+  std::unique_ptr<Stage> stage = make();
+  SRepSession* rep = stage->Rep();
+  Played p;
+  if (giving == Giving::Directly) {
+    for (const StageChange& c : changes) {
+      SRepCreateContext step(stage->Session());
+      c(*stage);
+    }
+  } else {
+    SRepLockoutContext lockout(stage->Session());
+    for (const StageChange& c : changes) c(*stage);
+    if (giving == Giving::Applied) {
+      EXPECT_EQ(lockout.Apply(), S_OK);
+    }
+  }
+  p.made = stage->Now();
+  p.steps = stage->Steps();
+  for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Undo(), S_OK);
+  p.undone = stage->Now();
+  for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Redo(), S_OK);
+  p.redone = stage->Now();
+  return p;
+}
+
+// The changes applied in a lockout against the same given directly, their
+// undo and redo, and abandoned against given and undone.
+inline void ExpectLockoutAsGivenDirectlyOn(const StageMaker& make, const std::vector<StageChange>& changes) {
+  ::ExpectLockoutAsGivenDirectly(PlayOn(make, changes, Giving::Directly), PlayOn(make, changes, Giving::Applied),
+                                 PlayOn(make, changes, Giving::Abandoned));
+}
 
 // Scenes of one class (m_cls, its index in the class table) and the
 // changes given to them.
@@ -381,39 +473,15 @@ class HeldBackScenes : public DiagramFixture {
     return out;
   }
 
-  // Calls the i-th setter with its second value in a lockout that holds
-  // back changes of the symbol and of another box, the first of them a mark
-  // that notes what the scene stores when the lockout makes it. The setter
-  // holds its change back, stores it at once, or changes nothing; one that
-  // stores at once must have made what was held back before it stored
-  // anything (answered in `fault` otherwise).
+  // The i-th setter with its second value, probed in a lockout (see
+  // ProbeInLockout).
   Way Probe(std::size_t i, std::string& name, std::string& fault) {
-    auto scene = Place();
-    Setter setter = SettersOf(*scene)[i];
-    name = setter.name;
-    SRepLockoutContext lockout(scene->Session());
-    auto* ctx = static_cast<SRepContext*>(lockout.GetContext());
-    std::optional<std::string> atMaking;
-    ctx->AddAction(std::make_unique<TMarkAction>([&] { atMaking = scene->Stored(); }));
-    SRepVariant date;
-    date.SetDATE(7);
-    scene->symbol->SetAttribute(SymAttr::MDAT, date);
-    scene->apart->MoveBy(SSymSize(600, 0), 1);
-    const int pending = PendingCount(ctx);
-    const std::string stored = scene->Stored();
-    if (!setter.call(*scene, 1)) return Way::None;
-    const std::string after = scene->Stored();
-    if (after != stored) {
-      if (!atMaking) fault = "left what the lockout holds back pending";
-      else if (*atMaking != stored) fault = "stored before it made what the lockout holds back: " + DumpDifference(stored, *atMaking);
-      return Way::AtOnce;
-    }
-    return PendingCount(ctx) > (atMaking ? 0 : pending) ? Way::HeldBack : Way::None;
-  }
-  static int PendingCount(SRepContext* ctx) {
-    int n = 0;
-    for (int i = 0; i < ctx->GetActionCount(); ++i) n += ctx->IsDone(i) ? 0 : 1;
-    return n;
+    return ProbeInLockout(Maker(), [&](Stage& stage) {
+      auto& scene = static_cast<Scene&>(stage);
+      Setter setter = SettersOf(scene)[i];
+      name = setter.name;
+      return setter.call(scene, 1);
+    }, fault);
   }
 
   // The setters' calls as changes.
@@ -422,34 +490,15 @@ class HeldBackScenes : public DiagramFixture {
     for (const Call& c : calls) out.push_back([this, c](Scene& s) { SettersOf(s)[c.setter].call(s, c.turn); });
     return out;
   }
-
-  // The changes given to a fresh scene: directly (each in a step of its
-  // own), in a lockout applied, or in one abandoned; the scene after them,
-  // after their undo and after their redo.
-  Played Play(const std::vector<Change>& changes, Giving giving) {
-    auto scene = Place();
-    SRepSession* rep = scene->Rep();
-    Played p;
-    if (giving == Giving::Directly) {
-      for (const Change& c : changes) {
-        SRepCreateContext step(scene->Session());
-        c(*scene);
-      }
-    } else {
-      SRepLockoutContext lockout(scene->Session());
-      for (const Change& c : changes) c(*scene);
-      if (giving == Giving::Applied) {
-        EXPECT_EQ(lockout.Apply(), S_OK);
-      }
-    }
-    p.made = scene->Now();
-    p.steps = scene->Steps();
-    for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Undo(), S_OK);
-    p.undone = scene->Now();
-    for (int i = 0; i < p.steps; ++i) EXPECT_EQ(rep->Redo(), S_OK);
-    p.redone = scene->Now();
-    return p;
+  StageMaker Maker() {
+    return [this]() -> std::unique_ptr<Stage> { return Place(); };
   }
+  static std::vector<StageChange> OnStage(const std::vector<Change>& changes) {
+    std::vector<StageChange> out;
+    for (const Change& c : changes) out.push_back([c](Stage& s) { c(static_cast<Scene&>(s)); });
+    return out;
+  }
+  Played Play(const std::vector<Change>& changes, Giving giving) { return PlayOn(Maker(), OnStage(changes), giving); }
   // The scene after the calls given directly (no undo or redo).
   std::string Given(const std::vector<Call>& calls) {
     auto scene = Place();
@@ -463,8 +512,7 @@ class HeldBackScenes : public DiagramFixture {
   // The changes applied in a lockout against the same given directly, their
   // undo and redo, and abandoned against given and undone.
   void ExpectLockoutAsGivenDirectly(const std::vector<Change>& changes) {
-    ::ExpectLockoutAsGivenDirectly(Play(changes, Giving::Directly), Play(changes, Giving::Applied),
-                                   Play(changes, Giving::Abandoned));
+    ExpectLockoutAsGivenDirectlyOn(Maker(), OnStage(changes));
   }
   // The places (line, word) where two dumps differ.
   static std::set<std::pair<int, int>> Touched(const std::string& a, const std::string& b) {

@@ -9,7 +9,8 @@
 // hold its change back or to store it at once; one that stores at once must
 // first make what the lockout holds back, so that the held-back changes land
 // before it as they do when the same setters are given directly.
-#include "support/heldback_scene.h"
+#include "heldback_places_window.h"
+#include "heldback_rows.h"
 
 using namespace heldback;
 
@@ -27,7 +28,7 @@ std::vector<Setter> HeldBackRows(const SString& png) {
     give(e);
   };
   using S = Scene;
-  return {
+  std::vector<Setter> rows = {
       Named<ISSymPen>("ISSymPen::SetPen",
                       [=](ISSymPen* f, S&, int t) { f->SetPen(SSymPen(t ? 2 : 1, t ? 40 : 7, color(t)), 1); }),
       Named<ISSymShadow>("ISSymShadow::SetShadow", [=](ISSymShadow* f, S&, int t) { f->SetShadow(SSymBrush(color(t)), 1); }),
@@ -111,6 +112,9 @@ std::vector<Setter> HeldBackRows(const SString& png) {
       Named<SSymBlob>("SSymBlob::SetKeepCenter", [](SSymBlob* f, S& s, int) { f->SetKeepCenter(!s.fresh["center"]); }),
       Named<SSymBlob>("SSymBlob::SetKeepSize", [](SSymBlob* f, S& s, int) { f->SetKeepSize(!s.fresh["size"]); }),
   };
+  for (auto family : {SymbolRows, OwnerRows, DiagramRows})
+    for (Setter& row : family(png)) rows.push_back(std::move(row));
+  return rows;
 }
 }  // namespace heldback
 

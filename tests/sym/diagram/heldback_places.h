@@ -1,0 +1,26 @@
+// The places of the face methods that have no row in the table of setters
+// and methods beside what a lockout holds back (heldback*_test.cpp), each
+// with its reason. scripts/check-face-methods.py reads every face of the
+// library and fails on a method with no place; a name beginning with Get,
+// Is, Has or Can and a capital needs none (a reader, by that rule), unless
+// it stores something, when it has its row.
+//
+// Two lists a family of faces, in heldback_places*.h:
+// - kChangeNothing...: methods that change nothing stored (a drawing, a
+//   window's or a selection's state, a question that takes an argument to
+//   fill), whatever a lockout holds;
+// - kFollowers...: methods that follow another change and store at once
+//   with no record, given directly too (the change they follow keeps what
+//   an undo needs).
+// A face declaring a name more than once names each with its parameter
+// types: "ISSymDiagram::SnapToGrid(SSymRect&)".
+#pragma once
+
+namespace heldback {
+
+struct FacePlace {
+  const char* method;
+  const char* reason;
+};
+
+}  // namespace heldback
