@@ -245,7 +245,7 @@ def check(root):
         if len(where) > 1:
             problems.append(f"{full}: placed twice ({' and '.join(where)})")
         elif not where and not READER.match(name):
-            problems.append(f"{full}: no place (a row in {ROWS}, or an entry of {' or '.join(LISTS)} in {PLACES})")
+            problems.append(f"{full}: no place (no row, no entry of {' or '.join(LISTS)}, no reader's name)")
     return problems, names
 
 
