@@ -32,8 +32,11 @@ function(kv_add_test_dir name dir)
     # The test bodies keep AddressSanitizer (a test's own overrun is caught)
     # but not UndefinedBehaviorSanitizer's checks, which cost a third of
     # their compile time, nor the poisoning of every local at the end of its
-    # scope: the library they call keeps all of it (its shared objects bind
-    # their own inline functions, -Bsymbolic-functions).
+    # scope. The library's own objects keep both (its shared objects bind
+    # their own inline functions, -Bsymbolic-functions); what a test's
+    # sources compile themselves from the library's headers (an inline
+    # function or a template inlined or instantiated there, and the header
+    # fixtures of the test kit) runs without them.
     if(KV_SANITIZE OR KV_FUZZ)
       target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow
                                              -fno-sanitize-address-use-after-scope)
