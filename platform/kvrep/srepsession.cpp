@@ -99,9 +99,16 @@ void SRepContext::AddDone(SRepActionPtr action) {
 
 void SRepContext::AddDoneFirst(SRepActionPtr action) {
   if (!action) return;
+  // Pending records and the index hold positions in the list, which a
+  // record put in front would shift: a context holding any takes it at the
+  // end. (A step, which settles its groups' rectangles with it, holds none:
+  // a lockout becomes one only once it made everything pending.)
+  if (m_pending > 0) {
+    AddDone(std::move(action));
+    return;
+  }
   m_actions.insert(m_actions.begin(), std::move(action));
   m_done.insert(m_done.begin(), true);
-  if (m_pending > 0) ++m_pendingFrom;
 }
 
 SRepActionBase* SRepContext::GetAction(int index) {

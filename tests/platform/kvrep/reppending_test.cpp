@@ -1,7 +1,9 @@
 // The pending state of a lockout context, indexed per object and facet:
 // facets answered in record order, records of other objects never asked,
-// records that take in an object later, done records, and LockObject.
+// records that take in an object later, done records, a record held first,
+// and LockObject.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/repfixture.h"
@@ -77,6 +79,65 @@ TEST_F(RepPending, FacetsAnsweredInRecordOrderFromTheirOwnRecordsOnly) {
   r[0]->Grow(b, kX);  // once only
   EXPECT_EQ(Overlaid(ctx, b, {kX}), "126");
   EXPECT_EQ(ctx->GetPendingPositions(b, kX), (std::vector<int>{0, 1, 5}));
+}
+
+// A record that logs its runs.
+class TRunRecord final : public SRepActionBase {
+ public:
+  TRunRecord(std::string& log, char tag) : m_log(log), m_tag(tag) {}
+  HRESULT Execute() override {
+    m_log += m_tag;
+    return S_OK;
+  }
+
+ private:
+  std::string& m_log;
+  char m_tag;
+};
+
+// A record a step must hold first goes in front of the step's records, so
+// that an undo runs it last; a lockout holding pending records takes it at
+// the end, where their positions, their index and what is taken out as
+// pending stay as they were.
+TEST_F(RepPending, ARecordHeldFirstGoesInFrontOfAStepAndAfterALockoutsPendingRecords) {
+  std::string runs;
+  {
+    SRepCreateContext step(static_cast<ISRepSession*>(session));
+    auto* ctx = static_cast<SRepContext*>(step.GetContext());
+    ctx->AddDone(std::make_unique<TRunRecord>(runs, 'a'));
+    ctx->AddDone(std::make_unique<TRunRecord>(runs, 'b'));
+    ctx->AddDoneFirst(std::make_unique<TRunRecord>(runs, 'F'));
+  }
+  ASSERT_EQ(S_OK, session->Undo());
+  EXPECT_EQ(runs, "baF");
+
+  SRepLockoutContext lock(session);
+  auto* ctx = static_cast<SRepContext*>(lock.GetContext());
+  ctx->AddDone(std::make_unique<TRunRecord>(runs, 'd'));
+  ASSERT_EQ(S_OK, ctx->AddAction(SRepActionPtr((new TFacetRecord('1'))->Names(a, kX))));
+  ASSERT_EQ(S_OK, ctx->AddAction(SRepActionPtr((new TFacetRecord('2'))->Names(b, kX))));
+  ASSERT_EQ(S_OK, ctx->AddAction(SRepActionPtr((new TFacetRecord('3'))->Names(a, kX))));
+  auto* first = new TRunRecord(runs, 'F');
+  ctx->AddDoneFirst(SRepActionPtr(first));
+  ASSERT_EQ(ctx->GetActionCount(), 5);
+  EXPECT_EQ(ctx->GetAction(4), first);
+  EXPECT_TRUE(ctx->IsDone(4));
+  EXPECT_EQ(ctx->GetPendingPositions(a, kX), (std::vector<int>{1, 3}));
+  EXPECT_EQ(ctx->GetPendingPositions(b, kX), (std::vector<int>{2}));
+  EXPECT_EQ(Overlaid(ctx, a, {kX}), "13");
+  EXPECT_EQ(Overlaid(ctx, b, {kX}), "2");
+  const std::vector<SRepActionPtr> pending = ctx->TakePending();
+  ASSERT_EQ(pending.size(), 3u);
+  std::string taken;
+  for (const SRepActionPtr& p : pending) {
+    SRepVariant v;
+    v.SetTEXT(SString());
+    p->Overlay(a, kX, v);
+    taken += v.GetTEXT().ToUtf8();
+  }
+  EXPECT_EQ(taken, "123");
+  ASSERT_EQ(ctx->GetActionCount(), 2);
+  EXPECT_EQ(ctx->GetAction(1), first);
 }
 
 TEST_F(RepPending, AttributeReadsSeeTheirOwnPendingChangesInOrder) {
