@@ -1,0 +1,240 @@
+// The window faces' methods that store beside what a lockout holds back: an
+// editing window over a scene's diagram, its methods and its tools' captures
+// called directly in a lockout, as a host may call them (a window acting on
+// input makes what the lockout holds back first, at the press, the key or
+// the command; a direct call has no press before it).
+#include <memory>
+
+#include "heldback_places_window.h"
+#include "kvcore/sdlg.h"
+#include "support/edit_input.h"
+#include "support/heldback_scene.h"
+#include "support/tools_fixture.h"
+#include "sym/dialogs/symprintdlg.h"
+#include "sym/tools/symtool.h"
+#include "sym/tools/symtoolshape.h"
+#include "win/winctrl.h"
+#include "win/winspool.h"
+
+namespace heldback {
+namespace {
+
+// A scene's diagram with an editing window over it, all of it in view.
+class WindowStage : public Scene {
+ public:
+  WindowStage(HWND frame, const SString& png, const SString& otherPng) : Scene(SYMCLS_SSymRectangle, png, otherPng) {
+    view = new SSymViewEdit();
+    view->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, SWnd::FromHandle(frame), 7);
+    view->SetDiagram(diagram->Diagram());
+    view->OnActivate(1);
+    view->SetFocus();
+    // A print scale stored (the print dialog changes it and puts it back;
+    // an undo of the first one set would store the 100 it read in place of
+    // none).
+    diagram->SetScale(90);
+    {
+      SRepCreateContext step(Session());
+      SComOut<ISRepObject> made;
+      Session()->CreateObject(CLSID_SSymText, IID_ISRepObject, made.Void());
+      text = SComWrap<ISSymbol>(made.Get());
+      SComWrap<ISSymbolInit>(made.Get())->InitialSymRect(SSymRect(6000, -6000, 10800, -8400));
+      diagram->Add(text.Get());
+      SComWrap<ISSymText>(made.Get())->SetText(SString(u"Model"), 0);
+    }
+    view->ShowAll();
+    ::UpdateWindow(view->GetSafeHwnd());
+    // A plain click on no symbol, as a person's last gesture: the window
+    // remembers that its last capture ended with the release.
+    PlayInWindow(view, Click(Client(SSymPoint(8000, -3000))));
+    SComTable<ISSymbol> top = SSymViewEdit::DiagramSymbols(diagram->Diagram());
+    for (ISSymbol* t : top)
+      if (t->GetClipRect(0, 0) == SSymRect(12000, 3600, 16800, 0)) linked = SSymBase::FromInterface(t);
+    MarkMade();
+  }
+  ~WindowStage() override {
+    if (view && ::IsWindow(view->GetSafeHwnd())) view->DestroyWindow();
+  }
+  // The scene's state without the objects deleted (a line of their class
+  // alone, which only a run that saw them alive shows).
+  std::string Now() override {
+    std::istringstream all(Scene::Now());
+    std::string out, line;
+    while (std::getline(all, line))
+      if (line.find(' ') != std::string::npos || line.find('=') != std::string::npos || line.empty()) out += line + "\n";
+    return out;
+  }
+  // The link the scene joins its box with.
+  ISSymbol* LinkSym() {
+    for (ISSymbol* t : SSymViewEdit::DiagramSymbols(diagram->Diagram()))
+      if (!SComWrap<ISSymLink>(t).IsNull()) return t;
+    return nullptr;
+  }
+  // A point of the diagram as a client point of the window.
+  POINT Client(const SSymPoint& p) { return view->GetCanvas().VPtoDP(p); }
+
+  SSymViewEdit* view = nullptr;
+  SSymBase* linked = nullptr;  // the box the scene's link joins to its box
+  SComWrap<ISSymbol> text;     // a text symbol
+};
+
+// A row of the window faces: a name, and a call with one of two values on a
+// stage made afresh; false where it does not apply.
+struct WindowRow {
+  std::string name;
+  std::function<bool(WindowStage&, int turn)> call;
+};
+
+// The current tool of the window, once the tool of `record` is chosen, as
+// its capture.
+ISSymViewCapture* ToolCapture(WindowStage& s, const SClassInfo* record) {
+  s.view->SetTool(record, 0);
+  return dynamic_cast<ISSymViewCapture*>(s.view->GetCurrentTool());
+}
+
+std::vector<WindowRow> WindowRows() {
+  return {
+      {"ISSymToolHost::AttachSymbol",
+       [](WindowStage& s, int turn) {
+         SComOut<ISRepObject> made;
+         if (s.Session()->CreateObject(CLSID_SSymRectangle, IID_ISRepObject, made.Void()) != S_OK || !made) return false;
+         SComWrap<ISSymbol> symbol(made.Get());
+         SComWrap<ISSymbolInit>(made.Get())->InitialSymRect(SSymRect(6000, 3600 + 600 * turn, 9600, 0));
+         return static_cast<ISSymToolHost*>(s.view)->AttachSymbol(symbol.Get(), 1) != nullptr;
+       }},
+      {"ISSymToolHost::DeleteSelection",
+       [](WindowStage& s, int turn) {
+         s.view->SelectSymbol((turn ? s.symbol : s.source)->Sym(), 1);
+         static_cast<ISSymToolHost*>(s.view)->DeleteSelection();
+         return true;
+       }},
+      {"ISSymViewCapture::CaptureDrop",
+       [](WindowStage& s, int turn) {
+         ISSymViewCapture* tool = ToolCapture(s, &SSymToolRectangle::__clsinf);
+         if (!tool) return false;
+         const SSymPoint from(6000, 3600), to(9600 + 600 * turn, 0);
+         tool->CaptureStart(SMouseFlags(0), from);
+         tool->CaptureOver(SMouseFlags(0), to);
+         tool->CaptureDrop(SMouseFlags(0), to);
+         return true;
+       }},
+      // Dragged with the mouse and dropped inside its own window: the drop
+      // moves the selection.
+      {"ISSymToolHost::DragSelection",
+       [](WindowStage& s, int turn) {
+         s.view->SelectSymbol(s.symbol->Sym(), 1);
+         const SSymPoint from(2400, 1800);
+         const POINT press = s.Client(from), drop = s.Client(SSymPoint(2400 + 1800 * (turn + 1), -1800));
+         POINT a = press, b = drop;
+         ::ClientToScreen(s.view->GetSafeHwnd(), &a);
+         ::ClientToScreen(s.view->GetSafeHwnd(), &b);
+         ::SetCursorPos(a.x, a.y);
+         KvSetKeyState(VK_LBUTTON, true);
+         const DWORD t = GetTickCount() + 1;
+         KvPlayInput({KvMouseItem(t, WM_MOUSEMOVE, a.x + 30, a.y + 30), KvMouseItem(t + 10, WM_MOUSEMOVE, b.x, b.y),
+                      KvMouseItem(t + 20, WM_MOUSEMOVE, b.x + 1, b.y), KvMouseItem(t + 30, WM_LBUTTONUP, b.x + 1, b.y)});
+         static_cast<ISSymToolHost*>(s.view)->DragSelection(from);
+         KvClearInput();
+         KvSetKeyState(VK_LBUTTON, false);
+         KvAdvanceClock(1000);
+         return true;
+       }},
+      // A text tool's capture ended by the release of a plain click (the
+      // window's last capture was one): a text of the default size at the
+      // press.
+      {"ISSymViewCapture::CaptureCancel",
+       [](WindowStage& s, int) {
+         if (s.view->GetDragWaitEnd() != WM_LBUTTONUP) return false;
+         ISSymViewCapture* tool = ToolCapture(s, &SSymToolText::__clsinf);
+         if (!tool) return false;
+         tool->CaptureCancel();
+         return true;
+       }},
+      // Control pressed on a segment of the selected link: the pointer
+      // tool's capture inserts a point there as it starts, then drags it.
+      {"ISSymViewCapture::CaptureStart",
+       [](WindowStage& s, int turn) {
+         SComWrap<ISSymbol> link(s.LinkSym());
+         if (link.IsNull()) return false;
+         s.view->SelectSymbol(link.Get(), 1);
+         // (On the segment whether or not the box it starts from moved up.)
+         const POINT at = s.Client(SSymPoint(5400, 1800));
+         const POINT to{at.x, at.y + 20 * (turn + 1)};
+         PlayInWindow(s.view, WithKeys(DragScript(at, to), KeysControl));
+         return true;
+       }},
+      // The print command's dialog, its scale picked (200 %) and then
+      // cancelled: nothing printed, the diagram's settings put back.
+      {"ISSymPrintDialog::DoModal",
+       [](WindowStage& s, int turn) {
+         KvQueueDialogAnswer({{}, false, {KvPick(SSymPrintDlg::ScaleId, 12 + turn)}});
+         s.view->DoFilePrint(s.diagram->Diagram());
+         KvDialogReset();
+         return true;
+       }},
+      // The same dialog answered OK: the pages printed at the scale picked,
+      // then the diagram's settings put back.
+      {"ISSymPrintDialog::RestoreDiagramSettings",
+       [](WindowStage& s, int turn) {
+         KvQueueDialogAnswer({{}, true, {KvPick(SSymPrintDlg::ScaleId, 12 + turn)}});
+         s.view->DoFilePrint(s.diagram->Diagram());
+         KvDialogReset();
+         return true;
+       }},
+  };
+}
+
+class HeldBackWindow : public HeldBackScenes {
+ protected:
+  void SetUp() override {
+    HeldBackScenes::SetUp();
+    KvWindowsReset();
+    KvDialogReset();
+    m_printFolder = KvGetPrintFolder();
+    KvSetPrintFolder(m_dir.path.string());
+    SExceptionDialog::SetQuiet(true);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = u"HeldBackWindowFrame";
+    RegisterClassW(&wc);
+    m_frame = CreateWindowExW(0, u"HeldBackWindowFrame", u"frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                              nullptr, nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    SExceptionDialog::SetQuiet(false);
+    KvSetPrintFolder(m_printFolder);
+    KvDialogReset();
+    KvWindowsReset();
+    HeldBackScenes::TearDown();
+  }
+  StageMaker WindowMaker() {
+    return [this]() -> std::unique_ptr<Stage> { return std::make_unique<WindowStage>(m_frame, m_png, m_otherPng); };
+  }
+  static StageChange Row(const WindowRow& row, int turn) {
+    return [row, turn](Stage& s) { row.call(static_cast<WindowStage&>(s), turn); };
+  }
+
+  HWND m_frame = nullptr;
+  std::string m_printFolder;
+};
+
+// Every row of the window faces, called in a lockout that holds changes of
+// the scene's box and of another box back: one that stores at once has
+// first made what the lockout held back. Each alone, and beside a
+// held-back move of the box it touches in both orders, applied, undone,
+// redone and abandoned against the same given directly.
+TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
+  const StageChange moveBox = [](Stage& s) { static_cast<WindowStage&>(s).linked->MoveBy(SSymSize(0, 600), 1); };
+  for (const WindowRow& row : WindowRows()) {
+    SCOPED_TRACE(row.name);
+    std::string fault;
+    const Way way = ProbeInLockout(WindowMaker(), [&](Stage& s) { return row.call(static_cast<WindowStage&>(s), 1); }, fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_NE(way, Way::None) << "the row changes nothing";
+    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1)});
+    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveBox, Row(row, 1)});
+    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1), moveBox});
+  }
+}
+
+}  // namespace
+}  // namespace heldback
