@@ -158,8 +158,11 @@ void SSymPolyBase::OnUpdateAttribute(LONG id) {
       pts.FormatLink();
       if (!(pts == ListPt)) SetListPt(pts, 0, 0, 0);
     }
+    // Fitting the rectangle tells the spatial index, whether it changed or
+    // not (a style changes what the line covers, its curve and arrowheads,
+    // without moving its points); the attribute's change marked the line
+    // and the session changed.
     RecomputeClipRect(0, 0);
-    MarkModified();  // (the spatial index follows the area)
   }
   SSymStd::OnUpdateAttribute(id);
 }
