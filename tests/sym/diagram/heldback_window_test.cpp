@@ -19,6 +19,34 @@
 namespace heldback {
 namespace {
 
+// A host's symbol of a model object that completes its links as the sample
+// host's does: it joins itself to a partner with a new link in its diagram.
+class TLinkingSym : public SRepFaces<TLinkingSym, TSym, ISSymObject> {
+ public:
+  TLinkingSym(ISRepSession* s, SSymRect r) : SRepFaces(s, r) {}
+  HRESULT GetModelObject(ISRepObject** out) override {
+    *out = nullptr;
+    return S_FALSE;
+  }
+  std::uintptr_t GetIdent() override { return 0; }
+  void OnAttachedToComposite() override {}
+  void CompleteLink(int) override {
+    SComOut<ISSymDiagram> diagram;
+    SComOut<ISRepObject> made;
+    if (!partner || Sym()->GetDiagram(&diagram) != S_OK || !diagram ||
+        !GetSessionImpl() ||
+        GetSessionImpl()->CreateObject(CLSID_SSymLinkSym, IID_ISRepObject, made.Void()) != S_OK || !made)
+      return;
+    auto* link = dynamic_cast<SSymLinkBase*>(SRepObject::FromInterface(made.Get()));
+    const SSymPoint a = GetClipRect(0, 0).GetCenter(), b = partner->GetClipRect(0, 0).GetCenter();
+    link->ListPt = SSymListPt({a, b});
+    link->AttachSym(0, Linkable(), a);
+    link->AttachSym(1, partner->Linkable(), b);
+    diagram->Add(link->Sym());
+  }
+  SSymBase* partner = nullptr;
+};
+
 // A scene's diagram with an editing window over it, all of it in view.
 class WindowStage : public Scene {
  public:
@@ -40,6 +68,11 @@ class WindowStage : public Scene {
       SComWrap<ISSymbolInit>(made.Get())->InitialSymRect(SSymRect(6000, -6000, 10800, -8400));
       diagram->Add(text.Get());
       SComWrap<ISSymText>(made.Get())->SetText(SString(u"Model"), 0);
+      host = new TLinkingSym(Session(), SSymRect(18000, -6000, 22800, -9600));
+      host->AddRef();
+      host->SetSession(Rep());
+      host->partner = apart;
+      diagram->Add(host->Sym());
     }
     view->ShowAll();
     ::UpdateWindow(view->GetSafeHwnd());
@@ -53,6 +86,7 @@ class WindowStage : public Scene {
   }
   ~WindowStage() override {
     if (view && ::IsWindow(view->GetSafeHwnd())) view->DestroyWindow();
+    if (host) host->Release();
   }
   // The scene's state without the objects deleted (a line of their class
   // alone, which only a run that saw them alive shows).
@@ -75,6 +109,7 @@ class WindowStage : public Scene {
   SSymViewEdit* view = nullptr;
   SSymBase* linked = nullptr;  // the box the scene's link joins to its box
   SComWrap<ISSymbol> text;     // a text symbol
+  TLinkingSym* host = nullptr;  // a host's symbol that links itself to the box apart
 };
 
 // A row of the window faces: a name, and a call with one of two values on a
@@ -180,6 +215,27 @@ std::vector<WindowRow> WindowRows() {
          KvDialogReset();
          return true;
        }},
+      // A text edited in place: typed, then Enter.
+      {"ISSymInPlaceEditor::Execute",
+       [](WindowStage& s, int turn) {
+         if (s.text.IsNull()) return false;
+         s.view->SelectSymbol(s.text.Get(), 1);
+         std::vector<KvInputItem> typed = Then(TypeScript(turn ? u"Orders" : u"Lines"), KeyScript(VK_RETURN));
+         const DWORD now = GetTickCount() + 1;
+         for (KvInputItem& i : typed) i.time += now;
+         KvPlayInput(typed);
+         s.view->OnEditInPlace();
+         KvClearInput();
+         KvAdvanceClock(1000);
+         return true;
+       }},
+      // A host completing the links of its symbol's model object.
+      {"ISSymObject::CompleteLink",
+       [](WindowStage& s, int turn) {
+         if (!s.host) return false;
+         SComWrap<ISSymObject>(s.host->Sym())->CompleteLink(turn);
+         return true;
+       }},
   };
 }
 
@@ -223,7 +279,7 @@ class HeldBackWindow : public HeldBackScenes {
 // held-back move of the box it touches in both orders, applied, undone,
 // redone and abandoned against the same given directly.
 TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
-  const StageChange moveBox = [](Stage& s) { static_cast<WindowStage&>(s).linked->MoveBy(SSymSize(0, 600), 1); };
+  const StageChange moveLinked = [](Stage& s) { static_cast<WindowStage&>(s).linked->MoveBy(SSymSize(0, 600), 1); };
   for (const WindowRow& row : WindowRows()) {
     SCOPED_TRACE(row.name);
     std::string fault;
@@ -231,8 +287,8 @@ TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
     EXPECT_EQ(fault, "");
     EXPECT_NE(way, Way::None) << "the row changes nothing";
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1)});
-    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveBox, Row(row, 1)});
-    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1), moveBox});
+    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveLinked, Row(row, 1)});
+    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1), moveLinked});
   }
 }
 
