@@ -11,6 +11,9 @@
 #include "support/heldback_scene.h"
 #include "support/tools_fixture.h"
 #include "sym/dialogs/symprintdlg.h"
+#include "sym/links/symlinetext.h"
+#include "sym/subobjects/symsubtext.h"
+#include "sym/symbol/symintfeditor.h"
 #include "sym/tools/symtool.h"
 #include "sym/tools/symtoolshape.h"
 #include "win/winctrl.h"
@@ -68,6 +71,11 @@ class WindowStage : public Scene {
       SComWrap<ISSymbolInit>(made.Get())->InitialSymRect(SSymRect(6000, -6000, 10800, -8400));
       diagram->Add(text.Get());
       SComWrap<ISSymText>(made.Get())->SetText(SString(u"Model"), 0);
+      if (ISSymbol* link = LinkSym()) {
+        SRepVariant label;
+        label.SetTEXT(SString(u"Orders"));
+        SSymBase::FromInterface(link)->SetAttribute(SymAttr::CtrText, label);
+      }
       host = new TLinkingSym(Session(), SSymRect(18000, -6000, 22800, -9600));
       host->AddRef();
       host->SetSession(Rep());
@@ -234,6 +242,26 @@ std::vector<WindowRow> WindowRows() {
        [](WindowStage& s, int turn) {
          if (!s.host) return false;
          SComWrap<ISSymObject>(s.host->Sym())->CompleteLink(turn);
+         return true;
+       }},
+      // The link's label edited as a group of one compartment: typed,
+      // then Enter.
+      {"ISSymInPlaceEditor::ExecuteGroup",
+       [](WindowStage& s, int turn) {
+         auto* texts = dynamic_cast<SSymLineTextHelper*>(SSymBase::FromInterface(s.LinkSym()));
+         SSymSubText* label = texts ? texts->GetLabel(0) : nullptr;
+         std::unique_ptr<ISSymInPlaceEditor> editor(SSymCreateInPlaceEditor());
+         if (!label || !editor) return false;
+         STable<SSymSubsFonts*> members;
+         members.Add(label);
+         editor->InitGroup(s.view, label->GetClipRect(0, 0), members, 0, STable<LONG>());
+         std::vector<KvInputItem> typed = Then(TypeScript(turn ? u"Lines" : u"Items"), KeyScript(VK_RETURN));
+         const DWORD now = GetTickCount() + 1;
+         for (KvInputItem& i : typed) i.time += now;
+         KvPlayInput(typed);
+         editor->ExecuteGroup();
+         KvClearInput();
+         KvAdvanceClock(1000);
          return true;
        }},
   };
