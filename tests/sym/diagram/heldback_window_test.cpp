@@ -302,12 +302,18 @@ class HeldBackWindow : public HeldBackScenes {
 };
 
 // Every row of the window faces, called in a lockout that holds changes of
-// the scene's box and of another box back: one that stores at once has
-// first made what the lockout held back. Each alone, and beside a
-// held-back move of the box it touches in both orders, applied, undone,
-// redone and abandoned against the same given directly.
+// the scene's box and of the box apart back: one that stores at once has
+// first made what the lockout held back. Each alone, and after a held-back
+// move of the box the scene's link joins or of the box apart (the partner
+// of the host's new link), applied, undone, redone and abandoned against the
+// same given directly; and before a held-back move of the linked box. (A
+// move of the partner after the host's own setters is made with them in one
+// step when the lockout applies, as setters between two commands are, so
+// its new link is routed once, after the move; given in steps of their own
+// the link is routed before it: that pair is not compared.)
 TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   const StageChange moveLinked = [](Stage& s) { static_cast<WindowStage&>(s).linked->MoveBy(SSymSize(0, 600), 1); };
+  const StageChange moveApart = [](Stage& s) { s.ApartSymbol()->MoveBy(SSymSize(600, 0), 1); };
   for (const WindowRow& row : WindowRows()) {
     SCOPED_TRACE(row.name);
     std::string fault;
@@ -316,6 +322,7 @@ TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
     EXPECT_NE(way, Way::None) << "the row changes nothing";
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1)});
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveLinked, Row(row, 1)});
+    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveApart, Row(row, 1)});
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1), moveLinked});
   }
 }
