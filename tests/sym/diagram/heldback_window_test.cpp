@@ -14,7 +14,9 @@
 #include "sym/links/symlinetext.h"
 #include "sym/subobjects/symsubtext.h"
 #include "sym/symbol/symintfeditor.h"
+#include "sym/symbol/symintfrouter.h"
 #include "sym/tools/symtool.h"
+#include "sym/tools/symtoollasso.h"
 #include "sym/tools/symtoolshape.h"
 #include "win/winctrl.h"
 #include "win/winspool.h"
@@ -324,6 +326,84 @@ TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveLinked, Row(row, 1)});
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveApart, Row(row, 1)});
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1), moveLinked});
+  }
+}
+
+// The window's methods placed among those that change nothing stored,
+// called in a lockout that holds changes back: the stored state stays as it
+// was, nothing held back is made, and nothing more is held back.
+TEST_F(HeldBackWindow, TheMethodsThatChangeNothingStoreNothingInALockout) {
+  auto host = [](WindowStage& s) { return static_cast<ISSymToolHost*>(s.view); };
+  const std::vector<WindowRow> calls = {
+      {"select, then clear", [&](WindowStage& s, int) {
+         host(s)->SelectSymbol(s.symbol->Sym(), 1);
+         host(s)->Unselect(s.symbol->Sym(), 1);
+         host(s)->SelectAll();
+         host(s)->ClearSelection();
+         host(s)->SelectTypeOf(s.symbol->Sym()->GetSymbolType());
+         return host(s)->SelectionContains(s.symbol->Sym()) != 0;
+       }},
+      {"the selection's own face", [](WindowStage& s, int) {
+         ISSymSelection* selection = s.view->GetHostSelection();
+         SSymSelHandleBatch batch(selection);
+         selection->Add(s.apart->Sym(), 1);
+         selection->Clear(1);
+         return !selection->Contains(s.apart->Sym());
+       }},
+      {"zoom", [&](WindowStage& s, int) {
+         host(s)->SetScale(250);
+         host(s)->ShowAll();
+         return true;
+       }},
+      {"the lasso's outline, then the flip of tools", [&](WindowStage& s, int) {
+         host(s)->SelectSymbol(s.symbol->Sym(), 1);
+         s.view->SetTool(&SSymToolLasso::__clsinf, 0);
+         host(s)->FlipTools();
+         host(s)->FlipTools();
+         return true;
+       }},
+      {"trackers, the status bar, the editing timer", [&](WindowStage& s, int) {
+         delete host(s)->CreateTrackerSize(s.symbol->Sym(), SSymPoint(4800, 3600), 2);
+         delete host(s)->CreateTrackerPoly(SComWrap<ISSymPolyline>(s.LinkSym()).Get(), 0, SSymPoint(4800, 1800), 0);
+         host(s)->ShowStatusBarText(s.symbol->Sym());
+         host(s)->SetCurrentPoint(SSymPoint(2400, 1800));
+         host(s)->SetLongClick(1);
+         host(s)->CloseCompView();
+         return true;
+       }},
+      {"a tool's capture before its drop", [](WindowStage& s, int) {
+         ISSymViewCapture* tool = ToolCapture(s, &SSymToolRectangle::__clsinf);
+         if (!tool) return false;
+         tool->CaptureStart(SMouseFlags(0), SSymPoint(6000, 3600));
+         tool->CaptureOver(SMouseFlags(0), SSymPoint(9000, 0));
+         tool->CapturePreScroll();
+         tool->CapturePostScroll();
+         tool->CaptureQueryContinue(WM_MOUSEMOVE, SMouseFlags(0), SSymPoint(9000, 0));
+         tool->CaptureCancel();
+         return true;
+       }},
+      {"the router", [](WindowStage& s, int) {
+         ISSymEdgeRouter* router = SSymGetEdgeRouter();
+         if (!router) return false;
+         SComBag<ISSymbol> links;
+         links.Add(s.LinkSym());
+         router->ComputeBridges(links);
+         router->UpdateBridgesIndex(s.LinkSym(), SSymListPt({SSymPoint(8400, 1800)}));
+         router->AddSymbol(SComWrap<ISSymbol>(s.symbol->Sym()));
+         return true;
+       }},
+  };
+  for (const WindowRow& call : calls) {
+    SCOPED_TRACE(call.name);
+    std::string fault;
+    bool ran = false;
+    const auto run = [&](Stage& s) {
+      ran = call.call(static_cast<WindowStage&>(s), 0);
+      return true;
+    };
+    EXPECT_EQ(ProbeInLockout(WindowMaker(), run, fault), Way::None);
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(ran) << "the calls did not run as the scene was meant";
   }
 }
 
