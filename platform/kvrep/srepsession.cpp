@@ -107,8 +107,13 @@ void SRepContext::AddDoneFirst(SRepActionPtr action) {
     AddDone(std::move(action));
     return;
   }
-  m_actions.insert(m_actions.begin(), std::move(action));
-  m_done.insert(m_done.begin(), true);
+  // In front of the changes made since the last step made in the context
+  // ended (all of a step's): an applied lockout keeps the records of the
+  // steps made in it in front, each settled with its own first record,
+  // which an undo runs after this one.
+  const auto at = static_cast<std::ptrdiff_t>(std::min(static_cast<std::size_t>(m_endedAt), m_actions.size()));
+  m_actions.insert(m_actions.begin() + at, std::move(action));
+  m_done.insert(m_done.begin() + at, true);
 }
 
 SRepActionBase* SRepContext::GetAction(int index) {

@@ -69,9 +69,11 @@ class SRepContext final : public ISRepContext {
   // A record of a change already made that must be the step's first: an
   // undo runs it after every other record of the step (a record that gives
   // back what the step's other records leave otherwise, such as rectangles
-  // worked out from other symbols). Meant for steps, which hold no pending
-  // records; a context that holds some (a lockout) adds it at the end, as
-  // AddDone does, and its pending records keep their positions.
+  // worked out from other symbols). In an applied lockout it goes in front
+  // of the changes made since the steps made in it, whose records stay in
+  // front of it. Meant for steps, which hold no pending records; a context
+  // that holds some (a lockout) adds it at the end, as AddDone does, and
+  // its pending records keep their positions.
   void AddDoneFirst(SRepActionPtr action);
   // The last record, which a new change of the same kind may join: in a
   // lockout only a pending one (a record of a change made there holds the

@@ -96,10 +96,11 @@ class TRunRecord final : public SRepActionBase {
 };
 
 // A record a step must hold first goes in front of the step's records, so
-// that an undo runs it last; a lockout holding pending records takes it at
-// the end, where their positions, their index and what is taken out as
-// pending stay as they were.
-TEST_F(RepPending, ARecordHeldFirstGoesInFrontOfAStepAndAfterALockoutsPendingRecords) {
+// that an undo runs it last; in an applied lockout, in front of what was
+// changed since the steps made in it, whose records an undo runs after it;
+// a lockout holding pending records takes it at the end, where their
+// positions, their index and what is taken out as pending stay as they were.
+TEST_F(RepPending, ARecordHeldFirstGoesInFrontOfWhatItsStepChangedAndAfterALockoutsPendingRecords) {
   std::string runs;
   {
     SRepCreateContext step(static_cast<ISRepSession*>(session));
@@ -110,6 +111,19 @@ TEST_F(RepPending, ARecordHeldFirstGoesInFrontOfAStepAndAfterALockoutsPendingRec
   }
   ASSERT_EQ(S_OK, session->Undo());
   EXPECT_EQ(runs, "baF");
+
+  runs.clear();
+  {
+    SRepLockoutContext applied(session);
+    auto* ctx = static_cast<SRepContext*>(applied.GetContext());
+    ASSERT_EQ(S_OK, ctx->AddAction(std::make_unique<TRunRecord>(runs, 'm')));  // made by Apply, in a step
+    ASSERT_EQ(S_OK, applied.Apply());
+    ctx->AddDone(std::make_unique<TRunRecord>(runs, 'p'));
+    ctx->AddDoneFirst(std::make_unique<TRunRecord>(runs, 'F'));
+  }
+  runs.clear();
+  ASSERT_EQ(S_OK, session->Undo());
+  EXPECT_EQ(runs, "pFm");
 
   SRepLockoutContext lock(session);
   auto* ctx = static_cast<SRepContext*>(lock.GetContext());

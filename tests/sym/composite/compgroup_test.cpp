@@ -829,6 +829,31 @@ TEST_F(CompGroup, ALockoutDefersMembershipAndMovesUntilItApplies) {
   EXPECT_EQ(g->m_rect, SSymRect(500, 1000, 3500, 0));
 }
 
+// A lockout applied and then changed further is one step: its undo gives a
+// group whose member both changes moved the rectangle it had before the
+// lockout, and its redo the one the last change left.
+TEST_F(CompGroup, TheUndoOfAnAppliedLockoutChangedFurtherGivesTheGroupItsRectangleFromBefore) {
+  SSymGroup* g = Group();
+  SSymRectangle* a = Member(SSymRect(0, 1000, 1000, 0));
+  SSymRectangle* b = Member(SSymRect(2000, 1000, 3000, 0));
+  g->Add(a->Sym());
+  g->Add(b->Sym());
+  const SSymRect before = g->m_rect;
+  {
+    SRepLockoutContext lock(Session());
+    ASSERT_EQ(a->MoveBy(SSymSize(0, 500), 0), S_OK);
+    ASSERT_EQ(lock.Apply(), S_OK);
+    ASSERT_EQ(a->MoveBy(SSymSize(0, 500), 0), S_OK);
+  }
+  const SSymRect after = g->m_rect;
+  ASSERT_EQ(after, SSymRect(0, 2000, 3000, 0));
+  ASSERT_EQ(m_session->Undo(), S_OK);
+  EXPECT_EQ(a->m_rect, SSymRect(0, 1000, 1000, 0));
+  EXPECT_EQ(g->m_rect, before);
+  ASSERT_EQ(m_session->Redo(), S_OK);
+  EXPECT_EQ(g->m_rect, after);
+}
+
 // A group whose rectangle is not its members' union (one a host set with
 // cascading off, as a stored file may hold) fits its members when one of
 // them changes or leaves in a step; the undo gives back the rectangle it
