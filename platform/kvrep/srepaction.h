@@ -150,8 +150,10 @@ enum SRepActionType : LONG {
 // One attribute change of one object.
 class SRepActionAttr : public SRepActionBase {
  public:
-  // obj: counted; value: the value the next Execute stores.
-  SRepActionAttr(ISRepObject* obj, LONG id, const SRepVariant& value);
+  // obj: counted; value: the value the next Execute stores. absent: the
+  // next Execute takes the dynamic member away instead (the object did not
+  // hold it before the change), so that an undo leaves it as it was.
+  SRepActionAttr(ISRepObject* obj, LONG id, const SRepVariant& value, bool absent = false);
   ~SRepActionAttr() override;
   HRESULT Execute() override;
   bool IsEmpty() override;
@@ -171,4 +173,5 @@ class SRepActionAttr : public SRepActionBase {
   ISRepObject* m_obj;
   LONG m_id;
   SRepVariant m_value;
+  bool m_absent;
 };

@@ -73,6 +73,18 @@ Route RouteOf(const SRepObject* obj, SRepContext** ctxOut) {
   return Route::Direct;
 }
 
+// Whether an insertion that a lockout does not hold back (one side is new
+// in it, and the lockout holds back no change of such an object) first
+// makes what the lockout holds back: when the other side was there before
+// the lockout, that one changes at once, as a setter that stores at once
+// changes its object, and so after the held-back changes, as when the same
+// changes are given directly (a link made in a lockout joined its end
+// symbols before their held-back changes were made).
+bool MakesPendingFirst(SRepContext* ctx, SRepObject* a, SRepObject* b) {
+  return ctx && ctx->GetKind() == SRepContext::Kind::Lockout && ctx->HasPending() &&
+         !(ctx->IsObjectInContext(a) && ctx->IsObjectInContext(b));
+}
+
 // Keeps a record of a change already made in the open context, if any.
 void RecordDone(SRepContext* ctx, SRepActionPtr action) {
   if (!ctx || ctx->GetKind() == SRepContext::Kind::Applying) return;
@@ -315,6 +327,11 @@ HRESULT SRepCollection::Insert(ISRepObject* obj, LONG pos) {
   Route r = RouteOf(a, &ctx);
   if (r == Route::Pending && ctx->IsObjectInContext(obj)) r = Route::Direct;
   if (r == Route::Pending) return ctx->AddAction(std::make_unique<SRepActionCol>(a, m_id, b, pos, -1, true));
+  if (MakesPendingFirst(ctx, a, b)) {
+    s->MakeLockoutPending();
+    if (SRepObject::IsLinked(a, m_id, b)) return E_INVALIDARG;
+    if (pos > GetCount()) pos = -1;
+  }
   int posA = pos < 0 ? GetCount() : pos;
   int posB = b->Collection(m_id ^ SRepReverseBit)->GetCount();
   // Recorded first: a hook that throws still leaves an undoable change.
@@ -607,10 +624,23 @@ HRESULT SRepObject::SetAttribute(LONG id, const SRepVariant& value) {
     if (k == Kind::Field) e->field->set(this, old);
     return ctx->AddAction(std::make_unique<SRepActionAttr>(this, id, now));
   }
+  // A dynamic member set for the first time is taken away again by the
+  // undo (it read as its default, but was not held).
+  const bool absent = k == Kind::Dynamic && !m_dynamic.count(id);
   if (k == Kind::Dynamic) m_dynamic[id] = now;
-  RecordDone(ctx, std::make_unique<SRepActionAttr>(this, id, old));
+  RecordDone(ctx, std::make_unique<SRepActionAttr>(this, id, old, absent));
   NotifyChange(id);
   return S_OK;
+}
+
+bool SRepObject::LacksDynamicMember(LONG id) const {
+  const SPropertyEntry* e;
+  const SRepAttrDef* d;
+  return Resolve(id, &e, &d) == Kind::Dynamic && !m_dynamic.count(id);
+}
+
+void SRepObject::RawDropDynamicMember(LONG id) {
+  if (m_dynamic.erase(id)) NotifyChange(id);
 }
 
 HRESULT SRepObject::GetAttributeDefault(LONG id, SRepVariant* value) {
@@ -1215,8 +1245,8 @@ void SRepObjIteratorBase::Clear() {
 }
 
 // ---- SRepActionAttr ----------------------------------------------------------------
-SRepActionAttr::SRepActionAttr(ISRepObject* obj, LONG id, const SRepVariant& value)
-    : m_obj(obj), m_id(id), m_value(value) {
+SRepActionAttr::SRepActionAttr(ISRepObject* obj, LONG id, const SRepVariant& value, bool absent)
+    : m_obj(obj), m_id(id), m_value(value), m_absent(absent) {
   m_type = SRepAction_Attr;
   if (m_obj) m_obj->AddRef();
 }
@@ -1231,9 +1261,15 @@ HRESULT SRepActionAttr::Execute() {
   SRepObject* o = SRepObject::FromInterface(m_obj);
   HRESULT hr = o ? o->RawGetAttribute(m_id, &now) : m_obj->GetAttribute(m_id, &now);
   if (FAILED(hr)) return hr;
-  hr = o ? o->RawSetAttribute(m_id, m_value) : m_obj->SetAttribute(m_id, m_value);
-  if (FAILED(hr)) return hr;
+  const bool absentNow = o && o->LacksDynamicMember(m_id);
+  if (m_absent && o) {
+    o->RawDropDynamicMember(m_id);
+  } else {
+    hr = o ? o->RawSetAttribute(m_id, m_value) : m_obj->SetAttribute(m_id, m_value);
+    if (FAILED(hr)) return hr;
+  }
   m_value = std::move(now);
+  m_absent = absentNow;
   return S_OK;
 }
 
@@ -1245,6 +1281,10 @@ bool SRepActionAttr::MakeChange(HRESULT& hr) {
 
 bool SRepActionAttr::IsEmpty() {
   if (!m_obj) return true;
+  if (m_absent) {
+    const SRepObject* o = SRepObject::FromInterface(m_obj);
+    return !o || o->LacksDynamicMember(m_id);
+  }
   SRepVariant now;
   return m_obj->GetAttribute(m_id, &now) == S_OK && now == m_value;
 }

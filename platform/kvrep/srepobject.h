@@ -213,6 +213,10 @@ class SRepObject : public ISRepObjectBase {
   // repository itself, such as the objects a data source carries).
   SRepCollection* OneSidedCollection(LONG id);
   BOOL HasDynamicMember(LONG id) const { return m_dynamic.count(id) != 0; }
+  // Whether id names a dynamic member of the class that the object does not
+  // hold (it reads as its default); and takes such a member away again.
+  bool LacksDynamicMember(LONG id) const;
+  void RawDropDynamicMember(LONG id);
   const std::map<LONG, SRepVariant>& GetDynamicMembers() const { return m_dynamic; }
   // True when collection id holds the object's children.
   bool IsOwning(LONG id) const;

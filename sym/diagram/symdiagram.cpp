@@ -459,6 +459,14 @@ HRESULT SSymDiagramImpl::Add(ISSymbol* symbol) {
   if (obj.IsNull()) return E_NOINTERFACE;
   SRepCollection* col = Collection(IdSymbols);
   if (col->GetPos(obj) >= 0) return S_FALSE;
+  // A symbol made in a lockout goes into the diagram at once (a lockout
+  // holds back no change of an object new in it): what the lockout holds
+  // back is made first, so that the symbol takes its place after those
+  // changes, as it does when the same changes are given directly.
+  if (SRepSession* session = GetSessionImpl())
+    if (SRepContext* ctx = session->Current();
+        ctx && ctx->GetKind() == SRepContext::Kind::Lockout && ctx->IsObjectInContext(obj))
+      session->MakeLockoutPending();
   if (const HRESULT hr = SSymTakeFromOtherOwners(symbol, this); FAILED(hr)) return hr;
   const int n = static_cast<int>(col->GetCount());
   auto item = [&](int i) { return static_cast<ISRepObject*>(col->GetAt(i)); };
@@ -856,6 +864,13 @@ SSymDispPref* SSymDiagramImpl::GetDispPrefPtr() {
   // A session that cannot take changes now makes no preferences: they are
   // made on a later request.
   if (session && session->IsBusy()) return nullptr;
+  // Made in a lockout, the preferences read their text as the diagram
+  // stores it, and write the defaults into it when it holds none, at once:
+  // what the lockout holds back is made first, so that they read a text
+  // held back and their defaults land after those changes, as outside the
+  // lockout. (They read a held-back text that an abandoned lockout then
+  // dropped, and kept its values.)
+  if (session) session->MakeLockoutPending();
   {
     SProfilerHelper profile(session ? "CreateDisplayPreferences" : "CreateDisplayPreferences2");
     // Making the preferences is no step of the user's: whatever context is
@@ -924,7 +939,13 @@ void SSymDiagramImpl::OnUpdateAttribute(LONG id) {
       break;
     }
     case IdPgOrientation:
-      if (m_pPageSetup) {
+      // An undo or a redo gives the paper and the margins back through
+      // their own records: turning them here again wrote over what it gave
+      // back (the undo of a first orientation left a paper size the diagram
+      // did not have).
+      if (m_pPageSetup && IsInUndoContext()) {
+        ShowNewPages();
+      } else if (m_pPageSetup) {
         SRep_Point p = GetPaperSize();
         const SRep_Rect m = GetMargins();
         if (p == SRep_Point_null) {

@@ -144,10 +144,9 @@ class SSymDiagramImpl : public SSymDiagramMem {
   SBlob GetContent() override { return SBlob(); }
   HRESULT PutContent(const SBlob&) override { return S_OK; }
   LONG GetPgSize() override { return m_nPageSize; }
-  HRESULT PutPgSize(LONG size) override {
-    m_nPageSize = size;
-    return S_OK;
-  }
+  // The page size is kept by the diagram, not by the repository: it is
+  // stored at once, with no record, after what a lockout holds back.
+  HRESULT PutPgSize(LONG size) override;
   LONG GetPgFormat() override;
   HRESULT PutPgFormat(LONG format) override;
   BOOL CanShowSym(REFCLSID clsid) const;

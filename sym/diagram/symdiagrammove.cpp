@@ -4,6 +4,7 @@
 // and records nothing of its own: every change it makes is a model change
 // of that step.
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,14 @@ void ReorderTreeChildren(ISSymbol* parent, bool vertical) {
 
 void SSymDiagramImpl::UpdateSymMove(const SComBag<ISSymbol>& moved, const SSymSize& offset, SSymViewEdit* view) {
   if (moved.GetCount() == 0) return;
+  // Called in a lockout rather than in the mover's step, it is a step of its
+  // own, which first makes what the lockout holds back: its changes work
+  // out positions in collections from what the collections hold, which
+  // held-back changes do not change (the moves of a tree's children, held
+  // back, were made from positions the earlier ones had left stale, and
+  // gave another order).
+  std::optional<SRepCreateContext> step;
+  if (InLockoutContext()) step.emplace(static_cast<ISRepSession*>(GetSessionImpl()));
   SSymDispPref* prefs = GetDispPrefPtr();
   if (!prefs) return;
 

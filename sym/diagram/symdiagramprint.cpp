@@ -18,6 +18,7 @@
 #include "kvcore/sinteraction.h"
 #include "kvcore/swinapp.h"
 #include "kvlib/slibitemmanager.h"
+#include "kvrep/srepsession.h"
 #include "kvrep/sreptypelib.h"
 #include "sym/diagram/symdiagram.h"
 #include "sym/diagram/symview.h"
@@ -100,6 +101,12 @@ SPrinterCache* SSymDiagramImpl::GetPageSetup() {
     SetMargins(SRep_Rect{printerMargins.left, printerMargins.top, printerMargins.right, printerMargins.bottom});
   if (!paperSet) SetPaperSize(SRep_Point{printerPaper.x, printerPaper.y});
   return m_pPageSetup.get();
+}
+
+HRESULT SSymDiagramImpl::PutPgSize(LONG size) {
+  if (SRepSession* session = GetSessionImpl()) session->MakeLockoutPending();
+  m_nPageSize = size;
+  return S_OK;
 }
 
 void SSymDiagramImpl::DuplicatePageSetup(const SPrinterCache& source) {

@@ -1,6 +1,7 @@
 #include "sym/diagram/symdisppref.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "kvcore/scomwrap.h"
@@ -200,6 +201,15 @@ HRESULT SSymDispPref::Save() {
 // The value goes where the diagram's own values go, and the cached member
 // with it, so that the trees read the new orientation at once.
 bool SSymDispPref::SetTreeOrientation(int vertical) {
+  // The preferences take the value at once and the diagram keeps their text
+  // with a record: in a lockout this is a step of its own, which first makes
+  // what the lockout holds back, so that an abandoned lockout takes the text
+  // back, and the preferences read it again, as an undo does. (Held back,
+  // the text was dropped with the lockout and the preferences kept the
+  // orientation.)
+  std::optional<SRepCreateContext> step;
+  if (const SRepObject* diagram = SRepObject::FromInterface(m_pDiagram); diagram && diagram->InLockoutContext())
+    step.emplace(m_pDiagram);
   if (SetValue(GetGeneralPath(), SString(u"TreeVert"), vertical ? 1 : 0, LocDiagram) != 0) return false;
   return SUCCEEDED(Save());
 }

@@ -523,6 +523,8 @@ HRESULT SSymPictureFile::SetPath(const SString& path) {
 HRESULT SSymPictureFile::SetContent(const SBlob& content) {
   SBlob current;
   if (SUCCEEDED(SSymPictureFileImpl::GetContent(current)) && current == content) return S_FALSE;
+  // Stored at once, with no record: after what a lockout holds back.
+  if (SRepSession* session = GetSessionImpl()) session->MakeLockoutPending();
   const HRESULT hr = PutContent(content);
   if (hr != S_OK) return hr;
   _PostSetAttribute(A::Content);
@@ -530,6 +532,8 @@ HRESULT SSymPictureFile::SetContent(const SBlob& content) {
 }
 
 void SSymPictureFile::SetPicture(SPictureInfo* picture) {
+  // Stored at once, with no record: after what a lockout holds back.
+  if (SRepSession* session = GetSessionImpl()) session->MakeLockoutPending();
   m_pPicture = picture;
   m_nUsage = 0;
 }

@@ -2,11 +2,13 @@
 // functions over the owner tree. Every walk up a chain of owners is bounded,
 // so that a cycle of owners ends the walk instead of looping.
 #include <array>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "kvcore/scascade.h"
+#include "kvrep/srepsession.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfview.h"
 
@@ -75,9 +77,19 @@ HRESULT SSymTakeFromOtherOwners(ISSymbol* symbol, ISRepObject* owner) {
       others.emplace_back(holder.Get());
   }
   SComWrap<ISSymbol> hold(symbol);  // the former owner may hold the only reference
-  for (const RepObjWrap& other : others) {
-    SComWrap<ISSymOwner> former(other.Get());
-    if (!former.IsNull()) former->Remove(symbol);
+  {
+    // In a lockout the symbol leaves its former owners in a step of its own,
+    // which first makes what the lockout holds back: held back, the symbol
+    // stayed in their collections, which refused it to the new owner, and
+    // the lockout, applied, took it out of one owner and put it into none.
+    std::optional<SRepCreateContext> step;
+    if (!others.empty())
+      if (const SRepObject* self = SRepObject::FromInterface(obj.Get()); self && self->InLockoutContext())
+        step.emplace(obj.Get());
+    for (const RepObjWrap& other : others) {
+      SComWrap<ISSymOwner> former(other.Get());
+      if (!former.IsNull()) former->Remove(symbol);
+    }
   }
   for (LONG i = 0, n = col->GetCount(); i < n; ++i) {
     SComOut<ISRepObject> holder;

@@ -30,6 +30,7 @@
 #include "sym/links/symlinkbase.h"
 #include "sym/links/symlinksym.h"
 #include "sym/links/sympolybase.h"
+#include "sym/shapes/sympicturefile.h"
 #include "sym/shapes/symrectfamily.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symstd.h"
@@ -96,7 +97,11 @@ class Scene : public Stage {
     d->m_swimlanes = 1;
     d->SetName(SString(u"Model"));  // (members entering a pool are arranged only in a named diagram)
     d->GetDispPrefPtr();  // (made when first asked for: made here, before any setter asks)
-    symbol = New<SSymBase>(g_symClasses[cls].clsid);
+    // The diagram and the picture file are no symbols: a box of the
+    // diagram stands in, whose change the probe holds back, and the rows of
+    // their faces act on the diagram and on a picture file the box shows.
+    const bool record = cls == SYMCLS_SSymDiagram || cls == SYMCLS_SSymPictureFile;
+    symbol = New<SSymBase>(record ? CLSID_SSymRectangle : g_symClasses[cls].clsid);
     if (!symbol) return;
     // Made in a step of its own, as a host makes a scene: the links settle
     // on their symbols' outlines at its end.
@@ -128,6 +133,24 @@ class Scene : public Stage {
     source->SetLineWidth(3);
     source->SetFillColor(0x0000C0);
     (void)png;
+    if (cls == SYMCLS_SSymDiagram) {
+      loose = Box(SSymRect(6000, 9600, 10800, 6000));  // of the session, in no diagram
+      m_seen.insert(loose);  // (in every dump, in the diagram or not)
+      SComWrap<ISSymText>(symbol->Sym())->SetText(SString(u"Orders and the billing of every order"), 0);
+    }
+    if (cls == SYMCLS_SSymPictureFile) {
+      // As a host keeps a picture: a picture file of the session holds its
+      // bytes under an identifier (fixed, so that scenes made alike share
+      // it), and the box shows it by that identifier.
+      auto* file = New<SSymPictureFile>(CLSID_SSymPictureFile);
+      pictureFile = file->Face();
+      m_seen.insert(file);
+      pictureFile->SetName(SString(u"bands"));
+      pictureFile->SetPictureID(kPictureId);
+      pictureFile->SetPictureType(SPictureInfo::ptBitmap);
+      pictureFile->SetContent(SBlob(kvtest::PngBytes(5, 3, 0xFF40A060u)));
+      SComWrap<ISSymCustomShape>(symbol->Sym())->SetCustomPictureID(kPictureId);
+    }
     // Every symbol ready as a tool or a first paint leaves it.
     for (SRepObject* o : m_own)
       if (auto* b = dynamic_cast<SSymBase*>(o); b && !(b->m_state & SSymBase::StateInitialized)) b->InitialSym(b->Sym());
@@ -207,7 +230,7 @@ class Scene : public Stage {
     for (const auto& [o, obj] : state.objects) lines.push_back(typeid(*o).name() + AttributesText(*obj));
     std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines) out += "\n" + line;
-    return out;
+    return out + RecordState();
   }
 
   const int cls;  // the class's index in the class table
@@ -216,6 +239,10 @@ class Scene : public Stage {
   SSymRectangle* apart = nullptr;
   SSymRectangle* source = nullptr;
   SSymRectangle* ends[2] = {};  // the boxes a link of the scene joins
+  SSymRectangle* loose = nullptr;  // the diagram's scene: a box in no diagram
+  ISSymPictureFile* pictureFile = nullptr;  // the picture file's scene: the file the box shows
+  // The identifier of the picture file's picture.
+  static constexpr GUID kPictureId = MakeGUID("{4B1D0C3E-7F2A-4E55-9A61-2C8E0B7D5F13}");
   std::map<DWORD, SRepVariant> freshAttrs;
   std::map<std::string, LONG> fresh;
   SSymListPt freshPoints;
@@ -251,6 +278,30 @@ class Scene : public Stage {
     if (l->IsDeleted() || !l->Sym()) return false;
     if (SComOut<ISSymOwner> o; l->Sym()->GetOwner(&o) != S_OK || !o) diagram->Add(l->Sym());
     return true;
+  }
+
+  // What the diagram and a picture file keep beyond their attributes: the
+  // diagram's page size and preferences, the picture a picture file holds.
+  std::string RecordState() {
+    std::string out;
+    if (cls == SYMCLS_SSymDiagram) {
+      SSymDispPref* prefs = diagram->HasDispPrefPtr() ? diagram->GetDispPrefPtr() : nullptr;
+      out += "\ndiagram page size " + std::to_string(diagram->GetPgSize()) + ", preferences " +
+             (prefs ? prefs->GetOptsText().ToUtf8() : std::string("none"));
+    }
+    if (pictureFile) {
+      SString name, path;
+      pictureFile->GetName(name);
+      pictureFile->GetPath(path);
+      SBlob content;
+      const HRESULT read = pictureFile->GetContent(content);
+      std::uint64_t hash = 1469598103934665603ull;
+      for (const BYTE b : content.GetBytes()) hash = (hash ^ b) * 1099511628211ull;
+      out += "\npicture file " + name.ToUtf8() + " type " + std::to_string(pictureFile->GetPictureType()) + " path " +
+             path.ToUtf8() + " content " + std::to_string(read) + " " + std::to_string(content.GetSize()) + " " +
+             std::to_string(hash);
+    }
+    return out;
   }
 
   SRepSession* m_session = nullptr;
