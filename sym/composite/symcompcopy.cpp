@@ -115,6 +115,7 @@ HRESULT SSymCompImpl::CopyChildrenSym(ISSymbol* source, ISSymbol* destination, i
                                       SMap<ISSymbol*, ISSymbol*>* map) {
   if (!source || !destination) return E_POINTER;
   if (!m_pSymbol || !m_pCompDef) return E_UNEXPECTED;
+  const Step step(*this);
   RepObj srcObj(source), dstObj(destination);
   if (Gone(srcObj) || Gone(dstObj)) return CO_E_OBJNOTCONNECTED;
   if (source->GetSymbolType() != destination->GetSymbolType()) return S_FALSE;

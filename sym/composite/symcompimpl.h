@@ -23,6 +23,8 @@
 // copy of children (symcompcopy.cpp); links over a set (symcomplinks.cpp).
 #pragma once
 
+#include <optional>
+
 #include "sym/composite/symcompdef.h"
 #include "sym/symbol/symbase.h"
 
@@ -115,6 +117,21 @@ class SSymCompImpl : public ISSymCompSym {
   // Called when the count reaches 0; the deriving class decides what it
   // frees (this object by default).
   virtual void FinalRelease() { delete this; }
+
+  // In a lockout, a step of its own for an operation on the composite (see
+  // SSymBase::AtOnceStep): a member's entry, a completion or a copy of
+  // children reads the members and the rectangles the composite stores as
+  // it goes, which held-back changes would leave as they were (nothing once
+  // the symbol is gone).
+  class Step {
+   public:
+    explicit Step(const SSymCompImpl& comp) {
+      if (comp.m_pSymbol) m_step.emplace(*comp.m_pSymbol);
+    }
+
+   private:
+    std::optional<SSymBase::AtOnceStep> m_step;
+  };
 
   // ---- membership helpers (symcompmember.cpp)
   // Puts the symbol into the Symbols collection (links at the front); 0 for

@@ -310,6 +310,7 @@ int SSymCompImpl::AttachChildSymbol(ISSymbol* symbol) {
 HRESULT SSymCompImpl::Add(ISSymbol* symbol) {
   if (!symbol) return E_POINTER;
   if (!m_pSymbol || !m_pCompDef) return E_UNEXPECTED;
+  const Step step(*this);
   ISSymbol* self = m_pSymbol->Sym();
   if (SRepAreSameObjects(symbol, self)) return S_FALSE;
   RepObjWrap obj(symbol);
@@ -523,6 +524,7 @@ int SSymCompImpl::CanAddAsChild(ISRepObject* candidate, LONG collection, const S
 // ---- completion -----------------------------------------------------------------------------------
 HRESULT SSymCompImpl::CompleteAllChildrenSym(int recursive) {
   if (!m_pSymbol || !m_pCompDef) return E_UNEXPECTED;
+  const Step step(*this);
   ISSymbol* self = m_pSymbol->Sym();
   if (SComWrap<ISSymCustomShape> shape(self); !shape.IsNull() && shape->GetCustomPicture()) return S_FALSE;
   SComOut<ISRepObject> model = GetModelObject();

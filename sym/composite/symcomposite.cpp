@@ -489,6 +489,10 @@ class SSymComposite::LinksFollow {
 };
 
 HRESULT SSymComposite::RecomputeClipRect(int redraw) {
+  // In a lockout, a step of its own: the group takes its members' union
+  // where the lockout's changes leave them, and the step keeps the
+  // rectangle it had, which no record holds otherwise.
+  const AtOnceStep step(*this);
   // Nested groups grow and shrink with their members: up the chain of
   // owners in place, as far as a rectangle changes (an owner over an
   // unchanged member keeps its own), so that a nest of any depth costs no
@@ -529,6 +533,10 @@ bool SSymComposite::ResumeFits() {
 
 // ---- members ---------------------------------------------------------------------------------------
 HRESULT SSymComposite::Clear(int redraw) {
+  // In a lockout, a step of its own: the collection empties from the front,
+  // read as it stands after each removal, which a held-back removal leaves
+  // as it was (every removal took the first member again).
+  const AtOnceStep step(*this);
   if (redraw) Redraw(nullptr);
   // The repository collection empties from the front, once per child; the
   // in-memory children follow only through the collection callbacks.

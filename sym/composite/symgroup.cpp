@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -572,6 +573,13 @@ HRESULT SSymGroup::SetFormat(const SSymFormatEx& format) {
 // ---- ISSymOwner ------------------------------------------------------------------------------------
 HRESULT SSymGroup::Add(ISSymbol* symbol) {
   if (!symbol) return E_POINTER;
+  // A symbol that leaves another owner for the group leaves it at once in a
+  // lockout (the diagram takes its symbols out so): the whole entry is then
+  // a step of its own, which first makes what the lockout holds back, so
+  // that the group fits itself and the links on it as the entry given
+  // directly does. A symbol of no owner enters held back.
+  std::optional<AtOnceStep> step;
+  if (SComOut<ISSymOwner> from; symbol->GetOwner(&from) == S_OK && from) step.emplace(*this);
   RepObjWrap obj(symbol);
   if (obj.IsNull() || SRepAreSameObjects(obj, Obj())) return E_INVALIDARG;
   // A group that holds this one cannot become its member: the nesting would close a cycle.
@@ -586,6 +594,10 @@ HRESULT SSymGroup::Add(ISSymbol* symbol) {
 
 HRESULT SSymGroup::Remove(ISSymbol* symbol) {
   if (!symbol) return E_POINTER;
+  // Held back in a lockout as a call: whether the group is left empty, and
+  // deletes itself, is read from what it stores, which a held-back removal
+  // leaves as it was until the lockout makes it.
+  KV_SYM_SETTER_CALL(Remove(symbol));
   HRESULT hr = S_FALSE;
   RepObjWrap obj(symbol);
   if (SRepCollection* symbols = FindCollection(SymAttr::Symbols); symbols && !obj.IsNull()) {

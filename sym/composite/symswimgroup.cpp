@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "kvrep/srepsession.h"
 #include "sym/composite/symswimpool.h"
@@ -99,12 +100,42 @@ HRESULT SSymSwimGroupOwner::Add(ISSymbol* symbol) {
   if (theirs && !SameObject(theirs, pool)) return E_INVALIDARG;
   if (Contains(symbol, 0)) return S_FALSE;
   if (const HRESULT hr = SSymCheckNesting(symbol, self->Sym()); FAILED(hr)) return hr;
+  // Held back in a lockout as a call, made again in the step that makes
+  // what the lockout holds, as the same entry given directly: its records
+  // alone, made as a redo is, leave out what the step keeps of the
+  // arrangement that follows.
+  SRepSetterCall call(self->GetSessionImpl(), [&] {
+    return [this, member = SComWrap<ISSymbol>(symbol), group = SComWrap<ISSymbol>(self->Sym())]() -> HRESULT {
+      (void)group;  // (the group, and this face of it, live as long as the call is kept)
+      return Add(member.Get());
+    };
+  });
+  // The arrangement that follows records no rectangle: the step keeps them,
+  // the newcomer's from before it came too.
+  std::optional<SSymSwimArrangeStep> keep;
+  if (SSymSwimLane* p = SSymSwimLane::FromInterface(pool)) keep.emplace(p, self->GetCurrentContext(), symbol);
   SComOut<ISSymOwner> from;
   if (symbol->GetOwner(&from) == S_OK && from) from->Remove(symbol);
   SComOut<ISRepClassCol> col = SubSymbolsCol(self->Obj());
   RepObjWrap obj(symbol);
   if (!col || obj.IsNull()) return E_FAIL;
   return col->Insert(obj, -1);
+}
+
+HRESULT SSymSwimGroupOwner::Remove(ISSymbol* symbol) {
+  SSymSwimGroup* self = GetOwnerT();
+  if (!symbol || !self) return ISSymOwnerImpl<SSymSwimGroup>::Remove(symbol);
+  // Held back in a lockout as a call, as Add is; the step keeps the
+  // rectangles of the arrangement that follows, as for Add.
+  SRepSetterCall call(self->GetSessionImpl(), [&] {
+    return [this, member = SComWrap<ISSymbol>(symbol), group = SComWrap<ISSymbol>(self->Sym())]() -> HRESULT {
+      (void)group;
+      return Remove(member.Get());
+    };
+  });
+  std::optional<SSymSwimArrangeStep> keep;
+  if (SSymSwimLane* pool = SSymSwimLane::FromInterface(self->GetSwimSym())) keep.emplace(pool, self->GetCurrentContext());
+  return ISSymOwnerImpl<SSymSwimGroup>::Remove(symbol);
 }
 
 // ---- life ---------------------------------------------------------------------------------------

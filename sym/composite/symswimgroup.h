@@ -38,8 +38,13 @@ class SSymSwimGroupOwner : public ISSymOwnerImpl<SSymSwimGroup> {
   // its current owner and appends it. Refused (E_INVALIDARG) for a null
   // symbol, a symbol that is neither a lane nor a group, a lane or group of
   // another pool, and the group itself or a group that holds it; nothing is
-  // taken from its owner then.
+  // taken from its owner then. A step that records keeps the rectangles
+  // the pool's arrangement gives, before and after it (the newcomer's
+  // too); in a lockout the entry is held back as a call, made again when
+  // the lockout makes what it holds.
   HRESULT Add(ISSymbol* symbol) override;
+  // Takes a member out, kept by the step and held back in a lockout as Add is.
+  HRESULT Remove(ISSymbol* symbol) override;
 
  protected:
   ~SSymSwimGroupOwner() = default;

@@ -62,10 +62,13 @@ void ArrangeRecorded(SSymSwimLane* pool, ISRepContext* ctx, int redraw) {
 
 int SSymSwimArrangeStep::s_open = 0;
 
-SSymSwimArrangeStep::SSymSwimArrangeStep(SSymSwimLane* pool, ISRepContext* ctx)
+SSymSwimArrangeStep::SSymSwimArrangeStep(SSymSwimLane* pool, ISRepContext* ctx, ISSymbol* joining)
     : m_pool(pool), m_ctx(s_open == 0 && ctx && ctx->IsRecording() ? ctx : nullptr) {
   ++s_open;
-  if (m_ctx) m_ctx->AddAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(PoolAndMembers(pool)), true));
+  if (!m_ctx) return;
+  std::vector<SComWrap<ISSymbol>> kept = PoolAndMembers(pool);
+  if (joining) kept.emplace_back(joining);
+  m_ctx->AddAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(kept), true));
 }
 
 SSymSwimArrangeStep::~SSymSwimArrangeStep() {
@@ -256,6 +259,9 @@ void SSymSwimLane::ArrangeLanesInStep(int redraw) { ArrangeRecorded(this, OpenCo
 
 void SSymSwimLane::ArrangeLanes(int redraw) {
   if (g_bInSwimGroupUpdate || (GetState() & RepStateNoArrange) || IsDeleted()) return;
+  // In a lockout, a step of its own: the arrangement writes the members'
+  // rectangles at once, from where the lockout's changes leave them.
+  const AtOnceStep step(*this);
   SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());
   if (diagram.IsNull()) return;
   ISSymDispPref* prefs = SSymGetDispPrefPtr(diagram.Get());
@@ -387,6 +393,9 @@ void SSymSwimLane::RotateLaneAt(ISSymbol* lane, const SSymPoint& anchor) {
 }
 
 void SSymSwimLane::ChangeOrientation() {
+  // In a lockout, a step of its own: the turn stores the orientation and
+  // turns the lanes at once, and records the rectangles it gives.
+  const AtOnceStep step(*this);
   SetCascadeAllowed noCascade(false);
   const SSymRect turned = TurnAboutCentre(GetClipRect(0, 0));
   SetAttrRect(turned);

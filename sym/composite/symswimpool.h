@@ -64,10 +64,12 @@ class SSymSwimLane;
 // rectangles of the pool and of all it holds (the lanes of its groups too)
 // before and after, so that an undo ends with the ones before and a redo
 // with the ones after. Only the outermost of nested ones records: it covers
-// what the inner ones saw.
+// what the inner ones saw. A symbol about to join the pool (`joining`, may
+// be null) is kept with them: its rectangle before it joined is among the
+// ones an undo gives back.
 class SSymSwimArrangeStep {
  public:
-  SSymSwimArrangeStep(SSymSwimLane* pool, ISRepContext* ctx);
+  SSymSwimArrangeStep(SSymSwimLane* pool, ISRepContext* ctx, ISSymbol* joining = nullptr);
   ~SSymSwimArrangeStep();
   SSymSwimArrangeStep(const SSymSwimArrangeStep&) = delete;
   SSymSwimArrangeStep& operator=(const SSymSwimArrangeStep&) = delete;

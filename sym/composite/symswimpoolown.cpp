@@ -63,9 +63,10 @@ HRESULT SSymSwimLane::Add(ISSymbol* symbol) {
   if (col->IndexOf(obj) >= 0) return S_FALSE;  // already a member: nothing changes
   if (const HRESULT hr = SSymCheckNesting(symbol, Sym()); FAILED(hr)) return hr;
 
-  // The pool and its lanes take new rectangles below and in the arrangement
-  // that follows the insertion; the step keeps them all.
-  SSymSwimArrangeStep step(this, OpenContext());
+  // The pool, its lanes and the newcomer take new rectangles below and in
+  // the arrangement that follows the insertion; the step keeps them all
+  // (the newcomer's from before it came: the arrangement records none).
+  SSymSwimArrangeStep step(this, OpenContext(), symbol);
   SSymRect s = ClipOf(symbol);
   SSymRect p = ClipOf(Sym());
   LONG at = -1;

@@ -4,6 +4,7 @@
 #include "sym/composite/symtreeimpl.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "sym/composite/symtreeutil.h"
@@ -454,6 +455,11 @@ bool SSymTreeImpl::ShownAbove(ISRepObject* object) {
 }
 
 int SSymTreeImpl::Complete(int recursive, int create) {
+  // Creating, in a lockout, a step of its own: the symbols it makes take
+  // their place among the children the tree stores and are laid out at
+  // once. Only looking (IsComplete) makes nothing.
+  std::optional<SSymBase::AtOnceStep> step;
+  if (create) step.emplace(m_symbol);
   TreeDepth depth;
   if (!depth.ok) return 0;
   return CompleteStep(recursive, create);

@@ -70,6 +70,9 @@ SSymRect SSymTreeImpl::GetChildrenRect() {
 }
 
 HRESULT SSymTreeImpl::LayoutChildrenSym(int recursive) {
+  // In a lockout, a step of its own: the branch line takes its distance
+  // and its place at once, from the children where they stand.
+  const SSymBase::AtOnceStep step(m_symbol);
   TreeDepth depth;
   if (!depth.ok) return E_UNEXPECTED;
   SRepCollection* col = m_symbol.FindCollection(SymAttr::Symbols);
@@ -140,6 +143,9 @@ HRESULT SSymTreeImpl::LayoutChildrenSym(int recursive) {
 HRESULT SSymTreeImpl::UpdateTreeLine() {
   SSymTreeLine* line = Line();
   if (!line) return S_FALSE;
+  // In a lockout, a step of its own: the line spans the children where the
+  // lockout's changes leave them.
+  const SSymBase::AtOnceStep step(m_symbol);
   ISSymbol* self = m_symbol.Sym();
   self->Redraw(nullptr);
   // A line never placed takes its distance from the node first.
@@ -189,6 +195,9 @@ HRESULT SSymTreeImpl::RecomputeMoveSize(SSymSize& offset) {
 
 HRESULT SSymTreeImpl::PostResize(SSymRect& oldRect, SSymRect& newRect) {
   if (oldRect == newRect) return S_OK;
+  // In a lockout, a step of its own: the line and the symbol move from
+  // where the lockout's changes leave them.
+  const SSymBase::AtOnceStep step(m_symbol);
   const bool vertical = IsVertical();
   // The branch line follows the edge the children grow from.
   LONG dx = 0, dy = 0;
