@@ -10,9 +10,11 @@
 #include "support/temp_files.h"
 #include "support/tree_fixture.h"
 #include "support/view_fixture.h"
+#include "sym/edit/symviewedit.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/layout/symautolayout.h"
+#include "sym/tools/symtracker.h"
 #include "win/winspool.h"
 
 namespace heldback {
@@ -568,8 +570,9 @@ TEST_F(HeldBackDiagramStages, CompositeAttachmentAndEditabilityTakeTheirPlace) {
 }
 
 // The pools turned to the preferences' orientation, beside a held-back move
-// of the pool; tree children put in the order of their positions after a
-// move, beside a held-back move of the child.
+// of the pool; after a move, a lane filed where the mouse dropped it, beside
+// a held-back move of its pool, and tree children put in the order of their
+// positions, beside a held-back move of a child.
 TEST_F(HeldBackDiagramStages, PoolsTurnedAndTreesOrderedAfterAMoveTakeTheirPlace) {
   struct Pools : DiagramStage {
     Pools() {
@@ -613,6 +616,37 @@ TEST_F(HeldBackDiagramStages, PoolsTurnedAndTreesOrderedAfterAMoveTakeTheirPlace
     TTreeSym* root = nullptr;
     TTreeNode* kids[3] = {};
   };
+  // A lane dropped with the mouse behind the other lane of its pool.
+  struct Lanes : DiagramStage {
+    Lanes() {
+      pool = New<SSymSwimLane>(CLSID_SSymSwimLane);
+      pool->InitialSymRect(SSymRect(12000, 20000, 32000, 0));
+      diagram->Add(pool->Sym());
+      for (int i = 0; i < 2; ++i) {
+        lanes[i] = New<SSymSwim>(CLSID_SSymSwim);
+        lanes[i]->PutRect(SSymRect(12000 + 10000 * i, 20000, 22000 + 10000 * i, 0));
+        static_cast<ISSymOwner*>(pool)->Add(lanes[i]->Sym());
+      }
+      Made();
+    }
+    SSymSwimLane* pool = nullptr;
+    SSymSwim* lanes[2] = {};
+  };
+  ExpectTheirPlaceBesideALockout<Lanes>([] { return std::make_unique<Lanes>(); },
+                                        {{"ISSymDiagram::UpdateSymMove",
+                                          [](Lanes& s, int t) {
+                                            SSymViewEdit view;
+                                            view.SetDiagram(s.diagram->Diagram());
+                                            SSymTrackerMover tracker(SSymRect(22000, 20000, 32000, 0),
+                                                                     SSymPoint(30000 - 1000 * t, 10000));
+                                            view.SetMoveTracker(&tracker);
+                                            SComBag<ISSymbol> moved;
+                                            moved.Add(s.lanes[0]->Sym());
+                                            s.diagram->UpdateSymMove(moved, SSymSize(10000, 0), &view);
+                                            view.SetMoveTracker(nullptr);
+                                          },
+                                          [](Lanes& s) { s.pool->MoveBy(SSymSize(600, 0), 1); }}});
+
   ExpectTheirPlaceBesideALockout<Tree>([] { return std::make_unique<Tree>(); },
                                        {{"ISSymDiagram::UpdateSymMove",
                                          [](Tree& s, int t) {
