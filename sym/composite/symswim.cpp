@@ -288,6 +288,11 @@ int SSymSwim::CreateUndoMove(const SSymSize& offset) {
     // A group's move carries its lanes along.
     if (!last->m_group.IsNull()) return recording;
     if (last->m_offset.cx == stored.cx && last->m_offset.cy == stored.cy) {
+      // The links the move changes are kept as they were, so that the
+      // record gives them back exactly, as any symbol's move record does
+      // (an undo gave the links on a lane their points back but left the
+      // rectangles the move had given them).
+      if (recording) last->KeepLinks(Sym());
       // Not listed when a holder up the chain (its group or pool) moves
       // with the record: the holder carries the lane, in replays too.
       if (!last->Contains(Sym()) && !HolderListedIn(*last)) last->AddSymbol(Sym());
@@ -302,6 +307,7 @@ int SSymSwim::CreateUndoMove(const SSymSize& offset) {
   }
   // The lane is listed in either case: a pending record must know what to move.
   move->AddSymbol(Sym());
+  if (recording) move->KeepLinks(Sym());
   ctx->AddAction(std::move(move));
   return recording;
 }

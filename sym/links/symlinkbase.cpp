@@ -329,6 +329,11 @@ HRESULT SSymLinkBase::AttachSym(int end, ISSymLinkable* linkable, const SSymPoin
   SSymActionAttach* record = nullptr;  // owned by the context
   if (ISRepContext* ctx = OpenContext()) {
     if (ctx->IsRecording()) {
+      // The link as it stands (its points, rectangle and arrowheads), given
+      // back once the end is: the end's new place and the rectangle it gives
+      // have no record of their own, and an undo gave the end back but left
+      // the rectangle the new end had given.
+      if (!ListPt.IsEmpty()) ctx->AddAction(std::make_unique<SSymActionLinks>(Sym()));
       auto action = std::make_unique<SSymActionAttach>(this, end, m_linkable[end].Get(), formerPt, linkable, pt);
       record = action.get();
       if (ctx->AddAction(std::move(action)) != S_OK) record = nullptr;
@@ -361,6 +366,10 @@ HRESULT SSymLinkBase::AttachSym(int end, ISSymLinkable* linkable, const SSymPoin
 }
 
 HRESULT SSymLinkBase::DetachSym(ISSymLinkable*) {
+  // The link goes at once, taking its ends and its place in its owner with
+  // it: in a lockout that is a step of its own, after what the lockout
+  // holds back, as given directly.
+  const AtOnceStep step(*this);
   Redraw(nullptr);
   return Delete();
 }

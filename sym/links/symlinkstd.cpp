@@ -359,6 +359,10 @@ HRESULT SSymLinkStd::Redraw(SSymCanvas*) {
 // ---- geometry changes ------------------------------------------------------------------------------------
 HRESULT SSymLinkStd::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
+  // The bends and labels move at once, with no record, and the route is
+  // set again with one: in a lockout the transform is a step of its own,
+  // after what the lockout holds back, as given directly.
+  const AtOnceStep step(*this);
   if (redraw) Redraw(nullptr);
   ForEachLabel([&](int, SSymSubText& t) { t.Transform(matrix, 0); });
   if (ListPt.GetCount() > 2) {

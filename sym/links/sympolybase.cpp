@@ -463,6 +463,10 @@ void SSymPolyBase::TransformAttachedLinks(const SSymMatrix& matrix, int redraw) 
 
 HRESULT SSymPolyBase::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
+  // The points change at once, with no record, and the links on the line
+  // follow with one: in a lockout the transform is a step of its own, after
+  // what the lockout holds back, as given directly.
+  const AtOnceStep step(*this);
   if (redraw) Redraw(nullptr);
   for (int i = 0; i < ListPt.GetCount(); ++i) ListPt[i] = matrix.Transform(ListPt[i]);
   SSymRect r = m_rect;
@@ -473,6 +477,25 @@ HRESULT SSymPolyBase::Transform(const SSymMatrix& matrix, int redraw) {
   TransformAttachedLinks(matrix, redraw);
   if (redraw) Redraw(nullptr);
   return S_OK;
+}
+
+HRESULT SSymPolyBase::InitialSymRect(const SSymRect& rect) {
+  // A line's rectangle is where its points lie: a line that has points
+  // takes the rectangle by its points, mapped onto it as a transform maps
+  // them (with no record, as the rectangle of a symbol being made). Set
+  // alone, the rectangle was one its points did not give, which the line's
+  // next recorded change took back.
+  if (ListPt.IsEmpty() || IsLink()) return SSymStd::InitialSymRect(rect);
+  // (Mapped from the rectangle the line has once what a lockout holds back
+  // is made.)
+  const AtOnceStep step(*this);
+  SSymRect from = m_rect;
+  from.Normalize();
+  SSymRect to = rect;
+  to.Normalize();
+  SSymMatrix matrix;
+  matrix.SetTransform(from, to);
+  return Sym()->Transform(matrix, 0);
 }
 
 // ---- format ----------------------------------------------------------------------------------------------

@@ -77,6 +77,7 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // ---- ISSymbol
   HRESULT MoveBy(const SSymSize& offset, int redraw) override;
   HRESULT Transform(const SSymMatrix& matrix, int redraw) override;
+  HRESULT InitialSymRect(const SSymRect& rect) override;
   HRESULT GetFormat(SSymFormatEx& format) override;
   HRESULT SetFormat(const SSymFormatEx& format) override;
   HRESULT HasAttribute(LONG id) override;

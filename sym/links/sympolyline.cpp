@@ -350,6 +350,8 @@ HRESULT SSymPolyline::MoveBy(const SSymSize& offset, int redraw) {
 
 HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
+  // As a line's (SSymPolyBase::Transform): a step of its own in a lockout.
+  const AtOnceStep step(*this);
   if (redraw) Redraw(nullptr);
   ForEachLabel([&](int, SSymSubText& t) { t.Transform(matrix, redraw); });
   if (redraw) Redraw(nullptr);
@@ -410,13 +412,30 @@ HRESULT SSymPolyline::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int*
 
 // ---- sub-object notices ------------------------------------------------------------------------------------
 HRESULT SSymPolyline::OnSubSymResize(ISSymbol* sub, int redraw) {
+  if (IndexOf(sub) >= 0) CoverLabels();
   if (redraw && sub) RedrawSubSym(sub);
   return S_OK;
 }
 
 HRESULT SSymPolyline::OnSubSymMove(ISSymbol* sub, int redraw) {
-  if (KeepMovedLabel(sub) >= 0 && redraw) RedrawSubSym(sub);
+  if (KeepMovedLabel(sub) < 0) return S_OK;
+  CoverLabels();
+  if (redraw) RedrawSubSym(sub);
   return S_OK;
+}
+
+void SSymPolyline::CoverLabels() {
+  // The line covers its labels: its rectangle (its key in the diagram's
+  // spatial index) takes in a label moved or grown where it now stands, as
+  // the label's own change, with no record. It waited for the line's next
+  // change, so a label moved off the line was left outside it, and the
+  // undo of that change gave back a rectangle taking in the label. (Not
+  // while the line draws: a label grows to its text as it draws, and the
+  // drawing changes nothing of the line.)
+  if (m_state & StateNoRedraw) return;
+  bool any = false;
+  const SSymRect all = WithLabels(m_rect, &any);
+  if (any) PutRect(all);
 }
 
 HRESULT SSymPolyline::RedrawSubSym(ISSymbol* sub) {

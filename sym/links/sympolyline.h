@@ -66,6 +66,8 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
   // `all` (normalised) joined with the rectangles of the labels as they
   // lie; `any` set when there was a label.
   SSymRect WithLabels(SSymRect all, bool* any);
+  // Grows the rectangle to take in the labels where they stand.
+  void CoverLabels();
   void RecomputePoints(int a, int record, int c, int d) override;
   HRESULT SetListPt(const SSymListPt& pts, int redraw, int a, int b) override;
   using SSymPolyBase::SetListPt;

@@ -301,6 +301,9 @@ BOOL SSymOle::Convert() {
   }
   SOleConvertDialog dialog(m_storage, picture.GetSafeHandle(), linked, m_dwAspect, 0, 8);
   if (dialog.DoModal() != IDOK) return 1;
+  // The class and the aspect are stored at once, with no record: after what
+  // a lockout holds back, as given directly.
+  MakeHeldBackChanges();
   const CLSID chosen = dialog.GetClassID();
   if (chosen != CLSID_NULL) {
     CLSID old = CLSID_NULL;

@@ -812,6 +812,9 @@ int SSymBase::CreateUndoSizeInfo(const SSymRect& newRect, int force) {
       }
       return 1;
     }
+    // In a lockout it is held back as any other symbol's (it was dropped:
+    // the lockout applied left the member as it was).
+    if (!ctx->IsRecording()) ctx->AddAction(std::make_unique<SSymActionSize>(Sym(), newRect));
     return 0;
   }
   if (!ctx) {
@@ -989,6 +992,10 @@ HRESULT SSymBase::GetRelatedObjectList(SRepListObject* list, ISRepObject*, int, 
 }
 
 HRESULT SSymBase::InitialSymRect(const SSymRect& rect) {
+  // Stored at once, with no record, and the links on the symbol refit to
+  // it: in a lockout it is a step of its own, after what the lockout holds
+  // back, as given directly.
+  const AtOnceStep step(*this);
   PutRect(rect);
   return S_OK;
 }
