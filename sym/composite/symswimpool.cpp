@@ -392,6 +392,25 @@ void SSymSwimLane::RotateLaneAt(ISSymbol* lane, const SSymPoint& anchor) {
   }
 }
 
+namespace {
+// The orientation a pool had before a turn: a field of the pool that no
+// attribute holds, given back by the undo of the step and taken again by
+// its redo, so that the pool answers the orientation its lanes have.
+class PoolTurnAction final : public SRepActionBase {
+ public:
+  explicit PoolTurnAction(SSymSwimLane& pool) : m_pool(pool.Sym()), m_other(pool.m_bVertical) {}
+  HRESULT Execute() override {
+    if (SSymSwimLane* pool = SSymSwimLane::FromInterface(m_pool.Get())) std::swap(pool->m_bVertical, m_other);
+    return S_OK;
+  }
+  void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_pool.Get()); }
+
+ private:
+  SComWrap<ISSymbol> m_pool;
+  int m_other;  // the orientation the next run gives
+};
+}  // namespace
+
 void SSymSwimLane::ChangeOrientation() {
   // In a lockout, a step of its own: the turn stores the orientation and
   // turns the lanes at once, and records the rectangles it gives.
@@ -399,6 +418,8 @@ void SSymSwimLane::ChangeOrientation() {
   SetCascadeAllowed noCascade(false);
   const SSymRect turned = TurnAboutCentre(GetClipRect(0, 0));
   SetAttrRect(turned);
+  if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording() && !IsInUndoContext())
+    ctx->AddAction(std::make_unique<PoolTurnAction>(*this));
   m_bVertical = m_bVertical ? 0 : 1;
   SSymRect t = turned;
   SSymPoint anchor = t.GetPoint(m_bVertical ? 6 : 4);

@@ -598,3 +598,32 @@ TEST(HeldBackOwners, AGroupsMembersAndFitKeepTheirPlaceBesideWhatALockoutHoldsBa
   };
   ExpectEveryRowKeepsItsPlace<G>(rows, [](G& g) { g.beside->MoveBy(SSymSize(0, -600), 1); });
 }
+
+// A pool turned in a step, and in a lockout abandoned: the undo and the
+// abandoned lockout give back the orientation with the rectangles, and the
+// redo takes it again (the orientation, a field no record held, stayed
+// turned, and the pool answered another position than before).
+TEST(HeldBackOwners, APoolsTurnTakenBackGivesBackItsOrientation) {
+  PoolStage direct;
+  const int vertical = direct.pool->IsVertical();
+  const std::string fresh = direct.Now();
+  {
+    SRepCreateContext step(direct.Session());
+    direct.pool->ChangeOrientation();
+  }
+  const std::string turned = direct.Now();
+  EXPECT_NE(direct.pool->IsVertical(), vertical);
+  ASSERT_EQ(direct.Rep()->Undo(), S_OK);
+  EXPECT_EQ(direct.pool->IsVertical(), vertical);
+  EXPECT_EQ(DumpDifference(fresh, direct.Now()), "");
+  ASSERT_EQ(direct.Rep()->Redo(), S_OK);
+  EXPECT_NE(direct.pool->IsVertical(), vertical);
+  EXPECT_EQ(DumpDifference(turned, direct.Now()), "");
+  PoolStage abandoned;
+  {
+    SRepLockoutContext lockout(abandoned.Session());
+    abandoned.pool->ChangeOrientation();
+  }
+  EXPECT_EQ(abandoned.pool->IsVertical(), vertical);
+  EXPECT_EQ(DumpDifference(fresh, abandoned.Now()), "");
+}
