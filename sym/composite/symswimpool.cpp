@@ -269,6 +269,9 @@ void SSymSwimLane::ArrangeLanes(int redraw) {
   m_bVertical = prefs->GetSwimlaneVert();
   const std::vector<SComWrap<ISSymbol>> members = Members();
   if (members.empty()) return;
+  // The rectangles it writes have no record: a step that records keeps
+  // them, before and after (nothing when an outer arrangement keeps them).
+  const SSymSwimArrangeStep kept(this, OpenContext());
   if (redraw) Sym()->Redraw(nullptr);
 
   const SSymRect p = ClipOf(Sym());

@@ -6,6 +6,7 @@
 //
 // Diagram units have y growing upward; halving truncates toward zero.
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "kvcore/scomds.h"
@@ -20,6 +21,58 @@ using namespace SSymTreeUtil;
 
 namespace {
 LONG Mid(LONG a, LONG b) { return static_cast<LONG>((static_cast<long long>(a) + b) / 2); }
+
+// The branch line's place as a step leaves it: its end points and its
+// rectangle, which the tree writes with no record. Kept in a pair of
+// records, as a step keeps rectangles worked out from other symbols
+// (SSymActionRects): the first, acting when an undo runs it, gives the
+// place before; the last, acting when a redo runs it, the place after.
+class LinePlaceAction final : public SRepActionBase {
+ public:
+  LinePlaceAction(SSymTreeLine& line, bool onUndo)
+      : m_line(line.Sym()), m_start(line.m_start), m_end(line.m_end), m_rect(line.m_rect), m_onUndo(onUndo) {}
+  HRESULT Execute() override {
+    if (m_undoNext == m_onUndo)
+      if (auto* line = dynamic_cast<SSymTreeLine*>(SSymBase::FromInterface(m_line.Get())); line && !line->IsDeleted()) {
+        line->m_start = m_start;
+        line->m_end = m_end;
+        line->PutRect(m_rect);
+      }
+    m_undoNext = !m_undoNext;
+    return S_OK;
+  }
+  void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_line.Get()); }
+
+ private:
+  SComWrap<ISSymbol> m_line;
+  SSymPoint m_start, m_end;
+  SSymRect m_rect;
+  bool m_onUndo;           // acts when an undo runs it (else when a redo does)
+  bool m_undoNext = true;  // the next run is an undo
+};
+
+// Around a change of the branch line's place: a step that records keeps
+// the place before and after it.
+class LinePlaceKept {
+ public:
+  LinePlaceKept(SSymBase& tree, SSymTreeLine* line) {
+    ISRepContext* ctx = tree.GetCurrentContext();
+    if (!line || !ctx || !ctx->IsRecording() || tree.IsInUndoContext()) return;
+    m_ctx = ctx;
+    m_line = SComWrap<ISSymbol>(line->Sym());
+    ctx->AddAction(std::make_unique<LinePlaceAction>(*line, true));
+  }
+  ~LinePlaceKept() {
+    auto* line = dynamic_cast<SSymTreeLine*>(SSymBase::FromInterface(m_line.Get()));
+    if (m_ctx && line && !line->IsDeleted()) m_ctx->AddAction(std::make_unique<LinePlaceAction>(*line, false));
+  }
+  LinePlaceKept(const LinePlaceKept&) = delete;
+  LinePlaceKept& operator=(const LinePlaceKept&) = delete;
+
+ private:
+  ISRepContext* m_ctx = nullptr;
+  SComWrap<ISSymbol> m_line;
+};
 SSymRect ClipOf(ISSymbol* symbol) {
   SSymRect r = symbol->GetClipRect(0, 0);
   return r.Normalize();
@@ -81,6 +134,7 @@ HRESULT SSymTreeImpl::LayoutChildrenSym(int recursive) {
   self->Redraw(nullptr);
   SSymTreeLine* line = Line();
   if (!line) return S_OK;
+  const LinePlaceKept kept(m_symbol, line);
   const bool vertical = IsVertical();
 
   // The branch line keeps 1000 beyond the node; a node smaller than the
@@ -146,6 +200,7 @@ HRESULT SSymTreeImpl::UpdateTreeLine() {
   // In a lockout, a step of its own: the line spans the children where the
   // lockout's changes leave them.
   const SSymBase::AtOnceStep step(m_symbol);
+  const LinePlaceKept kept(m_symbol, line);
   ISSymbol* self = m_symbol.Sym();
   self->Redraw(nullptr);
   // A line never placed takes its distance from the node first.

@@ -218,8 +218,9 @@ struct StageRow {
 // Every row on stages made alike: probed in a lockout (it holds its change
 // back or stores it at once, having first made what the lockout held back;
 // a row that changes nothing on its stage probes nothing and fails here),
-// then alone and beside the held-back change `beside`, both orders, applied,
-// undone, redone and abandoned against the same given directly.
+// given directly and undone against the stage as made, then alone and
+// beside the held-back change `beside`, both orders, applied, undone,
+// redone and abandoned against the same given directly.
 template <class S>
 void ExpectEveryRowKeepsItsPlace(const std::vector<StageRow<S>>& rows, const std::function<void(S&)>& beside) {
   const StageMaker make = [] { return std::unique_ptr<Stage>(new S()); };
@@ -234,6 +235,9 @@ void ExpectEveryRowKeepsItsPlace(const std::vector<StageRow<S>>& rows, const std
     EXPECT_NE(way, Way::None) << "the row changes nothing on its stage";
     const StageChange change = [&row](Stage& s) { row.call(static_cast<S&>(s), 0); };
     const StageChange other = [&beside](Stage& s) { beside(static_cast<S&>(s)); };
+    // (Given directly and undone, the stage is as it was made: else an
+    // abandoned lockout, compared with that, would pass for right.)
+    EXPECT_EQ(DumpDifference(make()->Now(), PlayOn(make, {change}, Giving::Directly).undone), "") << "undone";
     ExpectLockoutAsGivenDirectlyOn(make, {change});
     {
       SCOPED_TRACE("after the held-back change");
