@@ -134,7 +134,8 @@ HRESULT SSymSwimGroupOwner::Remove(ISSymbol* symbol) {
     };
   });
   std::optional<SSymSwimArrangeStep> keep;
-  if (SSymSwimLane* pool = SSymSwimLane::FromInterface(self->GetSwimSym())) keep.emplace(pool, self->GetCurrentContext());
+  if (SSymSwimLane* pool = SSymSwimLane::FromInterface(self->GetSwimSym()))
+    keep.emplace(pool, self->GetCurrentContext());
   return ISSymOwnerImpl<SSymSwimGroup>::Remove(symbol);
 }
 

@@ -42,7 +42,8 @@ std::vector<Setter> OwnerRows(const SString& png) {
       Named<ISSymGroup>("ISSymGroup::Clear", [](ISSymGroup* f, S&, int t) { f->Clear(t); }),
       Named<ISSymGroup>("ISSymGroup::RecomputeClipRect", [](ISSymGroup* f, S&, int t) { f->RecomputeClipRect(t); }),
       Named<ISSymSwimPool>("ISSymSwimPool::ArrangeLanes", [](ISSymSwimPool* f, S&, int t) { f->ArrangeLanes(t); }),
-      Named<ISSymSwimPool>("ISSymSwimPool::ChangeOrientation", [](ISSymSwimPool* f, S&, int) { f->ChangeOrientation(); }),
+      Named<ISSymSwimPool>("ISSymSwimPool::ChangeOrientation",
+                           [](ISSymSwimPool* f, S&, int) { f->ChangeOrientation(); }),
       Named<ISSwimlane>("ISSwimlane::AddSymInSwim", [](ISSwimlane* f, S& s, int) { f->AddSymInSwim(s.diagram); }),
   };
 }
