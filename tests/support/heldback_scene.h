@@ -187,7 +187,16 @@ class Scene : public Stage {
   ~Scene() {
     {
       SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
-      for (SRepObject* o : m_own) {
+      // Every link the diagram holds now lets go of its ends, the scene's
+      // own and those a host or a command made: each end symbol holds the
+      // link and the link holds it, and a pair left so keeps the diagram,
+      // its spatial index and the index's notices alive after the scene.
+      std::set<SRepObject*> reached;
+      SessionState::Take(diagram, reached);
+      std::vector<SRepObject*> all(m_own);
+      for (SRepObject* o : reached)
+        if (std::find(m_own.begin(), m_own.end(), o) == m_own.end()) all.push_back(o);
+      for (SRepObject* o : all) {
         if (auto* l = dynamic_cast<SSymLinkBase*>(o); l && !l->IsDeleted()) {
           l->DetachEnd(0);
           l->DetachEnd(1);
