@@ -18,8 +18,9 @@ jobs=$(nproc)
 python3 scripts/check-includes.py
 # Attribute ids only as their generated SymAttr:: names, never as numbers.
 python3 scripts/check-attr-ids.py
-# Every setter of the symbol faces has its row in the held-back setters' table.
-python3 scripts/check-setter-rows.py
+# Every method of every face of the library has its place beside a lockout:
+# a row of the held-back table, or a reasoned entry of its lists.
+python3 scripts/check-face-methods.py
 cmake --preset ci -DKV_WERROR=ON >/dev/null
 # One build for everything, the header check included, so no core waits for
 # the last objects of one target list before the next starts.

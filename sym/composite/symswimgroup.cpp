@@ -125,6 +125,9 @@ HRESULT SSymSwimGroupOwner::Add(ISSymbol* symbol) {
 HRESULT SSymSwimGroupOwner::Remove(ISSymbol* symbol) {
   SSymSwimGroup* self = GetOwnerT();
   if (!symbol || !self) return ISSymOwnerImpl<SSymSwimGroup>::Remove(symbol);
+  // A symbol that is no member leaves nothing to take out or arrange: no
+  // step of rectangles that changed nothing.
+  if (!Contains(symbol, 0)) return S_FALSE;
   // Held back in a lockout as a call, as Add is; the step keeps the
   // rectangles of the arrangement that follows, as for Add.
   SRepSetterCall call(self->GetSessionImpl(), [&] {

@@ -405,8 +405,10 @@ Setter Named(std::string name, std::function<void(I*, Scene&, int)> call) {
                 }};
 }
 
-// How a setter treats its change in a lockout.
-enum class Way { None, HeldBack, AtOnce };
+// How a setter treats its change in a lockout: it does not apply to the
+// stage, applies and changes nothing there, holds its change back, or
+// stores it at once.
+enum class Way { None, Unchanged, HeldBack, AtOnce };
 
 // A pending record of the test's own: when the lockout makes it, it notes
 // what the scene stores at that moment.
@@ -471,7 +473,7 @@ inline Way ProbeInLockout(const StageMaker& make, const std::function<bool(Stage
     else if (*atMaking != stored) fault = "stored before it made what the lockout holds back: " + DumpDifference(stored, *atMaking);
     return Way::AtOnce;
   }
-  return PendingCount(ctx) > (atMaking ? 0 : pending) ? Way::HeldBack : Way::None;
+  return PendingCount(ctx) > (atMaking ? 0 : pending) ? Way::HeldBack : Way::Unchanged;
 }
 
 // The changes given to a stage made afresh: directly (each in a step of its

@@ -458,7 +458,7 @@ void ExpectTheirPlaceBesideALockout(const std::function<std::unique_ptr<St>()>& 
         },
         fault);
     EXPECT_EQ(fault, "");
-    EXPECT_NE(way, Way::None) << "changes nothing";
+    EXPECT_TRUE(way == Way::HeldBack || way == Way::AtOnce) << "changes nothing";
     const StageChange alone = call(way == Way::HeldBack ? 0 : 1);
     const StageChange beside = [&row](Stage& s) { row.beside(static_cast<St&>(s)); };
     ExpectLockoutAsGivenDirectlyOn(maker, {alone});

@@ -233,7 +233,7 @@ void ExpectEveryRowKeepsItsPlace(const std::vector<StageRow<S>>& rows, const std
       return true;
     }, fault);
     EXPECT_EQ(fault, "");
-    EXPECT_NE(way, Way::None) << "the row changes nothing on its stage";
+    EXPECT_TRUE(way == Way::HeldBack || way == Way::AtOnce) << "the row changes nothing on its stage";
     const StageChange change = [&row](Stage& s) { row.call(static_cast<S&>(s), 0); };
     const StageChange other = [&beside](Stage& s) { beside(static_cast<S&>(s)); };
     // (Given directly and undone, the stage is as it was made: else an

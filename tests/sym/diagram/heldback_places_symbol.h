@@ -42,6 +42,19 @@ inline constexpr FacePlace kFollowersSymbol[] = {
     {"ISSymLinkable::DetachLink",
      "Drops the link as the link's end collection lets the symbol go, with no record: the collection's record keeps "
      "it."},
+    // Only compartments (sub-objects) answer the fonts face; no symbol
+    // class of the class table does.
+    {"ISSymFonts::SetFont",
+     "Replaces a compartment's font entry with no record: the selection's font commands call it in a step of their "
+     "own that first keeps each member's format, fonts included, and that record gives it back."},
+    {"ISSymFonts::CopyFont",
+     "Copies a font into a compartment's entry with no record, given directly too: the library calls it only from a "
+     "group of compartments passing it on to its members; a command that changes fonts keeps the symbol's format "
+     "first, in a step of its own, as the selection's font commands do."},
+    {"ISSymFonts::SetFontsColor",
+     "Colours a compartment's font with no record, given directly too: the library calls it only from a group of "
+     "compartments passing it on to its members; a command that changes fonts keeps the symbol's format first, in "
+     "a step of its own, as the selection's font commands do."},
 };
 
 }  // namespace heldback

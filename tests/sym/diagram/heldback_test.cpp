@@ -19,14 +19,6 @@ namespace heldback {
 // that neither an interface nor an attribute reaches, each with two values.
 std::vector<Setter> HeldBackRows(const SString& png) {
   auto color = [](int turn) { return SSymColor(turn ? 0x00C000 : 0x800080); };
-  auto fonts = [](ISSymFonts* f, const std::function<void(const SSymFonts&)>& give, LONG size, LONG style) {
-    SSymLstFonts all;
-    f->GetFonts(&all);
-    if (all.GetCount() == 0) return;
-    SSymFonts e = all.GetAt(0);
-    e.m_font = SSymFont(SString(u"Arial"), size, style);
-    give(e);
-  };
   using S = Scene;
   std::vector<Setter> rows = {
       Named<ISSymPen>("ISSymPen::SetPen",
@@ -74,13 +66,6 @@ std::vector<Setter> HeldBackRows(const SString& png) {
       Named<ISSymFont>("ISSymFont::SetFontStyle",
                        [](ISSymFont* f, S&, int t) { f->SetFontStyle(t ? SSymFont::Bold : SSymFont::Italic, 1); }),
       Named<ISSymFont>("ISSymFont::SetTextStyle", [](ISSymFont* f, S&, int t) { f->SetTextStyle(t ? 0x1021 : 0x1025, 1); }),
-      Named<ISSymFonts>("ISSymFonts::SetFont", [=](ISSymFonts* f, S&, int t) {
-        fonts(f, [&](const SSymFonts& e) { f->SetFont(e.m_name, e, 1); }, 12 + t, SSymFont::Bold);
-      }),
-      Named<ISSymFonts>("ISSymFonts::CopyFont", [=](ISSymFonts* f, S&, int t) {
-        fonts(f, [&](const SSymFonts& e) { f->CopyFont(e.m_name, e, 1); }, 12 + t, SSymFont::Italic);
-      }),
-      Named<ISSymFonts>("ISSymFonts::SetFontsColor", [=](ISSymFonts* f, S&, int t) { f->SetFontsColor(color(t)); }),
       Named<ISSymText>("ISSymText::SetText", [](ISSymText* f, S&, int t) { f->SetText(SString(t ? u"Orders" : u"Lines"), 1); }),
       Named<ISSymLine>("ISSymLine::SetLineStyle",
                        [](ISSymLine* f, S& s, int t) { f->SetLineStyle(s.fresh["line style"] == 2 + t ? 3 + t : 2 + t, 1); }),
@@ -99,7 +84,8 @@ std::vector<Setter> HeldBackRows(const SString& png) {
       }),
       Named<ISSymbol>("ISSymbol::ProtectSymbol", [](ISSymbol* f, S& s, int) { f->ProtectSymbol(s.fresh["protected"] ? 0 : 1); }),
       Named<ISSymbol>("ISSymbol::Show", [](ISSymbol* f, S& s, int) { f->Show(s.fresh["hidden"] ? 1 : 0); }),
-      Named<ISSymbol>("ISSymbol::MoveBy", [](ISSymbol* f, S&, int t) { f->MoveBy(SSymSize(300 * (t + 1), 0), 1); }),
+      Named<ISSymbol>("ISSymbol::MoveBy",
+                      [](ISSymbol* f, S&, int t) { f->MoveBy(SSymSize(300 * (t + 1), -200 * (t + 1)), 1); }),
       Named<ISSymbol>("ISSymbol::SetFormat", [](ISSymbol* f, S& s, int) {
         SSymFormatEx format;
         s.source->Sym()->GetFormat(format);
@@ -178,8 +164,9 @@ class HeldBack : public HeldBackScenes, public ::testing::WithParamInterface<int
 // Every setter of the class, called in a lockout that holds changes of the
 // symbol and of another symbol back: a setter that stores its change at
 // once has first made what the lockout held back, before it stored
-// anything. Every setter, applied alone, leaves what it leaves given
-// directly, and abandoned alone leaves nothing. Then every setter that stores at once beside
+// anything. Every setter that applies to the class, applied alone, leaves
+// what it leaves given directly, and abandoned alone leaves nothing (one
+// that changes nothing in the lockout must change nothing given directly). Then every setter that stores at once beside
 // the first setter that holds its change back and meets it (the two given
 // directly leave another scene in the other order), before it and after
 // it: the applied lockout leaves the scene as the same setters given
@@ -203,11 +190,15 @@ TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   const std::string cls = g_symClasses[GetParam()].name;
   for (std::size_t i = 0; i < n; ++i) {
     if (ways[i] == Way::None) continue;
-    (ways[i] == Way::HeldBack ? heldBack : atOnce).push_back(i);
+    // A row that changes nothing in the lockout changes nothing given
+    // directly either (a change dropped in a lockout shows here).
+    static const char* const kAlone[] = {"", ", changing nothing in a lockout", ", held back alone", ", stored at once alone"};
+    SCOPED_TRACE(names[i] + kAlone[static_cast<int>(ways[i])]);
     const std::vector<Call> alone{Call{i, ways[i] == Way::HeldBack ? 0 : 1}};
-    touched[i] = Touched(fresh, Given(alone));
-    SCOPED_TRACE(names[i] + (ways[i] == Way::HeldBack ? ", held back alone" : ", stored at once alone"));
     ExpectLockoutAsGivenDirectly(Changes(alone));
+    if (ways[i] == Way::Unchanged) continue;
+    (ways[i] == Way::HeldBack ? heldBack : atOnce).push_back(i);
+    touched[i] = Touched(fresh, Given(alone));
   }
   for (std::size_t x : atOnce)
     for (std::size_t h : heldBack) {
@@ -231,6 +222,29 @@ INSTANTIATE_TEST_SUITE_P(Classes, HeldBack, ::testing::Range(0, static_cast<int>
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(g_symClasses[info.param].name);
                          });
+
+// Every row of the table applies to the scene of at least one class, so
+// that the class test probes it somewhere (a row whose call never applies
+// would stand in the table and probe nothing). Each row is called on each
+// class's scene in a lockout that is then abandoned, until one applies.
+TEST_F(HeldBackScenes, EveryRowAppliesToTheSceneOfAClass) {
+  // (Two rows apply only to a line given a label first: SymbolScenes
+  // probes them there.)
+  const std::set<std::string> elsewhere = {"ISSymSubSink::OnSubSymMove", "ISSymSubSink::OnSubSymResize"};
+  std::vector<std::string> unmet;
+  for (const Setter& row : HeldBackRows(m_png))
+    if (!elsewhere.count(row.name)) unmet.push_back(row.name);
+  for (m_cls = 0; m_cls < SYMCLS_Count && !unmet.empty(); ++m_cls) {
+    std::unique_ptr<Scene> scene = Place();
+    if (!scene->symbol) continue;
+    for (const Setter& row : HeldBackRows(m_png)) {
+      if (std::find(unmet.begin(), unmet.end(), row.name) == unmet.end()) continue;
+      SRepLockoutContext lockout(scene->Session());
+      if (row.call(*scene, 1)) unmet.erase(std::find(unmet.begin(), unmet.end(), row.name));
+    }
+  }
+  EXPECT_TRUE(unmet.empty()) << "rows that apply to no class: " << ::testing::PrintToString(unmet);
+}
 
 // The pairs a user met, each a held-back setter and a setter of its facet
 // that stores at once, in one lockout: the applied lockout leaves what the

@@ -321,7 +321,7 @@ TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
     std::string fault;
     const Way way = ProbeInLockout(WindowMaker(), [&](Stage& s) { return row.call(static_cast<WindowStage&>(s), 1); }, fault);
     EXPECT_EQ(fault, "");
-    EXPECT_NE(way, Way::None) << "the row changes nothing";
+    EXPECT_TRUE(way == Way::HeldBack || way == Way::AtOnce) << "the row changes nothing";
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1)});
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveLinked, Row(row, 1)});
     ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveApart, Row(row, 1)});
@@ -401,7 +401,7 @@ TEST_F(HeldBackWindow, TheMethodsThatChangeNothingStoreNothingInALockout) {
       ran = call.call(static_cast<WindowStage&>(s), 0);
       return true;
     };
-    EXPECT_EQ(ProbeInLockout(WindowMaker(), run, fault), Way::None);
+    EXPECT_EQ(ProbeInLockout(WindowMaker(), run, fault), Way::Unchanged);
     EXPECT_EQ(fault, "");
     EXPECT_TRUE(ran) << "the calls did not run as the scene was meant";
   }
