@@ -141,8 +141,10 @@ class SSymDiagramImpl : public SSymDiagramMem {
   SString GetDispName() override;
   HRESULT PutDispName(const SString& name) override;
   virtual SString GetNameCodeFormat() const;
+  // The library's own diagram keeps no content (a host's diagram type may):
+  // another one is refused, so that no change is reported that was not made.
   SBlob GetContent() override { return SBlob(); }
-  HRESULT PutContent(const SBlob&) override { return S_OK; }
+  HRESULT PutContent(const SBlob&) override { return E_NOTIMPL; }
   LONG GetPgSize() override { return m_nPageSize; }
   // The page size is kept by the diagram, not by the repository: it is
   // stored at once, with no record, after what a lockout holds back.
