@@ -82,6 +82,23 @@ class Stage {
   int m_madeSteps = 0;
 };
 
+// Lets go of what holds the objects of a scene to each other, so that
+// releasing them frees them: each link lets go of its ends (an end symbol
+// holds the link and the link holds it), a lane's and a pool's separator of
+// their collections. Outside any context, so nothing is recorded.
+inline void LetGoOfEachOther(const std::vector<SRepObject*>& objects) {
+  for (SRepObject* o : objects) {
+    if (auto* l = dynamic_cast<SSymLinkBase*>(o); l && !l->IsDeleted()) {
+      l->DetachEnd(0);
+      l->DetachEnd(1);
+    }
+    ISSymbol* separator = nullptr;
+    if (auto* lane = dynamic_cast<SSymSwim*>(o)) separator = lane->GetColnSym();
+    if (auto* pool = dynamic_cast<SSymSwimLane*>(o)) separator = pool->GetLineSym();
+    if (SSymSwimColn* c = SSymSwimColn::FromInterface(separator)) c->ReleaseAll();
+  }
+}
+
 // One symbol of a class in a diagram of a session of its own, with a box a
 // link joins to it (where it takes links), a box that takes no part, and a
 // box whose pictures and format other setters give.
@@ -196,17 +213,7 @@ class Scene : public Stage {
       std::vector<SRepObject*> all(m_own);
       for (SRepObject* o : reached)
         if (std::find(m_own.begin(), m_own.end(), o) == m_own.end()) all.push_back(o);
-      for (SRepObject* o : all) {
-        if (auto* l = dynamic_cast<SSymLinkBase*>(o); l && !l->IsDeleted()) {
-          l->DetachEnd(0);
-          l->DetachEnd(1);
-        }
-        // (A lane's and a pool's separators hold their collections.)
-        ISSymbol* separator = nullptr;
-        if (auto* lane = dynamic_cast<SSymSwim*>(o)) separator = lane->GetColnSym();
-        if (auto* pool = dynamic_cast<SSymSwimLane*>(o)) separator = pool->GetLineSym();
-        if (SSymSwimColn* c = SSymSwimColn::FromInterface(separator)) c->ReleaseAll();
-      }
+      LetGoOfEachOther(all);
     }
     for (auto it = m_own.rbegin(); it != m_own.rend(); ++it) (*it)->Release();
     diagram->Release();

@@ -335,16 +335,7 @@ class DiagramStage : public Stage {
   ~DiagramStage() override {
     SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
     for (SRepObject* o : diagram->made) m_own.push_back(o);
-    for (SRepObject* o : m_own) {
-      if (auto* l = dynamic_cast<SSymLinkBase*>(o); l && !l->IsDeleted()) {
-        l->DetachEnd(0);
-        l->DetachEnd(1);
-      }
-      ISSymbol* separator = nullptr;
-      if (auto* lane = dynamic_cast<SSymSwim*>(o)) separator = lane->GetColnSym();
-      if (auto* pool = dynamic_cast<SSymSwimLane*>(o)) separator = pool->GetLineSym();
-      if (SSymSwimColn* c = SSymSwimColn::FromInterface(separator)) c->ReleaseAll();
-    }
+    LetGoOfEachOther(m_own);
     for (SRepObject* o : m_own) o->ReleaseAll();
     for (auto it = m_own.rbegin(); it != m_own.rend(); ++it) (*it)->Release();
     diagram->ReleaseAll();
@@ -392,6 +383,18 @@ class DiagramStage : public Stage {
     if (m_session->CreateObject(clsid, IID_ISRepObject, &p) != S_OK || !p) return nullptr;
     m_own.push_back(SRepObject::FromInterface(static_cast<ISRepObject*>(p)));
     return dynamic_cast<T*>(m_own.back());
+  }
+  // A pool of two lanes side by side, in the diagram.
+  SSymSwimLane* TwoLanePool() {
+    auto* p = New<SSymSwimLane>(CLSID_SSymSwimLane);
+    p->InitialSymRect(SSymRect(12000, 20000, 32000, 0));
+    diagram->Add(p->Sym());
+    for (int i = 0; i < 2; ++i) {
+      SSymSwim* lane = New<SSymSwim>(CLSID_SSymSwim);
+      lane->PutRect(SSymRect(12000 + 10000 * i, 20000, 22000 + 10000 * i, 0));
+      static_cast<ISSymOwner*>(p)->Add(lane->Sym());
+    }
+    return p;
   }
   SSymRectangle* Box(const SSymRect& r) {
     auto* b = New<SSymRectangle>(CLSID_SSymRectangle);
@@ -578,14 +581,7 @@ TEST_F(HeldBackDiagramStages, PoolsTurnedAndTreesOrderedAfterAMoveTakeTheirPlace
     Pools() {
       SSymDispPref* prefs = diagram->GetDispPrefPtr();
       prefs->m_bSwimlaneVert = 1;
-      pool = New<SSymSwimLane>(CLSID_SSymSwimLane);
-      pool->InitialSymRect(SSymRect(12000, 20000, 32000, 0));
-      diagram->Add(pool->Sym());
-      for (int i = 0; i < 2; ++i) {
-        SSymSwim* lane = New<SSymSwim>(CLSID_SSymSwim);
-        lane->PutRect(SSymRect(12000 + 10000 * i, 20000, 22000 + 10000 * i, 0));
-        static_cast<ISSymOwner*>(pool)->Add(lane->Sym());
-      }
+      pool = TwoLanePool();
       // The user's choice, kept with the diagram: lanes stacked.
       prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"SwimlaneVert"), 0, SSymDispPref::LocDiagram);
       prefs->Save();
@@ -663,14 +659,7 @@ TEST_F(HeldBackDiagramStages, PoolsTurnedAndTreesOrderedAfterAMoveTakeTheirPlace
 TEST_F(HeldBackDiagramStages, TheSwimlaneHeadingHeightFittedOnAWindowTakesItsPlace) {
   struct Window : DiagramStage {
     explicit Window(HWND frame) {
-      pool = New<SSymSwimLane>(CLSID_SSymSwimLane);
-      pool->InitialSymRect(SSymRect(12000, 20000, 32000, 0));
-      diagram->Add(pool->Sym());
-      for (int i = 0; i < 2; ++i) {
-        SSymSwim* lane = New<SSymSwim>(CLSID_SSymSwim);
-        lane->PutRect(SSymRect(12000 + 10000 * i, 20000, 22000 + 10000 * i, 0));
-        static_cast<ISSymOwner*>(pool)->Add(lane->Sym());
-      }
+      pool = TwoLanePool();
       diagram->SetSwimHeight(3000);
       Made();
       view = new SSymView();
