@@ -260,6 +260,9 @@ def main():
         return 0
     for problem in problems:
         print(problem)
+    if not problems:
+        faces = {n.split("::")[0] for n in names}
+        print(f"face-method check: {len(faces)} faces, {len(names)} methods, every one placed")
     return 1 if problems else 0
 
 
