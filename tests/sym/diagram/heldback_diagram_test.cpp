@@ -350,11 +350,19 @@ class DiagramStage : public Stage {
   SSymBase* ApartSymbol() override { return apart; }
   std::string Now() override {
     // The invariants' faults, the objects named by class alone (their
-    // addresses differ from stage to stage); not before the preferences are
-    // made, which the check asks for (whether links bridge their crossings).
+    // addresses differ from stage to stage) and in the order of their text
+    // (the check meets the objects in the order of their addresses); not
+    // before the preferences are made, which the check asks for (whether
+    // links bridge their crossings).
     static const std::regex address("0x[0-9a-f]+\\(");
-    std::string out =
-        diagram->HasDispPrefPtr() ? std::regex_replace(SessionState::Check(diagram, m_seen), address, "(") : "";
+    std::string out;
+    if (diagram->HasDispPrefPtr()) {
+      std::istringstream faults(std::regex_replace(SessionState::Check(diagram, m_seen), address, "("));
+      std::vector<std::string> lines;
+      for (std::string line; std::getline(faults, line);) lines.push_back(line);
+      std::sort(lines.begin(), lines.end());
+      for (const std::string& line : lines) out += line + "\n";
+    }
     TObjectNames names;
     out += CanonicalDump(diagram, names);
     const SessionState state = SessionState::Take(diagram, m_seen);
