@@ -85,6 +85,20 @@ SSymSwimGroupDialogOpener SSymSetSwimGroupDialogOpener(SSymSwimGroupDialogOpener
 }
 
 // ---- owner face ---------------------------------------------------------------------------------
+// Held back in a lockout as a call, made again in the step that makes what
+// the lockout holds, as the same entry or removal given directly: its
+// records alone, made as a redo is, leave out what the step keeps of the
+// arrangement that follows.
+SRepSetterCall SSymSwimGroupOwner::HeldBackAsCall(SSymSwimGroup& group, ISSymbol* member,
+                                                  HRESULT (SSymSwimGroupOwner::*change)(ISSymbol*)) {
+  return SRepSetterCall(group.GetSessionImpl(), [&] {
+    return [this, change, kept = SComWrap<ISSymbol>(member), keep = SComWrap<ISSymbol>(group.Sym())]() -> HRESULT {
+      (void)keep;  // (the group, and this face of it, live as long as the call is kept)
+      return (this->*change)(kept.Get());
+    };
+  });
+}
+
 HRESULT SSymSwimGroupOwner::Add(ISSymbol* symbol) {
   if (!symbol) return E_POINTER;
   SSymSwimGroup* self = GetOwnerT();
@@ -100,16 +114,7 @@ HRESULT SSymSwimGroupOwner::Add(ISSymbol* symbol) {
   if (theirs && !SameObject(theirs, pool)) return E_INVALIDARG;
   if (Contains(symbol, 0)) return S_FALSE;
   if (const HRESULT hr = SSymCheckNesting(symbol, self->Sym()); FAILED(hr)) return hr;
-  // Held back in a lockout as a call, made again in the step that makes
-  // what the lockout holds, as the same entry given directly: its records
-  // alone, made as a redo is, leave out what the step keeps of the
-  // arrangement that follows.
-  SRepSetterCall call(self->GetSessionImpl(), [&] {
-    return [this, member = SComWrap<ISSymbol>(symbol), group = SComWrap<ISSymbol>(self->Sym())]() -> HRESULT {
-      (void)group;  // (the group, and this face of it, live as long as the call is kept)
-      return Add(member.Get());
-    };
-  });
+  const SRepSetterCall call = HeldBackAsCall(*self, symbol, &SSymSwimGroupOwner::Add);
   // The arrangement that follows records no rectangle: the step keeps them,
   // the newcomer's from before it came too.
   std::optional<SSymSwimArrangeStep> keep;
@@ -128,14 +133,8 @@ HRESULT SSymSwimGroupOwner::Remove(ISSymbol* symbol) {
   // A symbol that is no member leaves nothing to take out or arrange: no
   // step of rectangles that changed nothing.
   if (!Contains(symbol, 0)) return S_FALSE;
-  // Held back in a lockout as a call, as Add is; the step keeps the
-  // rectangles of the arrangement that follows, as for Add.
-  SRepSetterCall call(self->GetSessionImpl(), [&] {
-    return [this, member = SComWrap<ISSymbol>(symbol), group = SComWrap<ISSymbol>(self->Sym())]() -> HRESULT {
-      (void)group;
-      return Remove(member.Get());
-    };
-  });
+  // The step keeps the rectangles of the arrangement that follows, as for Add.
+  const SRepSetterCall call = HeldBackAsCall(*self, symbol, &SSymSwimGroupOwner::Remove);
   std::optional<SSymSwimArrangeStep> keep;
   if (SSymSwimLane* pool = SSymSwimLane::FromInterface(self->GetSwimSym()))
     keep.emplace(pool, self->GetCurrentContext());

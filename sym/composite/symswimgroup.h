@@ -19,6 +19,7 @@
 #pragma once
 
 #include "kvcore/scomds.h"
+#include "kvrep/srepsession.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassreg.h"
 #include "sym/symbol/symintfowner.h"
@@ -48,6 +49,10 @@ class SSymSwimGroupOwner : public ISSymOwnerImpl<SSymSwimGroup> {
 
  protected:
   ~SSymSwimGroupOwner() = default;
+
+ private:
+  // `change` (Add or Remove) of `member`, held back as a call in a lockout.
+  SRepSetterCall HeldBackAsCall(SSymSwimGroup& group, ISSymbol* member, HRESULT (SSymSwimGroupOwner::*change)(ISSymbol*));
 };
 
 class SSymSwimGroup : public SRepFaces<SSymSwimGroup, SSymSolidText, ISSymOwner, SRepFaceAs<IID_ISRepObjSink, ISRepObjSink>,

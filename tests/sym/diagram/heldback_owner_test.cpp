@@ -97,18 +97,13 @@ class StageOver : public Stage {
   }
   ~StageOver() override {
     SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
+    // (The test kit's links hold their ends as the library's do.)
     for (TLink* l : m_links) {
       l->DetachEnd(0);
       l->DetachEnd(1);
     }
-    for (SRepObject* o : m_made) {
-      // (A lane's and a pool's separators hold their collections.)
-      ISSymbol* separator = nullptr;
-      if (auto* lane = dynamic_cast<SSymSwim*>(o)) separator = lane->GetColnSym();
-      if (auto* pool = dynamic_cast<SSymSwimLane*>(o)) separator = pool->GetLineSym();
-      if (SSymSwimColn* c = SSymSwimColn::FromInterface(separator)) c->ReleaseAll();
-      o->ReleaseAll();
-    }
+    LetGoOfEachOther(m_made);
+    for (SRepObject* o : m_made) o->ReleaseAll();
     for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Release();
     m_session->Release();
   }
@@ -479,13 +474,6 @@ class GroupStage : public StageOver<TPrefDiagram> {
       group->SetAttrRect(SSymRect(-500, 1500, 4500, -500));
     }
     MarkMade();
-  }
-  ~GroupStage() override {
-    SCurrentContextChange outside(Session(), nullptr);
-    if (!link->IsDeleted()) {
-      link->DetachEnd(0);
-      link->DetachEnd(1);
-    }
   }
   SSymRectangle* Box(const SSymRect& r) {
     auto* b = Create<SSymRectangle>(CLSID_SSymRectangle);
