@@ -142,9 +142,11 @@ class SSymDiagramImpl : public SSymDiagramMem {
   HRESULT PutDispName(const SString& name) override;
   virtual SString GetNameCodeFormat() const;
   // The library's own diagram keeps no content (a host's diagram type may):
-  // another one is refused, so that no change is reported that was not made.
+  // another one changes nothing and answers S_FALSE, the answer of a change
+  // not made, so that no change is reported and callers that test for a
+  // failure keep working.
   SBlob GetContent() override { return SBlob(); }
-  HRESULT PutContent(const SBlob&) override { return E_NOTIMPL; }
+  HRESULT PutContent(const SBlob&) override { return S_FALSE; }
   LONG GetPgSize() override { return m_nPageSize; }
   // The page size is kept by the diagram, not by the repository: it is
   // stored at once, with no record, after what a lockout holds back.

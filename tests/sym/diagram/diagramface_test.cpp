@@ -788,13 +788,14 @@ TEST_F(DiagramFaceTest, ComputedSettersReportOnlyRealChanges) {
     }
     d->Unadvise(&sink);
   }
-  // The library's own diagram keeps no content: another one is refused, and
-  // no change is reported (it answered S_OK and reported one it never made).
+  // The library's own diagram keeps no content: another one changes nothing
+  // (S_FALSE, no failure) and no change is reported (it answered S_OK and
+  // reported one it never made).
   SSymDiagram* d = NewDiagram<SSymDiagram>();
   TColSink sink;
   ASSERT_EQ(d->Advise(0, &sink), S_OK);
   const BYTE bytes[] = {1, 2, 3};
-  EXPECT_EQ(d->SetContent(SBlob(bytes, sizeof bytes)), E_NOTIMPL);
+  EXPECT_EQ(d->SetContent(SBlob(bytes, sizeof bytes)), S_FALSE);
   EXPECT_TRUE(sink.changes.empty());
   EXPECT_EQ(d->GetContent().GetSize(), 0u);
   d->Unadvise(&sink);
