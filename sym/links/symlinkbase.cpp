@@ -389,6 +389,11 @@ HRESULT SSymLinkBase::DetachEnd(int end) {
 }
 
 HRESULT SSymLinkBase::InverseLink() {
+  // A link without both ends is not inverted, and changes nothing: the ends
+  // are asked before the step opens (in a lockout, as its held-back
+  // changes leave them), so that a refusal makes nothing the lockout holds
+  // back.
+  if (EndLinkable(0).IsNull() || EndLinkable(1).IsNull()) return E_FAIL;
   // The points turn at once and the ends through their collections, which a
   // lockout would hold back: in a lockout the inversion runs as a step of
   // its own (after what the lockout holds back), so that both halves are
@@ -614,8 +619,15 @@ void SSymLinkBase::SetPtSym(int end, SSymPoint pt) {
   EndPoint(end) = pt;
 }
 
+HRESULT SSymLinkBase::SetLineStyle(LONG style, int redraw) {
+  const AtOnceStep step(*this);
+  return SSymPolyBase::SetLineStyle(style, redraw);
+}
+
 HRESULT SSymLinkBase::SetAttachPoint(int end, const SSymPoint& pt, int redraw) {
-  MakeHeldBackChanges();
+  // The point is stored at once and a link with corners is routed anew
+  // from it: in a lockout, a step of its own, as SetLineStyle.
+  const AtOnceStep step(*this);
   if (ListPt.IsEmpty()) return S_OK;
   if (redraw) Redraw(nullptr);
   const SSymPoint former = EndPoint(end);
@@ -629,6 +641,7 @@ HRESULT SSymLinkBase::SetAttachPoint(int end, const SSymPoint& pt, int redraw) {
 }
 
 HRESULT SSymLinkBase::SetAttachPoint(ISSymLinkable* linkable, const SSymPoint& pt, int redraw) {
+  const AtOnceStep step(*this);
   if (ListPt.IsEmpty()) return S_OK;
   if (redraw) Redraw(nullptr);
   for (int end = 0; end < 2; ++end)

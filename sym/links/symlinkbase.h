@@ -46,6 +46,7 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   // ---- ISSymLink
   HRESULT GetAttachSym(int end, ISSymbol** out) override;
   HRESULT GetAttachPoint(SSymPoint& pt, int end) override;
+  // An end's new point and the route it gives the link (see SetLineStyle).
   HRESULT SetAttachPoint(int end, const SSymPoint& pt, int redraw) override;
   HRESULT AttachSym(int end, ISSymLinkable* linkable, const SSymPoint& pt) override;
   // An end symbol that goes away takes the link with it.
@@ -61,6 +62,16 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   class OnThisLink;
   HRESULT InverseLink() override;
   int GetNotationValue(int* values) override;
+
+  // ---- ISSymLine
+  // The style is stored at once, and a corner style (or a link from a
+  // symbol to itself, whatever its style) routes the link anew against its
+  // end symbols: in a lockout the two run as a step of their own, after
+  // what the lockout holds back, so that the route is written as given
+  // directly. (Held back as a points record, the route was written when
+  // the lockout applied, where the write routed the link a second time,
+  // from that route.)
+  HRESULT SetLineStyle(LONG style, int redraw) override;
 
   int CanAttachSym(ISSymLinkable* src, ISSymLinkable* dst) { return src && dst ? 1 : 0; }
   // Moves every end attached to linkable.

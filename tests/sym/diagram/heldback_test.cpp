@@ -67,8 +67,12 @@ std::vector<Setter> HeldBackRows(const SString& png) {
                        [](ISSymFont* f, S&, int t) { f->SetFontStyle(t ? SSymFont::Bold : SSymFont::Italic, 1); }),
       Named<ISSymFont>("ISSymFont::SetTextStyle", [](ISSymFont* f, S&, int t) { f->SetTextStyle(t ? 0x1021 : 0x1025, 1); }),
       Named<ISSymText>("ISSymText::SetText", [](ISSymText* f, S&, int t) { f->SetText(SString(t ? u"Orders" : u"Lines"), 1); }),
+      // Corner styles, which route a link anew and give a line its corner
+      // form (a curve, which routes nothing, hid a link routed twice); a
+      // link with bends, where routing twice shows, is probed in
+      // heldback_route_test.cpp.
       Named<ISSymLine>("ISSymLine::SetLineStyle",
-                       [](ISSymLine* f, S& s, int t) { f->SetLineStyle(s.fresh["line style"] == 2 + t ? 3 + t : 2 + t, 1); }),
+                       [](ISSymLine* f, S& s, int t) { f->SetLineStyle(s.fresh["line style"] == 2 - t ? 1 + t : 2 - t, 1); }),
       Named<ISSymPolyline>("ISSymPolyline::SetArrow", [](ISSymPolyline* f, S&, int t) { f->SetArrow(t ? 2 : 1, t ? 9 : 8, 1); }),
       Named<ISSymPolyline>("ISSymPolyline::SetListPt", [](ISSymPolyline* f, S& s, int t) {
         SSymListPt pts = s.freshPoints;

@@ -1,0 +1,245 @@
+// A link's methods that route it, given in a lockout, beside what the
+// lockout holds back: its corner style, given by its setter or as an
+// attribute, and its attach points, on a link with bends between two boxes
+// and on a link from a box to itself. Each routes the link once, as given
+// directly: applied, the lockout leaves the route the same call leaves
+// given directly (routed a second time from that route, the link took
+// another shape), its undo and redo give back what theirs give, and an
+// abandoned lockout makes no step and leaves what the call given directly
+// and undone leaves (the points as they were; a style or a point stored at
+// once has no record, and stays).
+#include "heldback_rows.h"
+
+using namespace heldback;
+
+namespace {
+
+// The points of the scene's link, "x,y x,y ...".
+std::string PointsOf(Scene& s) {
+  SSymListPt pts;
+  SComWrap<ISSymPolyline>(s.symbol->Sym())->GetListPt(pts);
+  std::string out;
+  for (int i = 0; i < pts.GetCount(); ++i)
+    out += (i ? " " : "") + std::to_string(pts[i].x) + "," + std::to_string(pts[i].y);
+  return out;
+}
+
+// The link scene of the class test made into a user's: box A, box B
+// overlapping it, and the link from A to B with a bend beyond B, or from A
+// round to A itself; with a corner style given before its points.
+std::function<void(Scene&)> LinkOf(LONG style, bool self) {
+  return [style, self](Scene& s) {
+    s.ends[0]->SetAttribute(SymAttr::ClipRect, SSymBase::RectValue(SSymRect(-3937, 9412, -1012, 5812)));
+    s.ends[1]->SetAttribute(SymAttr::ClipRect, SSymBase::RectValue(SSymRect(-3073, 10087, 1801, 6488)));
+    if (self) SComWrap<ISSymLink>(s.symbol->Sym())->AttachSym(1, s.ends[0]->Linkable(), SSymPoint(-1012, 7612));
+    SComWrap<ISSymLine>(s.symbol->Sym())->SetLineStyle(style, 1);
+    SComWrap<ISSymPolyline>(s.symbol->Sym())
+        ->SetListPt(self ? SSymListPt({SSymPoint(-2474, 5812), SSymPoint(-2474, 3000), SSymPoint(1200, 3000),
+                                       SSymPoint(1200, 7612), SSymPoint(-1012, 7612)})
+                         : SSymListPt({SSymPoint(-2474, 5812), SSymPoint(3151, 8288), SSymPoint(1801, 8288)}),
+                    1, 0);
+  };
+}
+
+class RouteScenes : public HeldBackScenes {
+ protected:
+  void SetUp() override {
+    HeldBackScenes::SetUp();
+    m_cls = SYMCLS_SSymLinkSym;
+    m_prepare = LinkOf(SSymLineStyle::Normal, false);
+  }
+  static Change Style(LONG style) {
+    return [style](Scene& s) { EXPECT_EQ(SComWrap<ISSymLine>(s.symbol->Sym())->SetLineStyle(style, 1), S_OK); };
+  }
+  static Change StyleAttribute(LONG style) {
+    return [style](Scene& s) { EXPECT_EQ(s.symbol->SetAttribute(SymAttr::LineStyle, SRepVariant::Long(style)), S_OK); };
+  }
+  static Change AttachPoint(int end, SSymPoint at) {
+    return [end, at](Scene& s) { EXPECT_EQ(SComWrap<ISSymLink>(s.symbol->Sym())->SetAttachPoint(end, at, 1), S_OK); };
+  }
+  // The change applied in a lockout alone and beside each of two changes
+  // of box A that the lockout holds back, in both orders, against the same
+  // given directly (see ExpectLockoutAsGivenDirectly).
+  void ExpectRoutedOnce(const Change& change) {
+    const std::pair<const char*, Change> beside[] = {
+        {"a fill of A", [](Scene& s) { s.ends[0]->SetFillColor(0x00C000); }},
+        {"a move of A", [](Scene& s) { s.ends[0]->MoveBy(SSymSize(-600, -900), 1); }}};
+    {
+      SCOPED_TRACE("alone");
+      ExpectLockoutAsGivenDirectly({change});
+    }
+    for (const auto& [name, other] : beside) {
+      {
+        SCOPED_TRACE(std::string("after ") + name);
+        ExpectLockoutAsGivenDirectly({other, change});
+      }
+      SCOPED_TRACE(std::string("before ") + name);
+      ExpectLockoutAsGivenDirectly({change, other});
+    }
+  }
+  // The link's points after the change given directly, in a step, or in a
+  // lockout applied.
+  std::string PointsAfter(const Change& change, Giving giving) {
+    auto scene = Place();
+    if (giving == Giving::Directly) {
+      SRepCreateContext step(scene->Session());
+      change(*scene);
+    } else {
+      SRepLockoutContext lockout(scene->Session());
+      change(*scene);
+      EXPECT_EQ(lockout.Apply(), S_OK);
+    }
+    return PointsOf(*scene);
+  }
+};
+
+constexpr LONG kStyles[] = {SSymLineStyle::Normal,
+                            SSymLineStyle::Corner,
+                            SSymLineStyle::RoundCorner,
+                            SSymLineStyle::Bezier,
+                            SSymLineStyle::NormalPerpendicularArrow,
+                            SSymLineStyle::BezierPerpendicularArrow};
+
+}  // namespace
+
+// The link a user met: a corner style given in a lockout routed it as given
+// directly, into a Z beside the boxes, and the lockout, once applied, routed
+// it a second time from that route, into an L.
+TEST_F(RouteScenes, ACornerStyleInALockoutRoutesTheLinkAsGivenDirectly) {
+  EXPECT_EQ(PointsOf(*Place()), "-2474,5812 3151,8288 1801,8288");
+  for (LONG style : {SSymLineStyle::Corner, SSymLineStyle::RoundCorner}) {
+    SCOPED_TRACE("corner style " + std::to_string(style));
+    EXPECT_EQ(PointsAfter(Style(style), Giving::Directly), "-2474,5812 -336,5812 -336,8288 1801,8288");
+    EXPECT_EQ(PointsAfter(Style(style), Giving::Applied), "-2474,5812 -336,5812 -336,8288 1801,8288");
+    ExpectRoutedOnce(Style(style));
+  }
+}
+
+// Every line style from every kind of style a link can have (straight, with
+// corners, a curve), on the link with a bend and on a link from a box to
+// itself (which is routed anew whatever style it takes).
+TEST_F(RouteScenes, EveryLineStyleRoutesTheLinkOnceInALockout) {
+  for (bool self : {false, true})
+    for (LONG from : {SSymLineStyle::Normal, SSymLineStyle::Corner, SSymLineStyle::Bezier}) {
+      m_prepare = LinkOf(from, self);
+      for (LONG to : kStyles) {
+        if (to == from) continue;
+        SCOPED_TRACE(std::string(self ? "a link from A to itself" : "a link from A to B") + ", corner style " +
+                     std::to_string(from) + " to " + std::to_string(to));
+        ExpectRoutedOnce(Style(to));
+      }
+    }
+}
+
+// A corner style given as an attribute takes the corner form of the link's
+// own points: held back in a lockout, it is made as given directly.
+TEST_F(RouteScenes, ACornerStyleGivenAsAnAttributeInALockoutIsAsGivenDirectly) {
+  for (bool self : {false, true})
+    for (LONG from : {SSymLineStyle::Normal, SSymLineStyle::Corner}) {
+      m_prepare = LinkOf(from, self);
+      for (LONG to : kStyles) {
+        if (to == from) continue;
+        SCOPED_TRACE(std::string(self ? "a link from A to itself" : "a link from A to B") + ", corner style " +
+                     std::to_string(from) + " to " + std::to_string(to));
+        ExpectRoutedOnce(StyleAttribute(to));
+      }
+    }
+}
+
+// An attach point given to either end, inside its box or off it (where the
+// box puts the end back on its outline), on the link straight and with
+// corners: the link with corners is routed anew from its new end.
+TEST_F(RouteScenes, AnAttachPointInALockoutRoutesTheLinkAsGivenDirectly) {
+  m_prepare = LinkOf(SSymLineStyle::Corner, false);
+  EXPECT_EQ(PointsOf(*Place()), "-2474,5812 -336,5812 -336,8288 1801,8288");
+  struct Row {
+    const char* name;
+    int end;
+    SSymPoint at;
+  };
+  const Row rows[] = {
+      {"the source end along A's bottom", 0, SSymPoint(-1800, 5812)},
+      {"the source end inside A", 0, SSymPoint(-2000, 7000)},
+      {"the source end off A", 0, SSymPoint(-6000, 3000)},
+      {"the target end along B's side", 1, SSymPoint(1801, 9000)},
+      {"the target end off B", 1, SSymPoint(6000, 12000)},
+  };
+  // Every end on a symbol at once, through the class's own setter.
+  const Change onA = [](Scene& s) {
+    EXPECT_EQ(dynamic_cast<SSymLinkBase*>(s.symbol)->SetAttachPoint(s.ends[0]->Linkable(), SSymPoint(-1800, 5812), 1),
+              S_OK);
+  };
+  for (LONG style : {SSymLineStyle::Normal, SSymLineStyle::Corner, SSymLineStyle::RoundCorner}) {
+    m_prepare = LinkOf(style, false);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + ", corner style " + std::to_string(style));
+      ExpectRoutedOnce(AttachPoint(row.end, row.at));
+    }
+    SCOPED_TRACE("the ends on A, corner style " + std::to_string(style));
+    ExpectRoutedOnce(onA);
+  }
+}
+
+// An inversion refused (the link has lost an end) changes nothing: in a
+// lockout it leaves what the lockout holds back pending, nothing made and
+// nothing stored (it made the held-back changes before it looked at its
+// ends).
+TEST_F(RouteScenes, ARefusedInversionLeavesWhatALockoutHoldsBackPending) {
+  for (int end : {0, 1}) {
+    SCOPED_TRACE("without end " + std::to_string(end));
+    m_prepare = [end](Scene& s) { SComWrap<ISSymLink>(s.symbol->Sym())->DetachEnd(end); };
+    std::string fault;
+    HRESULT hr = S_OK;
+    EXPECT_EQ(ProbeInLockout(
+                  Maker(),
+                  [&](Stage& stage) {
+                    hr = SComWrap<ISSymLink>(static_cast<Scene&>(stage).symbol->Sym())->InverseLink();
+                    return true;
+                  },
+                  fault),
+              Way::Unchanged);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(fault, "");
+  }
+}
+
+// Every row of the class test's table (see heldback_test.cpp), whose link
+// there is straight, where a second routing changes nothing: here on the
+// link with a bend, straight and with corners, and on a box that the link
+// with corners ends on. Each row, called in a lockout behind held-back
+// changes, holds its change back or makes them before it stores anything;
+// applied alone it leaves what it leaves given directly, undone and redone
+// too, and abandoned what it leaves undone.
+TEST_F(RouteScenes, EveryRowOfTheTableKeepsItsPlaceOnALinkWithBends) {
+  const struct {
+    const char* name;
+    int cls;
+    Change prepare;
+  } stages[] = {
+      {"the link with a bend", SYMCLS_SSymLinkSym, LinkOf(SSymLineStyle::Normal, false)},
+      {"the link with corners", SYMCLS_SSymLinkSym, LinkOf(SSymLineStyle::Corner, false)},
+      {"a box the link with corners ends on", SYMCLS_SSymRectangle,
+       [](Scene& s) {
+         SComWrap<ISSymLink> link(s.symbol->m_links.GetAt(0));
+         SComWrap<ISSymLine>(link)->SetLineStyle(SSymLineStyle::Corner, 1);
+         SComWrap<ISSymPolyline>(link)->SetListPt(
+             SSymListPt({SSymPoint(14400, 1800), SSymPoint(-3000, 9000), SSymPoint(2400, 3600)}), 1, 0);
+         SSymListPt routed;
+         SComWrap<ISSymPolyline>(link)->GetListPt(routed);
+         EXPECT_GT(routed.GetCount(), 2);
+       }},
+  };
+  for (const auto& stage : stages) {
+    m_cls = stage.cls;
+    m_prepare = stage.prepare;
+    const std::size_t n = SettersOf(*Place()).size();
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string name, fault;
+      const Way way = Probe(i, name, fault);
+      SCOPED_TRACE(std::string(stage.name) + ", " + name);
+      EXPECT_EQ(fault, "");
+      if (way == Way::None) continue;
+      ExpectLockoutAsGivenDirectly(Changes({Call{i, way == Way::HeldBack ? 0 : 1}}));
+    }
+  }
+}
