@@ -117,33 +117,23 @@ TEST_F(RouteScenes, ACornerStyleInALockoutRoutesTheLinkAsGivenDirectly) {
 
 // Every line style from every kind of style a link can have (straight, with
 // corners, a curve), on the link with a bend and on a link from a box to
-// itself (which is routed anew whatever style it takes).
+// itself (which is routed anew whatever style it takes), given by its setter
+// and as an attribute (held back in a lockout, and made as given directly:
+// the link takes the corner form of its own points, and is routed anew
+// where that form differs from them).
 TEST_F(RouteScenes, EveryLineStyleRoutesTheLinkOnceInALockout) {
-  for (bool self : {false, true})
-    for (LONG from : {SSymLineStyle::Normal, SSymLineStyle::Corner, SSymLineStyle::Bezier}) {
-      m_prepare = LinkOf(from, self);
-      for (LONG to : kStyles) {
-        if (to == from) continue;
-        SCOPED_TRACE(std::string(self ? "a link from A to itself" : "a link from A to B") + ", corner style " +
-                     std::to_string(from) + " to " + std::to_string(to));
-        ExpectRoutedOnce(Style(to));
+  const std::pair<const char*, Change (*)(LONG)> ways[] = {{"its setter", &Style}, {"its attribute", &StyleAttribute}};
+  for (const auto& [way, give] : ways)
+    for (bool self : {false, true})
+      for (LONG from : {SSymLineStyle::Normal, SSymLineStyle::Corner, SSymLineStyle::Bezier}) {
+        m_prepare = LinkOf(from, self);
+        for (LONG to : kStyles) {
+          if (to == from) continue;
+          SCOPED_TRACE(std::string(self ? "a link from A to itself" : "a link from A to B") + ", corner style " +
+                       std::to_string(from) + " to " + std::to_string(to) + " by " + way);
+          ExpectRoutedOnce(give(to));
+        }
       }
-    }
-}
-
-// A corner style given as an attribute takes the corner form of the link's
-// own points: held back in a lockout, it is made as given directly.
-TEST_F(RouteScenes, ACornerStyleGivenAsAnAttributeInALockoutIsAsGivenDirectly) {
-  for (bool self : {false, true})
-    for (LONG from : {SSymLineStyle::Normal, SSymLineStyle::Corner}) {
-      m_prepare = LinkOf(from, self);
-      for (LONG to : kStyles) {
-        if (to == from) continue;
-        SCOPED_TRACE(std::string(self ? "a link from A to itself" : "a link from A to B") + ", corner style " +
-                     std::to_string(from) + " to " + std::to_string(to));
-        ExpectRoutedOnce(StyleAttribute(to));
-      }
-    }
 }
 
 // An attach point given to either end, inside its box or off it (where the
