@@ -1,12 +1,14 @@
-// Scenes for the tests of what a lockout holds back: one symbol of a class
-// of the class table in a diagram of a session of its own, the setters and
-// methods of the faces as rows (a name, and a call with one of two values),
-// the probe that finds out how a row treats its change in a lockout, and
-// the runs that give changes directly, in a lockout applied and in one
-// abandoned, for comparing.
+// Scenes for the tests of what a lockout holds back: the stage every table
+// of them runs on (Stage), one symbol of a class of the class table in a
+// diagram of a session of its own (Scene), the setters and methods of the
+// faces as rows (Row: a name, a call on a stage with one of two values, the
+// changes held back beside it), the probe that finds out how a row treats
+// its change in a lockout, the runs that give changes directly, in a lockout
+// applied and in one abandoned, for comparing, and the one runner every
+// table's rows go through (RowRunner), whatever stage they take.
 //
-// The rows come from the test program that uses the kit: HeldBackRows
-// answers them all, whatever file of the program holds them.
+// The class table's rows come from the test program that uses the kit:
+// HeldBackRows answers them all, whatever file of the program holds them.
 #pragma once
 
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
@@ -81,6 +84,108 @@ class Stage {
  private:
   int m_madeSteps = 0;
 };
+
+using StageMaker = std::function<std::unique_ptr<Stage>()>;
+using StageChange = std::function<void(Stage&)>;
+
+namespace detail {
+// The stage a call of a row or a change takes (its first parameter, a
+// reference to a Stage or a class of one) and what it answers.
+template <class M>
+struct Callee;
+template <class C, class R, class St, class... A>
+struct Callee<R (C::*)(St&, A...) const> {
+  using Stage = St;
+  using Result = R;
+};
+template <class C, class R, class St, class... A>
+struct Callee<R (C::*)(St&, A...)> : Callee<R (C::*)(St&, A...) const> {};
+template <class F>
+using CalleeOf = Callee<decltype(&F::operator())>;
+}  // namespace detail
+
+// A change a lockout holds back, given beside a row (see RowRunner): first,
+// then the row; the row, then it; or in both orders, each a run of its own.
+// `what` names it in the runs' traces. Made from a call on a stage of any
+// class (`[](PoolStage& p) {...}`), given the stage it is made for.
+struct Beside {
+  enum Order { First, Last, Both };
+  std::string what;
+  StageChange change;
+  Order order = Both;
+
+  Beside() = default;
+  template <class F>
+  Beside(std::string what, F change, Order order = Both)
+      : what(std::move(what)), change(OnStage(std::move(change))), order(order) {}
+
+  template <class F>
+  static StageChange OnStage(F f) {
+    using St = typename detail::CalleeOf<F>::Stage;
+    return [f = std::move(f)](Stage& s) mutable {
+      auto* stage = dynamic_cast<St*>(&s);
+      if (!stage) {
+        ADD_FAILURE() << "a held-back change given to a stage it is not made for";
+        return;
+      }
+      f(*stage);
+    };
+  }
+};
+
+// A row of the tables of methods beside what a lockout holds back: a
+// method's name, its call on a stage with the `turn`th of its values (0 or
+// 1), answering false where it does not apply to the stage, and the changes
+// held back beside it, its own (those of its family the runner adds). Made
+// from a call on a stage of any class (`[](PoolStage& p, int t) {...}`),
+// answering whether it applies or nothing (it applies to every stage of its
+// class); it applies to no stage of another class.
+struct Row {
+  std::string name;
+  std::function<bool(Stage&, int turn)> call;
+  std::vector<Beside> beside;
+
+  Row() = default;
+  template <class F>
+  Row(std::string name, F call) : name(std::move(name)), call(OnStage(std::move(call))) {}
+  // A row with one change held back beside it, in both orders.
+  template <class F, class B>
+  Row(std::string name, F call, B heldBack) : Row(std::move(name), std::move(call)) {
+    beside.emplace_back("its held-back change", std::move(heldBack));
+  }
+
+  template <class F>
+  static std::function<bool(Stage&, int)> OnStage(F f) {
+    using St = typename detail::CalleeOf<F>::Stage;
+    using R = typename detail::CalleeOf<F>::Result;
+    return [f = std::move(f)](Stage& s, int turn) mutable -> bool {
+      auto* stage = dynamic_cast<St*>(&s);
+      if (!stage) return false;
+      if constexpr (std::is_void_v<R>) {
+        f(*stage, turn);
+        return true;
+      } else {
+        return static_cast<bool>(f(*stage, turn));
+      }
+    };
+  }
+};
+
+// The objects reached from the diagram and those `seen` holds (which the
+// ones reached join), a line each after a line break: its class and every
+// attribute, in the order of their text. An object gone holds no state and
+// has no line: one a lockout made and abandoned is never met again, one a
+// step made and undone is.
+inline std::string ObjectLines(SRepObject* diagram, std::set<SRepObject*>& seen) {
+  const SessionState state = SessionState::Take(diagram, seen);
+  std::vector<std::string> lines;
+  for (const auto& [o, obj] : state.objects)
+    if (!obj->deleted) lines.push_back(typeid(*o).name() + AttributesText(*obj));
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += "\n" + line;
+  return out;
+}
 
 // Lets go of what holds the objects of a scene to each other, so that
 // releasing them frees them: each link lets go of its ends (an end symbol
@@ -236,17 +341,12 @@ class Scene : public Stage {
   }
 
   // The invariants' faults, the canonical dump and every attribute of
-  // every object (a line an object, in the order of their text).
+  // every object (see ObjectLines).
   std::string Now() override {
     std::string out = SessionState::Check(diagram, m_seen);
     TObjectNames names;
     out += CanonicalDump(diagram, names);
-    const SessionState state = SessionState::Take(diagram, m_seen);
-    std::vector<std::string> lines;
-    for (const auto& [o, obj] : state.objects) lines.push_back(typeid(*o).name() + AttributesText(*obj));
-    std::sort(lines.begin(), lines.end());
-    for (const std::string& line : lines) out += "\n" + line;
-    return out + RecordState();
+    return out + ObjectLines(diagram, m_seen) + RecordState();
   }
 
   const int cls;  // the class's index in the class table
@@ -325,13 +425,10 @@ class Scene : public Stage {
   std::set<SRepObject*> m_seen;
 };
 
-// A setter of a symbol: a name, and its call with the `turn`th of its
-// values (0 or 1); the call answers false where the symbol does not answer
-// the setter.
-struct Setter {
-  std::string name;
-  std::function<bool(Scene&, int turn)> call;
-};
+// A setter of a symbol: a row on a scene (a name, and its call with the
+// `turn`th of its values); the call answers false where the symbol does not
+// answer the setter.
+using Setter = Row;
 
 // A value of an attribute's type other than `now`.
 inline SRepVariant OtherValue(DWORD id, const SRepVariant& now, int turn, const SString& png) {
@@ -412,7 +509,7 @@ Setter Named(std::string name, std::function<void(I*, Scene&, int)> call) {
                 }};
 }
 
-// How a setter treats its change in a lockout: it does not apply to the
+// How a row treats its change in a lockout: it does not apply to the
 // stage, applies and changes nothing there, holds its change back, or
 // stores it at once.
 enum class Way { None, Unchanged, HeldBack, AtOnce };
@@ -444,9 +541,6 @@ using Played = LockoutRun;
 // The named rows of the faces and the classes, each with two values: defined
 // by the test program that uses this kit.
 std::vector<Setter> HeldBackRows(const SString& png);
-
-using StageMaker = std::function<std::unique_ptr<Stage>()>;
-using StageChange = std::function<void(Stage&)>;
 
 inline int PendingCount(SRepContext* ctx) {
   int n = 0;
@@ -512,10 +606,156 @@ inline Played PlayOn(const StageMaker& make, const std::vector<StageChange>& cha
 }
 
 // The changes applied in a lockout against the same given directly, their
-// undo and redo, and abandoned against given and undone.
-inline void ExpectLockoutAsGivenDirectlyOn(const StageMaker& make, const std::vector<StageChange>& changes) {
-  ::ExpectLockoutAsGivenDirectly(PlayOn(make, changes, Giving::Directly), PlayOn(make, changes, Giving::Applied),
+// undo and redo, and abandoned against given and undone. Answers the
+// changes given directly.
+inline Played ExpectLockoutAsGivenDirectlyOn(const StageMaker& make, const std::vector<StageChange>& changes) {
+  const Played direct = PlayOn(make, changes, Giving::Directly);
+  ::ExpectLockoutAsGivenDirectly(direct, PlayOn(make, changes, Giving::Applied),
                                  PlayOn(make, changes, Giving::Abandoned));
+  return direct;
+}
+
+// How a family of rows is run (see RowRunner).
+struct RowRuns {
+  // The turn the runs give a row (the probe gives it 1): 0 where the probe
+  // found it to hold its change back and 1 otherwise (Probed), or the one
+  // named.
+  enum Turn { Probed, Zero, One } turn = Probed;
+  // A row that does not apply to the family's stage fails (the class table's
+  // rows apply to the classes that answer them).
+  bool everyRowApplies = true;
+  // A row that changes nothing in a lockout fails.
+  bool everyRowChanges = true;
+  // The rows that, given directly and undone, leave the stage as it was
+  // made (else an abandoned lockout, compared with that, would pass for
+  // right): every row, one that changes the stage with no step failing
+  // (Every); every row that makes a step (Stepped); every row held back in
+  // a lockout that makes a step (HeldBack: the class table's setters that
+  // store at once keep no record, by their definition, and a format given
+  // whole keeps records only of the pictures it sets on its way; a label's
+  // move and a symbol's first rectangle follow a gesture with none).
+  enum Undo { Every, Stepped, HeldBack } undo = Stepped;
+  // A dump of the stage after each call of a row, so that the objects it
+  // makes stay in the stage's dumps from then on, wherever they go.
+  bool dumpAfterCall = false;
+  // The changes held back beside every row of the family, after the row's own.
+  std::vector<Beside> beside = {};
+};
+
+// What the runner found of a row: how it treats its change in a lockout, and
+// the stage after it alone given directly.
+struct RowResult {
+  Way way = Way::None;
+  std::string given;
+};
+
+// The one runner of the rows of the tables beside what a lockout holds back,
+// on stages `make` makes alike. Each row:
+// - is called in a lockout that holds changes of the stage back (see
+//   ProbeInLockout): it holds its change back, or stores it at once after
+//   making what the lockout held back (no fault); it applies, and changes
+//   something, where the family asks it to;
+// - alone, and beside each change held back beside it (its own, then the
+//   family's) in the orders that change asks, is applied in a lockout,
+//   undone and redone against the same given directly, each in a step of its
+//   own, and abandoned against those given and undone;
+// - given directly and undone, leaves the stage as it was made, where the
+//   family asks it to (RowRuns::undo).
+class RowRunner {
+ public:
+  explicit RowRunner(StageMaker make, RowRuns runs = {}) : m_make(std::move(make)), m_runs(std::move(runs)) {}
+
+  // The stage as made (made once).
+  const std::string& AsMade() {
+    if (!m_asMade) m_asMade = m_make()->Now();
+    return *m_asMade;
+  }
+
+  RowResult Run(const Row& row) {
+    SCOPED_TRACE(row.name);
+    RowResult out;
+    std::string fault;
+    out.way = ProbeInLockout(
+        m_make,
+        [&](Stage& s) {
+          const bool applies = row.call(s, 1);
+          if (applies && m_runs.dumpAfterCall) (void)s.Now();
+          return applies;
+        },
+        fault);
+    EXPECT_EQ(fault, "");
+    if (out.way == Way::None) {
+      EXPECT_FALSE(m_runs.everyRowApplies) << "the row does not apply to its stage";
+      return out;
+    }
+    EXPECT_TRUE(!m_runs.everyRowChanges || out.way != Way::Unchanged) << "the row changes nothing on its stage";
+    const int turn = m_runs.turn == RowRuns::Zero  ? 0
+                     : m_runs.turn == RowRuns::One ? 1
+                     : out.way == Way::HeldBack    ? 0
+                                                   : 1;
+    {
+      // (A row that changes nothing in the lockout changes nothing given
+      // directly either: a change dropped in a lockout shows here.)
+      static const char* const kAlone[] = {"", "alone, changing nothing in a lockout", "alone, held back",
+                                           "alone, stored at once"};
+      SCOPED_TRACE(kAlone[static_cast<int>(out.way)]);
+      const Played direct = Compare({Call(row, turn)});
+      out.given = direct.made;
+      if (m_runs.undo == RowRuns::Every ||
+          (direct.steps > 0 && (m_runs.undo == RowRuns::Stepped || out.way == Way::HeldBack))) {
+        EXPECT_EQ(DumpDifference(AsMade(), direct.undone), "") << "given directly and undone";
+      }
+    }
+    for (const Beside& b : row.beside) Alongside(row, turn, b);
+    for (const Beside& b : m_runs.beside) Alongside(row, turn, b);
+    return out;
+  }
+  std::vector<RowResult> Run(const std::vector<Row>& rows) {
+    std::vector<RowResult> out;
+    for (const Row& row : rows) out.push_back(Run(row));
+    return out;
+  }
+
+  // The row, with the `turn`th of its values, beside the held-back change in
+  // the orders it asks.
+  void RunBeside(const Row& row, int turn, const Beside& beside) {
+    SCOPED_TRACE(row.name);
+    Alongside(row, turn, beside);
+  }
+
+  // The changes applied, undone, redone and abandoned against the same given
+  // directly (see ExpectLockoutAsGivenDirectlyOn); answers those given
+  // directly.
+  Played Compare(const std::vector<StageChange>& changes) { return ExpectLockoutAsGivenDirectlyOn(m_make, changes); }
+
+ private:
+  void Alongside(const Row& row, int turn, const Beside& beside) {
+    if (beside.order != Beside::Last) {
+      SCOPED_TRACE("after " + beside.what);
+      Compare({beside.change, Call(row, turn)});
+    }
+    if (beside.order != Beside::First) {
+      SCOPED_TRACE("before " + beside.what);
+      Compare({Call(row, turn), beside.change});
+    }
+  }
+  // The row's call as a change: it applies, and with the family's dump after it.
+  StageChange Call(const Row& row, int turn) const {
+    return [&row, turn, dump = m_runs.dumpAfterCall](Stage& s) {
+      EXPECT_TRUE(row.call(s, turn)) << "the row does not apply to its stage";
+      if (dump) (void)s.Now();
+    };
+  }
+
+  StageMaker m_make;
+  RowRuns m_runs;
+  std::optional<std::string> m_asMade;
+};
+
+// Every row on stages `make` makes, as the family asks (see RowRunner).
+inline std::vector<RowResult> ExpectRowsInTheirPlace(const StageMaker& make, const std::vector<Row>& rows,
+                                                     RowRuns runs = {}) {
+  return RowRunner(make, std::move(runs)).Run(rows);
 }
 
 // Scenes of one class (m_cls, its index in the class table) and the
@@ -540,17 +780,6 @@ class HeldBackScenes : public DiagramFixture {
     std::vector<Setter> out = AttributeSetters(scene.symbol, m_png);
     for (Setter& named : HeldBackRows(m_png)) out.push_back(std::move(named));
     return out;
-  }
-
-  // The i-th setter with its second value, probed in a lockout (see
-  // ProbeInLockout).
-  Way Probe(std::size_t i, std::string& name, std::string& fault) {
-    return ProbeInLockout(Maker(), [&](Stage& stage) {
-      auto& scene = static_cast<Scene&>(stage);
-      Setter setter = SettersOf(scene)[i];
-      name = setter.name;
-      return setter.call(scene, 1);
-    }, fault);
   }
 
   // The setters' calls as changes.

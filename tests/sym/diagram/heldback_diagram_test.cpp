@@ -1,5 +1,6 @@
 // The rows of the diagram faces' methods beside what a lockout holds back (see
-// heldback_rows.h), and the scenes of their own that some of them need.
+// heldback_rows.h), and the scenes of their own that some of them need, whose
+// rows go through the test kit's runner of rows as the class table's do.
 #include <regex>
 
 #include "heldback_places_diagram.h"
@@ -364,12 +365,9 @@ class DiagramStage : public Stage {
       for (const std::string& line : lines) out += line + "\n";
     }
     TObjectNames names;
-    out += CanonicalDump(diagram, names);
-    const SessionState state = SessionState::Take(diagram, m_seen);
-    std::vector<std::string> lines;
-    for (const auto& [o, obj] : state.objects) lines.push_back(typeid(*o).name() + AttributesText(*obj));
-    std::sort(lines.begin(), lines.end());
-    for (const std::string& line : lines) out += "\n" + line;
+    // Every object the stage made counts, in the diagram or not yet.
+    m_seen.insert(m_own.begin(), m_own.end());
+    out += CanonicalDump(diagram, names) + ObjectLines(diagram, m_seen);
     // What the preferences hold in memory, beside the text the diagram keeps.
     if (diagram->HasDispPrefPtr()) out += "\npreferences " + diagram->GetDispPrefPtr()->GetOptsText().ToUtf8();
     return out;
@@ -432,50 +430,16 @@ class DiagramStage : public Stage {
   std::set<SRepObject*> m_seen;
 };
 
-// A method of a stage's own: its name and its call with the `turn`th of
-// its values.
+// Each row on stages `make` makes, through the test kit's runner of rows:
+// called in a lockout that holds changes back, it holds its change back, or
+// stores it after making them (no fault), and it changes something; alone,
+// applied and abandoned, it leaves what it leaves given directly, and given
+// directly and undone the stage as made; and so beside its held-back change
+// (a change held back in a lockout that meets the call), in both orders.
+// Its new objects stay in the dumps of the stage (a dump after the call).
 template <class St>
-struct StageRow {
-  std::string name;
-  std::function<void(St&, int turn)> call;
-  // A change held back in a lockout that meets the call.
-  std::function<void(St&)> beside;
-};
-
-// Each row on stages `make` makes: called in a lockout that holds changes
-// back, it holds its change back, or stores it after making them (no
-// fault), and it changes something; alone, applied and abandoned, it
-// leaves what it leaves given directly; and so beside its held-back
-// change, in both orders. Its new objects stay in the dumps of the stage
-// (a dump after the call).
-template <class St>
-void ExpectTheirPlaceBesideALockout(const std::function<std::unique_ptr<St>()>& make,
-                                    const std::vector<StageRow<St>>& rows) {
-  const StageMaker maker = [&]() -> std::unique_ptr<Stage> { return make(); };
-  for (const StageRow<St>& row : rows) {
-    SCOPED_TRACE(row.name);
-    auto call = [&](int turn) {
-      return [&row, turn](Stage& s) {
-        row.call(static_cast<St&>(s), turn);
-        (void)s.Now();
-      };
-    };
-    std::string fault;
-    const Way way = ProbeInLockout(
-        maker,
-        [&](Stage& s) {
-          call(1)(s);
-          return true;
-        },
-        fault);
-    EXPECT_EQ(fault, "");
-    EXPECT_TRUE(way == Way::HeldBack || way == Way::AtOnce) << "changes nothing";
-    const StageChange alone = call(way == Way::HeldBack ? 0 : 1);
-    const StageChange beside = [&row](Stage& s) { row.beside(static_cast<St&>(s)); };
-    ExpectLockoutAsGivenDirectlyOn(maker, {alone});
-    ExpectLockoutAsGivenDirectlyOn(maker, {beside, alone});
-    ExpectLockoutAsGivenDirectlyOn(maker, {alone, beside});
-  }
+void ExpectTheirPlaceBesideALockout(const std::function<std::unique_ptr<St>()>& make, const std::vector<Row>& rows) {
+  ExpectRowsInTheirPlace([&]() -> std::unique_ptr<Stage> { return make(); }, rows, {.dumpAfterCall = true});
 }
 
 class HeldBackDiagramStages : public ViewFixture {};

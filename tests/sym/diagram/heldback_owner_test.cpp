@@ -1,5 +1,6 @@
 // The rows of the owner faces' methods beside what a lockout holds back (see
-// heldback_rows.h), and the scenes of their own that some of them need.
+// heldback_rows.h), and the scenes of their own that some of them need, whose
+// rows go through the test kit's runner of rows as the class table's do.
 #include "heldback_places_owner.h"
 #include "heldback_rows.h"
 #include "kvcore/scascade.h"
@@ -147,14 +148,7 @@ class StageOver : public Stage {
     out += CanonicalDump(diagram, names);
     // Every object the stage made counts, in the diagram or not yet.
     m_seen.insert(m_made.begin(), m_made.end());
-    const SessionState state = SessionState::Take(diagram, m_seen);
-    std::vector<std::string> lines;
-    // (An object gone holds no state: one a lockout made and abandoned is
-    // never met again, one a step made and undone is.)
-    for (const auto& [o, obj] : state.objects)
-      if (!obj->deleted) lines.push_back(typeid(*o).name() + AttributesText(*obj));
-    std::sort(lines.begin(), lines.end());
-    for (const std::string& line : lines) out += "\n" + line;
+    out += ObjectLines(diagram, m_seen);
     for (SRepObject* o : m_made)
       if (auto* node = dynamic_cast<TNode*>(o); node && !node->IsDeleted()) {
         out += "\nmodel " + Name(node);
@@ -203,47 +197,18 @@ class KitStage : public StageOver<THostDiagram> {
   static void Bind(SSymBase* symbol, TNode* model) { symbol->Collection(kShows)->Insert(model, -1); }
 };
 
-// A row of a stage of its own: a method's name and its call with the
-// `turn`th of its values.
-template <class S>
-struct StageRow {
-  std::string name;
-  std::function<void(S&, int turn)> call;
-};
-
-// Every row on stages made alike: probed in a lockout (it holds its change
-// back or stores it at once, having first made what the lockout held back;
-// a row that changes nothing on its stage probes nothing and fails here),
-// given directly and undone against the stage as made, then alone and
+// Every row on stages of class S made alike, through the test kit's runner
+// of rows: probed in a lockout (it holds its change back or stores it at
+// once, having first made what the lockout held back; a row that changes
+// nothing on its stage probes nothing and fails here), given directly and
+// undone against the stage as made, then with its first value alone and
 // beside the held-back change `beside`, both orders, applied, undone,
 // redone and abandoned against the same given directly.
 template <class S>
-void ExpectEveryRowKeepsItsPlace(const std::vector<StageRow<S>>& rows, const std::function<void(S&)>& beside) {
-  const StageMaker make = [] { return std::unique_ptr<Stage>(new S()); };
-  for (const StageRow<S>& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::string fault;
-    const Way way = ProbeInLockout(make, [&](Stage& s) {
-      row.call(static_cast<S&>(s), 1);
-      return true;
-    }, fault);
-    EXPECT_EQ(fault, "");
-    EXPECT_TRUE(way == Way::HeldBack || way == Way::AtOnce) << "the row changes nothing on its stage";
-    const StageChange change = [&row](Stage& s) { row.call(static_cast<S&>(s), 0); };
-    const StageChange other = [&beside](Stage& s) { beside(static_cast<S&>(s)); };
-    // (Given directly and undone, the stage is as it was made: else an
-    // abandoned lockout, compared with that, would pass for right.)
-    EXPECT_EQ(DumpDifference(make()->Now(), PlayOn(make, {change}, Giving::Directly).undone), "") << "undone";
-    ExpectLockoutAsGivenDirectlyOn(make, {change});
-    {
-      SCOPED_TRACE("after the held-back change");
-      ExpectLockoutAsGivenDirectlyOn(make, {other, change});
-    }
-    {
-      SCOPED_TRACE("before the held-back change");
-      ExpectLockoutAsGivenDirectlyOn(make, {change, other});
-    }
-  }
+void ExpectEveryRowKeepsItsPlace(const std::vector<Row>& rows, const std::function<void(S&)>& beside) {
+  ExpectRowsInTheirPlace(
+      [] { return std::unique_ptr<Stage>(new S()); }, rows,
+      {.turn = RowRuns::Zero, .undo = RowRuns::Every, .beside = {Beside("the held-back change", beside)}});
 }
 
 // ---- a composite with a model ---------------------------------------------------------------------
@@ -497,7 +462,7 @@ class GroupStage : public StageOver<TPrefDiagram> {
 // a held-back move of its first child.
 TEST(HeldBackOwners, ACompositesMethodsKeepTheirPlaceBesideWhatALockoutHoldsBack) {
   using C = CompStage;
-  const std::vector<StageRow<C>> rows = {
+  const std::vector<Row> rows = {
       {"ISSymOwner::Add", [](C& c, int) { c.Owner()->Add(c.loose->Sym()); }},
       {"ISSymOwner::Remove", [](C& c, int) { c.Owner()->Remove(c.child[0]->Sym()); }},
       {"ISSymOwner::CreateChildrenSym", [](C& c, int t) { c.Owner()->CreateChildrenSym(t); }},
@@ -521,7 +486,7 @@ TEST(HeldBackOwners, ACompositesMethodsKeepTheirPlaceBesideWhatALockoutHoldsBack
 // object, beside a held-back move of its second child.
 TEST(HeldBackOwners, ATreesMethodsKeepTheirPlaceBesideWhatALockoutHoldsBack) {
   using T = TreeStage;
-  const std::vector<StageRow<T>> rows = {
+  const std::vector<Row> rows = {
       {"ISSymOwner::Add", [](T& t, int) { t.Owner()->Add(t.loose->Sym()); }},
       {"ISSymOwner::Remove", [](T& t, int) { t.Owner()->Remove(t.second->Sym()); }},
       {"ISSymTree::Remove", [](T& t, int w) { t.tree->Tree()->Remove(t.second->Sym(), w); }},
@@ -560,7 +525,7 @@ TEST(HeldBackOwners, ATreesMethodsKeepTheirPlaceBesideWhatALockoutHoldsBack) {
 // beside a held-back move of the pool.
 TEST(HeldBackOwners, APoolsAndALaneGroupsMethodsKeepTheirPlaceBesideWhatALockoutHoldsBack) {
   using P = PoolStage;
-  const std::vector<StageRow<P>> rows = {
+  const std::vector<Row> rows = {
       {"ISSymOwner::Add", [](P& p, int) { P::Owner(p.pool)->Add(p.loose->Sym()); }},
       {"ISSymOwner::Remove", [](P& p, int t) { P::Owner(p.pool)->Remove(p.lanes[t ? 3 : 0]->Sym()); }},
       {"ISSymSwimPool::ArrangeLanes", [](P& p, int t) { p.pool->ArrangeLanes(t); }},
@@ -568,7 +533,7 @@ TEST(HeldBackOwners, APoolsAndALaneGroupsMethodsKeepTheirPlaceBesideWhatALockout
       {"ISSwimlane::AddSymInSwim", [](P& p, int) { p.loose->AddSymInSwim(p.diagram); }},
   };
   ExpectEveryRowKeepsItsPlace<P>(rows, [](P& p) { p.pool->MoveBy(SSymSize(0, -600), 1); });
-  const std::vector<StageRow<P>> groupRows = {
+  const std::vector<Row> groupRows = {
       {"ISSymOwner::Add", [](P& p, int t) { P::Owner(p.group)->Add((t ? p.lanes[3] : p.lanes[0])->Sym()); }},
       {"ISSymOwner::Remove", [](P& p, int t) { P::Owner(p.group)->Remove(p.lanes[t + 1]->Sym()); }},
   };
@@ -582,7 +547,7 @@ TEST(HeldBackOwners, APoolsAndALaneGroupsMethodsKeepTheirPlaceBesideWhatALockout
 // link on it fit themselves when the lockout makes it.
 TEST(HeldBackOwners, AGroupsMembersAndFitKeepTheirPlaceBesideWhatALockoutHoldsBack) {
   using G = GroupStage;
-  const std::vector<StageRow<G>> rows = {
+  const std::vector<Row> rows = {
       {"ISSymOwner::Add", [](G& g, int) { g.Owner()->Add(g.loose->Sym()); }},
       {"ISSymOwner::Remove", [](G& g, int t) { g.Owner()->Remove(g.members[t]->Sym()); }},
       {"ISSymOwner::SymResize", [](G& g, int t) { g.Owner()->SymResize(g.members[t]->Sym()); }},

@@ -2,7 +2,8 @@
 // back, by family of faces, each family's in its own heldback_<family>_test.cpp
 // (HeldBackRows, in heldback_test.cpp, answers them all, after the setters of
 // the format and symbol faces). A row applies to the symbols of the classes
-// that answer it; the class test probes it on each of them.
+// that answer it; the class test runs it on each of them through the test
+// kit's runner of rows.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,6 @@
 // The rows of the symbol faces' methods beside what a lockout holds back (see
-// heldback_rows.h), and the scenes of their own that some of them need.
+// heldback_rows.h), and the scenes of their own that some of them need, whose
+// rows go through the test kit's runner of rows as the class table's do.
 #include "heldback_places_symbol.h"
 #include "heldback_rows.h"
 #include "kvlib/sliboleitem.h"
@@ -131,10 +132,10 @@ namespace {
 
 // Scenes of the symbol family's own: the rows that need more than the
 // class test's scene (a labelled line, a link with bends, symbols not yet
-// initialised), each probed there as the class test probes a row.
+// initialised), each run there by the test kit's runner of rows.
 class SymbolScenes : public HeldBackScenes {
  protected:
-  static Setter Row(const std::string& name, const SString& png) {
+  static Setter RowNamed(const std::string& name, const SString& png) {
     for (Setter& row : SymbolRows(png))
       if (row.name == name) return row;
     ADD_FAILURE() << "no row " << name;
@@ -145,22 +146,15 @@ class SymbolScenes : public HeldBackScenes {
   // or makes them before it stores anything; applied alone and beside
   // `heldBack` (a change the lockout holds back), in both orders, a lockout
   // leaves what the same calls given directly leave, undone and redone
-  // too, and abandoned what they leave undone.
+  // too, and abandoned what they leave undone; given directly and undone,
+  // the scene is as it was made.
   Way ExpectInItsPlace(const std::string& name, const Change& heldBack) {
-    SCOPED_TRACE(name);
-    const Setter row = Row(name, m_png);
-    std::string fault;
-    const Way way = ProbeInLockout(
-        Maker(), [&](Stage& stage) { return row.call(static_cast<Scene&>(stage), 1); }, fault);
-    EXPECT_EQ(fault, "");
-    const Change call = [row](Scene& s) { EXPECT_TRUE(row.call(s, 1)); };
-    const std::pair<const char*, std::vector<Change>> runs[] = {
-        {"alone", {call}}, {"after the held-back change", {heldBack, call}}, {"before it", {call, heldBack}}};
-    for (const auto& [what, changes] : runs) {
-      SCOPED_TRACE(what);
-      ExpectLockoutAsGivenDirectly(changes);
-    }
-    return way;
+    return RowRunner(Maker(), {.turn = RowRuns::One,
+                               .everyRowChanges = false,
+                               .undo = RowRuns::HeldBack,
+                               .beside = {Beside("the held-back change", heldBack)}})
+        .Run(RowNamed(name, m_png))
+        .way;
   }
 };
 

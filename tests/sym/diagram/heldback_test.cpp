@@ -8,7 +8,9 @@
 // heldback_places.h. Each row is found out, by calling it in a lockout, to
 // hold its change back or to store it at once; one that stores at once must
 // first make what the lockout holds back, so that the held-back changes land
-// before it as they do when the same setters are given directly.
+// before it as they do when the same setters are given directly. The rows of
+// every table in this folder, the stages of their own included, go through
+// the test kit's one runner (RowRunner, in support/heldback_scene.h).
 #include "heldback_places_window.h"
 #include "heldback_rows.h"
 
@@ -165,61 +167,49 @@ class HeldBack : public HeldBackScenes, public ::testing::WithParamInterface<int
   }
 };
 
-// Every setter of the class, called in a lockout that holds changes of the
-// symbol and of another symbol back: a setter that stores its change at
-// once has first made what the lockout held back, before it stored
-// anything. Every setter that applies to the class, applied alone, leaves
-// what it leaves given directly, and abandoned alone leaves nothing (one
-// that changes nothing in the lockout must change nothing given directly). Then every setter that stores at once beside
-// the first setter that holds its change back and meets it (the two given
-// directly leave another scene in the other order), before it and after
-// it: the applied lockout leaves the scene as the same setters given
-// directly, each in a step of its own, and so do its undo and redo; an
-// abandoned one leaves it as those steps given and undone.
+// Every setter of the class, through the test kit's runner of rows: called
+// in a lockout that holds changes of the symbol and of another symbol back,
+// a setter that stores its change at once has first made what the lockout
+// held back, before it stored anything. Every setter that applies to the
+// class, applied alone, leaves what it leaves given directly, and abandoned
+// alone leaves nothing (one that changes nothing in the lockout must change
+// nothing given directly); one held back in the lockout, given directly
+// and undone, leaves the scene as it was made (one that stores at once keeps
+// no record). Then every setter that stores at once beside the first setter
+// that holds its change back and meets it (the two given directly leave
+// another scene in the other order), before it and after it: the applied
+// lockout leaves the scene as the same setters given directly, each in a
+// step of its own, and so do its undo and redo; an abandoned one leaves it
+// as those steps given and undone.
 TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   std::unique_ptr<Scene> probe = Place();
   if (!probe->symbol) GTEST_SKIP() << "an abstract class, or no symbol of its own";
-  const std::string fresh = probe->Now();
-  const std::size_t n = SettersOf(*probe).size();
+  const std::vector<Setter> rows = SettersOf(*probe);
   probe.reset();
-  std::vector<std::string> names(n);
-  std::vector<Way> ways(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string fault;
-    ways[i] = Probe(i, names[i], fault);
-    EXPECT_EQ(fault, "") << names[i];
-  }
+  const std::size_t n = rows.size();
+  RowRunner runner(Maker(), {.everyRowApplies = false, .everyRowChanges = false, .undo = RowRuns::HeldBack});
+  const std::string& fresh = runner.AsMade();
   std::vector<std::set<std::pair<int, int>>> touched(n);
   std::vector<std::size_t> heldBack, atOnce;
-  const std::string cls = g_symClasses[GetParam()].name;
   for (std::size_t i = 0; i < n; ++i) {
-    if (ways[i] == Way::None) continue;
-    // A row that changes nothing in the lockout changes nothing given
-    // directly either (a change dropped in a lockout shows here).
-    static const char* const kAlone[] = {"", ", changing nothing in a lockout", ", held back alone", ", stored at once alone"};
-    SCOPED_TRACE(names[i] + kAlone[static_cast<int>(ways[i])]);
-    const std::vector<Call> alone{Call{i, ways[i] == Way::HeldBack ? 0 : 1}};
-    ExpectLockoutAsGivenDirectly(Changes(alone));
-    if (ways[i] == Way::Unchanged) continue;
-    (ways[i] == Way::HeldBack ? heldBack : atOnce).push_back(i);
-    touched[i] = Touched(fresh, Given(alone));
+    const RowResult result = runner.Run(rows[i]);
+    if (result.way != Way::HeldBack && result.way != Way::AtOnce) continue;
+    (result.way == Way::HeldBack ? heldBack : atOnce).push_back(i);
+    touched[i] = Touched(fresh, result.given);
   }
   for (std::size_t x : atOnce)
     for (std::size_t h : heldBack) {
       bool shared = false;
       for (const auto& place : touched[h]) shared |= touched[x].count(place) != 0;
       if (!shared) continue;
-      const std::vector<Call> heldBackFirst{Call{h, 0}, Call{x, 1}}, atOnceFirst{Call{x, 1}, Call{h, 0}};
-      if (Given(heldBackFirst) == Given(atOnceFirst)) continue;
-      for (const auto& calls : {heldBackFirst, atOnceFirst}) {
-        SCOPED_TRACE(names[calls[0].setter] + ", then " + names[calls[1].setter]);
-        ExpectLockoutAsGivenDirectly(Changes(calls));
-      }
+      if (Given({Call{h, 0}, Call{x, 1}}) == Given({Call{x, 1}, Call{h, 0}})) continue;
+      const Setter& held = rows[h];
+      runner.RunBeside(rows[x], 1, Beside(held.name + " held back", [&held](Stage& s) { held.call(s, 0); }));
       break;
     }
   std::set<std::string> stored;
-  for (std::size_t x : atOnce) stored.insert(names[x]);
-  ExpectTheNotesName(cls, stored);
+  for (std::size_t x : atOnce) stored.insert(rows[x].name);
+  ExpectTheNotesName(g_symClasses[GetParam()].name, stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, HeldBack, ::testing::Range(0, static_cast<int>(SYMCLS_Count)),

@@ -2,7 +2,8 @@
 // editing window over a scene's diagram, its methods and its tools' captures
 // called directly in a lockout, as a host may call them (a window acting on
 // input makes what the lockout holds back first, at the press, the key or
-// the command; a direct call has no press before it).
+// the command; a direct call has no press before it), as rows that go through
+// the test kit's runner of rows.
 #include <memory>
 
 #include "heldback_places_window.h"
@@ -98,15 +99,6 @@ class WindowStage : public Scene {
     if (view && ::IsWindow(view->GetSafeHwnd())) view->DestroyWindow();
     if (host) host->Release();
   }
-  // The scene's state without the objects deleted (a line of their class
-  // alone, which only a run that saw them alive shows).
-  std::string Now() override {
-    std::istringstream all(Scene::Now());
-    std::string out, line;
-    while (std::getline(all, line))
-      if (line.find(' ') != std::string::npos || line.find('=') != std::string::npos || line.empty()) out += line + "\n";
-    return out;
-  }
   // The link the scene joins its box with.
   ISSymbol* LinkSym() {
     for (ISSymbol* t : SSymViewEdit::DiagramSymbols(diagram->Diagram()))
@@ -122,13 +114,6 @@ class WindowStage : public Scene {
   TLinkingSym* host = nullptr;  // a host's symbol that links itself to the box apart
 };
 
-// A row of the window faces: a name, and a call with one of two values on a
-// stage made afresh; false where it does not apply.
-struct WindowRow {
-  std::string name;
-  std::function<bool(WindowStage&, int turn)> call;
-};
-
 // The current tool of the window, once the tool of `record` is chosen, as
 // its capture.
 ISSymViewCapture* ToolCapture(WindowStage& s, const SClassInfo* record) {
@@ -136,7 +121,9 @@ ISSymViewCapture* ToolCapture(WindowStage& s, const SClassInfo* record) {
   return dynamic_cast<ISSymViewCapture*>(s.view->GetCurrentTool());
 }
 
-std::vector<WindowRow> WindowRows() {
+// The rows of the window faces, each a call with one of two values on a
+// stage made afresh; false where it does not apply.
+std::vector<Row> WindowRows() {
   return {
       {"ISSymToolHost::AttachSymbol",
        [](WindowStage& s, int turn) {
@@ -295,38 +282,41 @@ class HeldBackWindow : public HeldBackScenes {
   StageMaker WindowMaker() {
     return [this]() -> std::unique_ptr<Stage> { return std::make_unique<WindowStage>(m_frame, m_png, m_otherPng); };
   }
-  static StageChange Row(const WindowRow& row, int turn) {
-    return [row, turn](Stage& s) { row.call(static_cast<WindowStage&>(s), turn); };
-  }
 
   HWND m_frame = nullptr;
   std::string m_printFolder;
 };
 
-// Every row of the window faces, called in a lockout that holds changes of
-// the scene's box and of the box apart back: one that stores at once has
-// first made what the lockout held back. Each alone, and after a held-back
-// move of the box the scene's link joins or of the box apart (the partner
-// of the host's new link), applied, undone, redone and abandoned against the
-// same given directly; and before a held-back move of the linked box. (A
-// move of the partner after the host's own setters is made with them in one
-// step when the lockout applies, as setters between two commands are, so
-// its new link is routed once, after the move; given in steps of their own
-// the link is routed before it: that pair is not compared.)
+// Every row of the window faces, through the test kit's runner of rows:
+// called in a lockout that holds changes of the scene's box and of the box
+// apart back, one that stores at once has first made what the lockout held
+// back. Each alone, and after a held-back move of the box the scene's link
+// joins or of the box apart (the partner of the host's new link), applied,
+// undone, redone and abandoned against the same given directly, given
+// directly and undone against the scene as made; and before a held-back
+// move of the linked box. (A move of the partner after the host's own
+// setters is made with them in one step when the lockout applies, as
+// setters between two commands are, so its new link is routed once, after
+// the move; given in steps of their own the link is routed before it: that
+// pair is not compared.)
+//
+// A point inserted into the link and dragged (the capture's start) is not
+// compared, given directly and undone, with the scene as made: the window's
+// first paint grew the link's label to its text, as a label does as it
+// draws, and the link, which does not follow while it draws, kept the
+// rectangle from before; the undo gives back the link's points with a
+// rectangle that takes in the label as it now stands.
 TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
-  const StageChange moveLinked = [](Stage& s) { static_cast<WindowStage&>(s).linked->MoveBy(SSymSize(0, 600), 1); };
-  const StageChange moveApart = [](Stage& s) { s.ApartSymbol()->MoveBy(SSymSize(600, 0), 1); };
-  for (const WindowRow& row : WindowRows()) {
-    SCOPED_TRACE(row.name);
-    std::string fault;
-    const Way way = ProbeInLockout(WindowMaker(), [&](Stage& s) { return row.call(static_cast<WindowStage&>(s), 1); }, fault);
-    EXPECT_EQ(fault, "");
-    EXPECT_TRUE(way == Way::HeldBack || way == Way::AtOnce) << "the row changes nothing";
-    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1)});
-    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveLinked, Row(row, 1)});
-    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {moveApart, Row(row, 1)});
-    ExpectLockoutAsGivenDirectlyOn(WindowMaker(), {Row(row, 1), moveLinked});
-  }
+  const auto moveLinked = [](WindowStage& s) { s.linked->MoveBy(SSymSize(0, 600), 1); };
+  const auto moveApart = [](WindowStage& s) { s.ApartSymbol()->MoveBy(SSymSize(600, 0), 1); };
+  RowRuns runs{.turn = RowRuns::One,
+               .beside = {Beside("a held-back move of the linked box", moveLinked),
+                          Beside("a held-back move of the box apart", moveApart, Beside::First)}};
+  std::vector<Row> rows, refitting;
+  for (Row& row : WindowRows()) (row.name == "ISSymViewCapture::CaptureStart" ? refitting : rows).push_back(row);
+  ExpectRowsInTheirPlace(WindowMaker(), rows, runs);
+  runs.undo = RowRuns::HeldBack;
+  ExpectRowsInTheirPlace(WindowMaker(), refitting, runs);
 }
 
 // The window's methods placed among those that change nothing stored,
@@ -334,7 +324,7 @@ TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
 // was, nothing held back is made, and nothing more is held back.
 TEST_F(HeldBackWindow, TheMethodsThatChangeNothingStoreNothingInALockout) {
   auto host = [](WindowStage& s) { return static_cast<ISSymToolHost*>(s.view); };
-  const std::vector<WindowRow> calls = {
+  const std::vector<Row> calls = {
       {"select, then clear", [&](WindowStage& s, int) {
          host(s)->SelectSymbol(s.symbol->Sym(), 1);
          host(s)->Unselect(s.symbol->Sym(), 1);
@@ -393,12 +383,12 @@ TEST_F(HeldBackWindow, TheMethodsThatChangeNothingStoreNothingInALockout) {
          return true;
        }},
   };
-  for (const WindowRow& call : calls) {
+  for (const Row& call : calls) {
     SCOPED_TRACE(call.name);
     std::string fault;
     bool ran = false;
     const auto run = [&](Stage& s) {
-      ran = call.call(static_cast<WindowStage&>(s), 0);
+      ran = call.call(s, 0);
       return true;
     };
     EXPECT_EQ(ProbeInLockout(WindowMaker(), run, fault), Way::Unchanged);
