@@ -220,16 +220,10 @@ TEST_F(RouteScenes, EveryRowOfTheTableKeepsItsPlaceOnALinkWithBends) {
        }},
   };
   for (const auto& stage : stages) {
+    SCOPED_TRACE(stage.name);
     m_cls = stage.cls;
     m_prepare = stage.prepare;
-    const std::size_t n = SettersOf(*Place()).size();
-    for (std::size_t i = 0; i < n; ++i) {
-      std::string name, fault;
-      const Way way = Probe(i, name, fault);
-      SCOPED_TRACE(std::string(stage.name) + ", " + name);
-      EXPECT_EQ(fault, "");
-      if (way == Way::None) continue;
-      ExpectLockoutAsGivenDirectly(Changes({Call{i, way == Way::HeldBack ? 0 : 1}}));
-    }
+    RowRunner runner(Maker(), {.everyRowApplies = false, .everyRowChanges = false, .undo = RowRuns::HeldBack});
+    runner.Run(SettersOf(*Place()));
   }
 }
