@@ -3,23 +3,51 @@
 lockout holds back, so that a method added to a face, whatever its name, is
 probed or placed before it lands.
 
-A face is an interface of the library: a struct or class whose name begins
-with I and a capital (ISSymbol, ISSymLink, ISwimlane ...), defined with a body
-in a header under sym/. Its methods are the functions it declares itself,
-virtual or not, on one line or over several; the stored members the diagram's
-face declares through KV_SYM_DIAG_STORED(DECL) are read from the diagram's
-class description (a getter and a setter each). A method is named
-"Face::Method"; where a face declares the name more than once, each is named
-with its parameter types, "Face::Method(const SSymRect&, int)".
+A face is an interface: a struct or class whose name begins with I and a
+capital (ISSymbol, ISSymLink, ISwimlane ...), defined with a body. The check
+reads two kinds:
+- every face defined in a header or a source file under sym/, at the start
+  of its line or indented (in a namespace, in a class), with or without
+  attributes (struct [[nodiscard]] IX) or an export macro before its name;
+- every face defined in a header under platform/ that a class of the library
+  implements: the check follows the base clauses of the classes and structs
+  defined under sym/, through every class they name (template arguments
+  too, as SRepFaces lists the faces a class answers), to the faces of
+  platform/ they reach (ISRepObject, IUnknown, IOleClientSite, the
+  repository's sinks ...). A face only the platform's own classes implement
+  needs no place.
+A face's methods are the functions it declares itself, virtual or not, on
+one line or over several; the stored members the diagram's face declares
+through KV_SYM_DIAG_STORED(DECL) are read from the diagram's class
+description (a getter and a setter each). A method is named "Face::Method";
+where a face declares the name more than once, each is named with its
+parameter types, "Face::Method(const SSymRect&, int)". What the check cannot
+read fails, naming the face: a declaration that is a bare name (a macro with
+no arguments, on a line of its own or before a semicolon; a name on a line of
+its own before the method's name and parameters is read as its type), a
+macro with arguments standing for declarations, a body that does not close.
 
 Each method is in exactly one place:
-- a row: its name as a string in the table of setters and methods beside a
-  lockout (tests/sym/diagram/heldback*_test.cpp), which probes it as the
-  setters are probed;
-- the list of methods that change nothing stored (kChangeNothing in
-  tests/sym/diagram/heldback_places.h), with the reason;
+- a row: its name as the name of a row in a row table of a
+  tests/sym/diagram/heldback*_test.cpp, which probes it in a lockout and
+  given directly. A row table is a braced list that makes a std::vector:
+  the initialiser of a variable declared std::vector<...> (name = {...} or
+  name{...}), the list a function declared to return std::vector<...>
+  returns at the top of its body (return {...};), or the list given for a
+  parameter declared std::vector<...> of a function declared in those files,
+  in the held-back headers beside them or in the test kit's headers
+  (tests/support). A row is an element of the
+  list whose first member is the name, a string, with more after it:
+  {"Face::Method", ...}, Type{"Face::Method", ...}, or a call that makes a
+  row, Maker("Face::Method", ...) or Maker<T>("Face::Method", ...). The name
+  of the row's type does not count. A name anywhere else (a comment, a
+  trace, a set of names, a list of bare strings, an array) is no row;
+- the list of methods that change nothing stored (kChangeNothing... in
+  tests/sym/diagram/heldback_places*.h), with the reason;
 - the list of methods that follow another change and store at once with no
-  record, given directly too (kFollowers there), with the reason;
+  record, given directly too, or, as the repository's sinks, store what
+  follows from a change as the repository makes it (kFollowers... there),
+  with the reason;
 - or, with no entry, the rule for readers: a name that begins with Get, Is,
   Has or Can and a capital changes nothing stored (a reader that does store
   has its row, which the rule then gives way to).
@@ -29,22 +57,44 @@ without a reason, each entry for a method no face declares, and each face
 the reader cannot read."""
 
 import argparse
+import functools
 import glob
 import os
 import re
 import sys
 
-HEADERS = "sym/**/*.h"
+LIBRARY = ("sym/**/*.h", "sym/**/*.cpp")  # the faces and the classes of the library
+PLATFORM = "platform/**/*.h"  # faces the library's classes may implement
 ROWS = "tests/sym/diagram/heldback*_test.cpp"
+ROW_KIT = ("tests/sym/diagram/heldback*.h", "tests/support/*.h")  # functions that take row tables
 PLACES = "tests/sym/diagram/heldback_places*.h"
 DIAGRAM_DESC = "sym/foundation/symdescdiagram.h"
 LISTS = ("kChangeNothing", "kFollowers")  # each family's list carries its name after these
 
-FACE = re.compile(r"^(?:struct|class)\s+(I[A-Z]\w*)\b([^;{]*)\{", re.M)
+FACE_NAME = re.compile(r"^I[A-Z]\w*$")
+# A class or struct defined with a body: its name and its base clause. It
+# may stand indented, carry attributes, alignas or an export macro before
+# its name, and final after it.
+CLASS = re.compile(
+    r"^[ \t]*(?:struct|class)\s+"
+    r"(?:\[\[[^\]]*\]\]\s*|alignas\s*\([^()]*\)\s*|[A-Z][A-Z0-9_]*[ \t]+(?=[A-Za-z_]))*"
+    r"([A-Za-z_]\w*)\s*(?:final\b\s*)?(:[^;{]*)?\{",
+    re.M,
+)
+# A parameter declared std::vector<...>, by value, reference or pointer,
+# named or not (its default value taken off).
+VECTOR_PARAM = re.compile(r"^(?:const )?(?:std ?:: ?)?vector ?<.*> ?(?:const ?)?[&*]{0,2} ?(?:[A-Za-z_]\w*)?$")
 READER = re.compile(r"^(?:Get|Is|Has|Can)[A-Z]")
-ROW = re.compile(r'"(I[A-Z]\w*::~?\w+(?:\([^"]*\))?)"')
+METHOD_NAME = re.compile(r'^I[A-Z]\w*::~?\w+(?:\(.*\))?$')
 ENTRY = re.compile(r'\{\s*"([^"]+)"\s*,\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\}')
 BUILTIN = {"int", "long", "short", "char", "double", "float", "bool", "unsigned", "signed", "void"}
+KEYWORDS = BUILTIN | {
+    "virtual", "static", "inline", "constexpr", "consteval", "explicit", "const", "volatile", "mutable",
+    "friend", "typename", "struct", "class", "enum", "union", "operator", "template", "auto", "noexcept",
+    "override", "final", "public", "protected", "private", "using", "typedef", "wchar_t", "char16_t",
+    "char32_t", "char8_t", "return", "if", "for", "while", "switch", "catch", "sizeof", "alignof", "decltype",
+    "new", "delete", "throw", "do", "else", "case", "default", "static_assert", "requires",
+}
 CTYPES = {"STR": "SString", "TEXT": "SString", "INT": "LONG", "FLAGS": "LONG", "PT": "SRep_Point", "RECT": "SRep_Rect"}
 
 
@@ -52,9 +102,44 @@ class Unreadable(Exception):
     pass
 
 
-def strip_comments(text):
-    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
-    return re.sub(r"//[^\n]*", "", text)
+# What code_only blanks out: comments, literals (raw ones too) and
+# preprocessor lines with their continued lines. (The lookahead lets the
+# search pass quickly over the characters none of them starts with.)
+LEXEMES = re.compile(
+    r"""(?=[/"'\#uULR \t])
+    (?: (?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))
+      | (?P<raw>(?<![\w])(?:u8|u|U|L)?R"(?P<delim>[^()\\\s]{0,16})\(.*?(?:\)(?P=delim)"|\Z))
+      | (?P<string>"(?:[^"\\\n]|\\.)*"?)
+      | (?P<char>(?<![\w])(?:u8|u|U|L)?'(?:[^'\\\n]|\\.)*'?)
+      | (?P<directive>^[ \t]*\#(?:[^\n\\]|\\.)*) )""",
+    re.S | re.M | re.X,
+)
+
+
+def blank(text):
+    return re.sub(r"[^\n]", " ", text)
+
+
+def code_only(text, keep_literals=False):
+    """The text with its comments, the contents of its string and character
+    literals and its preprocessor lines blanked out, each character kept in
+    its place (newlines stay): the structure of the code, to read brackets
+    from; a literal's text is read from the original at the same place.
+    With keep_literals, only the comments are blanked out."""
+
+    def out(m):
+        kind, lexeme = m.lastgroup, m.group()
+        if kind == "delim":
+            kind = "raw"
+        if kind in ("comment", "directive"):
+            return blank(lexeme)
+        if keep_literals:
+            return lexeme
+        quote = lexeme.index('"' if kind != "char" else "'")
+        end = len(lexeme) - 1 if len(lexeme) > quote + 1 and lexeme[-1] == lexeme[quote] else len(lexeme)
+        return lexeme[: quote + 1] + blank(lexeme[quote + 1 : end]) + lexeme[end:]
+
+    return LEXEMES.sub(out, text)
 
 
 def matching(text, at, open_, close):
@@ -68,6 +153,21 @@ def matching(text, at, open_, close):
             if depth == 0:
                 return i + 1
     raise Unreadable(f"no closing {close}")
+
+
+def closing(text, at):
+    """The index just past the bracket, brace or parenthesis closing the
+    one at `at`, counting the three kinds together (not angle brackets: a
+    comparison is no bracket)."""
+    depth = 0
+    for i in range(at, len(text)):
+        if text[i] in "([{":
+            depth += 1
+        elif text[i] in ")]}":
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    raise Unreadable(f"no closing bracket for the one at {at}")
 
 
 def split_top(text, sep=","):
@@ -94,6 +194,7 @@ def param_type(param):
     return re.sub(r"\s*([*&<>,])\s*", r"\1", param).replace("const", "const ").replace("const  ", "const ").strip()
 
 
+@functools.lru_cache(maxsize=None)
 def diagram_stored(root):
     """The declarations KV_SYM_DIAG_STORED(DECL) makes: a getter and a setter
     for each member the diagram's description stores in a field."""
@@ -113,10 +214,25 @@ def diagram_stored(root):
     return "\n".join(out)
 
 
+def bare_names(body):
+    """Fails on a line of a face's body that is a bare name (no keyword),
+    unless it is a declaration's type (a name and its parameters, or its
+    value, follow) or its name (its parameters follow): a macro with no
+    arguments, which the check cannot read."""
+    for m in re.finditer(r"^[ \t]*([A-Za-z_]\w*)[ \t]*$", body, re.M):
+        if m.group(1) in KEYWORDS:
+            continue
+        rest = body[m.end() :].lstrip()
+        if re.match(r"(?:~?[A-Za-z_]\w*\s*)?[(;=\[]", rest) and not re.match(r"(?:public|protected|private)\s*:", rest):
+            continue
+        raise Unreadable(f"cannot read the line '{m.group(1)}' (a macro the check does not know?)")
+
+
 def declarations(body, root):
     """The member declarations of a face's body, bodies of inline functions
     and nested types taken out."""
     body = re.sub(r"^\s*(public|protected|private)\s*:", "", body, flags=re.M)
+    bare_names(body)
     body = body.replace("KV_SYM_DIAG_STORED(DECL)", diagram_stored(root))
     decls, current, i = [], "", 0
     while i < len(body):
@@ -148,10 +264,12 @@ def declarations(body, root):
 
 def methods_of(decl):
     """The method a declaration makes, as (name, parameter types), or None."""
-    if re.match(r"^(using|friend|typedef|static_assert|enum|struct|class)\b", decl):
+    if re.match(r"^(using|friend|typedef|static_assert|enum|struct|class|union)\b", decl):
         return None
     paren = decl.find("(")
     if paren < 0:
+        if re.match(r"^[A-Za-z_]\w*$", decl):
+            raise Unreadable(f"cannot read '{decl}' (a macro the check does not know?)")
         return None  # a data member or a constant
     head = decl[:paren].rstrip()
     if re.search(r"\boperator\s*=$", head):
@@ -169,22 +287,74 @@ def methods_of(decl):
     return name, types
 
 
+def read_code(root, patterns):
+    """{relative path: the file's code} (see code_only) for the patterns."""
+    out = {}
+    for pattern in patterns:
+        for path in sorted(glob.glob(os.path.join(root, pattern), recursive=True)):
+            rel = os.path.relpath(path, root)
+            if rel not in out:
+                with open(path, encoding="utf-8") as f:
+                    out[rel] = code_only(f.read())
+    return out
+
+
+def classes(code):
+    """[(name, base names, body start, path)] of every class and struct the
+    files define with a body. A base name is the last part of each name the
+    base clause holds, template arguments too."""
+    out = []
+    for rel, text in code.items():
+        for m in CLASS.finditer(text):
+            names = re.findall(r"[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*", m.group(2) or "")
+            bases = [q.split("::")[-1].strip() for q in names]
+            out.append((m.group(1), [b for b in bases if b not in KEYWORDS], m.end() - 1, rel))
+    return out
+
+
+def implemented_platform_faces(library, platform):
+    """The faces defined under platform/ that a class of the library
+    reaches through its base clauses, with one class of the library each."""
+    bases = {}
+    for name, names, _, _ in library + platform:
+        bases.setdefault(name, set()).update(names)
+    platform_faces = {name for name, _, _, _ in platform if FACE_NAME.match(name)}
+    library_names = {name for name, _, _, _ in library}
+    out = {}
+    for start in sorted(library_names):
+        seen, todo = set(), [start]
+        while todo:
+            name = todo.pop()
+            if name in seen:
+                continue
+            seen.add(name)
+            todo.extend(bases.get(name, ()))
+        for face in seen & platform_faces:
+            if face not in library_names:
+                out.setdefault(face, start)
+    return out
+
+
 def faces(root):
     """{face: [(name, parameter types)]}, the destructors and the
     constructors left out, and the faces the check cannot read."""
+    library_code = read_code(root, LIBRARY)
+    platform_code = read_code(root, [PLATFORM])
+    library = classes(library_code)
+    platform = classes(platform_code)
+    wanted = implemented_platform_faces(library, platform)
+    read = [c for c in library if FACE_NAME.match(c[0])] + [c for c in platform if c[0] in wanted]
+    code = {**library_code, **platform_code}
     found, unreadable = {}, []
-    for path in sorted(glob.glob(os.path.join(root, HEADERS), recursive=True)):
-        with open(path, encoding="utf-8") as f:
-            text = strip_comments(f.read())
-        for m in FACE.finditer(text):
-            face = m.group(1)
-            try:
-                body = text[m.end() - 1 : matching(text, m.end() - 1, "{", "}")][1:-1]
-                ms = [x for x in (methods_of(d) for d in declarations(body, root)) if x]
-            except Unreadable as e:
-                unreadable.append(f"{os.path.relpath(path, root)}: the face {face}: {e}")
-                continue
-            found.setdefault(face, []).extend(x for x in ms if x[0] not in (face, "~" + face))
+    for face, _, at, rel in read:
+        text = code[rel]
+        try:
+            body = text[at : matching(text, at, "{", "}")][1:-1]
+            ms = [x for x in (methods_of(d) for d in declarations(body, root)) if x]
+        except Unreadable as e:
+            unreadable.append(f"{rel}: the face {face}: {e}")
+            continue
+        found.setdefault(face, []).extend(x for x in ms if x[0] not in (face, "~" + face))
     return found, unreadable
 
 
@@ -202,23 +372,180 @@ def method_names(found):
     return names
 
 
+def skip_space(code, i):
+    while i < len(code) and code[i].isspace():
+        i += 1
+    return i
+
+
+def after_angles(code, i):
+    """Past a template's argument list starting at `i` (a '<'), or `i` when
+    none stands there."""
+    i = skip_space(code, i)
+    if i >= len(code) or code[i] != "<":
+        return i
+    depth = 0
+    for j in range(i, len(code)):
+        if code[j] == "<":
+            depth += 1
+        elif code[j] == ">":
+            depth -= 1
+            if depth == 0:
+                return j + 1
+        elif code[j] in ";{}":
+            break
+    return i
+
+
+def depths(code, start, end):
+    """(index, depth) of each character of code[start:end] that is no
+    bracket, brace or parenthesis, its depth counted from `start` (not in
+    angle brackets: a comparison in a lambda is no bracket)."""
+    depth = 0
+    for i in range(start, end):
+        c = code[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        else:
+            yield i, depth
+
+
+def top_parts(code, start, end):
+    """The spans of the parts of code[start:end] between commas at its top."""
+    spans, at = [], start
+    for i, depth in depths(code, start, end):
+        if code[i] == "," and depth == 0:
+            spans.append((at, i))
+            at = i + 1
+    spans.append((at, end))
+    return [(a, b) for a, b in spans if code[a:b].strip()]
+
+
+def row_name(text, code, a, b):
+    """The name of the row the element code[a:b] makes, or None: the element
+    is {"name", ...}, Type{"name", ...} or Maker("name", ...) (a type or a
+    maker, with or without template arguments)."""
+    i = skip_space(code, a)
+    m = re.compile(r"[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*").match(code, i)
+    if m:
+        i = after_angles(code, m.end())
+        i = skip_space(code, i)
+    if i >= b or code[i] not in "({" or (not m and code[i] != "{"):
+        return None
+    end = closing(code, i)
+    if code[end:b].strip():
+        return None
+    j = skip_space(code, i + 1)
+    if j >= end or code[j] != '"':
+        return None
+    close = code.index('"', j + 1)
+    k = skip_space(code, close + 1)
+    if code[k] != ",":
+        return None
+    return text[j + 1 : close]
+
+
+def vector_params(codes):
+    """{function: {the positions of its parameters declared std::vector}}
+    of the functions the files declare or define."""
+    out = {}
+    for code in codes:
+        for m in re.finditer(r"\b([A-Za-z_]\w*)\s*\(", code):
+            name = m.group(1)
+            if name in KEYWORDS:
+                continue
+            open_ = m.end() - 1
+            try:
+                close = closing(code, open_)
+            except Unreadable:
+                continue
+            tail = code[close : close + 80]
+            if not re.match(r"\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?[{;]", tail):
+                continue
+            for index, (a, b) in enumerate(top_parts(code, open_ + 1, close - 1)):
+                param = re.sub(r"\s+", " ", code[a:b].split("=")[0]).strip()
+                if VECTOR_PARAM.match(param):
+                    out.setdefault(name, set()).add(index)
+    return out
+
+
+def tables_of(code, takers):
+    """The spans (inside the braces) of the row tables of one file's code."""
+    spans = []
+    vector = r"(?:\bstd\s*::\s*)?\bvector\s*<"
+    # A variable declared std::vector<...> with a braced initialiser.
+    for m in re.finditer(vector, code):
+        i = after_angles(code, m.end() - 1)
+        d = re.compile(r"\s*([A-Za-z_]\w*)\s*(=\s*)?\{").match(code, i)
+        if d and d.group(1) not in KEYWORDS:
+            at = d.end() - 1
+            spans.append((at + 1, closing(code, at) - 1))
+            continue
+        # A function declared to return std::vector<...>: the lists its body
+        # returns at its top.
+        f = re.compile(r"\s*[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*\s*\(").match(code, i)
+        if not f:
+            continue
+        close = closing(code, f.end() - 1)
+        b = re.compile(r"\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?\{").match(code, close)
+        if not b:
+            continue
+        body = b.end() - 1
+        for j, depth in depths(code, body, closing(code, body)):
+            if depth == 1 and code.startswith("return", j) and not re.match(r"\w", code[j - 1]):
+                r = re.compile(r"return\s*\{").match(code, j)
+                if r:
+                    spans.append((r.end(), closing(code, r.end() - 1) - 1))
+    # A list given for a parameter declared std::vector<...> (the function's
+    # own declaration gives a type there, not a list).
+    for m in re.finditer(r"\b([A-Za-z_]\w*)\s*", code):
+        if m.group(1) not in takers:
+            continue
+        i = after_angles(code, m.end())
+        if i >= len(code) or code[i] != "(":
+            continue
+        for index, (a, b) in enumerate(top_parts(code, i + 1, closing(code, i) - 1)):
+            at = skip_space(code, a)
+            if index in takers[m.group(1)] and code[at] == "{" and not code[closing(code, at) : b].strip():
+                spans.append((at + 1, closing(code, at) - 1))
+    return spans
+
+
+def rows_of(root):
+    """{method name: the file of its first row}."""
+    tests = {}
+    for path in sorted(glob.glob(os.path.join(root, ROWS))):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        tests[os.path.relpath(path, root)] = (text, code_only(text))
+    kit = read_code(root, ROW_KIT)
+    takers = vector_params(list(kit.values()) + [code for _, code in tests.values()])
+    rows = {}
+    for rel, (text, code) in tests.items():
+        for a, b in tables_of(code, takers):
+            for ea, eb in top_parts(code, a, b):
+                name = row_name(text, code, ea, eb)
+                if name is not None and METHOD_NAME.match(name):
+                    rows.setdefault(name, rel)
+    return rows
+
+
 def places(root):
     """{list: {method: [reasons]}} from the places files, and the rows."""
     lists = {name: {} for name in LISTS}
     for path in sorted(glob.glob(os.path.join(root, PLACES))):
         with open(path, encoding="utf-8") as f:
-            text = strip_comments(f.read())
-        for m in re.finditer(r"\b(" + "|".join(LISTS) + r")\w*\s*\[\s*\]\s*=\s*\{", text):
-            block = text[m.end() - 1 : matching(text, m.end() - 1, "{", "}")]
+            text = f.read()
+        code = code_only(text)
+        text = code_only(text, keep_literals=True)
+        for m in re.finditer(r"\b(" + "|".join(LISTS) + r")\w*\s*\[\s*\]\s*=\s*\{", code):
+            block = text[m.end() - 1 : matching(code, m.end() - 1, "{", "}")]
             for e in ENTRY.finditer(block[1:-1]):
                 reason = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', e.group(2))).strip()
                 lists[m.group(1)].setdefault(e.group(1), []).append(reason)
-    rows = {}
-    for path in sorted(glob.glob(os.path.join(root, ROWS))):
-        with open(path, encoding="utf-8") as f:
-            for m in ROW.finditer(strip_comments(f.read())):
-                rows.setdefault(m.group(1), os.path.relpath(path, root))
-    return lists, rows
+    return lists, rows_of(root)
 
 
 def check(root):

@@ -195,6 +195,10 @@ std::shared_ptr<SuspendedFitsAction::Ends> SuspendFitsInRuns(SSymGroup* top, con
 }  // namespace
 
 HRESULT SSymGroup::Delete() {
+  // In a lockout, in a step of its own, after what the lockout holds back,
+  // the members' deletions and the fits with it (see SSymBase::Delete).
+  std::optional<AtOnceStep> step;
+  if (!m_owner.IsNull() || HasPendingChanges()) step.emplace(*this);
   // Each level of the nest looks for its diagram (and view) as it goes.
   SSymDiagramLookupScope lookups;
   if (!_IsDeletedOrInContext()) {

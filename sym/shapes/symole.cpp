@@ -220,12 +220,15 @@ HRESULT SSymOle::RequestNewObjectLayout() {
   if (FAILED(hr)) return hr;
   hr = object.SetExtent(DVASPECT_CONTENT, &size);
   if (FAILED(hr)) return hr;
-  Redraw(nullptr);
-  m_rect.Normalize();
-  m_rect.SetSize(FromHimetric(size.cx), FromHimetric(size.cy));
-  MarkChanged();
-  Redraw(nullptr);
-  return hr;
+  // The item takes the object's extent as a resize does: recorded, so that
+  // an undo gives the old rectangle back exactly, and in a lockout held back
+  // with its other changes (its rectangle as the lockout leaves it, a
+  // held-back move included, is the one resized).
+  SSymRect to = InLockoutContext() ? GetClipRect(0, 0) : m_rect;
+  to.Normalize();
+  to.SetSize(FromHimetric(size.cx), FromHimetric(size.cy));
+  const HRESULT sized = TransformOnto(to, 1);
+  return FAILED(sized) ? sized : hr;
 }
 
 // ---- drawing -------------------------------------------------------------------------------------

@@ -446,7 +446,12 @@ void SSymBase::StampModified() {
 // ---- typed accessors -----------------------------------------------------------------------------
 SRep_Point SSymBase::GetPos() {
   SComWrap<ISSymSwimPool> pool(Sym());
-  if (!pool.IsNull()) return SRep_Point{m_rect.x1, pool->IsVertical() ? m_rect.y1 : m_rect.y2};
+  if (!pool.IsNull()) {
+    // The rectangle as a lockout leaves it (a held-back move included): a
+    // position set from it lands where it lands given directly.
+    const SSymRect r = InLockoutContext() ? GetClipRect(0, 0) : m_rect;
+    return SRep_Point{r.x1, pool->IsVertical() ? r.y1 : r.y2};
+  }
   const SSymRect r = GetClipRect(0, 0);
   // In 64 bits: a rectangle read from outside may span the whole range.
   return SRep_Point{static_cast<LONG>((static_cast<long long>(r.x1) + r.x2) / 2),
@@ -1076,6 +1081,12 @@ HRESULT SSymBase::Delete() {
   // Asked again by a link it lets go of (that link's own links end here):
   // the first call goes on with the deletion.
   if (m_deletingLinks) return S_OK;
+  // A deletion is stored at once, with records of the changes made: in a
+  // lockout, in a step of its own, after what the lockout holds back. (A
+  // symbol in no owner with no change held back, a tool's outline, goes at
+  // once: nothing the lockout holds back comes before it.)
+  std::optional<AtOnceStep> step;
+  if (!m_owner.IsNull() || HasPendingChanges()) step.emplace(*this);
   if (!(HasCollection(SymAttr::ModelSymbols) == S_OK && _IsDeletedOrInContext())) {
     if (m_display & DispLinkable) {
       m_deletingLinks = true;

@@ -14,17 +14,23 @@
 #include "sym/symbol/symintfcapture.h"
 #include "win/winuser.h"
 
+// A visible frame of 800 x 600 for diagram windows (KvWindowsReset
+// destroys it with the other windows).
+inline HWND NewTestFrame() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &DefWindowProcW;
+  wc.lpszClassName = u"TestViewFrame";
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, u"TestViewFrame", u"frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
 class ViewFixture : public DiagramFixture {
  protected:
   void SetUp() override {
     DiagramFixture::SetUp();
     KvWindowsReset();
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &DefWindowProcW;
-    wc.lpszClassName = u"TestViewFrame";
-    RegisterClassW(&wc);
-    m_frame = CreateWindowExW(0, u"TestViewFrame", u"frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                              nullptr, nullptr, nullptr, nullptr);
+    m_frame = NewTestFrame();
     m_diagram = NewDiagram<SSymDiagram>();
   }
   void TearDown() override {

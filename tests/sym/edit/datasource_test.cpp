@@ -14,6 +14,7 @@
 #include "support/clip_data.h"
 #include "support/editcopy_fixture.h"
 #include "support/lane_face.h"
+#include "support/ole_server.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/edit/symdatasource.h"
 #include "sym/edit/symselection.h"
@@ -26,82 +27,8 @@
 
 namespace {
 
-constexpr CLSID kServed = MakeGUID("{5A1E0201-0000-4000-8000-0000000000CC}");
-
-// ---- an OLE server of this process: an object that saves one stream and
-// shows a picture of 2540 x 2540 (0.01 mm) ----
-class TServedObject final : public IOleObject, public IViewObject2, public IPersistStorage {
- public:
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    *ppv = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IOleObject)
-      *ppv = static_cast<IOleObject*>(this);
-    else if (iid == IID_IViewObject || iid == IID_IViewObject2)
-      *ppv = static_cast<IViewObject2*>(this);
-    else if (iid == IID_IPersistStorage)
-      *ppv = static_cast<IPersistStorage*>(this);
-    else
-      return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG n = --m_refs;
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT Close(DWORD) override { return S_OK; }
-  HRESULT DoVerb(LONG, const MSG*, IOleClientSite*, LONG, HWND, const RECT*) override { return S_OK; }
-  HRESULT EnumVerbs(IEnumOLEVERB**) override { return OLEOBJ_E_NOVERBS; }
-  HRESULT SetExtent(DWORD, SIZEL*) override { return S_OK; }
-  HRESULT GetExtent(DWORD, SIZEL* size) override {
-    *size = SIZEL{2540, 2540};
-    return S_OK;
-  }
-  HRESULT Advise(IAdviseSink*, DWORD* connection) override {
-    *connection = 1;
-    return S_OK;
-  }
-  HRESULT Unadvise(DWORD) override { return S_OK; }
-  HRESULT GetMiscStatus(DWORD, DWORD* status) override {
-    *status = 0x10;
-    return S_OK;
-  }
-  HRESULT Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, const RECTL* r, const RECTL*, BOOL (*)(ULONG_PTR),
-               ULONG_PTR) override {
-    return Rectangle(dc, r->left, r->top, r->right, r->bottom) ? S_OK : E_FAIL;
-  }
-  HRESULT SetAdvise(DWORD, DWORD, IAdviseSink*) override { return S_OK; }
-  HRESULT GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
-  HRESULT GetExtent(DWORD, LONG, DVTARGETDEVICE*, SIZEL* size) override { return GetExtent(0, size); }
-  HRESULT GetClassID(CLSID* clsid) override {
-    *clsid = kServed;
-    return S_OK;
-  }
-  HRESULT IsDirty() override { return S_FALSE; }
-  HRESULT InitNew(IStorage*) override { return S_OK; }
-  HRESULT Load(IStorage*) override { return S_OK; }
-  HRESULT Save(IStorage* storage, BOOL) override {
-    ++m_saves;
-    const BYTE data[] = {0x5A};
-    return storage->WriteStream(u"Contents", data, 1);
-  }
-  HRESULT SaveCompleted(IStorage*) override { return S_OK; }
-  HRESULT HandsOffStorage() override { return S_OK; }
-
-  static int m_saves;
-
- private:
-  ~TServedObject() = default;
-  ULONG m_refs = 1;
-};
-int TServedObject::m_saves = 0;
-
-HRESULT CreateServed(REFCLSID, IOleClientSite*, IStorage*, bool, IOleObject** out) {
-  *out = new TServedObject();
-  return S_OK;
-}
+using kvtest::CreateServed;
+using kvtest::kServed;
 
 // ---- symbols of the host: a pool and its lane, a slave of a master ----
 class TPool : public SRepFaces<TPool, TSym, ISSymSwimPool> {
@@ -279,7 +206,7 @@ TEST_F(DataSource, OneOleItemOffersItsEmbeddingAndNoPictureOfTheDiagram) {
   item->m_rect = SSymRect(0, 20000, 7200, 12800);
   ASSERT_TRUE(item->Create(kServed, nullptr));
   m_diagram->Add(item->Sym());
-  const int saves = TServedObject::m_saves;
+  const int saves = kvtest::ServedObject::saves;
   Select({item});
   Sel().Copy();
   SComOut<IDataObject> data = ClipData();
@@ -287,7 +214,7 @@ TEST_F(DataSource, OneOleItemOffersItsEmbeddingAndNoPictureOfTheDiagram) {
   const CLIPFORMAT embed = Registered(CFSTR_EMBEDSOURCE), desc = Registered(CFSTR_OBJECTDESCRIPTOR);
   EXPECT_EQ(ClipFormats(data.Get()), (std::vector<CLIPFORMAT>{CLIPFORMAT(SRepDataSource::RepositoryFormat()), embed,
                                                               desc, CF_ENHMETAFILE, CLIPFORMAT(SSymDragFormat())}));
-  EXPECT_EQ(TServedObject::m_saves, saves + 1) << "the object is saved into its storage when copied";
+  EXPECT_EQ(kvtest::ServedObject::saves, saves + 1) << "the object is saved into its storage when copied";
   // A drag of the item keeps its own descriptor and presentation too.
   EXPECT_EQ(DragFormats(), ClipFormats(data.Get()));
   // The embedding is the item's storage, holding what the object saved.
