@@ -228,6 +228,7 @@ HRESULT SSymOle::RequestNewObjectLayout() {
   to.Normalize();
   to.SetSize(FromHimetric(size.cx), FromHimetric(size.cy));
   const HRESULT sized = TransformOnto(to, 1);
+  MarkChanged();
   return FAILED(sized) ? sized : hr;
 }
 
