@@ -430,6 +430,15 @@ class Scene : public Stage {
 // answer the setter.
 using Setter = Row;
 
+// The row of `rows` named `name` (a failure, and a row that applies to no
+// stage, where there is none).
+inline Row RowOf(const std::vector<Row>& rows, const std::string& name) {
+  for (const Row& row : rows)
+    if (row.name == name) return row;
+  ADD_FAILURE() << "no row " << name;
+  return Row{name, [](Stage&, int) { return false; }};
+}
+
 // A value of an attribute's type other than `now`.
 inline SRepVariant OtherValue(DWORD id, const SRepVariant& now, int turn, const SString& png) {
   const AttrInfo& info = InfoOf(id);

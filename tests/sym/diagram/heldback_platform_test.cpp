@@ -129,12 +129,7 @@ std::vector<Setter> PlatformRows() {
   };
 }
 
-Setter Row(const std::string& name) {
-  for (Setter& row : PlatformRows())
-    if (row.name == name) return row;
-  ADD_FAILURE() << "no row " << name;
-  return Setter{name, [](Scene&, int) { return false; }};
-}
+Setter PlatformRow(const std::string& name) { return RowOf(PlatformRows(), name); }
 
 class PlatformScenes : public HeldBackScenes {
  protected:
@@ -148,30 +143,25 @@ class PlatformScenes : public HeldBackScenes {
     KvWindowsReset();
     HeldBackScenes::TearDown();
   }
-  // The row on stages `make` makes: where it applies, called in a lockout
-  // behind held-back changes it holds its change back or makes them before
-  // it stores anything; alone, after `before` (a change the lockout holds
-  // back) and before `after` (another, or the same), a lockout applied
-  // leaves what the same calls given directly leave, undone and redone too,
-  // and abandoned what they leave undone. Answers how the row treated its
-  // change (Way::None where it does not apply).
+  // The row on stages `make` makes, through the test kit's one runner:
+  // where it applies, called in a lockout behind held-back changes it holds
+  // its change back or makes them before it stores anything; alone, after
+  // `before` (a change the lockout holds back) and before `after` (another,
+  // or the same), a lockout applied leaves what the same calls given
+  // directly leave, undone and redone too, and abandoned what they leave
+  // undone; a row that makes a step, given directly and undone, leaves the
+  // stage as it was made. Answers how the row treated its change (Way::None
+  // where it does not apply).
   static Way ExpectInItsPlace(const StageMaker& make, const Setter& row, const Change& before,
                               const Change& after) {
-    SCOPED_TRACE(row.name);
-    std::string fault;
-    const Way way = ProbeInLockout(make, [&](Stage& s) { return row.call(static_cast<Scene&>(s), 1); }, fault);
-    EXPECT_EQ(fault, "");
-    if (way == Way::None) return way;
-    const StageChange call = [row](Stage& s) { EXPECT_TRUE(row.call(static_cast<Scene&>(s), 1)); };
-    const StageChange first = [before](Stage& s) { before(static_cast<Scene&>(s)); };
-    const StageChange then = [after](Stage& s) { after(static_cast<Scene&>(s)); };
-    const std::pair<const char*, std::vector<StageChange>> runs[] = {
-        {"alone", {call}}, {"after a held-back change", {first, call}}, {"before a held-back change", {call, then}}};
-    for (const auto& [what, changes] : runs) {
-      SCOPED_TRACE(what);
-      ExpectLockoutAsGivenDirectlyOn(make, changes);
-    }
-    return way;
+    return RowRunner(make, {.turn = RowRuns::One,
+                            .everyRowApplies = false,
+                            .everyRowChanges = false,
+                            .undo = RowRuns::Stepped,
+                            .beside = {Beside("a held-back change", before, Beside::First),
+                                       Beside("a held-back change", after, Beside::Last)}})
+        .Run(row)
+        .way;
   }
   StageMaker DropMaker() {
     return [this]() -> std::unique_ptr<Stage> { return std::make_unique<DropStage>(m_png, m_otherPng); };
@@ -196,8 +186,8 @@ TEST_F(PlatformScenes, TheRepositoryObjectsFaceKeepsItsPlaceOnEveryClass) {
     m_cls = cls;
     if (!Place()->symbol) continue;
     SCOPED_TRACE(g_symClasses[cls].name);
-    EXPECT_NE(ExpectInItsPlace(Maker(), Row("ISRepObject::SetAttribute"), kMoveSymbol, kMoveSymbol), Way::None);
-    EXPECT_NE(ExpectInItsPlace(Maker(), Row("ISRepObject::Delete"), kMoveSymbol, kMoveApart), Way::None);
+    EXPECT_NE(ExpectInItsPlace(Maker(), PlatformRow("ISRepObject::SetAttribute"), kMoveSymbol, kMoveSymbol), Way::None);
+    EXPECT_NE(ExpectInItsPlace(Maker(), PlatformRow("ISRepObject::Delete"), kMoveSymbol, kMoveApart), Way::None);
   }
 }
 
@@ -210,7 +200,7 @@ TEST_F(PlatformScenes, DISABLED_ACopyOfTheRepositoryObjectKeepsItsPlaceOnEveryCl
     m_cls = cls;
     if (!Place()->symbol) continue;
     SCOPED_TRACE(g_symClasses[cls].name);
-    EXPECT_NE(ExpectInItsPlace(Maker(), Row("ISRepObject::Duplicate"), kMoveSymbol, kMoveSymbol), Way::None);
+    EXPECT_NE(ExpectInItsPlace(Maker(), PlatformRow("ISRepObject::Duplicate"), kMoveSymbol, kMoveSymbol), Way::None);
   }
 }
 
@@ -222,7 +212,7 @@ TEST_F(PlatformScenes, DISABLED_ACopyOfTheRepositoryObjectKeepsItsPlaceOnEveryCl
 // abandoned lockout kept it, and an undo left it).
 TEST_F(PlatformScenes, AnOleItemsNewLayoutKeepsItsPlaceAndUndoes) {
   OleScenes();
-  const Setter row = Row("IOleClientSite::RequestNewObjectLayout");
+  const Setter row = PlatformRow("IOleClientSite::RequestNewObjectLayout");
   const std::function<void(Scene&)> resize = [](Scene& s) { s.symbol->TransformOnto(SSymRect(0, 4800, 6000, 1200), 1); };
   for (const auto& heldBack : {kMoveSymbol, resize})
     EXPECT_NE(ExpectInItsPlace(Maker(), row, heldBack, heldBack), Way::None);
@@ -250,7 +240,7 @@ TEST_F(PlatformScenes, AnOleItemsNewLayoutKeepsItsPlaceAndUndoes) {
 // of the box: the window moves it after what the lockout holds back, as
 // given directly.
 TEST_F(PlatformScenes, SymbolsDroppedOnAWindowKeepTheirPlace) {
-  EXPECT_EQ(ExpectInItsPlace(DropMaker(), Row("ISDropTarget::Drop"), kMoveSymbol, kMoveSymbol), Way::AtOnce);
+  EXPECT_EQ(ExpectInItsPlace(DropMaker(), PlatformRow("ISDropTarget::Drop"), kMoveSymbol, kMoveSymbol), Way::AtOnce);
 }
 
 // The platform faces' methods placed among those that change nothing

@@ -135,12 +135,6 @@ namespace {
 // initialised), each run there by the test kit's runner of rows.
 class SymbolScenes : public HeldBackScenes {
  protected:
-  static Setter RowNamed(const std::string& name, const SString& png) {
-    for (Setter& row : SymbolRows(png))
-      if (row.name == name) return row;
-    ADD_FAILURE() << "no row " << name;
-    return Setter{name, [](Scene&, int) { return false; }};
-  }
   // The row on this fixture's scenes (m_cls, m_prepare): it applies, and,
   // called in a lockout behind held-back changes, it holds its change back
   // or makes them before it stores anything; applied alone and beside
@@ -153,7 +147,7 @@ class SymbolScenes : public HeldBackScenes {
                                .everyRowChanges = false,
                                .undo = RowRuns::HeldBack,
                                .beside = {Beside("the held-back change", heldBack)}})
-        .Run(RowNamed(name, m_png))
+        .Run(RowOf(SymbolRows(m_png), name))
         .way;
   }
 };
