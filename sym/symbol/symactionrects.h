@@ -64,8 +64,11 @@ class SSymActionRects final : public SRepActionBase {
 // attached to any of them, as a step left it: rectangles, the points of
 // lines, and the links' points, arrowheads and labels. A change that scales
 // a symbol with its members (a group resized) is replayed by scaling them
-// again, which rounds each member and link a unit off; the step keeps their
-// geometry in a pair of these, used as the rectangles above are.
+// again, which rounds each member and link a unit off; a shadow given to
+// symbols moves the arrowheads of the links meeting them or their groups
+// (and a link's own), which its replay places again against the outlines
+// as they stand half way through the run. The step keeps their geometry in
+// a pair of these, used as the rectangles above are.
 class SSymActionShapes final : public SRepActionBase {
  public:
   SSymActionShapes(const std::vector<SComWrap<ISSymbol>>& symbols, bool onUndo);

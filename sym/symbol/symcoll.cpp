@@ -743,8 +743,14 @@ void SSymCollection::SetShadowStyle(SHORT style, int) {
   }
   if (!action) return;
   // The shadow widens the members' clip rectangles, which the groups around
-  // them fit again; the step keeps the groups' rectangles on both sides, as
-  // a group may have had one its members do not give (after a resize).
+  // them fit again, and moves the arrowheads of the links meeting a
+  // member's outline or its groups' (a link's own shadow, its own): each
+  // link fits its rectangle where they now lie, with no record. A run of
+  // the step's records fits those links again against the outlines as they
+  // stand half way through it (the groups' rectangles come back last). The
+  // step keeps the geometry of all it restyles and of the groups around,
+  // with the links on them, on both sides (a group may also have had a
+  // rectangle its members do not give, after a resize).
   std::vector<SComWrap<ISSymbol>> groups;
   for (int i = 0; i < todo.GetCount(); ++i) {
     for (ISSymbol* s = todo.GetAt(i); s;) {
@@ -760,12 +766,14 @@ void SSymCollection::SetShadowStyle(SHORT style, int) {
       s = above.Get();
     }
   }
-  if (!groups.empty()) ctx.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(groups), true));
+  std::vector<SComWrap<ISSymbol>> restyled(groups);
+  for (ISSymbol* s : todo) restyled.emplace_back(s);
+  ctx.AddRepAction(std::make_unique<SSymActionShapes>(restyled, true));
   // Running the record gives every member its new style and leaves the old
   // ones in the record, which the step keeps for undo.
   action->Execute();
   ctx.AddRepAction(std::move(action));
-  if (!groups.empty()) ctx.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(groups), false));
+  ctx.AddRepAction(std::make_unique<SSymActionShapes>(restyled, false));
 }
 
 namespace {

@@ -1,0 +1,281 @@
+// The selection's format commands played at an editing window over links
+// whose arrowheads meet a group or a shape: the undo of each gives every
+// link its rectangle and points back exactly, and the redo gives back what
+// the command made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kvcore/sdlg.h"
+#include "kvcore/spropertysheet.h"
+#include "support/canonical_dump.h"
+#include "support/edit_input.h"
+#include "support/tools_fixture.h"
+#include "sym/dialogs/symdlgcolor.h"
+#include "sym/dialogs/symdlgfont.h"
+#include "sym/dialogs/symdlgline.h"
+#include "sym/dialogs/symdlgshadow.h"
+#include "sym/dialogs/symdlgsize.h"
+#include "sym/edit/symseldispatch.h"
+#include "sym/edit/symselection.h"
+#include "sym/layout/symlayoutmove.h"
+#include "sym/links/symlinkbase.h"
+#include "sym/symbol/symbase.h"
+#include "sym/tools/symtoollink.h"
+#include "win/commdlg.h"
+
+namespace {
+
+using D = SSymSelectionDispatch;
+using V = SSymViewEdit;
+
+constexpr UINT kRectangleTool = V::CmdToolFirst + 6;
+constexpr UINT kEllipseTool = V::CmdToolFirst + 7;
+constexpr UINT kTextTool = V::CmdToolFirst + 13;
+
+class FormatUndo : public EditDialogFixture {
+ protected:
+  void Play(std::vector<KvInputItem> items) { PlayDispatched(m_view, std::move(items)); }
+  bool Command(UINT id) { return ChooseCommand(m_view, id); }
+  std::vector<ISSymbol*> Symbols() {
+    std::vector<ISSymbol*> out;
+    SymForEachDiagramSymbol(m_diagram->Diagram(), [&out](ISSymbol* s) { out.push_back(s); });
+    return out;
+  }
+  // The symbol the diagram holds now that it did not hold in `before`.
+  ISSymbol* NewSymbol(const std::vector<ISSymbol*>& before) {
+    for (ISSymbol* s : Symbols())
+      if (std::find(before.begin(), before.end(), s) == before.end()) return s;
+    ADD_FAILURE() << "nothing was drawn";
+    return nullptr;
+  }
+  // A shape drawn with its tool from one client point to another.
+  ISSymbol* Draw(UINT tool, POINT from, POINT to) {
+    const std::vector<ISSymbol*> before = Symbols();
+    EXPECT_TRUE(Command(tool));
+    Play(DragScript(from, to));
+    EXPECT_TRUE(Command(V::CmdToolPointer));
+    return NewSymbol(before);
+  }
+  // A link drawn with the link tool through client points: pressed at the
+  // first, released at the second, each bend after that clicked, and the
+  // last clicked on the symbol the link ends on.
+  SSymLinkBase* DrawLink(const std::vector<POINT>& through) {
+    const std::vector<ISSymbol*> before = Symbols();
+    m_view->SetTool(&SSymToolLinkSym::__clsinf, 0);
+    std::vector<KvInputItem> script{Mouse(0, WM_LBUTTONDOWN, through[0])};
+    DWORD t = 0;
+    for (std::size_t i = 1; i < through.size(); ++i) {
+      script.push_back(Move(t += 10, through[i]));
+      if (i > 1) script.push_back(Mouse(t += 10, WM_LBUTTONDOWN, through[i]));
+      script.push_back(Mouse(t += 10, WM_LBUTTONUP, through[i]));
+      t += 400;  // (no double click)
+    }
+    Play(script);
+    EXPECT_TRUE(Command(V::CmdToolPointer));
+    return dynamic_cast<SSymLinkBase*>(SSymBase::FromInterface(NewSymbol(before)));
+  }
+  // The diagram as text, named afresh.
+  std::string Dump() {
+    TObjectNames names;
+    return CanonicalDump(m_diagram, names);
+  }
+  int Steps() const { return SymFixture::m_session->GetUndoCount(); }
+  // The format sheet, opened by `command`, on the page picked (none: the
+  // page the command opens), a control worked and OK.
+  void Sheet(UINT command, int page, KvControlAction work) { Sheet(command, {{page, work}}); }
+  void Sheet(UINT command, const std::vector<std::pair<int, KvControlAction>>& work) {
+    KvDialogAnswer answer;
+    answer.ok = true;
+    for (const auto& [page, action] : work) {
+      if (page >= 0) answer.actions.push_back(KvPick(SPropertySheet::TabControlId, page));
+      answer.actions.push_back(action);
+    }
+    KvQueueDialogAnswer(answer);
+    EXPECT_TRUE(Command(command));
+    // Every control worked as told.
+    for (const KvDialogCall& call : KvDialogCalls())
+      for (DWORD outcome : call.actions) EXPECT_EQ(outcome, 0u);
+    KvDialogReset();
+  }
+};
+
+// A link's rectangle and points as text.
+std::string Geometry(SSymLinkBase* link) {
+  std::string out = "[" + std::to_string(link->m_rect.x1) + "," + std::to_string(link->m_rect.y1) + "," +
+                    std::to_string(link->m_rect.x2) + "," + std::to_string(link->m_rect.y2) + "]";
+  SSymListPt pts;
+  link->GetListPt(pts);
+  for (int i = 0; i < pts.GetCount(); ++i) out += " " + std::to_string(pts[i].x) + "," + std::to_string(pts[i].y);
+  return out;
+}
+
+// Each format command of the selection, given to everything selected in a
+// scene drawn with the window's tools: the command is one step, and its
+// undo gives back the diagram it found (every link's rectangle and points
+// among it) exactly, its redo the diagram it made. The scenes: a group of a
+// text and an ellipse with a link from the group to itself, whose ends lie
+// by the group's right edge and whose bends lie just past it, with an
+// ellipse and a text beside the group; the same link on a box; a bent link
+// from a box to an ellipse, its first end by the box's edge; and a bent
+// link from the group to an ellipse. The arrowheads of a link, and so its
+// rectangle, follow the outline of the symbol they meet: a shadow on the
+// group's members widens the group's, and the link given a shadow with
+// them fits its rectangle again. The undo gave the self-link of the group
+// its points back and kept a rectangle it had fitted against the widened
+// outline half way through the undo, before the group's rectangle came
+// back.
+TEST_F(FormatUndo, EveryFormatCommandIsUndoneAndRedoneExactlyOverLinks) {
+  SSymLinkBase* link = nullptr;
+  ISSymbol* outside = nullptr;
+  struct Scene {
+    const char* name;
+    std::function<void()> draw;
+  };
+  // A group of a text and an ellipse, its right edge at x = 220.
+  const auto group = [&] {
+    ISSymbol* text = Draw(kTextTool, {40, 160}, {100, 200});
+    ISSymbol* ellipse = Draw(kEllipseTool, {160, 60}, {220, 100});
+    m_view->SelectSymbol(text, 1);
+    m_view->SelectSymbol(ellipse, 0);
+    EXPECT_TRUE(Command(D::CmdGroup));
+  };
+  const Scene scenes[] = {
+      {"a link from a group to itself",
+       [&] {
+         group();
+         outside = Draw(kEllipseTool, {250, 60}, {300, 110});
+         Draw(kTextTool, {320, 60}, {370, 100});
+         link = DrawLink({{218, 77}, {224, 77}, {224, 83}, {218, 83}});
+       }},
+      {"a link from a box to itself",
+       [&] {
+         Draw(kRectangleTool, {160, 60}, {220, 100});
+         outside = Draw(kEllipseTool, {250, 60}, {300, 110});
+         link = DrawLink({{218, 77}, {224, 77}, {224, 83}, {218, 83}});
+       }},
+      {"a bent link between a box and an ellipse",
+       [&] {
+         Draw(kRectangleTool, {160, 60}, {220, 100});
+         outside = Draw(kEllipseTool, {140, 160}, {240, 200});
+         link = DrawLink({{218, 77}, {224, 77}, {224, 180}, {200, 180}});
+       }},
+      {"a bent link from a group to an ellipse",
+       [&] {
+         group();
+         outside = Draw(kEllipseTool, {250, 160}, {300, 210});
+         link = DrawLink({{218, 77}, {224, 77}, {224, 185}, {260, 185}});
+       }},
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare, command;
+  };
+  const auto command = [&](UINT id) { return [this, id] { EXPECT_TRUE(Command(id)); }; };
+  const auto none = [] {};
+  // The format of the shape outside the group, given a wide pen and a
+  // shadow first, copied by the painter.
+  const auto copyFormat = [&](int shadow) {
+    return [&, shadow] {
+      m_view->SelectSymbol(outside, 1);
+      Sheet(D::CmdFormatLine, -1, KvPick(SSymDlgLine::WidthId, 4));
+      Sheet(D::CmdLayoutFormat, 3, KvClick(shadow));
+      EXPECT_TRUE(Command(D::CmdGetFormat));
+    };
+  };
+  const Case cases[] = {
+      {"the shadow command", none, command(D::CmdShadow)},
+      {"the shadow command on the shapes alone", none,
+       [&] {
+         m_view->GetSelection()->Remove(link->Sym(), 1);
+         EXPECT_TRUE(Command(D::CmdShadow));
+       }},
+      {"the shadow command taking the shadow away", [&] { EXPECT_TRUE(Command(D::CmdShadow)); }, command(D::CmdShadow)},
+      {"a standard shadow on the sheet", none,
+       [&] { Sheet(D::CmdLayoutFormat, 3, KvClick(SSymDlgShadow::StandardId)); }},
+      {"a three-dimensional shadow on the sheet", none,
+       [&] { Sheet(D::CmdLayoutFormat, 3, KvClick(SSymDlgShadow::ThreeDId)); }},
+      {"a wide line on the sheet", none, [&] { Sheet(D::CmdFormatLine, -1, KvPick(SSymDlgLine::WidthId, 4)); }},
+      {"a dashed line on the sheet", none, [&] { Sheet(D::CmdFormatLine, -1, KvPick(SSymDlgLine::StyleId, 3)); }},
+      {"other arrowheads on the sheet", none,
+       [&] { Sheet(D::CmdFormatLine, -1, KvPick(SSymDlgLine::DestinationArrowId, 3)); }},
+      {"right-angled corners on the sheet", none,
+       [&] { Sheet(D::CmdFormatLine, -1, KvPick(SSymDlgLine::CornersId, 1)); }},
+      {"a fill on the sheet", none,
+       [&] {
+         KvQueueColorDialogAnswer({true, RGB(200, 40, 40)});
+         Sheet(D::CmdFormatFill, -1, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL));
+       }},
+      {"a larger font on the sheet", none,
+       [&] { Sheet(D::CmdFormatFont, -1, KvType(SSymFontPropertyPage::SizeId, u"20")); }},
+      {"a size on the sheet", none, [&] { Sheet(D::CmdLayoutFormat, 0, KvType(SSymDlgSize::WidthId, u"1.5")); }},
+      {"a wide line and a larger font on the sheet", none,
+       [&] {
+         Sheet(D::CmdLayoutFormat,
+               {{1, KvPick(SSymDlgLine::WidthId, 4)}, {4, KvType(SSymFontPropertyPage::SizeId, u"20")}});
+       }},
+      {"a shadow and a larger font on the sheet", none,
+       [&] {
+         Sheet(D::CmdLayoutFormat,
+               {{3, KvClick(SSymDlgShadow::StandardId)}, {4, KvType(SSymFontPropertyPage::SizeId, u"20")}});
+       }},
+      {"right-angled corners and a shadow on the sheet", none,
+       [&] {
+         Sheet(D::CmdLayoutFormat, {{1, KvPick(SSymDlgLine::CornersId, 1)}, {3, KvClick(SSymDlgShadow::StandardId)}});
+       }},
+      {"a wide line and a shadow on the sheet", none,
+       [&] {
+         Sheet(D::CmdLayoutFormat, {{1, KvPick(SSymDlgLine::WidthId, 4)}, {3, KvClick(SSymDlgShadow::StandardId)}});
+       }},
+      {"other arrowheads and a shadow on the sheet", none,
+       [&] {
+         Sheet(D::CmdLayoutFormat,
+               {{1, KvPick(SSymDlgLine::DestinationArrowId, 3)}, {3, KvClick(SSymDlgShadow::StandardId)}});
+       }},
+      {"bold", none, command(D::CmdFontBold)},
+      {"italic", none, command(D::CmdFontItalic)},
+      {"underline", none, command(D::CmdFontUnderline)},
+      {"text to the left", none, command(D::CmdFontLeft)},
+      {"text centred", none, command(D::CmdFontCenter)},
+      {"text to the right", none, command(D::CmdFontRight)},
+      {"the format painter with a shadow", copyFormat(SSymDlgShadow::StandardId), command(D::CmdSetFormat)},
+      {"the format painter with a three-dimensional shadow", copyFormat(SSymDlgShadow::ThreeDId),
+       command(D::CmdSetFormat)},
+      {"text adjusted", none, command(D::CmdAdjustText)},
+      {"the normal size", none, command(D::CmdNormalSize)},
+      {"aligned to the left", none, command(D::CmdAlignLeft)},
+      {"aligned in width", none, command(D::CmdAlignWidth)},
+  };
+  for (const Scene& scene : scenes)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(scene.name) + ", " + c.name);
+      // Each case on a diagram emptied by the one before.
+      if (!Symbols().empty()) {
+        EXPECT_TRUE(Command(V::CmdSelectAll));
+        EXPECT_TRUE(Command(D::CmdDelete));
+      }
+      scene.draw();
+      ASSERT_NE(link, nullptr);
+      ASSERT_TRUE(Command(V::CmdSelectAll));
+      c.prepare();
+      ASSERT_TRUE(Command(V::CmdSelectAll));
+      const std::string before = Dump(), linkBefore = Geometry(link);
+      const int steps = Steps();
+      c.command();
+      const std::string after = Dump(), linkAfter = Geometry(link);
+      ASSERT_NE(after, before) << "the command changed nothing";
+      EXPECT_EQ(Steps(), steps + 1);
+      ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+      EXPECT_EQ(Geometry(link), linkBefore) << "after the undo";
+      EXPECT_EQ(DumpDifference(before, Dump()), "") << "after the undo";
+      ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
+      EXPECT_EQ(Geometry(link), linkAfter) << "after the redo";
+      EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
+    }
+}
+
+}  // namespace
