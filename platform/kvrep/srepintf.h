@@ -78,7 +78,9 @@ struct ISRepObject : IUnknown {
   virtual BOOL IsShortcut() = 0;
   virtual HRESULT Delete() = 0;
   // A copy of the object (and of the members of its owning collections
-  // when withChildren is non-zero), created in the same session.
+  // when withChildren is non-zero), created in the same session. In a
+  // lockout the copy is made in a step of its own, after what the lockout
+  // holds back: it copies what the same calls given directly copy.
   virtual HRESULT Duplicate(ISRepObject** out, BOOL withChildren) = 0;
   virtual HRESULT Advise(DWORD mask, ISRepObjSink* sink) = 0;
   virtual HRESULT Unadvise(ISRepObjSink* sink) = 0;

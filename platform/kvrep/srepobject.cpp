@@ -931,6 +931,11 @@ HRESULT SRepObject::Duplicate(ISRepObject** out, BOOL withChildren) {
   if (IsDeleted()) return CO_E_OBJNOTCONNECTED;
   SRepRegistry* reg = GetRegistry();
   if (!reg) return REGDB_E_CLASSNOTREG;
+  // The copy takes the fields the object stores: in a lockout it is made in
+  // a step of its own, which first makes what the lockout holds back (a
+  // move of the object held back was left out of the copy, as was every
+  // other change a lockout held back before it).
+  const SRepLockoutStep step(m_pSession);
   ISRepObject* copy = nullptr;
   HRESULT hr = reg->CreateObject(m_pSession, this, &copy);
   if (FAILED(hr)) return hr;

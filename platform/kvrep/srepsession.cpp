@@ -851,6 +851,11 @@ HRESULT SRepCreateContext::AddRepAction(SRepActionPtr action) {
   return m_ctx->AddAction(std::move(action));
 }
 
+SRepLockoutStep::SRepLockoutStep(SRepSession* session) {
+  SRepContext* ctx = session ? session->Current() : nullptr;
+  if (ctx && ctx->GetKind() == SRepContext::Kind::Lockout) m_step.emplace(static_cast<ISRepSession*>(session));
+}
+
 SRepLockoutContext::SRepLockoutContext(ISRepSession* session) {
   m_session = SRepSession::FromInterface(session);
   if (!m_session) return;

@@ -39,6 +39,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -378,6 +379,24 @@ class SRepCreateContext {
   void Open(SRepSession* session);
   SRepSession* m_session = nullptr;
   SRepContext* m_ctx = nullptr;
+};
+
+// A step of its own for an operation that stores at once, or reads what the
+// objects store as it goes, while a lockout is the session's current
+// context: opened in the lockout, the step first makes what the lockout
+// holds back, so that the operation works on the state the lockout's
+// earlier changes give, as given directly; its records join the lockout as
+// records of changes made (taken back when it is abandoned, one undo step
+// with the rest once it is applied). Outside a lockout, and inside a step,
+// it opens nothing. (Symbols open it as SSymBase::AtOnceStep.)
+class SRepLockoutStep {
+ public:
+  explicit SRepLockoutStep(SRepSession* session);
+  SRepLockoutStep(const SRepLockoutStep&) = delete;
+  SRepLockoutStep& operator=(const SRepLockoutStep&) = delete;
+
+ private:
+  std::optional<SRepCreateContext> m_step;
 };
 
 // A setter's call, named while it runs: a lockout that takes pending

@@ -276,6 +276,10 @@ HRESULT SSymGroup::Duplicate(ISRepObject** out, BOOL withChildren) {
   if (!out) return E_POINTER;
   if (!withChildren) return SSymComposite::Duplicate(out, FALSE);
   *out = nullptr;
+  // One step of its own in a lockout, after what the lockout holds back
+  // (see SRepObject::Duplicate): the members' copies join the group's copy
+  // in it, where each copy's own step left them held back.
+  const AtOnceStep step(*this);
   // The groups nested in this one are copied without their children first,
   // then filled from the innermost up, each taking copies made already: a
   // nest of any depth is copied without a call per level, and each copy

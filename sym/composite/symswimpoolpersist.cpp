@@ -90,6 +90,10 @@ HRESULT SSymSwimLane::Duplicate(ISRepObject** out, BOOL withChildren) {
 }
 
 HRESULT SSymSwimLane::Duplicate(ISRepObject** out, ISRepSession* session, DWORD flags, SRepMapObject* map) {
+  // One step of its own in a lockout, after what the lockout holds back
+  // (see SRepObject::Duplicate): the separator and the members' copies join
+  // the pool's copy in it, where the pool's own step left them held back.
+  const AtOnceStep step(*this);
   const HRESULT hr = SRepFaces::Duplicate(out, FALSE);
   if (FAILED(hr)) return hr;
   if (!*out) return S_OK;

@@ -575,7 +575,12 @@ void SSymDiagramImpl::KeepFirstAfterRemove(ISRepObject* removed) {
 
 HRESULT SSymDiagramImpl::AddLane(ISSwimlane* lane) {
   // The lane finds the diagram's pool (making one when there is none) and
-  // joins it at its end.
+  // joins it at its end. In a lockout that runs in a step of its own, after
+  // what the lockout holds back: the answer reads the pool the lane joined,
+  // which the lockout held back for a lane that was there before it (a
+  // lane's copy, too), so the lane was refused where given directly it
+  // joined.
+  const SRepLockoutStep step(GetSessionImpl());
   lane->AddSymInSwim(Diagram());
   return lane->GetPoolSym() ? S_OK : E_FAIL;
 }

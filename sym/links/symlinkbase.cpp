@@ -487,6 +487,10 @@ HRESULT SSymLinkBase::Delete() {
 HRESULT SSymLinkBase::Duplicate(ISRepObject** out, ISRepSession* session, DWORD flags, SSymObjectMap* map) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  // One step of its own in a lockout, after what the lockout holds back
+  // (see SRepObject::Duplicate): the copies of the ends join the link's
+  // copy in it, where the link's own step left them held back.
+  const AtOnceStep step(*this);
   ISRepObject* copy = nullptr;
   HRESULT hr = SRepObjectMem::Duplicate(&copy, FALSE);
   if (FAILED(hr)) return hr;

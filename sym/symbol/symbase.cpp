@@ -431,11 +431,7 @@ void SSymBase::MakeHeldBackChanges() const {
   if (SRepSession* s = GetSessionImpl()) s->MakeLockoutPending();
 }
 
-SSymBase::AtOnceStep::AtOnceStep(const SSymBase& symbol) {
-  SRepSession* s = symbol.GetSessionImpl();
-  SRepContext* ctx = s ? s->Current() : nullptr;
-  if (ctx && ctx->GetKind() == SRepContext::Kind::Lockout) m_step.emplace(static_cast<ISRepSession*>(s));
-}
+SSymBase::AtOnceStep::AtOnceStep(const SSymBase& symbol) : m_step(symbol.GetSessionImpl()) {}
 
 void SSymBase::StampModified() {
   SRepVariant now;

@@ -139,7 +139,7 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
     AtOnceStep& operator=(const AtOnceStep&) = delete;
 
    private:
-    std::optional<SRepCreateContext> m_step;
+    SRepLockoutStep m_step;
   };
 
   // Typed accessors of the property map.

@@ -330,6 +330,10 @@ class Scene : public Stage {
   ISRepSession* Session() override { return m_session; }
   SSymBase* HeldSymbol() override { return symbol; }
   SSymBase* ApartSymbol() override { return apart; }
+  // Counts an object among those every dump shows, whether the diagram
+  // reaches it or not (a copy, made in a lockout whose insertion into the
+  // diagram an abandon drops, is shown deleted as its undo leaves it).
+  void See(SRepObject* object) { m_seen.insert(object); }
   // Gives the scene more, in a step of its own, as part of what it is made
   // of: the steps counted from then on leave it out.
   void Prepare(const std::function<void(Scene&)>& more) {
