@@ -20,12 +20,13 @@ class CopyStage : public Stage {
   explicit CopyStage(std::unique_ptr<Scene> made) : scene(std::move(made)) { MarkMade(); }
   ~CopyStage() override {
     {
-      // The copies' links let go of their ends (copied with them, or the
-      // scene's), as the scene lets go of its own.
+      // Every object of the session lets go of what it holds of the others,
+      // as the scene does for its own: the copies' links of their ends, the
+      // copies of pools and lanes of their separators, also those an undo
+      // or an abandon took out of the copies.
       SCurrentContextChange outside(Session(), nullptr);
-      std::set<SRepObject*> reached;
-      for (const RepObj& c : copies) SessionState::Take(SRepObject::FromInterface(c.Get()), reached);
-      LetGoOfEachOther(std::vector<SRepObject*>(reached.begin(), reached.end()));
+      const std::vector<SRepObject*> all = Rep()->GetObjects();
+      LetGoOfEachOther(all);
     }
     copies.clear();
   }
