@@ -192,10 +192,10 @@ TEST_F(PlatformScenes, TheRepositoryObjectsFaceKeepsItsPlaceOnEveryClass) {
 }
 
 // A copy of the symbol made in a lockout after a held-back move of the
-// symbol copies the state the move leaves, as given directly.
-TEST_F(PlatformScenes, DISABLED_ACopyOfTheRepositoryObjectKeepsItsPlaceOnEveryClass) {
-  // Enabled once the copy follows the lockout: a copy made in a lockout
-  // after a held-back move copies the symbol as it stood before the move.
+// symbol copies the state the move leaves, as given directly (it copied the
+// symbol as it stood before the move), and one made in a lockout abandoned
+// is gone with it, as one given directly and undone.
+TEST_F(PlatformScenes, ACopyOfTheRepositoryObjectKeepsItsPlaceOnEveryClass) {
   for (int cls = 0; cls < SYMCLS_Count; ++cls) {
     m_cls = cls;
     if (!Place()->symbol) continue;
