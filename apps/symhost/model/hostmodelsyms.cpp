@@ -197,6 +197,9 @@ HRESULT SHostEntitySym::Clone(ISSymbol** out, int) {
     return E_POINTER;
   }
   *out = nullptr;
+  // Placed at the rectangle the symbol stores: in a lockout a step of its
+  // own, after what the lockout holds back, as given directly.
+  const AtOnceStep step(*this);
   ISRepObject* entity = SHostBoundObject(Obj());
   if (const HRESULT hr = CanCopy(this, entity); hr != S_OK) return hr;
   SSymRect r = m_rect;
@@ -219,6 +222,9 @@ HRESULT SHostEntitySym::Clone(ISSymbol** out, int) {
 HRESULT SHostEntitySym::Duplicate(ISRepObject** out, BOOL) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  // Placed at the rectangle the symbol stores: in a lockout a step of its
+  // own, after what the lockout holds back (see SRepObject::Duplicate).
+  const AtOnceStep step(*this);
   ISRepObject* entity = SHostBoundObject(Obj());
   if (const HRESULT hr = CanCopy(this, entity); hr != S_OK) return hr;
   SRepObject* copy = SHostCopyEntity(entity);
@@ -269,6 +275,9 @@ HRESULT SHostRelationLink::AttachSym(int end, ISSymLinkable* linkable, const SSy
 HRESULT SHostRelationLink::Clone(ISSymbol** out, int) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  // On the points the link stores: in a lockout a step of its own, after
+  // what the lockout holds back, as given directly.
+  const AtOnceStep step(*this);
   ISRepObject* relation = SHostBoundObject(Obj());
   if (const HRESULT hr = CanCopy(this, relation); hr != S_OK) return hr;
   SHostRelationLink* clone = SHostNewRelationLink(GetSessionImpl(), relation, nullptr, nullptr, Sym(), &ListPt);
@@ -285,6 +294,9 @@ HRESULT SHostRelationLink::Clone(ISSymbol** out, int) {
 HRESULT SHostRelationLink::Duplicate(ISRepObject** out, BOOL) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  // On the points the link stores: in a lockout a step of its own, after
+  // what the lockout holds back (see SRepObject::Duplicate).
+  const AtOnceStep step(*this);
   ISRepObject* relation = SHostBoundObject(Obj());
   if (const HRESULT hr = CanCopy(this, relation); hr != S_OK) return hr;
   SRepObject* copy = SHostCopyRelation(relation, SHostLinkEnd(relation, 0), SHostLinkEnd(relation, 1));

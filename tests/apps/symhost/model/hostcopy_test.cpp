@@ -5,7 +5,8 @@
 // numbered); attribute rows dropped onto another entity's rows move, copy
 // or (Shift and Alt) become keys of their entity there. Each is one undo
 // step that undo and redo take back and do again exactly; a symbol whose
-// model object is gone and a read-only session change nothing.
+// model object is gone and a read-only session change nothing; a copy or a
+// clone made in a lockout stands where the same calls given directly put it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -230,6 +231,79 @@ TEST_F(HostCopy, ADuplicateShowsACopyOfTheEntityBelowAndRightOfItsSource) {
   ASSERT_EQ(relations.size(), 2u);
   EXPECT_EQ(SHostLinkEnd(relations[1], 0), static_cast<ISRepObject*>(customer));
   EXPECT_EQ(SHostLinkEnd(relations[1], 1), static_cast<ISRepObject*>(order));
+}
+
+// A copy or a clone of the customer's symbol, or of the relation's link,
+// made in a lockout after a held-back move of the customer's symbol (the
+// link follows it): applied, the copy stands where the same calls given
+// directly put it (the symbol's rectangle, the link's points as moved);
+// abandoned, nothing changes and no step is made.
+TEST_F(HostCopy, ACopyInALockoutAfterAHeldBackMoveStandsWhereGivenDirectly) {
+  auto where = [](ISSymbol* s) {
+    if (!s) return std::string("none");
+    std::ostringstream out;
+    const SSymRect r = s->GetClipRect(0, 0);
+    out << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2;
+    SSymListPt pts;
+    if (SComWrap<ISSymPolyline> line(s); !line.IsNull() && line->GetListPt(pts) == S_OK)
+      for (int i = 0; i < pts.GetCount(); ++i) out << " " << pts[i].x << "," << pts[i].y;
+    return out.str();
+  };
+  auto duplicate = [](ISSymbol* s) {
+    SComOut<ISRepObject> made;
+    EXPECT_EQ(SSymGetRepObject(s)->Duplicate(&made, TRUE), S_OK);
+    return SComWrap<ISSymbol>(made.Get());
+  };
+  auto clone = [](ISSymbol* s) {
+    SComOut<ISSymbol> made;
+    EXPECT_EQ(s->Clone(&made, 1), S_OK);
+    return SComWrap<ISSymbol>(made.Get());
+  };
+  const std::pair<const char*, std::function<SComWrap<ISSymbol>()>> cases[] = {
+      {"the entity's symbol duplicated", [&] { return duplicate(a); }},
+      {"the entity's symbol cloned", [&] { return clone(a); }},
+      {"the relation's link duplicated", [&] { return duplicate(link); }},
+      {"the relation's link cloned", [&] { return clone(link); }},
+  };
+  SSymRect moved = a->GetClipRect(0, 0);
+  moved.OffsetRect(600, 300);
+  auto move = [&] { SSymBase::FromInterface(a)->SetAttrRect(moved); };
+  for (const auto& [name, copy] : cases) {
+    SCOPED_TRACE(name);
+    const SessionState before = State();
+    const int steps = Session()->GetUndoCount();
+    std::string direct;
+    {
+      { SRepCreateContext step(holder.Session(), 1, 1, 0); move(); }
+      SComWrap<ISSymbol> made;
+      { SRepCreateContext step(holder.Session(), 1, 1, 0); made = copy(); }
+      Paint();
+      direct = where(made.Get());
+      while (Session()->GetUndoCount() > steps) ASSERT_EQ(Session()->Undo(), S_OK);
+    }
+    ASSERT_EQ(SessionState::Diff(before, State()), "");
+    {
+      SRepLockoutContext lockout(holder.Session());
+      move();
+      SComWrap<ISSymbol> made = copy();
+    }
+    EXPECT_EQ(SessionState::Diff(before, State()), "") << "abandoned";
+    EXPECT_EQ(Session()->GetUndoCount(), steps) << "abandoned";
+    {
+      SComWrap<ISSymbol> made;
+      {
+        SRepLockoutContext lockout(holder.Session());
+        move();
+        made = copy();
+        ASSERT_EQ(lockout.Apply(), S_OK);
+      }
+      Paint();
+      EXPECT_EQ(where(made.Get()), direct) << "applied";
+      EXPECT_EQ(Session()->GetUndoCount(), steps + 1);
+    }
+    while (Session()->GetUndoCount() > steps) ASSERT_EQ(Session()->Undo(), S_OK);
+    ASSERT_EQ(SessionState::Diff(before, State()), "");
+  }
 }
 
 TEST_F(HostCopy, ACloneIsAGraphicalSynonymOfTheSameEntity) {
