@@ -180,7 +180,11 @@ const std::function<void(Scene&)> kMoveApart = [](Scene& s) { s.apart->MoveBy(SS
 
 // The repository object's face on the symbol of every class: an attribute
 // set, after and before a held-back move of the symbol; the symbol deleted,
-// after a held-back move of it and before one of a box apart.
+// after a held-back move of it and before one of a box apart; a copy of it,
+// after and before a held-back move of it (a copy made after the move
+// copies the state the move leaves, as given directly, where it copied the
+// symbol as it stood before the move; one made in a lockout abandoned is
+// gone with it, as one given directly and undone).
 TEST_F(PlatformScenes, TheRepositoryObjectsFaceKeepsItsPlaceOnEveryClass) {
   for (int cls = 0; cls < SYMCLS_Count; ++cls) {
     m_cls = cls;
@@ -188,18 +192,6 @@ TEST_F(PlatformScenes, TheRepositoryObjectsFaceKeepsItsPlaceOnEveryClass) {
     SCOPED_TRACE(g_symClasses[cls].name);
     EXPECT_NE(ExpectInItsPlace(Maker(), PlatformRow("ISRepObject::SetAttribute"), kMoveSymbol, kMoveSymbol), Way::None);
     EXPECT_NE(ExpectInItsPlace(Maker(), PlatformRow("ISRepObject::Delete"), kMoveSymbol, kMoveApart), Way::None);
-  }
-}
-
-// A copy of the symbol made in a lockout after a held-back move of the
-// symbol copies the state the move leaves, as given directly (it copied the
-// symbol as it stood before the move), and one made in a lockout abandoned
-// is gone with it, as one given directly and undone.
-TEST_F(PlatformScenes, ACopyOfTheRepositoryObjectKeepsItsPlaceOnEveryClass) {
-  for (int cls = 0; cls < SYMCLS_Count; ++cls) {
-    m_cls = cls;
-    if (!Place()->symbol) continue;
-    SCOPED_TRACE(g_symClasses[cls].name);
     EXPECT_NE(ExpectInItsPlace(Maker(), PlatformRow("ISRepObject::Duplicate"), kMoveSymbol, kMoveSymbol), Way::None);
   }
 }
