@@ -19,6 +19,7 @@
 #include "support/swimgroup_fixture.h"
 #include "support/verb_sym.h"
 #include "sym/composite/symgroup.h"
+#include "sym/dialogs/symtextdlg.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
@@ -352,6 +353,14 @@ TEST_F(SelDispatch, TakenIdsAndTheOnesLeftToOthers) {
     EXPECT_TRUE(m_plainTarget.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
   EXPECT_EQ(Steps(), steps);
   EXPECT_EQ(m_plain.GetCount(), 1);
+  // The text's first verb opened its text sheet, a dialog that lives until
+  // it is closed: closed here, so that it does not outlive the test (left
+  // open, it is freed only where a later test destroys every window, and
+  // the leak check at the end of the program finds it otherwise).
+  SSymTextDlg* sheet = SSymTextDlg::Find(SComWrap<ISRepObject, &IID_ISRepObject>(a).Get());
+  ASSERT_NE(sheet, nullptr);
+  sheet->Close();
+  EXPECT_EQ(SSymTextDlg::Find(SComWrap<ISRepObject, &IID_ISRepObject>(a).Get()), nullptr);
   // The object item has no command; ids outside the map are not taken.
   for (UINT id : {UINT(D::CmdOleVerbMenu), 2161u, 2342u, 2513u, 59999u})
     EXPECT_FALSE(m_plainTarget.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
