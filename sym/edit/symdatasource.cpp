@@ -10,6 +10,7 @@
 #include "kvcore/swnd.h"
 #include "kvlib/sliboleconst.h"
 #include "kvlib/sliboleitem.h"
+#include "kvrep/srepsession.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/diagram/symview.h"
 #include "sym/edit/symselection.h"
@@ -133,6 +134,12 @@ SSymDataSource::SSymDataSource(HWND window, ISRepSession* session, const SComTab
                                const SSymPoint& start, SSymSelection* selection)
     : SRepDataSource(window, session), m_tblSymbols(symbols), m_ptStart(start) {
   SRepDataSource::AddRef();
+  // What a lockout of the session holds back is made first, as a command
+  // makes it: the rectangle read here is then the one the same changes
+  // given directly leave (until they are made, a held-back move leaves a
+  // link on the moved symbol where it stood, and a held-back shadow style
+  // leaves the symbol's shadow as stored).
+  SRepMakeLockoutPending(session);
   if (selection) {
     m_rcBound = selection->GetClipRect();
     m_diagram = selection->GetDiagram();

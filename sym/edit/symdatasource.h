@@ -62,8 +62,11 @@ class SSymDataSource final : public SRepDataSource, public ISSymDataSrc {
   // The data of `symbols` (each held once more, order kept) from `window`
   // at `start` (diagram units). With a selection, the bounding rectangle is
   // its clip rectangle (else all zero), and the selection's window and
-  // diagram are kept (counted) to draw the picture. Starts with one
-  // reference. A failed interface query of a symbol throws SECOMException.
+  // diagram are kept (counted) to draw the picture. What a lockout of the
+  // session holds back is made first, as a command makes it, so that the
+  // rectangle is the one the same changes given directly leave. Starts with
+  // one reference. A failed interface query of a symbol throws
+  // SECOMException.
   SSymDataSource(HWND window, ISRepSession* session, const SComTable<ISSymbol>& symbols, const SSymPoint& start,
                  SSymSelection* selection);
   // Allocation failure throws SEOutOfMemory.

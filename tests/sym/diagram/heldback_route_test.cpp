@@ -227,3 +227,144 @@ TEST_F(RouteScenes, EveryRowOfTheTableKeepsItsPlaceOnALinkWithBends) {
     runner.Run(SettersOf(*Place()));
   }
 }
+
+namespace {
+
+// A link of the scene's session from the centre of `from` to `at` on
+// `onto` (a box, a line or another link), with an arrowhead at `onto`, in
+// the scene's diagram, which holds it.
+void LinkOnto(Scene& s, SSymBase* from, SSymBase* onto, SSymPoint at) {
+  SComOut<ISRepObject> made;
+  ASSERT_EQ(s.Session()->CreateObject(CLSID_SSymLinkSym, IID_ISRepObject, made.Void()), S_OK);
+  auto* link = dynamic_cast<SSymLinkBase*>(SRepObject::FromInterface(made.Get()));
+  ASSERT_NE(link, nullptr);
+  const SSymPoint centre = from->GetClipRect(0, 0).GetCenter();
+  link->ListPt = SSymListPt({centre, at});
+  ASSERT_EQ(link->AttachSym(0, from->Linkable(), centre), S_OK);
+  ASSERT_EQ(link->AttachSym(1, onto->Linkable(), at), S_OK);
+  link->SetArrow(8, 8, 0);
+  s.diagram->Add(link->Sym());
+}
+
+// A link from the box apart to the middle of the first segment of the
+// scene's link or line, as it lies.
+void LinkFromApartOntoIt(Scene& s) {
+  SSymListPt pts;
+  SComWrap<ISSymPolyline>(s.symbol->Sym())->GetListPt(pts);
+  ASSERT_GE(pts.GetCount(), 2);
+  LinkOnto(s, s.apart, s.symbol, SSymPoint((pts[0].x + pts[1].x) / 2, (pts[0].y + pts[1].y) / 2));
+}
+
+// The scene's link: straight as the class test makes it, with a bend, with
+// corners, from A to itself, and from A to itself with corners.
+std::vector<std::pair<std::string, std::function<void(Scene&)>>> LinkShapes() {
+  return {{"a straight link", nullptr},
+          {"a link with a bend", LinkOf(SSymLineStyle::Normal, false)},
+          {"a link with corners", LinkOf(SSymLineStyle::Corner, false)},
+          {"a link from A to itself", LinkOf(SSymLineStyle::Normal, true)},
+          {"a link with corners from A to itself", LinkOf(SSymLineStyle::Corner, true)}};
+}
+
+// `prepare` (when set), then the shadow style given to the scene's symbol.
+std::function<void(Scene&)> WithShadow(std::function<void(Scene&)> prepare, SHORT style) {
+  return [prepare, style](Scene& s) {
+    if (prepare) prepare(s);
+    SComWrap<ISSymShadow>(s.symbol->Sym())->SetShadowStyle(style, 1);
+  };
+}
+
+// A scene of the class, made with `prepare` (null: as the class test makes
+// it), then with `more` in a step of its own, on the link as routed.
+struct LinkStage {
+  std::string name;
+  int cls;
+  std::function<void(Scene&)> prepare, more;
+  std::vector<Beside> beside;
+};
+
+class LinkStages : public HeldBackScenes {
+ protected:
+  StageMaker MakerOf(const LinkStage& stage) {
+    return [this, stage]() -> std::unique_ptr<Stage> {
+      m_cls = stage.cls;
+      m_prepare = stage.prepare;
+      std::unique_ptr<Scene> scene = Place();
+      if (stage.more) scene->Prepare(stage.more);
+      return scene;
+    };
+  }
+  void RunOn(const std::vector<LinkStage>& stages, const std::vector<Row>& rows) {
+    for (const LinkStage& stage : stages) {
+      SCOPED_TRACE(stage.name);
+      RowRunner runner(MakerOf(stage), {.everyRowChanges = false, .undo = RowRuns::HeldBack, .beside = stage.beside});
+      {
+        const std::unique_ptr<Stage> made = MakerOf(stage)();
+        std::set<SRepObject*> seen;
+        EXPECT_EQ(SessionState::Check(static_cast<Scene&>(*made).diagram, seen), "") << "the stage as made";
+      }
+      runner.Run(rows);
+    }
+  }
+};
+
+const Beside kMoveA("a held-back move of A", [](Scene& s) { s.ends[0]->MoveBy(SSymSize(-600, -900), 1); });
+const Beside kMoveApart("a held-back move of the box apart", [](Scene& s) { s.apart->MoveBy(SSymSize(600, 300), 1); });
+
+}  // namespace
+
+// A shadow given to one link through the link's own setters, each style
+// (none, offset, the glow that pulls the arrowheads back, soft) from none and
+// from the glow, and a shadow colour: on a straight link, a link with a bend,
+// one with corners, a link from A to itself with and without corners, and on
+// a line a link ends on. Alone and beside a held-back move of an end symbol,
+// in both orders, applied as given directly, undone and redone exactly (the
+// rectangles included), abandoned as given and undone.
+TEST_F(LinkStages, AShadowGivenToALinkKeepsItsPlaceBesideAHeldBackMoveOfItsEnd) {
+  std::vector<Row> rows;
+  for (SHORT style : {0, 1, 2, 3})
+    rows.emplace_back("ISSymShadow::SetShadowStyle " + std::to_string(style), [style](Scene& s, int) {
+      EXPECT_EQ(SComWrap<ISSymShadow>(s.symbol->Sym())->SetShadowStyle(style, 1), S_OK);
+    });
+  rows.emplace_back("ISSymShadow::SetShadow", [](Scene& s, int) {
+    EXPECT_EQ(SComWrap<ISSymShadow>(s.symbol->Sym())->SetShadow(SSymBrush(SSymColor(0x2080C0)), 1), S_OK);
+  });
+  const std::pair<const char*, SHORT> from[] = {{"with no shadow", 0}, {"with the glow", 2}};
+  std::vector<LinkStage> stages;
+  for (const auto& [name, prepare] : LinkShapes())
+    for (const auto& [shadow, style] : from)
+      stages.push_back({name + ", " + shadow, SYMCLS_SSymLinkSym, WithShadow(prepare, style), nullptr, {kMoveA}});
+  const Beside moveLine("a held-back move of the line", [](Scene& s) { s.symbol->MoveBy(SSymSize(-600, -900), 1); });
+  for (const auto& [shadow, style] : from)
+    stages.push_back({std::string("a line a link ends on, ") + shadow,
+                      SYMCLS_SSymPolyline,
+                      WithShadow(nullptr, style),
+                      LinkFromApartOntoIt,
+                      {moveLine, kMoveApart}});
+  RunOn(stages, rows);
+}
+
+// A link from the box apart ending on the scene's link, which is restyled:
+// every corner style by its setter, an attach point of either end, and a
+// move of its end symbol A. On the link straight, with a bend, with
+// corners, and from A to itself, with and without corners. The link on it
+// follows, in a lockout as given directly, alone and beside a held-back
+// move of A and of the box apart, in both orders; undone and redone
+// exactly, abandoned as given and undone.
+TEST_F(LinkStages, ALinkOnARestyledLinkFollowsItInALockoutAsGivenDirectly) {
+  std::vector<Row> rows;
+  for (LONG style : kStyles)
+    rows.emplace_back("ISSymLine::SetLineStyle " + std::to_string(style), [style](Scene& s, int) {
+      EXPECT_EQ(SComWrap<ISSymLine>(s.symbol->Sym())->SetLineStyle(style, 1), S_OK);
+    });
+  const std::pair<int, SSymPoint> points[] = {
+      {0, SSymPoint(-1800, 5812)}, {0, SSymPoint(3000, 1200)}, {1, SSymPoint(1801, 9000)}, {1, SSymPoint(12000, 2400)}};
+  for (const auto& [end, at] : points)
+    rows.emplace_back(
+        "ISSymLink::SetAttachPoint " + std::to_string(end) + " at " + std::to_string(at.x) + "," + std::to_string(at.y),
+        [end = end, at = at](Scene& s, int) { SComWrap<ISSymLink>(s.symbol->Sym())->SetAttachPoint(end, at, 1); });
+  rows.emplace_back("a move of A", [](Scene& s, int) { s.ends[0]->MoveBy(SSymSize(1200, 600), 1); });
+  std::vector<LinkStage> stages;
+  for (const auto& [name, prepare] : LinkShapes())
+    stages.push_back({name, SYMCLS_SSymLinkSym, prepare, LinkFromApartOntoIt, {kMoveA, kMoveApart}});
+  RunOn(stages, rows);
+}

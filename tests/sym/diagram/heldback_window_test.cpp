@@ -12,6 +12,8 @@
 #include "support/heldback_scene.h"
 #include "support/tools_fixture.h"
 #include "sym/dialogs/symprintdlg.h"
+#include "sym/edit/symdatasource.h"
+#include "sym/edit/symdropsource.h"
 #include "sym/links/symlinetext.h"
 #include "sym/subobjects/symsubtext.h"
 #include "sym/symbol/symintfeditor.h"
@@ -256,6 +258,74 @@ std::vector<Row> WindowRows() {
   };
 }
 
+// The scene's box, its link and the linked box, selected in the window.
+SComTable<ISSymbol> SelectCopied(WindowStage& s) {
+  SComTable<ISSymbol> copied;
+  copied.Add(s.symbol->Sym());
+  copied.Add(s.LinkSym());
+  copied.Add(s.linked->Sym());
+  SSymSelection* selection = s.view->GetSelection();
+  selection->Clear(1);
+  for (ISSymbol* c : copied) selection->Add(c, 1);
+  return copied;
+}
+
+// A data source of the box, its link and the linked box as the window's
+// selection holds them, made as a host makes one, the drag starting at the
+// box's centre as made (one reference).
+SSymDataSource* DataOfCopied(WindowStage& s, HWND from) {
+  return new SSymDataSource(from, s.Session(), SelectCopied(s), SSymPoint(2400, 1800), s.view->GetSelection());
+}
+
+// What a paste and a drop build from a data source: the copies of what the
+// source carries, placed where its rectangle, read when it was made, says.
+std::vector<Row> DataSourceRows() {
+  return {
+      {"SSymSelection::Copy, then SSymViewEdit::OnPaste",
+       [](WindowStage& s, int) {
+         SelectCopied(s);
+         s.view->GetSelection()->Copy();
+         s.view->OnPaste();
+         OleSetClipboard(nullptr);
+       }},
+      {"SSymDataSource, then SSymViewEdit::OnPaste",
+       [](WindowStage& s, int) {
+         SSymDataSource* data = DataOfCopied(s, s.view->GetSafeHwnd());
+         EXPECT_EQ(data->SetClipboard(), S_OK);
+         data->Release();
+         s.view->OnPaste();
+         OleSetClipboard(nullptr);
+       }},
+      // Dragged in from no window of the session and dropped with Shift (a
+      // move): pasted into the outline the data's rectangle gives, moved
+      // with the pointer.
+      {"SSymDataSource, dropped into the window",
+       [](WindowStage& s, int turn) {
+         SSymDataSource* data = DataOfCopied(s, nullptr);
+         s.view->GetSelection()->Clear(1);
+         POINT a = s.Client(SSymPoint(2400, 1800)), b = s.Client(SSymPoint(2400 + 1800 * (turn + 1), -4200));
+         ::ClientToScreen(s.view->GetSafeHwnd(), &a);
+         ::ClientToScreen(s.view->GetSafeHwnd(), &b);
+         ::SetCursorPos(a.x, a.y);
+         KvSetKeyState(VK_SHIFT, true);
+         KvSetKeyState(VK_LBUTTON, true);
+         const DWORD t = GetTickCount() + 1;
+         KvPlayInput({KvMouseItem(t, WM_MOUSEMOVE, a.x + 30, a.y + 30), KvMouseItem(t + 10, WM_MOUSEMOVE, b.x, b.y),
+                      KvMouseItem(t + 20, WM_LBUTTONUP, b.x, b.y)});
+         SDropSource* source = SDropSource::Create();
+         DWORD effect = DROPEFFECT_NONE;
+         ::DoDragDrop(static_cast<IDataObject*>(data), source, DROPEFFECT_MOVE, &effect);
+         source->Release();
+         data->Release();
+         KvClearInput();
+         KvSetKeyState(VK_LBUTTON, false);
+         KvSetKeyState(VK_SHIFT, false);
+         KvAdvanceClock(1000);
+         EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE)) << "the drop pasted nothing";
+       }},
+  };
+}
+
 class HeldBackWindow : public HeldBackScenes {
  protected:
   void SetUp() override {
@@ -395,6 +465,35 @@ TEST_F(HeldBackWindow, TheMethodsThatChangeNothingStoreNothingInALockout) {
     EXPECT_EQ(fault, "");
     EXPECT_TRUE(ran) << "the calls did not run as the scene was meant";
   }
+}
+
+// What a paste or a drop builds from a data source made in a lockout (by the
+// selection's copy, or as a host makes one) after a held-back move or
+// restyle of what it carries: the copies, and where they land, as given
+// directly; undone and redone exactly; abandoned, nothing.
+TEST_F(HeldBackWindow, WhatAPasteOrADropBuildsFromADataSourceIsAsGivenDirectly) {
+  RowRuns runs{
+      .turn = RowRuns::One,
+      .beside = {
+          Beside("a held-back move of the box", [](WindowStage& s) { s.symbol->MoveBy(SSymSize(6000, 600), 1); }),
+          Beside("a held-back move of the linked box",
+                 [](WindowStage& s) { s.linked->MoveBy(SSymSize(600, 6000), 1); }),
+          Beside("a held-back glow of the box",
+                 [](WindowStage& s) { s.symbol->SetAttribute(SymAttr::ShadowStyle, SRepVariant::Long(2)); }),
+          Beside("a held-back label of the link", [](WindowStage& s) {
+            SSymBase::FromInterface(s.LinkSym())
+                ->SetAttribute(SymAttr::CtrText, SRepVariant::Text(SString(u"Orders and the billing of every order")));
+          })}};
+  // (The stage as a step leaves it: the link's rectangle takes in its label
+  // as the window's first paint grew it, as the undo of any step that keeps
+  // the link gives it back.)
+  const StageMaker settled = [this]() -> std::unique_ptr<Stage> {
+    std::unique_ptr<Stage> stage = WindowMaker()();
+    static_cast<WindowStage&>(*stage).Prepare(
+        [](Scene& s) { SSymBase::FromInterface(static_cast<WindowStage&>(s).LinkSym())->FitRect(); });
+    return stage;
+  };
+  ExpectRowsInTheirPlace(settled, DataSourceRows(), runs);
 }
 
 }  // namespace
