@@ -325,6 +325,7 @@ void SSymLinkStd::DrawSubSymbol(SSymCanvas& canvas) {
       inComposite = !comp.IsNull();
     }
   }
+  const std::vector<SSymRect> before = LabelsAsTheyStand();
   ForEachLabel([&](int i, SSymSubText& t) {
     if (!t.IsInitialized()) t.InitializeSubSym();
     t.SetFlag(SSymSubsFlag::LabelWidth, true);
@@ -337,6 +338,7 @@ void SSymLinkStd::DrawSubSymbol(SSymCanvas& canvas) {
     t.Draw(canvas);
     if (inComposite) t.SetTextStyle(style, 1);
   });
+  FollowDrawnLabels(before);
 }
 
 void SSymLinkStd::MeasureLabels(SSymCanvas& canvas) {

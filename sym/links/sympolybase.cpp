@@ -297,14 +297,18 @@ void SSymPolyBase::PutTransformedRect(const SSymRect& to) {
     PutRect(to);
     return;
   }
-  SSymRect fitted = FittedClipRect(), given = to;
+  PutFittedRect(to);
+}
+
+void SSymPolyBase::PutFittedRect(const SSymRect& like) {
+  SSymRect fitted = FittedClipRect(), given = like;
   fitted.Normalize();
   given.Normalize();
   if (given == fitted) {
-    PutRect(to);
+    PutRect(like);
     return;
   }
-  const bool xUp = to.x1 <= to.x2, yDown = to.y1 >= to.y2;
+  const bool xUp = like.x1 <= like.x2, yDown = like.y1 >= like.y2;
   PutRect(SSymRect(xUp ? fitted.x1 : fitted.x2, yDown ? fitted.y1 : fitted.y2, xUp ? fitted.x2 : fitted.x1,
                    yDown ? fitted.y2 : fitted.y1));
 }
@@ -553,7 +557,36 @@ HRESULT SSymPolyBase::HasAttribute(LONG id) {
   }
 }
 
-// ---- redraw and the active rectangle ------------------------------------------------------------------
+// ---- drawing, redraw and the active rectangle ---------------------------------------------------------
+HRESULT SSymPolyBase::Draw(SSymCanvas& canvas) {
+  const HRESULT hr = SSymStd::Draw(canvas);
+  if (m_labelsResizedInDraw && !(m_state & StateNoRedraw)) {
+    m_labelsResizedInDraw = false;
+    PutFittedRect(m_rect);
+  }
+  return hr;
+}
+
+std::vector<SSymRect> SSymPolyBase::LabelsAsTheyStand() const {
+  std::vector<SSymRect> out;
+  if (const SSymLineTextHelper* labels = LineTexts()) labels->AppendLabelRects(out);
+  return out;
+}
+
+void SSymPolyBase::FollowDrawnLabels(const std::vector<SSymRect>& before) {
+  // A label measures itself as it draws, so its first drawing, or one after
+  // its font or the diagram's wrapping changed, gives it another size. Its
+  // line's rectangle (its key in the diagram's spatial index, and what the
+  // undo of the line's next change gives back) takes that size in, as it
+  // takes in a label moved or resized otherwise.
+  if (LabelsAsTheyStand() == before) return;
+  if (m_state & StateNoRedraw) {
+    m_labelsResizedInDraw = true;
+    return;
+  }
+  PutFittedRect(m_rect);
+}
+
 HRESULT SSymPolyBase::Redraw(SSymCanvas* canvas) {
   if (m_state & StateNoRedraw) return S_FALSE;
   SSymStd::Redraw(nullptr);

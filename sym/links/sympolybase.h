@@ -95,6 +95,10 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   virtual bool GetHitBoxes(std::vector<SSymRect>& out, std::size_t& segments);
   // The line's labels, for a line that has them (null otherwise).
   virtual const SSymLineTextHelper* LineTexts() const { return nullptr; }
+  // Draws the line. A label that took another size as the line drew it (a
+  // label grows to its text as it draws) is taken in once the drawing is
+  // over: the rectangle becomes the one the points and labels give.
+  HRESULT Draw(SSymCanvas& canvas) override;
   // The owner redraws the line; on a given canvas each arrowhead is
   // invalidated as well. S_FALSE while drawing is suppressed.
   HRESULT Redraw(SSymCanvas* canvas) override;
@@ -195,7 +199,23 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // MoveBy's work on the points; false when the move was not made here (a
   // zero offset, or one that a pending record makes later).
   bool MovePoints(const SSymSize& offset, int redraw);
+  // The rectangles of the line's labels as they stand (none for a line
+  // without labels).
+  std::vector<SSymRect> LabelsAsTheyStand() const;
+  // Called by a line that has just drawn its labels, with their rectangles
+  // from before: when one took another size, the line's rectangle becomes
+  // the one its points and labels give, with no record (the label's size
+  // has none either), at once or, while the line draws, once the drawing
+  // is over (the drawing itself changes nothing of the line).
+  void FollowDrawnLabels(const std::vector<SSymRect>& before);
 
   std::array<SSymArrowPtr, 4> m_arrows;
   bool m_doubleLineArrows = false;
+
+ private:
+  // Puts the rectangle the points and labels give, in the orientation of
+  // `like` (a transform may have turned the line's rectangle over).
+  void PutFittedRect(const SSymRect& like);
+  // A label took another size while the line drew.
+  bool m_labelsResizedInDraw = false;
 };

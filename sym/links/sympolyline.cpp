@@ -367,6 +367,7 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
 // ---- drawing --------------------------------------------------------------------------------------------
 HRESULT SSymPolyline::DrawSymbol(SSymCanvas& canvas) {
   SSymPolyBase::DrawSymbol(canvas);
+  const std::vector<SSymRect> before = LabelsAsTheyStand();
   ForEachLabel([&](int i, SSymSubText& t) {
     if (!t.IsInitialized()) t.InitializeSubSym();
     t.SetFlag(SSymSubsFlag::LabelWidth, true);
@@ -374,6 +375,7 @@ HRESULT SSymPolyline::DrawSymbol(SSymCanvas& canvas) {
     // A label outside the area being painted would be clipped whole.
     if (SSymDrawArea::Meets(canvas, t.GetActiveRect(canvas, 0))) t.Draw(canvas);
   });
+  FollowDrawnLabels(before);
   m_bCascade = 0;
   return S_OK;
 }
@@ -430,8 +432,8 @@ void SSymPolyline::CoverLabels() {
   // the label's own change, with no record. It waited for the line's next
   // change, so a label moved off the line was left outside it, and the
   // undo of that change gave back a rectangle taking in the label. (Not
-  // while the line draws: a label grows to its text as it draws, and the
-  // drawing changes nothing of the line.)
+  // while the line draws: a label that grows to its text as it draws is
+  // taken in once the drawing is over, see FollowDrawnLabels.)
   if (m_state & StateNoRedraw) return;
   bool any = false;
   const SSymRect all = WithLabels(m_rect, &any);

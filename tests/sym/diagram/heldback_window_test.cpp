@@ -369,24 +369,13 @@ class HeldBackWindow : public HeldBackScenes {
 // setters between two commands are, so its new link is routed once, after
 // the move; given in steps of their own the link is routed before it: that
 // pair is not compared.)
-//
-// A point inserted into the link and dragged (the capture's start) is not
-// compared, given directly and undone, with the scene as made: the window's
-// first paint grew the link's label to its text, as a label does as it
-// draws, and the link, which does not follow while it draws, kept the
-// rectangle from before; the undo gives back the link's points with a
-// rectangle that takes in the label as it now stands.
 TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   const auto moveLinked = [](WindowStage& s) { s.linked->MoveBy(SSymSize(0, 600), 1); };
   const auto moveApart = [](WindowStage& s) { s.ApartSymbol()->MoveBy(SSymSize(600, 0), 1); };
   RowRuns runs{.turn = RowRuns::One,
                .beside = {Beside("a held-back move of the linked box", moveLinked),
                           Beside("a held-back move of the box apart", moveApart, Beside::First)}};
-  std::vector<Row> rows, refitting;
-  for (Row& row : WindowRows()) (row.name == "ISSymViewCapture::CaptureStart" ? refitting : rows).push_back(row);
-  ExpectRowsInTheirPlace(WindowMaker(), rows, runs);
-  runs.undo = RowRuns::HeldBack;
-  ExpectRowsInTheirPlace(WindowMaker(), refitting, runs);
+  ExpectRowsInTheirPlace(WindowMaker(), WindowRows(), runs);
 }
 
 // The window's methods placed among those that change nothing stored,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "kvrep/srepstream.h"
 #include "sym/dialogs/sympolytextdlg.h"
 #include "sym/links/symlinksym.h"
+#include "sym/links/sympolyline.h"
 #include "sym/symbol/symaction.h"
 #include "support/link_fixture.h"
 #include "support/reload.h"
@@ -483,7 +485,8 @@ TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItWasDrawn) {
     const auto state = [&] { return SessionState::Take(m_diagram, seen); };
     const SessionState before = state();
     const SSymRect labels[2] = {l->GetLabel(0)->GetClipRect(0, 0), l->GetLabel(1)->GetClipRect(0, 0)};
-    ASSERT_NE(l->GetClipRect(0, 0), l->m_rect) << "the drawn labels reach beyond the line's own rectangle";
+    ASSERT_TRUE(At(l->GetSubSymbol(0)) != Place(l, 0) || At(l->GetSubSymbol(1)) != Place(l, 1))
+        << "laid out anew around their drawn size, the labels would move";
     {
       SRepCreateContext step(Session());
       ASSERT_EQ(k.gone(l)->Delete(), S_OK);
@@ -586,6 +589,102 @@ TEST_F(LinkStd, UndoAndRedoGiveTheLabelsExactlyTheirPlaces) {
     EXPECT_EQ(labels(), before) << "undo again";
     for (SSymBase* s : {static_cast<SSymBase*>(l), static_cast<SSymBase*>(m_a), static_cast<SSymBase*>(m_b)})
       DiagramOwner()->Remove(s->Sym());
+  }
+}
+
+// A line drawn the way a window paints it, its labels taking their drawn
+// size (a label grows to its text as it draws), takes them in once the
+// drawing is over: its rectangle, its key in the diagram's spatial index, is
+// the one its points and labels give, with no step made, and a second
+// drawing changes nothing. The undo of the line's next change gives the
+// rectangle back as the drawing left it (a line left around its labels as
+// they were laid out got back, from an undo that fits it anew, a rectangle
+// around the labels as they were drawn, which it never had).
+TEST_F(LinkStd, ALineTakesInTheSizeItsLabelsTookAsItWasDrawn) {
+  struct Case {
+    const char* what;
+    std::function<SSymPolyBase*(std::vector<SSymBase*>& placed)> make;
+  };
+  const Case cases[] = {
+      {"a text link",
+       [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
+         NewEndsInTheDiagram();
+         SSymLinkSym* l = Labelled();
+         DiagramOwner()->Add(l->Sym());
+         placed = {l, m_a, m_b};
+         return l;
+       }},
+      // Drawn once, then given a smaller font: its labels shrink as it is
+      // drawn again.
+      {"a text link with a smaller font",
+       [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
+         NewEndsInTheDiagram();
+         SSymLinkSym* l = Labelled();
+         DiagramOwner()->Add(l->Sym());
+         placed = {l, m_a, m_b};
+         RecordingCanvas canvas;
+         l->Sym()->Draw(canvas);
+         SSymFont font = l->GetFont();
+         font.SetSize(font.GetSize() / 2);
+         l->SetFont(font, 0);
+         return l;
+       }},
+      {"a polyline",
+       [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
+         auto* p = New<SSymPolyline>(CLSID_SSymPolyline);
+         {
+           SCurrentContextChange outside(Session(), nullptr);
+           p->SetListPt(SSymListPt{{0, -6000}, {12000, -6000}}, 0, 0, 0);
+         }
+         p->InitialSym(p->Sym());
+         p->SetCtrText(SString(u"centre"));
+         p->SetSrcText(SString(u"source"));
+         DiagramOwner()->Add(p->Sym());
+         placed = {p};
+         return p;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<SSymBase*> placed;
+    SSymPolyBase* line = k.make(placed);
+    const SSymLineTextHelper* texts = line->LineTexts();
+    ASSERT_NE(texts, nullptr);
+    const auto labels = [texts] {
+      std::vector<SSymRect> out;
+      texts->AppendLabelRects(out);
+      return out;
+    };
+    const std::vector<SSymRect> laidOut = labels();
+    const int steps = m_session->GetUndoCount();
+    RecordingCanvas canvas;
+    ASSERT_EQ(line->Sym()->Draw(canvas), S_OK);
+    const std::vector<SSymRect> drawn = labels();
+    ASSERT_NE(drawn, laidOut) << "the labels took their drawn size";
+    SSymRect rect = line->m_rect;
+    rect.Normalize();
+    for (const SSymRect& r : drawn) EXPECT_EQ(Union(rect, r), rect) << "the rectangle takes in every label";
+    EXPECT_EQ(rect, line->FittedClipRect());
+    EXPECT_EQ(m_session->GetUndoCount(), steps) << "the drawing made a step";
+    const SSymRect painted = line->m_rect;
+    ASSERT_EQ(line->Sym()->Draw(canvas), S_OK);
+    EXPECT_EQ(line->m_rect, painted) << "drawn again";
+    EXPECT_EQ(labels(), drawn) << "drawn again";
+
+    std::set<SRepObject*> seen;
+    const SessionState before = SessionState::Take(m_diagram, seen);
+    {
+      // A bend inserted, the labels' moves recorded with it.
+      SRepCreateContext step(Session());
+      const SSymPoint a = line->ListPt[0], b = line->ListPt[line->ListPt.GetCount() - 1];
+      ASSERT_EQ(line->SetListPt(SSymListPt{a, {(a.x + b.x) / 2, (a.y + b.y) / 2 + 3000}, b}, 0, 1, 0), S_OK);
+    }
+    ASSERT_NE(line->m_rect, painted);
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(line->m_rect, painted) << "undo";
+    EXPECT_EQ(SessionState::Diff(before, SessionState::Take(m_diagram, seen)), "") << "undo";
+    EXPECT_EQ(labels(), drawn) << "undo";
+    for (SSymBase* s : placed) DiagramOwner()->Remove(s->Sym());
   }
 }
 
