@@ -473,16 +473,7 @@ TEST_F(HeldBackWindow, WhatAPasteOrADropBuildsFromADataSourceIsAsGivenDirectly) 
             SSymBase::FromInterface(s.LinkSym())
                 ->SetAttribute(SymAttr::CtrText, SRepVariant::Text(SString(u"Orders and the billing of every order")));
           })}};
-  // (The stage as a step leaves it: the link's rectangle takes in its label
-  // as the window's first paint grew it, as the undo of any step that keeps
-  // the link gives it back.)
-  const StageMaker settled = [this]() -> std::unique_ptr<Stage> {
-    std::unique_ptr<Stage> stage = WindowMaker()();
-    static_cast<WindowStage&>(*stage).Prepare(
-        [](Scene& s) { SSymBase::FromInterface(static_cast<WindowStage&>(s).LinkSym())->FitRect(); });
-    return stage;
-  };
-  ExpectRowsInTheirPlace(settled, DataSourceRows(), runs);
+  ExpectRowsInTheirPlace(WindowMaker(), DataSourceRows(), runs);
 }
 
 }  // namespace
