@@ -511,7 +511,7 @@ int SSymLineTextHelper::IsCorrectDistance(int index, SSymPoint centre) {
   return 1;
 }
 
-void SSymLineTextHelper::AdjustTextPos(int index) {
+void SSymLineTextHelper::AdjustTextPos(int index, bool record) {
   SSymSubText* label = GetLabel(index);
   if (!label || !g_IsInitLineTextOffset()) return;
   const SSymPoint c = CentreOf(label->GetClipRect(0, 0));
@@ -521,6 +521,13 @@ void SSymLineTextHelper::AdjustTextPos(int index) {
   SSymListPt pts;
   // Without anchors there is no place to go back to.
   if (!ComputeTextOffset(index, p, a)) return;
+  if (!record) {
+    // Only the label's rectangle changes: no step is opened and its offset
+    // stays as the line keeps it.
+    const SSymSize delta = Delta(p, c);
+    if (delta.cx != 0 || delta.cy != 0) label->MoveBy(delta, 0);
+    return;
+  }
   RepObjWrap obj(GetISymbol());
   std::unique_ptr<SRepCreateContext> step;
   if (!obj.IsNull() && SRepObject::FromInterface(obj.Get()) && SRepObject::FromInterface(obj.Get())->GetSessionImpl())

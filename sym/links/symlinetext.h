@@ -88,8 +88,9 @@ class SSymLineTextHelper {
   void RemoveSubSym(int index);
   void InitLstValue();
   // Puts a misplaced label back onto its computed place as an undoable move,
-  // resetting its offset to automatic.
-  void AdjustTextPos(int index);
+  // resetting its offset to automatic. Without `record` the label is only
+  // moved there: no step, no record, its offset left as it is.
+  void AdjustTextPos(int index, bool record = true);
   // Moves the label so that its centre stands at `centre`, as an undoable
   // move of the step being recorded, and keeps the place as its offset from
   // its anchor (the label then follows its line as a label a person moved

@@ -1,8 +1,6 @@
 #include "sym/links/symlinkstd.h"
 
-#include <array>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "kvcore/scascade.h"
@@ -17,7 +15,6 @@
 #include "sym/render/symdrawarea.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfowner.h"
-#include "sym/symbol/symrectnotify.h"
 #include "sym/symbol/symupdatebatch.h"
 
 namespace {
@@ -40,50 +37,6 @@ bool SameDirection(const SSymPoint& e1, const SSymPoint& n1, const SSymPoint& e2
   return dx1 / dy1 == dx2 / dy2;
 }
 
-// Where a link's labels stood and the rectangle the link had when the
-// step that recorded this left it. An undo gives the labels the places
-// they had before the step and keeps those they have; the redo gives those
-// back, and the link its rectangle, last (the points' own record measures
-// the rectangle around the labels as they stand then). A label is no
-// repository object: placed anew (by its present size, its ends) it need
-// not come where it was.
-class LabelRects : public SRepActionBase {
- public:
-  using Rects = std::array<std::optional<SSymRect>, SSymLinkStd::TextCount>;
-  LabelRects(ISSymbol* link, const Rects& was) : m_link(link), m_labels(was) {}
-  static Rects Of(const SSymLinkStd& link) {
-    Rects out;
-    for (int i = 0; i < SSymLinkStd::TextCount; ++i)
-      if (SSymSubText* t = link.GetLabel(i)) out[i] = t->GetClipRect(0, 0);
-    return out;
-  }
-  HRESULT Execute() override {
-    if (m_link.IsNull() || SSymActionIsGone(m_link)) return S_OK;
-    auto* link = dynamic_cast<SSymLinkStd*>(SSymBase::FromInterface(m_link.Get()));
-    if (!link) return S_OK;
-    link->Redraw(nullptr);
-    const Rects labels = Of(*link);
-    const SSymRect rect = link->m_rect;
-    for (int i = 0; i < SSymLinkStd::TextCount; ++i)
-      if (SSymSubText* t = link->GetLabel(i); t && m_labels[i]) t->SetRect(*m_labels[i]);
-    if (m_redo) link->PutRect(m_rect);
-    m_labels = labels;
-    m_rect = rect;
-    m_redo = !m_redo;
-    // The area the link covers takes in its labels: its observers (a
-    // diagram's spatial index) learn of it as of a new rectangle.
-    if (link->IsHeld()) SSymNotifyRectChanged(link->Sym(), link->m_rect, link->m_rect);
-    link->Redraw(nullptr);
-    return S_OK;
-  }
-  void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_link); }
-
- private:
-  SComWrap<ISSymbol> m_link;
-  Rects m_labels;     // the label rectangles the next run gives
-  SSymRect m_rect;    // the link's rectangle the next redo gives
-  bool m_redo = false;
-};
 }  // namespace
 
 KV_SYM_ACCESSORS(SSymLinkStd) {
@@ -230,7 +183,10 @@ HRESULT SSymLinkStd::OnSubSymResize(ISSymbol* sub, int redraw) {
   const int i = IndexOf(sub);
   if (i >= 0) {
     if (redraw) RepositionSymText(i);
-    else AdjustTextPos(i);
+    // A label grows to its text as the link draws it. Put back beside the
+    // line then, it moves with no record, as its growth has none: a paint
+    // makes no step and, in a lockout, holds nothing back.
+    else AdjustTextPos(i, !(m_state & StateNoRedraw));
   }
   if (sub) RedrawSubSym(sub);
   return S_OK;
@@ -492,15 +448,15 @@ HRESULT SSymLinkStd::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
   ForEachLabel([&labelled](int, SSymSubText&) { labelled = true; });
   ISRepContext* ctx = labelled ? OpenContext() : nullptr;
   const bool record = ctx && ctx->IsRecording() && !IsInUndoContext();
-  LabelRects::Rects labelsWere;
+  LabelPlaces labelsWere;
   if (record) {
-    labelsWere = LabelRects::Of(*this);
+    labelsWere = LabelPlacesNow();
     ctx->AddAction(std::make_unique<SRepActionAttr>(Obj(), SymAttr::ClipRect, RectValue(m_rect)));
   }
   // The labels' rectangles are the step's whole record of them: moves
   // recorded beside them would take the labels back a second time.
   const HRESULT hr = SSymLinkBase::SetListPt(copy, redraw, record ? 0 : a, 0);
-  if (record && hr == S_OK) ctx->AddAction(std::make_unique<LabelRects>(Sym(), labelsWere));
+  if (record && hr == S_OK) RecordLabelPlaces(ctx, labelsWere);
   // A user-placed end label whose end segment turned is put back in place;
   // the source label first, one label per change.
   for (int i = 1; i < TextCount; ++i) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <tuple>
 #include <cmath>
 #include <optional>
 #include <vector>
 #include <cstdlib>
 
 #include "kvcore/scascade.h"
+#include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
 #include "sym/foundation/sympropmap.h"
 #include "kvcore/sdc.h"
@@ -19,6 +22,7 @@
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintflink.h"
 #include "sym/symbol/symintfrouter.h"
+#include "sym/symbol/symrectnotify.h"
 
 namespace {
 // The point list as a repository value, and back.
@@ -585,6 +589,59 @@ void SSymPolyBase::FollowDrawnLabels(const std::vector<SSymRect>& before) {
     return;
   }
   PutFittedRect(m_rect);
+}
+
+namespace {
+static_assert(std::tuple_size_v<SSymPolyBase::LabelPlaces> == SSymLineTextHelper::TextCount);
+
+// Where a line's labels stood and the rectangle the line had when the step
+// that recorded this left it. An undo gives the labels the places they had
+// before the step and keeps those they have; the redo gives those back, and
+// the line its rectangle, last (the points' own record measures the
+// rectangle around the labels as they stand then).
+class LabelPlacesRecord : public SRepActionBase {
+ public:
+  LabelPlacesRecord(ISSymbol* line, const SSymPolyBase::LabelPlaces& was) : m_line(line), m_labels(was) {}
+  HRESULT Execute() override {
+    if (m_line.IsNull() || SSymActionIsGone(m_line)) return S_OK;
+    auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(m_line.Get()));
+    const SSymLineTextHelper* texts = line ? line->LineTexts() : nullptr;
+    if (!texts) return S_OK;
+    line->Redraw(nullptr);
+    const SSymPolyBase::LabelPlaces labels = line->LabelPlacesNow();
+    const SSymRect rect = line->m_rect;
+    for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
+      if (SSymSubText* t = texts->GetLabel(i); t && m_labels[i]) t->SetRect(*m_labels[i]);
+    if (m_redo) line->PutRect(m_rect);
+    m_labels = labels;
+    m_rect = rect;
+    m_redo = !m_redo;
+    // The area the line covers takes in its labels: its observers (a
+    // diagram's spatial index) learn of it as of a new rectangle.
+    if (line->IsHeld()) SSymNotifyRectChanged(line->Sym(), line->m_rect, line->m_rect);
+    line->Redraw(nullptr);
+    return S_OK;
+  }
+  void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_line); }
+
+ private:
+  SComWrap<ISSymbol> m_line;
+  SSymPolyBase::LabelPlaces m_labels;  // the label rectangles the next run gives
+  SSymRect m_rect;                     // the line's rectangle the next redo gives
+  bool m_redo = false;
+};
+}  // namespace
+
+SSymPolyBase::LabelPlaces SSymPolyBase::LabelPlacesNow() const {
+  LabelPlaces out;
+  if (const SSymLineTextHelper* texts = LineTexts())
+    for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
+      if (SSymSubText* t = texts->GetLabel(i)) out[i] = t->GetClipRect(0, 0);
+  return out;
+}
+
+void SSymPolyBase::RecordLabelPlaces(ISRepContext* ctx, const LabelPlaces& was) {
+  if (ctx && LineTexts()) ctx->AddAction(std::make_unique<LabelPlacesRecord>(Sym(), was));
 }
 
 HRESULT SSymPolyBase::Redraw(SSymCanvas* canvas) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sym/foundation/symclassreg.h"
@@ -189,6 +190,17 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   SSymListPt ListPt;
   LONG LineStyle = 0;
   LONG ARState = 0;
+
+  // Where the line's labels stand, by index (nothing for a label the line
+  // lacks, and nothing at all for a line without labels).
+  using LabelPlaces = std::array<std::optional<SSymRect>, 3>;
+  LabelPlaces LabelPlacesNow() const;
+  // Records, after the records of a change of the line made in the step
+  // `ctx` records, where its labels stood before the change (`was`): the
+  // undo gives the labels those places, the redo gives back the places the
+  // change left them and the rectangle the line had then. A label is no
+  // repository object, and laid out anew it need not come where it was.
+  void RecordLabelPlaces(ISRepContext* ctx, const LabelPlaces& was);
 
  protected:
   explicit SSymPolyBase(ISRepSession* session, const CLSID& clsid = CLSID_SSymPolyBase);

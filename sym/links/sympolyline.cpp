@@ -4,6 +4,7 @@
 
 #include "kvcore/scascade.h"
 #include "kvcore/sexception.h"
+#include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepsession.h"
 #include "sym/foundation/symstrings.h"
@@ -249,6 +250,19 @@ HRESULT SSymPolyline::SetSymArrow(int endMask, long type, int redraw) {
   return hr;
 }
 
+namespace {
+// Keeps a line's labels where they stand while the points change (or as
+// they were kept already) for as long as it lives.
+struct KeepLabels {
+  bool& flag;
+  const bool was;
+  KeepLabels(bool& f, bool keep) : flag(f), was(f) { flag = was || keep; }
+  ~KeepLabels() { flag = was; }
+  KeepLabels(const KeepLabels&) = delete;
+  KeepLabels& operator=(const KeepLabels&) = delete;
+};
+}  // namespace
+
 void SSymPolyline::RememberLabels(SSymPoint (&centres)[TextCount]) {
   ForEachLabel([&](int i, SSymSubText& t) { centres[i] = CentreOf(t.GetClipRect(0, 0)); });
 }
@@ -268,20 +282,21 @@ void SSymPolyline::RecordLabelMoves(ISRepContext* ctx, const SSymPoint (&before)
 
 HRESULT SSymPolyline::SetListPt(const SSymListPt& pts, int redraw, int a, int b) {
   // The new points move the labels before RecomputePoints runs (through
-  // RecomputeClipRect): their way back is recorded here, as one step with
-  // the points, since the replay of the points does not move them.
+  // RecomputeClipRect), and the replay of the points does not move them: a
+  // recorded change of the points records the labels' places after its
+  // own, and the rectangle before them, as one step with the points,
+  // whether or not its caller asked for the points to be recomputed with a
+  // record (the pointer tool does not). RecomputePoints then records no
+  // moves of its own: they would take the labels back a second time.
   ISRepContext* ctx = OpenContext();
-  const bool undo = ctx && a && ctx->IsRecording();
-  SSymPoint before[TextCount];
-  if (undo) RememberLabels(before);
-  struct KeepLabels {
-    bool& flag;
-    const bool was;
-    KeepLabels(bool& f, bool keep) : flag(f), was(f) { flag = was || keep; }
-    ~KeepLabels() { flag = was; }
-  } keep(m_bKeepLabels, IsInUndoContext() != 0);
-  const HRESULT hr = SSymPolyBase::SetListPt(pts, redraw, a, b);
-  if (undo) RecordLabelMoves(ctx, before);
+  const LabelPlaces before = LabelPlacesNow();
+  const bool record = ctx && ctx->IsRecording() && !IsInUndoContext() && before != LabelPlaces();
+  if (record) {
+    ctx->AddAction(std::make_unique<SRepActionAttr>(Obj(), SymAttr::ClipRect, RectValue(m_rect)));
+  }
+  const KeepLabels keep(m_bKeepLabels, IsInUndoContext() != 0);
+  const HRESULT hr = SSymPolyBase::SetListPt(pts, redraw, record ? 0 : a, b);
+  if (record && hr == S_OK) RecordLabelPlaces(ctx, before);
   return hr;
 }
 
@@ -344,7 +359,17 @@ SSymRect SSymPolyline::GetClipRect(int a, int b) {
 // A line that links attach to takes their ends along, as any other end
 // symbol does (an undo of the move brings them back the same way).
 HRESULT SSymPolyline::MoveBy(const SSymSize& offset, int redraw) {
-  if (MovePoints(offset, redraw)) MoveAttachedLinks(offset, redraw);
+  // The labels are laid out anew around the moved points, which need not
+  // carry them by the offset: a recorded move records their places after
+  // its own record, and its undo or redo keeps them where that record
+  // puts them.
+  ISRepContext* ctx = OpenContext();
+  const LabelPlaces before = LabelPlacesNow();
+  const bool record = ctx && ctx->IsRecording() && !IsInUndoContext() && before != LabelPlaces();
+  const KeepLabels keep(m_bKeepLabels, IsInUndoContext() != 0);
+  if (!MovePoints(offset, redraw)) return S_OK;
+  if (record) RecordLabelPlaces(ctx, before);
+  MoveAttachedLinks(offset, redraw);
   return S_OK;
 }
 

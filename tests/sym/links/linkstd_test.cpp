@@ -688,6 +688,107 @@ TEST_F(LinkStd, ALineTakesInTheSizeItsLabelsTookAsItWasDrawn) {
   }
 }
 
+// A window paints a link whose label grows, as it draws, over the symbol at
+// its end: the label is put back beside the line for the drawing, but the
+// paint makes no step, and inside a lockout it holds nothing back; the
+// label's kept place (its offset) is not touched.
+TEST_F(LinkStd, APaintThatPutsAGrownLabelBackMakesNoRecord) {
+  const SString longText(u"a source label far longer than the gap between the two boxes it stands in");
+  struct Case {
+    const char* what;
+    bool inLockout;
+  };
+  const Case cases[] = {{"in a step of its own", false}, {"inside a lockout", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    NewEndsInTheDiagram();
+    SSymLinkSym* l = Labelled();
+    DiagramOwner()->Add(l->Sym());
+    l->SetSrcText(longText);
+    const SSymPoint offset = l->Record(1).offset;
+    const SSymRect wasLabel = l->GetLabel(1)->GetClipRect(0, 0);
+    const int steps = m_session->GetUndoCount();
+    std::optional<SRepLockoutContext> lockout;
+    if (k.inLockout) lockout.emplace(Session());
+    RecordingCanvas canvas;
+    ASSERT_EQ(l->Sym()->Draw(canvas), S_OK);
+    const SSymRect drawn = l->GetLabel(1)->GetClipRect(0, 0);
+    ASSERT_NE(drawn, wasLabel) << "the label grew as it was drawn";
+    EXPECT_EQ(l->Record(1).offset, offset) << "the drawing keeps the label's place";
+    if (lockout) {
+      EXPECT_EQ(lockout->GetContext()->GetActionCount(), 0) << "the drawing held a change back";
+      lockout.reset();
+      EXPECT_EQ(l->GetLabel(1)->GetClipRect(0, 0), drawn) << "the abandoned lockout leaves the drawn label";
+    }
+    EXPECT_EQ(m_session->GetUndoCount(), steps) << "the drawing made a step";
+    ASSERT_EQ(l->Sym()->Draw(canvas), S_OK);
+    EXPECT_EQ(l->GetLabel(1)->GetClipRect(0, 0), drawn) << "drawn again";
+    EXPECT_EQ(m_session->GetUndoCount(), steps) << "drawn again";
+    for (SSymBase* s : std::initializer_list<SSymBase*>{l, m_a, m_b}) DiagramOwner()->Remove(s->Sym());
+  }
+}
+
+// A labelled line given new points in a step (as the pointer tool gives
+// them: without asking for the labels' moves to be recorded) or moved:
+// the undo gives the labels back where they stood, the redo where the step
+// left them.
+TEST_F(LinkStd, AnUndoOfALabelledLinesNewPointsGivesItsLabelsBack) {
+  struct Case {
+    const char* what;
+    std::function<void(SSymPolyline*)> change;
+  };
+  const Case cases[] = {
+      {"a point inserted",
+       [](SSymPolyline* p) {
+         p->SetListPt(SSymListPt{{0, -6000}, {3000, 1000}, {6000, -3000}, {12000, -6000}}, 1, 0);
+       }},
+      {"a point removed", [](SSymPolyline* p) { p->SetListPt(SSymListPt{{0, -6000}, {12000, -6000}}, 1, 0); }},
+      {"a bend dragged",
+       [](SSymPolyline* p) { p->SetListPt(SSymListPt{{0, -6000}, {6000, 4000}, {12000, -6000}}, 1, 0); }},
+      {"an end dragged",
+       [](SSymPolyline* p) { p->SetListPt(SSymListPt{{-4000, -9000}, {6000, -3000}, {12000, -6000}}, 1, 0); }},
+      {"a move", [](SSymPolyline* p) { p->MoveBy(SSymSize(1500, 2500), 1); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* p = New<SSymPolyline>(CLSID_SSymPolyline);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      p->SetListPt(SSymListPt{{0, -6000}, {6000, -3000}, {12000, -6000}}, 0, 0, 0);
+    }
+    p->InitialSym(p->Sym());
+    p->SetCtrText(SString(u"centre"));
+    p->SetSrcText(SString(u"source"));
+    DiagramOwner()->Add(p->Sym());
+    RecordingCanvas canvas;
+    ASSERT_EQ(p->Sym()->Draw(canvas), S_OK);
+    const auto labels = [p] {
+      std::vector<SSymRect> out;
+      p->LineTexts()->AppendLabelRects(out);
+      return out;
+    };
+    const std::vector<SSymRect> before = labels();
+    const SSymRect rectBefore = p->m_rect;
+    std::set<SRepObject*> seen;
+    const SessionState state = SessionState::Take(m_diagram, seen);
+    {
+      SRepCreateContext step(Session(), 1, 1, 0);
+      k.change(p);
+    }
+    const std::vector<SSymRect> after = labels();
+    const SSymRect rectAfter = p->m_rect;
+    ASSERT_NE(after, before) << "the change moved the labels";
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(labels(), before) << "undo";
+    EXPECT_EQ(p->m_rect, rectBefore) << "undo";
+    EXPECT_EQ(SessionState::Diff(state, SessionState::Take(m_diagram, seen)), "") << "undo";
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    EXPECT_EQ(labels(), after) << "redo";
+    EXPECT_EQ(p->m_rect, rectAfter) << "redo";
+    DiagramOwner()->Remove(p->Sym());
+  }
+}
+
 TEST_F(LinkStd, LabelsAreHitAndDroppedByTheirDistance) {
   SSymLinkSym* l = Labelled();
   RecordingCanvas canvas;
