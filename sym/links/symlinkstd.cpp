@@ -281,7 +281,7 @@ void SSymLinkStd::DrawSubSymbol(SSymCanvas& canvas) {
       inComposite = !comp.IsNull();
     }
   }
-  const std::vector<SSymRect> before = LabelsAsTheyStand();
+  const LabelPlaces before = LabelPlacesNow();
   ForEachLabel([&](int i, SSymSubText& t) {
     if (!t.IsInitialized()) t.InitializeSubSym();
     t.SetFlag(SSymSubsFlag::LabelWidth, true);

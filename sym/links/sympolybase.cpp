@@ -571,19 +571,13 @@ HRESULT SSymPolyBase::Draw(SSymCanvas& canvas) {
   return hr;
 }
 
-std::vector<SSymRect> SSymPolyBase::LabelsAsTheyStand() const {
-  std::vector<SSymRect> out;
-  if (const SSymLineTextHelper* labels = LineTexts()) labels->AppendLabelRects(out);
-  return out;
-}
-
-void SSymPolyBase::FollowDrawnLabels(const std::vector<SSymRect>& before) {
+void SSymPolyBase::FollowDrawnLabels(const LabelPlaces& before) {
   // A label measures itself as it draws, so its first drawing, or one after
   // its font or the diagram's wrapping changed, gives it another size. Its
   // line's rectangle (its key in the diagram's spatial index, and what the
   // undo of the line's next change gives back) takes that size in, as it
   // takes in a label moved or resized otherwise.
-  if (LabelsAsTheyStand() == before) return;
+  if (LabelPlacesNow() == before) return;
   if (m_state & StateNoRedraw) {
     m_labelsResizedInDraw = true;
     return;

@@ -211,15 +211,12 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // MoveBy's work on the points; false when the move was not made here (a
   // zero offset, or one that a pending record makes later).
   bool MovePoints(const SSymSize& offset, int redraw);
-  // The rectangles of the line's labels as they stand (none for a line
-  // without labels).
-  std::vector<SSymRect> LabelsAsTheyStand() const;
   // Called by a line that has just drawn its labels, with their rectangles
   // from before: when one took another size, the line's rectangle becomes
   // the one its points and labels give, with no record (the label's size
   // has none either), at once or, while the line draws, once the drawing
   // is over (the drawing itself changes nothing of the line).
-  void FollowDrawnLabels(const std::vector<SSymRect>& before);
+  void FollowDrawnLabels(const LabelPlaces& before);
 
   std::array<SSymArrowPtr, 4> m_arrows;
   bool m_doubleLineArrows = false;

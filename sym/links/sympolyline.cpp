@@ -392,7 +392,7 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
 // ---- drawing --------------------------------------------------------------------------------------------
 HRESULT SSymPolyline::DrawSymbol(SSymCanvas& canvas) {
   SSymPolyBase::DrawSymbol(canvas);
-  const std::vector<SSymRect> before = LabelsAsTheyStand();
+  const LabelPlaces before = LabelPlacesNow();
   ForEachLabel([&](int i, SSymSubText& t) {
     if (!t.IsInitialized()) t.InitializeSubSym();
     t.SetFlag(SSymSubsFlag::LabelWidth, true);
