@@ -10,6 +10,7 @@
 
 #include "sym/composite/symcompimpl.h"
 #include "sym/links/symlinkbase.h"
+#include "sym/links/symlinkutil.h"
 #include "sym/render/symcanv.h"
 
 namespace {
@@ -77,13 +78,12 @@ class SetLinks {
       ISSymbol* member = m_set.GetOrderAt(i);
       SComWrap<ISSymLinkable> linkable(member);
       if (linkable.IsNull()) continue;
-      // A copy: nothing here changes the table, but the members are held.
-      const SComBag<ISSymLink> links(linkable->GetLinks());
-      for (int k = 0; k < links.GetCount(); ++k) {
-        SComWrap<ISSymbol> sym(links.GetAt(k));
+      // Held, in the symbol's own order: nothing here changes its list.
+      for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(linkable->GetLinks())) {
+        SComWrap<ISSymbol> sym(link.Get());
         // A link above the container is drawn after it by the diagram.
         if (sym.IsNull() || m_diagram->GetPos(sym.Get()) > m_pos) continue;
-        Add(links.GetAt(k), member);
+        Add(link.Get(), member);
       }
       SComWrap<ISSymCompSym> comp(member);
       if (comp.IsNull() || !IsNotEditable(member)) continue;
@@ -92,11 +92,15 @@ class SetLinks {
       for (int j = 0; j < below.GetCount(); ++j) {
         SComWrap<ISSymLinkable> inner(below.GetAt(j));
         if (inner.IsNull()) continue;
-        const SComBag<ISSymLink> innerLinks(inner->GetLinks());
-        for (int k = 0; k < innerLinks.GetCount(); ++k)
-          if (!IsAmong(innerLinks.GetAt(k), below)) Add(innerLinks.GetAt(k), nullptr);
+        for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(inner->GetLinks()))
+          if (!IsAmong(link.Get(), below)) Add(link.Get(), nullptr);
       }
     }
+    // Redrawn in the diagram's stacking order, as the diagram drew them
+    // (links held lower down keep the order they were found in).
+    std::stable_sort(m_collected.begin(), m_collected.end(), [this](const Collected& a, const Collected& b) {
+      return m_diagram->GetPos(a.link.Get()) < m_diagram->GetPos(b.link.Get());
+    });
   }
 
   static bool IsAmong(IUnknown* unk, const SComTable<ISSymbol>& table) {
