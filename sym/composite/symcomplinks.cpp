@@ -6,6 +6,7 @@
 // other links that reach the set from below the container, last the set's
 // other symbols, so that no redrawn link covers a box it ends on.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "sym/composite/symcompimpl.h"
@@ -78,13 +79,20 @@ class SetLinks {
       ISSymbol* member = m_set.GetOrderAt(i);
       SComWrap<ISSymLinkable> linkable(member);
       if (linkable.IsNull()) continue;
-      // Held, in the symbol's own order: nothing here changes its list.
+      // Held (nothing here changes the member's list), and taken in the
+      // diagram's stacking order, as the diagram drew them: never in the
+      // order of their addresses.
+      std::vector<std::pair<int, SComWrap<ISSymLink>>> found;
       for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(linkable->GetLinks())) {
         SComWrap<ISSymbol> sym(link.Get());
+        if (sym.IsNull()) continue;
+        const int pos = m_diagram->GetPos(sym.Get());
         // A link above the container is drawn after it by the diagram.
-        if (sym.IsNull() || m_diagram->GetPos(sym.Get()) > m_pos) continue;
-        Add(link.Get(), member);
+        if (pos > m_pos) continue;
+        found.emplace_back(pos, link);
       }
+      std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& f : found) Add(f.second.Get(), member);
       SComWrap<ISSymCompSym> comp(member);
       if (comp.IsNull() || !IsNotEditable(member)) continue;
       SComTable<ISSymbol> below;
@@ -96,11 +104,6 @@ class SetLinks {
           if (!IsAmong(link.Get(), below)) Add(link.Get(), nullptr);
       }
     }
-    // Redrawn in the diagram's stacking order, as the diagram drew them
-    // (links held lower down keep the order they were found in).
-    std::stable_sort(m_collected.begin(), m_collected.end(), [this](const Collected& a, const Collected& b) {
-      return m_diagram->GetPos(a.link.Get()) < m_diagram->GetPos(b.link.Get());
-    });
   }
 
   static bool IsAmong(IUnknown* unk, const SComTable<ISSymbol>& table) {

@@ -20,7 +20,6 @@ struct ISSymbol;
 template <class Links>
 std::vector<SComWrap<ISSymLink>> SSymLinksInOrder(const Links& links) {
   std::vector<SComWrap<ISSymLink>> out;
-  out.reserve(static_cast<std::size_t>(links.GetCount()));
   for (ISSymLink* link : links) out.emplace_back(link);
   return out;
 }
