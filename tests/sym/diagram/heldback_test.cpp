@@ -5,8 +5,9 @@
 // methods of its own by tests/scripts/check_face_methods_test.py) checks
 // that every method every face of the library declares (and every face of
 // the platform a class of the library implements) has its row in a row
-// table of a heldback*_test.cpp file of this folder, or its place, with the
-// reason, in heldback_places*.h. Each row is found out, by calling it in a lockout, to
+// table of a heldback*_test.cpp file of this folder that a test runs through
+// the test kit's runner, or its place, with the reason, in
+// heldback_places*.h. Each row is found out, by calling it in a lockout, to
 // hold its change back or to store it at once; one that stores at once must
 // first make what the lockout holds back, so that the held-back changes land
 // before it as they do when the same setters are given directly. The rows of
