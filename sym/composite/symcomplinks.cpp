@@ -78,7 +78,7 @@ class SetLinks {
       SComWrap<ISSymLinkable> linkable(member);
       if (linkable.IsNull()) continue;
       // A copy: nothing here changes the table, but the members are held.
-      const SComBag<ISSymLink> links(linkable->GetLinks());
+      const SUnsortedComBag<ISSymLink> links(linkable->GetLinks());
       for (int k = 0; k < links.GetCount(); ++k) {
         SComWrap<ISSymbol> sym(links.GetAt(k));
         // A link above the container is drawn after it by the diagram.
@@ -92,7 +92,7 @@ class SetLinks {
       for (int j = 0; j < below.GetCount(); ++j) {
         SComWrap<ISSymLinkable> inner(below.GetAt(j));
         if (inner.IsNull()) continue;
-        const SComBag<ISSymLink> innerLinks(inner->GetLinks());
+        const SUnsortedComBag<ISSymLink> innerLinks(inner->GetLinks());
         for (int k = 0; k < innerLinks.GetCount(); ++k)
           if (!IsAmong(innerLinks.GetAt(k), below)) Add(innerLinks.GetAt(k), nullptr);
       }

@@ -41,7 +41,7 @@ void SSymSelectionDispatch::OnSelectConnected() {
     }
     SComWrap<ISSymLinkable> linkable(member);
     if (linkable.IsNull()) continue;
-    const SComBag<ISSymLink>& links = linkable->GetLinks();
+    const SUnsortedComBag<ISSymLink>& links = linkable->GetLinks();
     for (int j = 0; j < links.GetCount(); ++j) {
       ISSymLink* link = links.GetAt(j);
       if (SComWrap<ISSymbol> asSymbol(link); !asSymbol.IsNull()) bag.Add(asSymbol.Get());

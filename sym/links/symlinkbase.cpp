@@ -684,7 +684,7 @@ class SSymLinkBase::OnThisLink {
     // Links that end on each other follow once: a link already following
     // further up is not moved again from below.
     t_following.push_back(&m_link);
-    SComBag<ISSymLink> attached(m_link.m_links);
+    SUnsortedComBag<ISSymLink> attached(m_link.m_links);
     for (int i = 0; i < attached.GetCount(); ++i) {
       ISSymLink* link = attached.GetAt(i);
       const SRepObject* object = SRepObject::FromInterface(link);
@@ -720,7 +720,7 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
   // A link the step's move record holds moves with it: its ends are put
   // where they moved instead of following their symbols. The record is the
   // step's latest move, whatever records came after it from the other links
-  // of the moved symbol (which move in the order of their addresses).
+  // of the moved symbol (which move in the order they were attached).
   bool follow = true;
   ISRepContext* ctx = OpenContext();
   if (!ctx) ctx = SRepSession::m_pUndoContext;
