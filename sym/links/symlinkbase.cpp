@@ -750,7 +750,7 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
   // A link the step's move record holds moves with it: its ends are put
   // where they moved instead of following their symbols. The record is the
   // step's latest move, whatever records came after it from the other links
-  // of the moved symbol (which move in the order of their addresses).
+  // of the moved symbol (which move in the order they were attached).
   bool follow = true;
   ISRepContext* ctx = OpenContext();
   if (!ctx) ctx = SRepSession::m_pUndoContext;
