@@ -12,7 +12,9 @@
 // the allocator's free lists then hand out the freed blocks, for each size,
 // in an order the seed chose, between blocks still held. Objects that come
 // from a pool of their own (a class's block allocator) are reached through
-// Churn: objects of the class made and let go in a shuffled order.
+// Churn: objects of the class made, half of them let go in a shuffled order
+// and the rest held while the history lasts (symbol_pools.h does it for the
+// library's symbol classes).
 #pragma once
 
 #include <algorithm>
