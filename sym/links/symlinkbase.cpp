@@ -684,10 +684,8 @@ class SSymLinkBase::OnThisLink {
     // Links that end on each other follow once: a link already following
     // further up is not moved again from below.
     t_following.push_back(&m_link);
-    SComBag<ISSymLink> attached(m_link.m_links);
-    for (int i = 0; i < attached.GetCount(); ++i) {
-      ISSymLink* link = attached.GetAt(i);
-      const SRepObject* object = SRepObject::FromInterface(link);
+    for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(m_link.m_links)) {
+      const SRepObject* object = SRepObject::FromInterface(link.Get());
       if (std::find(t_following.begin(), t_following.end(), object) == t_following.end())
         link->TransformLinkPt(m_link.Linkable(), matrix, 1);
     }
