@@ -327,7 +327,7 @@ BOOL SSymSwimLane::IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handl
   for (int c = 0; c < children.GetOrderCount(); ++c) {
     SComWrap<ISSymLinkable> linkable(children.GetOrderAt(c));
     if (linkable.IsNull()) continue;  // a child that takes no links has none to pick
-    const SComBag<ISSymLink> links(linkable->GetLinks());
+    const SUnsortedComBag<ISSymLink> links(linkable->GetLinks());
     for (int k = 0; k < links.GetCount(); ++k) {
       ISSymLink* link = links.GetAt(k);
       if (!tried.Add(link)) continue;
