@@ -25,9 +25,12 @@ std::size_t SHostRunMainJob(const std::function<void(const SHostJobWriter&)>& st
   SBuildModelSheet(model);
   step(exportAs(model, "model"));
   step([&](const std::string& f, Files& w, std::string& e) { return SHostWriteViewPng(model, f, "model-view", w, e); });
-  step([&](const std::string& f, Files& w, std::string& e) { return SHostPrintDiagram(model, f, "model-print", w, e); });
+  step(
+      [&](const std::string& f, Files& w, std::string& e) { return SHostPrintDiagram(model, f, "model-print", w, e); });
   // The model in editing windows: a few symbols selected, and a row of an entity's grid.
-  step([&](const std::string& f, Files& w, std::string& e) { return SHostWriteModelEditPng(model, f, "model-edit", w, e); });
+  step([&](const std::string& f, Files& w, std::string& e) {
+    return SHostWriteModelEditPng(model, f, "model-edit", w, e);
+  });
   // The same model laid out automatically, a panel per layout style.
   step([](const std::string& f, Files& w, std::string& e) { return SHostWriteLayoutSheet(f, "layout", w, e); });
   // An editing session over the model, the window after each step.
@@ -36,7 +39,9 @@ std::size_t SHostRunMainJob(const std::function<void(const SHostJobWriter&)>& st
   SHostDiagram diagram;
   const std::size_t symbols = SBuildSampleSheet(diagram).size();
   step(exportAs(diagram, "diagram"));
-  step([&](const std::string& f, Files& w, std::string& e) { return SHostWriteViewPng(diagram, f, "diagram-view", w, e); });
+  step([&](const std::string& f, Files& w, std::string& e) {
+    return SHostWriteViewPng(diagram, f, "diagram-view", w, e);
+  });
   // The reference sheets: every predefined shape, every arrowhead, compartments.
   SHostDiagram shapes;
   SBuildShapeSheet(shapes);

@@ -15,10 +15,9 @@
 
 inline void ChurnSymbolPools(TAllocHistory& history, std::size_t perClass = 200) {
   static const CLSID* const kClasses[] = {
-      &CLSID_SSymRectangle, &CLSID_SSymBlankRectangle, &CLSID_SSymRoundRect, &CLSID_SSymEllipse,
-      &CLSID_SSymPie,       &CLSID_SSymArc,            &CLSID_SSymText,      &CLSID_SSymPredefined,
-      &CLSID_SSymPolyline,  &CLSID_SSymPolygon,        &CLSID_SSymLinkSym,   &CLSID_SSymTreeLine,
-      &CLSID_SSymGroup};
+      &CLSID_SSymRectangle, &CLSID_SSymBlankRectangle, &CLSID_SSymRoundRect,  &CLSID_SSymEllipse,  &CLSID_SSymPie,
+      &CLSID_SSymArc,       &CLSID_SSymText,           &CLSID_SSymPredefined, &CLSID_SSymPolyline, &CLSID_SSymPolygon,
+      &CLSID_SSymLinkSym,   &CLSID_SSymTreeLine,       &CLSID_SSymGroup};
   for (const CLSID* clsid : kClasses)
     history.Churn(
         perClass,
