@@ -23,22 +23,26 @@ std::uint64_t CallNames::Of(IUnknown* object) {
 }
 
 DiagramCache& DiagramCaches::Of(std::uint64_t key) {
-  ++m_clock;
+  // Every cache a call uses is stamped with the call, whatever the order it
+  // meets them in (a call meets diagrams in the order of a bag of symbols,
+  // which is by address).
   for (auto& c : m_caches)
     if (c->diagram == key) {
-      c->used = m_clock;
+      c->used = m_callStart;
       return *c;
     }
-  // The least recently used goes, never one this call uses (the call may
+  // The least recently used goes (of caches last used by one call, the one
+  // of the diagram made first), never one this call uses (the call may
   // hold it).
   if (m_caches.size() >= kMaxDiagrams) {
-    auto oldest = std::min_element(m_caches.begin(), m_caches.end(),
-                                   [](const auto& a, const auto& b) { return a->used < b->used; });
+    auto oldest = std::min_element(m_caches.begin(), m_caches.end(), [](const auto& a, const auto& b) {
+      return a->used != b->used ? a->used < b->used : a->diagram < b->diagram;
+    });
     if ((*oldest)->used < m_callStart) m_caches.erase(oldest);
   }
   auto& c = m_caches.emplace_back(std::make_unique<DiagramCache>());
   c->diagram = key;
-  c->used = m_clock;
+  c->used = m_callStart;
   return *c;
 }
 

@@ -76,11 +76,11 @@ class DiagramCaches {
   std::size_t Count() const { return m_caches.size(); }
   void Clear() { m_caches.clear(); }
   // Starts an entry's call: the caches it uses stay until the next one.
-  void BeginCall() { m_callStart = m_clock + 1; }
+  void BeginCall() { m_callStart = ++m_calls; }
 
  private:
   std::vector<std::unique_ptr<DiagramCache>> m_caches;
-  std::uint64_t m_clock = 0;
+  std::uint64_t m_calls = 0;
   std::uint64_t m_callStart = 0;
 };
 
