@@ -19,7 +19,10 @@ loop test_sym_foundation & l2=$!
 trap 'kill $l1 $l2 2>/dev/null' EXIT
 failed=0
 for i in $(seq "$runs"); do
-  run "$program" >"$out/run.log" 2>&1 || { failed=$((failed + 1)); cp "$out/run.log" "$out/fail-$i.log"; }
+  run "$program" >"$out/run.log" 2>&1
+  rc=$?
+  echo "run $i: exit $rc"
+  [ "$rc" -eq 0 ] || { failed=$((failed + 1)); cp "$out/run.log" "$out/fail-$i.log"; }
 done
 echo "$program: $runs runs, $failed failed"
 [ "$failed" -eq 0 ]
