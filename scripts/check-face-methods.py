@@ -36,12 +36,16 @@ Each method is in exactly one place:
   returns at the top of its body (return {...};), or the list given for a
   parameter declared std::vector<...> of a function declared in those files,
   in the held-back headers beside them or in the test kit's headers
-  (tests/support). A row is an element of the
+  (tests/support). A table counts only when a test runs it through the
+  test kit's runner (RowRunner's Run or RunBeside): the check follows the
+  names from the runner's calls in the tests' bodies, and the functions
+  they call, back to the tables (see Reach). A row is an element of the
   list whose first member is the name, a string, with more after it:
   {"Face::Method", ...}, Type{"Face::Method", ...}, or a call that makes a
   row, Maker("Face::Method", ...) or Maker<T>("Face::Method", ...). The name
   of the row's type does not count. A name anywhere else (a comment, a
-  trace, a set of names, a list of bare strings, an array) is no row;
+  trace, a set of names, a list of bare strings, an array, a table no test
+  runs through the runner) is no row;
 - the list of methods that change nothing stored (kChangeNothing... in
   tests/sym/diagram/heldback_places*.h), with the reason;
 - the list of methods that follow another change and store at once with no
@@ -88,6 +92,7 @@ READER = re.compile(r"^(?:Get|Is|Has|Can)[A-Z]")
 METHOD_NAME = re.compile(r'^I[A-Z]\w*::~?\w+(?:\(.*\))?$')
 ENTRY = re.compile(r'\{\s*"([^"]+)"\s*,\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\}')
 BUILTIN = {"int", "long", "short", "char", "double", "float", "bool", "unsigned", "signed", "void"}
+TYPE_WORDS = BUILTIN | {"auto"}  # keywords that stand for a variable's type
 KEYWORDS = BUILTIN | {
     "virtual", "static", "inline", "constexpr", "consteval", "explicit", "const", "volatile", "mutable",
     "friend", "typename", "struct", "class", "enum", "union", "operator", "template", "auto", "noexcept",
@@ -472,7 +477,11 @@ def vector_params(codes):
 
 
 def tables_of(code, takers):
-    """The spans (inside the braces) of the row tables of one file's code."""
+    """The row tables of one file's code: (start, end, holder) of each, the
+    span inside its braces and what holds it: ("var", name, at) for the
+    initialiser of a variable declared there, ("fn", name) for a list a
+    function returns, ("param", function, index, at) for a list given for a
+    parameter declared std::vector<...> in a call made there."""
     spans = []
     vector = r"(?:\bstd\s*::\s*)?\bvector\s*<"
     # A variable declared std::vector<...> with a braced initialiser.
@@ -481,23 +490,24 @@ def tables_of(code, takers):
         d = re.compile(r"\s*([A-Za-z_]\w*)\s*(=\s*)?\{").match(code, i)
         if d and d.group(1) not in KEYWORDS:
             at = d.end() - 1
-            spans.append((at + 1, closing(code, at) - 1))
+            spans.append((at + 1, closing(code, at) - 1, ("var", d.group(1), d.start(1))))
             continue
         # A function declared to return std::vector<...>: the lists its body
         # returns at its top.
-        f = re.compile(r"\s*[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*\s*\(").match(code, i)
+        f = re.compile(r"\s*([A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*)\s*\(").match(code, i)
         if not f:
             continue
         close = closing(code, f.end() - 1)
         b = re.compile(r"\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?\{").match(code, close)
         if not b:
             continue
+        name = f.group(1).split("::")[-1].strip()
         body = b.end() - 1
         for j, depth in depths(code, body, closing(code, body)):
             if depth == 1 and code.startswith("return", j) and not re.match(r"\w", code[j - 1]):
                 r = re.compile(r"return\s*\{").match(code, j)
                 if r:
-                    spans.append((r.end(), closing(code, r.end() - 1) - 1))
+                    spans.append((r.end(), closing(code, r.end() - 1) - 1, ("fn", name)))
     # A list given for a parameter declared std::vector<...> (the function's
     # own declaration gives a type there, not a list).
     for m in re.finditer(r"\b([A-Za-z_]\w*)\s*", code):
@@ -509,12 +519,291 @@ def tables_of(code, takers):
         for index, (a, b) in enumerate(top_parts(code, i + 1, closing(code, i) - 1)):
             at = skip_space(code, a)
             if index in takers[m.group(1)] and code[at] == "{" and not code[closing(code, at) : b].strip():
-                spans.append((at + 1, closing(code, at) - 1))
+                spans.append((at + 1, closing(code, at) - 1, ("param", m.group(1), index, m.start())))
     return spans
 
 
+# ---- which tables a test runs through the runner -----------------------------------------------------------------
+# The test kit's one runner of rows is RowRunner (tests/support/heldback_scene.h):
+# a row reaches it as an argument of its Run or RunBeside. The bodies of
+# gtest's test macros are where the tests start.
+TEST_MACROS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST", "TYPED_TEST_P"}
+RUNNER_CALL = re.compile(r"(?:\.|->)\s*(?:Run|RunBeside)\s*\(")
+IDENT = re.compile(r"[A-Za-z_]\w*")
+# What follows a function's parameters before its body.
+BODY_AFTER_PARAMS = re.compile(
+    r"\s*(?:const\b\s*)?(?:noexcept\b\s*)?(?:override\b\s*)?(?:final\b\s*)?(?:->\s*[^{};()]*?\s*)?\{")
+# Where a name's value comes from, after the name: a container given more,
+# a structured binding's list, a declaration's or an assignment's value, a
+# range-for's range.
+ADDED = re.compile(r"\s*(?:\.|->)\s*(?:push_back|emplace_back|push_front|emplace_front|insert|emplace|assign)\s*\(")
+BINDING = re.compile(r"(?:\s*,\s*[A-Za-z_]\w*)*\s*\]\s*(?:(:)(?!:)|(=)(?!=))")
+VALUE = re.compile(r"\s*(?:(=)(?!=)|(:)(?!:)|(\{)|(\())")
+
+
+class Function:
+    """A function the files define: its name, the names of its parameters,
+    the span of its body (braces included) and its file."""
+
+    def __init__(self, rel, name, params, start, end):
+        self.rel, self.name, self.params, self.start, self.end = rel, name, params, start, end
+
+
+def param_name(param):
+    """The name a parameter declares, or None."""
+    param = split_top(param, "=")[0] if "=" in param else param
+    words = IDENT.findall(param)
+    if len(words) < 2 or words[-1] in KEYWORDS or re.search(r"[>&*\w]\s*$", param) is None:
+        return None
+    return words[-1]
+
+
+def functions_of(rel, code):
+    """The functions defined in one file's code (gtest's test macros among
+    them, named by the macro): a name, its parameters, then its body."""
+    out = []
+    for m in re.finditer(r"\b([A-Za-z_]\w*)\s*(?=[<(])", code):
+        name = m.group(1)
+        if name in KEYWORDS or re.search(r"(?:\.|->)\s*$", code[max(0, m.start() - 3) : m.start()]):
+            continue
+        i = after_angles(code, m.end())
+        if i >= len(code) or code[i] != "(":
+            continue
+        try:
+            close = closing(code, i)
+        except Unreadable:
+            continue
+        b = BODY_AFTER_PARAMS.match(code, close)
+        if not b:
+            continue
+        try:
+            end = closing(code, b.end() - 1)
+        except Unreadable:
+            continue
+        params = [param_name(p) for p in split_top(code[i + 1 : close - 1])]
+        out.append(Function(rel, name, params, b.end() - 1, end))
+    return out
+
+
+def statement_end(code, i):
+    """The index where the expression starting at i ends: at a semicolon
+    or a comma at its top, or at a bracket it did not open."""
+    depth = 0
+    for j in range(i, len(code)):
+        c = code[j]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                return j
+            depth -= 1
+        elif c in ";," and depth == 0:
+            return j
+    return len(code)
+
+
+def names_in(code, a, b):
+    """The names code[a:b] uses, each once: not a member (after . or ->),
+    not a qualifier (before ::), not a keyword."""
+    out = []
+    for m in IDENT.finditer(code, a, b):
+        word = m.group()
+        if word in KEYWORDS or word in out or code[m.start() - 1 : m.start()].isdigit():
+            continue
+        if re.search(r"(?:\.|->)\s*$", code[max(0, m.start() - 3) : m.start()]):
+            continue
+        if code[skip_space(code, m.end()) : skip_space(code, m.end()) + 2] == "::":
+            continue
+        out.append(word)
+    return out
+
+
+def typed_before(code, lo, at):
+    """Whether a type stands just before `at` (not before `lo`): a name that
+    is no keyword but a type's, or what closes one (>, &, *)."""
+    t = re.search(r"(?:\b([A-Za-z_]\w*)|(?<!-)[>&*])\s*$", code[max(lo, at - 80) : at])
+    return bool(t) and (t.group(1) not in KEYWORDS or t.group(1) in TYPE_WORDS)
+
+
+class Reach:
+    """Which row tables a test runs through the runner. A test's body is
+    live, and so is every function a live body names; the arguments of the
+    runner's calls made in a live body are run. What is run runs, in turn,
+    what it is made of:
+    - a name of a variable: where its value comes from in its scope (its
+      initialiser, a value given it, a range it runs through, what is added
+      to it), and, for a parameter, the argument given for it in each call
+      made in a live body;
+    - a name of a function: what it returns.
+    A table is run when what holds it is: the variable it initialises, the
+    function that returns it, or the parameter it is given for in a call
+    made in a live body. Names are matched as written (two functions of one
+    name count as one), so the reach errs towards running too much."""
+
+    def __init__(self, files):
+        self.files = files  # {rel: code}
+        self.functions = {rel: functions_of(rel, code) for rel, code in files.items()}
+        # Where each name stands in each file.
+        self.where = {}
+        for rel, code in files.items():
+            at = self.where[rel] = {}
+            for m in IDENT.finditer(code):
+                at.setdefault(m.group(), []).append(m.start())
+        self.by_name = {}
+        for fs in self.functions.values():
+            for f in fs:
+                self.by_name.setdefault(f.name, []).append(f)
+        self.live = self._live()
+        self.run = set()
+        self._walk()
+
+    def scope(self, rel, at):
+        """The innermost function of the file whose body holds `at`, or None."""
+        best = None
+        for f in self.functions[rel]:
+            if f.start <= at < f.end and (best is None or f.start > best.start):
+                best = f
+        return best
+
+    def _live(self):
+        live, todo = set(), [f for fs in self.functions.values() for f in fs if f.name in TEST_MACROS]
+        while todo:
+            f = todo.pop()
+            if id(f) in live:
+                continue
+            live.add(id(f))
+            for name in names_in(self.files[f.rel], f.start, f.end):
+                todo.extend(g for g in self.by_name.get(name, ()) if id(g) not in live)
+        return live
+
+    def is_live(self, rel, at):
+        f = self.scope(rel, at)
+        return f is not None and id(f) in self.live
+
+    def _walk(self):
+        self.todo = []
+        for rel, code in self.files.items():
+            for m in RUNNER_CALL.finditer(code):
+                if self.is_live(rel, m.start()):
+                    self._uses(rel, m.end(), closing(code, m.end() - 1) - 1)
+        while self.todo:
+            item = self.todo.pop()
+            if item[0] == "fn":
+                for f in self.by_name.get(item[1], ()):
+                    code = self.files[f.rel]
+                    for m in re.finditer(r"\breturn\b", code[f.start : f.end]):
+                        a = f.start + m.end()
+                        self._uses(f.rel, a, statement_end(code, a))
+            elif item[0] == "var":
+                self._sources(*item[1:])
+            elif item[0] == "param":
+                self._arguments(item[1], item[2])
+
+    def _mark(self, item):
+        if item not in self.run:
+            self.run.add(item)
+            self.todo.append(item)
+
+    def _uses(self, rel, a, b):
+        """Runs each name code[a:b] uses, in the scope of `a`."""
+        f = self.scope(rel, a)
+        code = self.files[rel]
+        for name in names_in(code, a, b):
+            if f is not None and (name in f.params or self.declares(rel, f, name)):
+                self._mark(("var", rel, f.start, name))
+            elif name in self.by_name:
+                self._mark(("fn", name))
+            else:  # a variable of a file, outside every function
+                self._mark(("var", None, None, name))
+
+    def _sources(self, rel, start, name):
+        """Runs what the variable `name` of the function of file `rel` whose
+        body starts at `start` is made of (of every file, outside every
+        function, when `rel` is None)."""
+        if rel is None:
+            for rel in self.files:
+                self._sources_in(rel, None, name)
+            return
+        f = next(g for g in self.functions[rel] if g.start == start)
+        if name in f.params:
+            self._mark(("param", f.name, f.params.index(name)))
+        self._sources_in(rel, f, name)
+
+    def places(self, rel, name, a, b):
+        """Where `name` stands in code[a:b] of file `rel`, as a name of its
+        own (not a member, after . or ->, nor qualified, after ::)."""
+        code = self.files[rel]
+        for at in self.where[rel].get(name, ()):
+            if a <= at < b and not re.search(r"(?:\.|->|::)\s*$", code[max(0, at - 3) : at]):
+                yield at, at + len(name)
+
+    def declares(self, rel, f, name):
+        """Whether the body of function f declares a variable `name`: after
+        a type, or in a structured binding."""
+        code = self.files[rel]
+        for at, after in self.places(rel, name, f.start, f.end):
+            if typed_before(code, f.start, at) and re.match(r"\s*(?:[=;:{(,)\[]|$)", code[after : after + 2]):
+                return True
+            if re.search(r"\[\s*(?:[A-Za-z_]\w*\s*,\s*)*$", code[max(f.start, at - 80) : at]) and BINDING.match(code, after):
+                return True
+        return False
+
+    def _sources_in(self, rel, f, name):
+        """What the variable is made of in f's body (or, for f None, where
+        the file declares it outside every function)."""
+        code = self.files[rel]
+        lo, hi = (f.start, f.end) if f else (0, len(code))
+        for at, after in self.places(rel, name, lo, hi):
+            if f is None and self.scope(rel, at) is not None:
+                continue
+            added = ADDED.match(code, after)
+            if added and f is not None:
+                self._uses(rel, added.end(), closing(code, added.end() - 1) - 1)
+                continue
+            typed = typed_before(code, lo, at)
+            binding = BINDING.match(code, after) if re.search(r"[\[,]\s*$", code[max(lo, at - 40) : at]) else None
+            value = binding or VALUE.match(code, after)
+            if not value:
+                continue
+            kind = next(g for g in value.groups() if g)
+            # A declaration; in a function also a value given (a call, a
+            # list or a label is none).
+            if not binding and not typed and (kind != "=" or f is None):
+                continue
+            if kind in "{(":
+                open_ = value.end() - 1
+                self._uses(rel, open_ + 1, closing(code, open_) - 1)
+            else:
+                self._uses(rel, value.end(), statement_end(code, value.end()))
+
+    def _arguments(self, function, index):
+        """Runs the argument given for a function's parameter in each call
+        made in a live body."""
+        for rel, code in self.files.items():
+            for at, after in self.places(rel, function, 0, len(code)):
+                i = after_angles(code, after)
+                if i >= len(code) or code[i] != "(" or not self.is_live(rel, at):
+                    continue
+                if any(f.name == function and f.start > i and BODY_AFTER_PARAMS.match(code, closing(code, i))
+                       for f in self.functions[rel]):
+                    continue  # the function's own definition
+                parts = top_parts(code, i + 1, closing(code, i) - 1)
+                if index < len(parts):
+                    self._uses(rel, *parts[index])
+
+    def runs(self, rel, holder):
+        """Whether the table `holder` holds (see tables_of) is run."""
+        if holder[0] == "fn":
+            return ("fn", holder[1]) in self.run
+        if holder[0] == "var":
+            f = self.scope(rel, holder[2])
+            return ("var", rel, f.start, holder[1]) in self.run if f else ("var", None, None, holder[1]) in self.run
+        return ("param", holder[1], holder[2]) in self.run and self.is_live(rel, holder[3])
+
+
 def rows_of(root):
-    """{method name: the file of its first row}."""
+    """{method name: the file of its first row}, from the tables a test runs
+    through the runner."""
     tests = {}
     for path in sorted(glob.glob(os.path.join(root, ROWS))):
         with open(path, encoding="utf-8") as f:
@@ -522,9 +811,12 @@ def rows_of(root):
         tests[os.path.relpath(path, root)] = (text, code_only(text))
     kit = read_code(root, ROW_KIT)
     takers = vector_params(list(kit.values()) + [code for _, code in tests.values()])
+    reach = Reach({**kit, **{rel: code for rel, (_, code) in tests.items()}})
     rows = {}
     for rel, (text, code) in tests.items():
-        for a, b in tables_of(code, takers):
+        for a, b, holder in tables_of(code, takers):
+            if not reach.runs(rel, holder):
+                continue
             for ea, eb in top_parts(code, a, b):
                 name = row_name(text, code, ea, eb)
                 if name is not None and METHOD_NAME.match(name):

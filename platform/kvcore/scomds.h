@@ -479,20 +479,29 @@ class SComBag : public SComTbl<I, IP> {
   std::vector<std::uintptr_t> m_run;
 };
 
-// A bag that also lists its members in insertion order; iteration follows
-// that order. The references are held by the bag part.
+// A bag that also lists its members in insertion order. Every position it
+// answers is one of that order (GetAt, Find, GetData, iteration), so that a
+// walk by index and a walk by iterator meet the members alike; membership
+// is asked of the bag part, which holds the references. A member may be
+// added at a position of the order (InsertAt), which puts an order back.
 template <class I, class IP = I*>
 class SUnsortedComBag : public SComBag<I, IP> {
   using Base = SComBag<I, IP>;
 
  public:
   SUnsortedComBag() = default;
+  explicit SUnsortedComBag(int initial, int grow = 25) : Base(initial, grow) {}
 
-  // 1 when added, 0 when present (nothing changes then).
-  int Add(I* item) {
+  // 1 when added at the end of the order, 0 when present (nothing changes then).
+  int Add(I* item) { return InsertAt(-1, item); }
+  // Adds a new member at `index` of the order (-1, or any index outside
+  // 0..count, appends): 1 when added, 0 when present (nothing changes then,
+  // its position included).
+  int InsertAt(int index, I* item) {
     if (!Base::Add(item)) return 0;
     try {
-      m_order.Add(item);
+      const int count = m_order.GetCount();
+      m_order.Insert(index < 0 || index > count ? count : index, item);
     } catch (...) {
       Base::Remove(item);
       throw;
@@ -513,11 +522,29 @@ class SUnsortedComBag : public SComBag<I, IP> {
     m_order.Clear();
     Base::Destroy();
   }
+  // Positions are those of the order: removal goes by member, and the bag
+  // part is never resized on its own.
   void RemoveAt(int) = delete;
+  void Resize(int) = delete;
+  void Initialize(int, int) = delete;
+
+  // The i-th member in insertion order, or null outside the bag.
+  I* GetAt(int i) const { return i >= 0 && i < m_order.GetCount() ? m_order.GetAt(i) : nullptr; }
+  I* operator[](int i) const { return GetAt(i); }
+  I* const* GetData() const { return m_order.GetArray(); }
+  // The member's index in insertion order, or the count when absent.
+  int Find(I* item) const {
+    if (!Base::Contains(item)) return m_order.GetCount();
+    const int i = m_order.Find(item);
+    return i >= 0 ? i : m_order.GetCount();
+  }
+  int IndexOf(I* item) const {
+    const int i = Find(item);
+    return i < m_order.GetCount() ? i : -1;
+  }
 
   int GetOrderCount() const { return m_order.GetCount(); }
-  // The i-th member in insertion order.
-  I* GetOrderAt(int i) const { return i >= 0 && i < m_order.GetCount() ? m_order.GetAt(i) : nullptr; }
+  I* GetOrderAt(int i) const { return GetAt(i); }
   const STableDumb<I*>& GetOrder() const { return m_order; }
   I* const* begin() const { return m_order.begin(); }
   I* const* end() const { return m_order.end(); }

@@ -339,6 +339,9 @@ std::set<GUID>& SubObjectClasses() {
   static std::set<GUID> s;
   return s;
 }
+// The open dialog of each object. An entry holds a reference to its object:
+// the object cannot go and leave its address to a new object, which would
+// then meet the old object's dialog.
 std::map<ISRepObject*, void*>& Dialogs() {
   static std::map<ISRepObject*, void*> m;
   return m;
@@ -359,11 +362,21 @@ void* SRepDialogMap::Find(ISRepObject* obj) {
 
 void SRepDialogMap::Add(ISRepObject* obj, void* dialog) {
   if (!obj) return;
-  if (dialog) Dialogs()[obj] = dialog;
-  else Dialogs().erase(obj);
+  if (!dialog) {
+    Remove(obj);
+    return;
+  }
+  auto [it, added] = Dialogs().try_emplace(obj, dialog);
+  if (added) obj->AddRef();
+  else it->second = dialog;
 }
 
-void SRepDialogMap::Remove(ISRepObject* obj) { Dialogs().erase(obj); }
+void SRepDialogMap::Remove(ISRepObject* obj) {
+  auto it = Dialogs().find(obj);
+  if (it == Dialogs().end()) return;
+  Dialogs().erase(it);
+  obj->Release();  // last: the object may go with it
+}
 
 // ---- SRepColIterator -------------------------------------------------------------------
 SRepColIterator::SRepColIterator(ISRepObject* obj, LONG id) {

@@ -185,7 +185,9 @@ struct SRepOption {
 };
 
 // ---- dialogs and control holders ---------------------------------------------------------
-// The open property dialog of each object (one per object).
+// The open property dialog of each object (one per object). An entry holds a
+// reference to its object until it is removed, so an object never goes while
+// a dialog is listed for it.
 class SRepDialogMap {
  public:
   static void* Find(ISRepObject* obj);

@@ -376,7 +376,7 @@ HRESULT SSymCompImpl::DrawChildren(SSymCanvas& canvas) {
         drawOnce(s);
         continue;
       }
-      SComBag<ISSymLink> links(linkable->GetLinks());
+      SUnsortedComBag<ISSymLink> links(linkable->GetLinks());
       for (int k = 0; k < links.GetCount(); ++k) {
         SComWrap<ISSymbol> line(links.GetAt(k));
         if (!line.IsNull()) drawOnce(line.Get());

@@ -6,10 +6,12 @@
 // other links that reach the set from below the container, last the set's
 // other symbols, so that no redrawn link covers a box it ends on.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "sym/composite/symcompimpl.h"
 #include "sym/links/symlinkbase.h"
+#include "sym/links/symlinkutil.h"
 #include "sym/render/symcanv.h"
 
 namespace {
@@ -77,14 +79,20 @@ class SetLinks {
       ISSymbol* member = m_set.GetOrderAt(i);
       SComWrap<ISSymLinkable> linkable(member);
       if (linkable.IsNull()) continue;
-      // A copy: nothing here changes the table, but the members are held.
-      const SComBag<ISSymLink> links(linkable->GetLinks());
-      for (int k = 0; k < links.GetCount(); ++k) {
-        SComWrap<ISSymbol> sym(links.GetAt(k));
+      // Held (nothing here changes the member's list), and taken in the
+      // diagram's stacking order, as the diagram drew them: never in the
+      // order of their addresses.
+      std::vector<std::pair<int, SComWrap<ISSymLink>>> found;
+      for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(linkable->GetLinks())) {
+        SComWrap<ISSymbol> sym(link.Get());
+        if (sym.IsNull()) continue;
+        const int pos = m_diagram->GetPos(sym.Get());
         // A link above the container is drawn after it by the diagram.
-        if (sym.IsNull() || m_diagram->GetPos(sym.Get()) > m_pos) continue;
-        Add(links.GetAt(k), member);
+        if (pos > m_pos) continue;
+        found.emplace_back(pos, link);
       }
+      std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& f : found) Add(f.second.Get(), member);
       SComWrap<ISSymCompSym> comp(member);
       if (comp.IsNull() || !IsNotEditable(member)) continue;
       SComTable<ISSymbol> below;
@@ -92,9 +100,8 @@ class SetLinks {
       for (int j = 0; j < below.GetCount(); ++j) {
         SComWrap<ISSymLinkable> inner(below.GetAt(j));
         if (inner.IsNull()) continue;
-        const SComBag<ISSymLink> innerLinks(inner->GetLinks());
-        for (int k = 0; k < innerLinks.GetCount(); ++k)
-          if (!IsAmong(innerLinks.GetAt(k), below)) Add(innerLinks.GetAt(k), nullptr);
+        for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(inner->GetLinks()))
+          if (!IsAmong(link.Get(), below)) Add(link.Get(), nullptr);
       }
     }
   }

@@ -407,7 +407,7 @@ HRESULT SSymComposite::MoveBy(const SSymSize& offset, int redraw) {
   }
   SetChanged();
   SetSessionModified();
-  SComBag<ISSymLink> links(m_links);
+  SUnsortedComBag<ISSymLink> links(m_links);
   for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->MoveLinkPt(Linkable(), offset, redraw);
   if (redraw) Redraw(nullptr);
   return S_OK;
@@ -436,7 +436,7 @@ HRESULT SSymComposite::Transform(const SSymMatrix& matrix, int redraw) {
   // the step, as those on a member follow the member: left where they were,
   // a later drawing would put their ends back on the group outside any step.
   {
-    SComBag<ISSymLink> attached(m_links);
+    SUnsortedComBag<ISSymLink> attached(m_links);
     for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
   }
   SetChanged();
@@ -478,7 +478,7 @@ class SSymComposite::LinksFollow {
   // Once the group has its new rectangle.
   void Follow() {
     if (!m_follow) return;
-    SComBag<ISSymLink> attached(m_group.m_links);
+    SUnsortedComBag<ISSymLink> attached(m_group.m_links);
     for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(m_group.Linkable(), m_matrix, 1);
   }
 

@@ -639,7 +639,7 @@ void SSymSwimLane::DrawLaneLinks(SSymCanvas& canvas) {
     // A lane that takes no links has none to draw.
     SComWrap<ISSymLinkable> linkable(lane);
     if (linkable.IsNull()) continue;
-    const SComBag<ISSymLink>& links = linkable->GetLinks();
+    const SUnsortedComBag<ISSymLink>& links = linkable->GetLinks();
     for (int l = 0; l < links.GetCount(); ++l) laneLinks.Add(links.GetAt(l));
   }
   DrawSymbolSetLinks(canvas, children, Sym());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvcore/scascade.h"
+#include "sym/composite/symmodelorder.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"
 #include "sym/render/symcanv.h"
@@ -228,10 +229,11 @@ void SSymSwimReparentMovedSymbolsToLane(const SComBag<ISSymbol>& moved, const SS
   // The bag's own order is by address. The symbols enter one after another
   // in their order along the pool instead (from its start edge: the left of
   // side-by-side lanes, the bottom of stacked ones), so that lanes moved
-  // together keep their order.
+  // together keep their order; those at one place in model order.
   std::vector<ISSymbol*> ordered;
   for (int i = 0; i < moved.GetCount(); ++i)
     if (moved.GetAt(i)) ordered.push_back(moved.GetAt(i));
+  ordered = SSymInModelOrder(ordered);
   if (pool) {
     const bool vertical = pool->IsVertical() != 0;
     std::stable_sort(ordered.begin(), ordered.end(), [vertical](ISSymbol* a, ISSymbol* b) {
@@ -325,7 +327,7 @@ BOOL SSymSwimLane::IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handl
   for (int c = 0; c < children.GetOrderCount(); ++c) {
     SComWrap<ISSymLinkable> linkable(children.GetOrderAt(c));
     if (linkable.IsNull()) continue;  // a child that takes no links has none to pick
-    const SComBag<ISSymLink> links(linkable->GetLinks());
+    const SUnsortedComBag<ISSymLink> links(linkable->GetLinks());
     for (int k = 0; k < links.GetCount(); ++k) {
       ISSymLink* link = links.GetAt(k);
       if (!tried.Add(link)) continue;

@@ -66,7 +66,7 @@ void SSymTreeImpl::ShowLinksBetweenVisible(ISSymbol* symbol) {
   SComWrap<ISSymLinkable> linkable(symbol);
   if (linkable.IsNull()) return;
   // A copy: showing a link may change the table.
-  SComBag<ISSymLink> links(linkable->GetLinks());
+  SUnsortedComBag<ISSymLink> links(linkable->GetLinks());
   for (int i = 0; i < links.GetCount(); ++i) {
     ISSymLink* link = links.GetAt(i);
     SComOut<ISSymbol> a, b;

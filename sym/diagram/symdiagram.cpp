@@ -835,11 +835,22 @@ void SSymDiagramImpl::HeldRedraw::FlushBatch() {
 }
 
 // ---- windows ----
+void SSymDiagramImpl::AddView(SSymView* view) {
+  if (view && !ContainsView(view)) m_views.push_back(view);
+}
+
+void SSymDiagramImpl::RemoveView(SSymView* view) {
+  const auto at = std::find(m_views.begin(), m_views.end(), view);
+  if (at != m_views.end()) m_views.erase(at);
+}
+
+BOOL SSymDiagramImpl::ContainsView(SSymView* view) const {
+  return std::find(m_views.begin(), m_views.end(), view) != m_views.end();
+}
+
 SSymView* SSymDiagramImpl::GetView(int index) const {
   if (index < 0 || index >= GetViewCount()) return nullptr;
-  auto it = m_views.begin();
-  std::advance(it, index);
-  return *it;
+  return m_views[static_cast<std::size_t>(index)];
 }
 
 void SSymDiagramImpl::Invalidate(const SSymRect&) {

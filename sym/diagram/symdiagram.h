@@ -178,12 +178,13 @@ class SSymDiagramImpl : public SSymDiagramMem {
   HRESULT SymRedraw(ISSymbol* symbol);
   HRESULT CreateChildrenSym(int) { return S_OK; }
 
-  // ---- windows
-  void AddView(SSymView* view) { m_views.insert(view); }
-  void RemoveView(SSymView* view) { m_views.erase(view); }
-  BOOL ContainsView(SSymView* view) const { return m_views.count(view) != 0; }
+  // ---- windows, in the order they were bound to the diagram: the first
+  // one is the longest bound of those still open
+  void AddView(SSymView* view);
+  void RemoveView(SSymView* view);
+  BOOL ContainsView(SSymView* view) const;
   int GetViewCount() const { return static_cast<int>(m_views.size()); }
-  SSymView* GetFirstView() const { return m_views.empty() ? nullptr : *m_views.begin(); }
+  SSymView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
   SSymView* GetView(int index) const;
   void Invalidate(const SSymRect& rect);
   LONG RedrawAllViews();
@@ -211,6 +212,11 @@ class SSymDiagramImpl : public SSymDiagramMem {
   LONG SetDispPrefText(const SString&) { return 0; }
   // Diagram types create their preferences here (SetDispPrefPtr); E_NOTIMPL in the base.
   virtual HRESULT CreateDispPref() { return E_NOTIMPL; }
+  // Preferences lent to the diagram (not owned; null when none), which the
+  // symbol core reads ahead of the diagram's own (SSymAttachDispPref). The
+  // loan goes with the diagram.
+  SSymDispPref* GetLentDispPref() const { return m_pLentDispPref; }
+  void LendDispPref(SSymDispPref* prefs) { m_pLentDispPref = prefs; }
 
   // ---- attribute reactions
   void OnUpdateAttribute(LONG id) override;
@@ -436,8 +442,9 @@ class SSymDiagramImpl : public SSymDiagramMem {
     const SRepObject* at = nullptr;   // the member there (null: none, pos is the count)
     unsigned long changes = 0;        // the collection's change count it holds for
   } m_first[FirstKinds];
-  std::set<SSymView*> m_views;
+  std::vector<SSymView*> m_views;  // each once, in the order they were bound
   SSymDispPref* m_pDispPref = nullptr;
+  SSymDispPref* m_pLentDispPref = nullptr;  // not owned
   // The diagram's type makes no preferences (CreateDispPref answered
   // E_NOTIMPL): GetDispPrefPtr does not ask it again.
   bool m_bMakesNoDispPref = false;

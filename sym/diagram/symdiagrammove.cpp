@@ -10,6 +10,7 @@
 
 #include "kvcore/sexception.h"
 #include "kvrep/srepsession.h"
+#include "sym/composite/symmodelorder.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"
 #include "sym/diagram/symdiagram.h"
@@ -142,11 +143,25 @@ void SSymDiagramImpl::UpdateSymMove(const SComBag<ISSymbol>& moved, const SSymSi
   SSymDispPref* prefs = GetDispPrefPtr();
   if (!prefs) return;
 
-  // ---- tree children: each tree whose node moved is put in order once.
-  SComBag<ISSymbol> reordered;
+  // The moved symbols this follow-up acts on (tree nodes, pools, lanes and
+  // lane groups), in model order: the bag keeps them by address, and which
+  // tree is ordered first, which pool is met first and which of two lanes
+  // at one place is filed first must not depend on that.
+  std::vector<ISSymbol*> acted;
   for (int i = 0; i < moved.GetCount(); ++i) {
     ISSymbol* s = moved.GetAt(i);
-    if (!s || SComWrap<ISSymTree>(s).IsNull()) continue;
+    if (!s) continue;
+    const int type = s->GetSymbolType();
+    if (type == SSymSwimLane::TypeCode || type == SSymSwimLane::GroupTypeCode || !SComWrap<ISSwimlane>(s).IsNull() ||
+        !SComWrap<ISSymTree>(s).IsNull())
+      acted.push_back(s);
+  }
+  acted = SSymInModelOrder(acted);
+
+  // ---- tree children: each tree whose node moved is put in order once.
+  SComBag<ISSymbol> reordered;
+  for (ISSymbol* s : acted) {
+    if (SComWrap<ISSymTree>(s).IsNull()) continue;
     ISSymbol* parent = s->GetTreeParentSym();
     if (!parent || SComWrap<ISSymTree>(parent).IsNull() || reordered.Contains(parent)) continue;
     reordered.Add(parent);
@@ -172,9 +187,8 @@ void SSymDiagramImpl::UpdateSymMove(const SComBag<ISSymbol>& moved, const SSymSi
   }
 
   std::vector<SSymSwimLane*> movedPools;
-  for (int i = 0; i < moved.GetCount(); ++i) {
-    ISSymbol* s = moved.GetAt(i);
-    if (s && s->GetSymbolType() == SSymSwimLane::TypeCode)
+  for (ISSymbol* s : acted) {
+    if (s->GetSymbolType() == SSymSwimLane::TypeCode)
       if (SSymSwimLane* pool = SSymSwimLane::FromInterface(s)) movedPools.push_back(pool);
   }
 
@@ -225,9 +239,7 @@ void SSymDiagramImpl::UpdateSymMove(const SComBag<ISSymbol>& moved, const SSymSi
   std::vector<SSymSwimLane*> pools;  // in the order first met
   KeyedSyms keyed;
   std::vector<SComWrap<ISSymbol>> held;  // what is re-filed lives to the end
-  for (int i = 0; i < moved.GetCount(); ++i) {
-    ISSymbol* s = moved.GetAt(i);
-    if (!s) continue;
+  for (ISSymbol* s : acted) {
     ISSymbol* poolSym = nullptr;
     SSymSwimGroup* group = nullptr;
     if (SComWrap<ISSwimlane> lane(s); !lane.IsNull()) {

@@ -349,16 +349,14 @@ HRESULT SSymDispPref::GetDiagram(ISRepObject** out) const {
 
 // ---- what the symbol core reads ----------------------------------------------------------------
 namespace {
-std::map<ISSymDiagram*, SSymDispPref*>& LentPrefs() {
-  static std::map<ISSymDiagram*, SSymDispPref*> map;
-  return map;
-}
-
+// The preferences lent to the diagram, else its own. A loan is kept on the
+// diagram itself, so that it goes with the diagram: a diagram made later
+// never meets the loan of one that went, whatever memory it takes.
 ISSymDispPref* FindDispPref(ISSymDiagram* diagram) {
-  auto it = LentPrefs().find(diagram);
-  if (it != LentPrefs().end()) return it->second;
-  SSymDiagramImpl* d = SSymDiagramImpl::FromDiagram(diagram);
-  return d ? d->GetDispPrefPtr() : nullptr;
+  SSymDiagramImpl* d = diagram ? SSymDiagramImpl::FromDiagram(diagram) : nullptr;
+  if (!d) return nullptr;
+  if (SSymDispPref* lent = d->GetLentDispPref()) return lent;
+  return d->GetDispPrefPtr();
 }
 
 struct DispPrefInstaller {
@@ -369,6 +367,5 @@ struct DispPrefInstaller {
 
 void SSymAttachDispPref(ISSymDiagram* diagram, SSymDispPref* prefs) {
   if (!diagram) return;
-  if (prefs) LentPrefs()[diagram] = prefs;
-  else LentPrefs().erase(diagram);
+  if (SSymDiagramImpl* d = SSymDiagramImpl::FromDiagram(diagram)) d->LendDispPref(prefs);
 }

@@ -254,5 +254,6 @@ class SSymDispPref : public SLibOptList, public SPrefDataGeneral, public ISSymDi
 };
 
 // Lends preferences to a diagram (null takes them back); not counted. Lent
-// preferences answer ahead of the diagram's own.
+// preferences answer ahead of the diagram's own; the loan is kept on the
+// diagram and ends with it. Nothing for a null or foreign diagram.
 void SSymAttachDispPref(ISSymDiagram* diagram, SSymDispPref* prefs);

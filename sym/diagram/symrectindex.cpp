@@ -426,7 +426,7 @@ void SSymRectIndex::OnSymbolRectChanged(ISSymbol* symbol, const SSymRect&, const
   // the groups above it while no group's rectangle changes, so nothing
   // else tells them.
   auto refreshLinks = [this](SSymBase* base) {
-    const SComBag<ISSymLink>& links = base->GetLinks();
+    const SUnsortedComBag<ISSymLink>& links = base->GetLinks();
     for (int i = 0; i < links.GetCount() && !m_dirty; ++i)
       if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i)); link && link != base) Refresh(link->Sym());
   };

@@ -6,6 +6,7 @@
 
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
+#include "sym/composite/symmodelorder.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/foundation/symclassdesc.h"
@@ -71,14 +72,16 @@ bool IsOwnerOf(ISRepObject* owner, ISRepObject* obj) {
 bool IsLaneOrPool(ISSymbol* s) { return !SComWrap<ISSwimlane>(s).IsNull() || !SComWrap<ISSymSwimPool>(s).IsNull(); }
 
 // Gathers obj and, through the stored collections of its class, what it
-// holds, each object once.
-void Gather(ISRepObject* start, SRepBagObject* bag) {
+// holds, each object once; with `order`, also lists them in the order met
+// (an object before what it holds).
+void Gather(ISRepObject* start, SRepBagObject* bag, std::vector<RepObjWrap>* order = nullptr) {
   std::vector<RepObjWrap> todo{RepObjWrap(start)};
   while (!todo.empty()) {
     RepObjWrap o = todo.back();
     todo.pop_back();
     if (o.IsNull() || bag->Contains(o.Get())) continue;
     bag->Add(o.Get());
+    if (order) order->push_back(o);
     for (SRepClassColDef* def : SRepGetClassCollections(o.Get())) {
       const LONG id = def->GetCollectionId();
       if ((def->GetDefFlags() & kNotMerged) || o->IsCollectionEmpty(id) == S_OK) continue;
@@ -423,13 +426,32 @@ void SSymMerge::DeleteAllObjects(ISRepClassCol* collection, SRepBagObject* bag) 
   }
   SRepBagObject all;
   DeleteAllObjects(collection, &all);
+  // They go in the order the collection and what its objects hold give
+  // (the bag keeps them by address); any the hook gathered beyond that
+  // after them, in model order.
+  std::vector<RepObjWrap> order;
+  {
+    SRepBagObject met;
+    SRepObjIterator it(collection);
+    while (ISRepObject* o = it.Next()) Gather(o, &met, &order);
+  }
+  order.erase(std::remove_if(order.begin(), order.end(), [&all](const RepObjWrap& o) { return !all.Contains(o.Get()); }),
+              order.end());
+  if (order.size() < static_cast<std::size_t>(all.GetCount())) {
+    SRepBagObject listed;
+    for (const RepObjWrap& o : order) listed.Add(o.Get());
+    std::vector<ISRepObject*> beyond;
+    for (ISRepObject* o : all)
+      if (!listed.Contains(o)) beyond.push_back(o);
+    for (ISRepObject* o : SSymInModelOrder(beyond)) order.emplace_back(o);
+  }
   {
     // The source is emptied outside the target's change context: its
     // objects are no part of the user's step.
     SCurrentContextChange none(m_folderCtx.Get(), nullptr);
     SRepClassColPtr(collection).ClearAll();
   }
-  for (ISRepObject* o : all)
+  for (const RepObjWrap& o : order)
     if (!o->IsDeleted()) o->Delete();
 }
 

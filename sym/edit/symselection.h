@@ -455,19 +455,23 @@ int SSymEditableOwners(ISSymbol* symbol, ISSymDiagram* diagram);
 class SSymViewEdit;
 
 // Swaps an editing window's selection for a while and puts it back: the
-// symbols selected before are kept (counted) until the object goes. Without
-// a window every operation does nothing. No handles are drawn or erased.
+// symbols selected before are kept (counted) until the object goes, in
+// their selection order. Without a window every operation does nothing. No
+// handles are drawn or erased.
 class SSymSelectionChangeHelper {
  public:
   explicit SSymSelectionChangeHelper(SSymViewEdit* view) : m_pView(view) {}
-  // Keeps the selected symbols and empties the selection.
+  // Keeps the selected symbols (after any kept before, each once) and
+  // empties the selection.
   void EmptySelection();
-  // EmptySelection, then selects the given symbols.
-  void ChangeSelection(const SComBag<ISSymbol>& symbols);
-  // Selects again what was kept, in place of what is selected now.
+  // EmptySelection, then selects the given symbols in the order given.
+  void ChangeSelection(const SComTable<ISSymbol>& symbols);
+  // Selects again what was kept, in the order it was kept, in place of
+  // what is selected now.
   void RestoreSelection();
 
  private:
   SSymViewEdit* m_pView;
-  SComBag<ISSymbol> m_saved;
+  SComTable<ISSymbol> m_saved;
+  SPtrSet<ISSymbol> m_kept;  // the members of m_saved
 };

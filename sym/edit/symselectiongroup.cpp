@@ -72,7 +72,7 @@ void MoveLinksToMembers(SRepCreateContext& step, const std::vector<SSymGroupData
     if (std::vector<SSymKeptLinks::State> kept = SSymKeptLinks::Of(SComWrap<ISSymbol>(r.group.Get()).Get());
         !kept.empty())
       step.AddRepAction(std::make_unique<SSymActionLinks>(std::move(kept)));
-    const SComBag<ISSymLink> links(linkable->GetLinks());
+    const SUnsortedComBag<ISSymLink> links(linkable->GetLinks());
     for (int i = 0; i < links.GetCount(); ++i) {
       ISSymLink* link = links.GetAt(i);
       for (int end = 0; end < 2; ++end) {

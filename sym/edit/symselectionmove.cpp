@@ -128,7 +128,7 @@ std::vector<SComWrap<ISSymbol>> GroupsAround(const std::vector<ISSymbol*>& symbo
     nested(s);
     SComWrap<ISSymLinkable> linkable(s);
     if (linkable.IsNull()) continue;
-    const SComBag<ISSymLink>& links = linkable->GetLinks();
+    const SUnsortedComBag<ISSymLink>& links = linkable->GetLinks();
     for (int i = 0; i < links.GetCount(); ++i) chain(SComWrap<ISSymbol>(links.GetAt(i)).Get());
   }
   return out;

@@ -606,11 +606,12 @@ void SSymViewEdit::DrawSwimSelection(const SSymPoint& point) {
 void SSymSelectionChangeHelper::EmptySelection() {
   if (!m_pView) return;
   SSymSelection* sel = m_pView->GetSelection();
-  for (int i = 0; i < sel->GetCount(); ++i) m_saved.Add(sel->GetAt(i));
+  for (int i = 0; i < sel->GetCount(); ++i)
+    if (m_kept.Insert(sel->GetAt(i))) m_saved.Add(sel->GetAt(i));
   sel->Clear(0);
 }
 
-void SSymSelectionChangeHelper::ChangeSelection(const SComBag<ISSymbol>& symbols) {
+void SSymSelectionChangeHelper::ChangeSelection(const SComTable<ISSymbol>& symbols) {
   if (!m_pView) return;
   EmptySelection();
   for (int i = 0; i < symbols.GetCount(); ++i) m_pView->GetSelection()->Add(symbols.GetAt(i), 0);

@@ -281,7 +281,7 @@ bool AnyLabelNear(const SComTable<ISSymbol>& moved) {
     if (HasLabels(s)) return true;
     SComWrap<ISSymLinkable> linkable(s);
     if (linkable.IsNull()) continue;
-    const SComBag<ISSymLink>& links = linkable->GetLinks();
+    const SUnsortedComBag<ISSymLink>& links = linkable->GetLinks();
     for (int k = 0; k < links.GetCount(); ++k)
       if (HasLabels(SComWrap<ISSymbol>(links.GetAt(k)).Get())) return true;
   }

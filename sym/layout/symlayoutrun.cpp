@@ -56,7 +56,7 @@ class SelfLoopsKept {
       if (!s || s->IsHidden() || IsLinkSymbol(diagram, s)) continue;
       SComWrap<ISSymLinkable> linkable(s);
       if (linkable.IsNull()) continue;
-      const SComBag<ISSymLink>& bag = linkable->GetLinks();
+      const SUnsortedComBag<ISSymLink>& bag = linkable->GetLinks();
       for (int k = 0; k < bag.GetCount(); ++k) {
         ISSymLink* link = bag.GetAt(k);
         SComWrap<ISSymbol> symbol(link);
@@ -191,7 +191,7 @@ int SSymAutoLayoutRun::CreateNodes() {
   for (SSymAutoLayoutNode* node : std::vector<SSymAutoLayoutNode*>(m_nodes)) {
     SComWrap<ISSymLinkable> linkable(node->GetSymbol());
     if (linkable.IsNull()) continue;
-    const SComBag<ISSymLink>& bag = linkable->GetLinks();
+    const SUnsortedComBag<ISSymLink>& bag = linkable->GetLinks();
     std::vector<ISSymLink*> links;
     for (int i = 0; i < bag.GetCount(); ++i) links.push_back(bag.GetAt(i));
     for (ISSymLink* link : links) {
@@ -224,7 +224,7 @@ void SSymAutoLayoutRun::CloneLeavingEnds(SSymAutoLayoutNode* node) {
   SComWrap<ISSymLinkable> linkable(symbol);
   if (clonable.IsNull() || linkable.IsNull()) return;
   std::vector<std::pair<SComWrap<ISSymLink>, int>> leaving;
-  const SComBag<ISSymLink>& bag = linkable->GetLinks();
+  const SUnsortedComBag<ISSymLink>& bag = linkable->GetLinks();
   for (int i = 0; i < bag.GetCount(); ++i) {
     ISSymLink* link = bag.GetAt(i);
     if (m_map.count(SComWrap<ISSymbol>(link).Get())) continue;

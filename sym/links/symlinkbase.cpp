@@ -466,6 +466,28 @@ HRESULT SSymLinkBase::SetAttribute(LONG id, const SRepVariant& value) {
     const HRESULT hr = CanSetAttribute(id, value, nullptr);
     if (FAILED(hr)) return hr;
   }
+  // A link in a diagram has the rectangle its points, arrowheads and labels
+  // give: a rectangle given as its attribute keeps the orientation given
+  // and takes that extent (recorded as any attribute's change). Stored as
+  // given, it need not hold the link's points: a host that read the
+  // rectangle in a lockout, before a held-back move of an end symbol made
+  // the link follow, and gave it back shifted, left a link whose rectangle
+  // missed its first point once the lockout applied, and another one given
+  // directly. In a lockout the rectangle is held back as given and fitted
+  // when the lockout makes it; a link being read, made or copied (not yet
+  // drawn, or without both ends) and a step run back or forth store it as
+  // given.
+  if (id == SymAttr::ClipRect && value.GetType() == SRepVT_RECT && (m_state & StateInitialized) &&
+      ListPt.GetCount() >= 2 && !m_endSymbol[0].IsNull() && !m_endSymbol[1].IsNull() && !InLockoutContext() &&
+      !IsInUndoContext() && g_IsCascadeAllowed()) {
+    const SSymRect given = RectOf(value);
+    SSymRect fitted = FittedClipRect();
+    fitted.Normalize();
+    const bool xUp = given.x1 <= given.x2, yDown = given.y1 >= given.y2;
+    const SSymRect like(xUp ? fitted.x1 : fitted.x2, yDown ? fitted.y1 : fitted.y2, xUp ? fitted.x2 : fitted.x1,
+                        yDown ? fitted.y2 : fitted.y1);
+    return SSymPolyBase::SetAttribute(id, RectValue(like));
+  }
   return SSymPolyBase::SetAttribute(id, value);
 }
 
@@ -628,11 +650,20 @@ HRESULT SSymLinkBase::SetLineStyle(LONG style, int redraw) {
   return SSymPolyBase::SetLineStyle(style, redraw);
 }
 
+void SSymLinkBase::KeepCourse() {
+  ISRepContext* ctx = OpenContext();
+  if (!ctx || !ctx->IsRecording() || IsInUndoContext() || IsPendingFreeInLockout() || ListPt.IsEmpty()) return;
+  auto course = std::make_unique<SSymActionPoly>(Sym(), ListPt);
+  course->KeepPlacement();
+  ctx->AddAction(std::move(course));
+}
+
 HRESULT SSymLinkBase::SetAttachPoint(int end, const SSymPoint& pt, int redraw) {
   // The point is stored at once and a link with corners is routed anew
   // from it: in a lockout, a step of its own, as SetLineStyle.
   const AtOnceStep step(*this);
   if (ListPt.IsEmpty()) return S_OK;
+  KeepCourse();
   if (redraw) Redraw(nullptr);
   const SSymPoint former = EndPoint(end);
   const int count = ListPt.GetCount();
@@ -647,6 +678,7 @@ HRESULT SSymLinkBase::SetAttachPoint(int end, const SSymPoint& pt, int redraw) {
 HRESULT SSymLinkBase::SetAttachPoint(ISSymLinkable* linkable, const SSymPoint& pt, int redraw) {
   const AtOnceStep step(*this);
   if (ListPt.IsEmpty()) return S_OK;
+  KeepCourse();
   if (redraw) Redraw(nullptr);
   for (int end = 0; end < 2; ++end)
     if (!m_linkable[end].IsNull() && SameObject(m_linkable[end].Get(), linkable)) SetPtSym(end, pt);
@@ -684,10 +716,8 @@ class SSymLinkBase::OnThisLink {
     // Links that end on each other follow once: a link already following
     // further up is not moved again from below.
     t_following.push_back(&m_link);
-    SComBag<ISSymLink> attached(m_link.m_links);
-    for (int i = 0; i < attached.GetCount(); ++i) {
-      ISSymLink* link = attached.GetAt(i);
-      const SRepObject* object = SRepObject::FromInterface(link);
+    for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(m_link.m_links)) {
+      const SRepObject* object = SRepObject::FromInterface(link.Get());
       if (std::find(t_following.begin(), t_following.end(), object) == t_following.end())
         link->TransformLinkPt(m_link.Linkable(), matrix, 1);
     }
@@ -720,7 +750,7 @@ HRESULT SSymLinkBase::MoveLinkEnds(ISSymLinkable* moved, const SSymSize& offset,
   // A link the step's move record holds moves with it: its ends are put
   // where they moved instead of following their symbols. The record is the
   // step's latest move, whatever records came after it from the other links
-  // of the moved symbol (which move in the order of their addresses).
+  // of the moved symbol (which move in the order they were attached).
   bool follow = true;
   ISRepContext* ctx = OpenContext();
   if (!ctx) ctx = SRepSession::m_pUndoContext;
@@ -840,6 +870,8 @@ HRESULT SSymLinkBase::MoveBy(const SSymSize& offset, int redraw) {
 HRESULT SSymLinkBase::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
   if (ListPt.GetCount() <= 2) return S_OK;
+  // (The step keeps the course before the bends move: see SSymLinkStd.)
+  KeepCourse();
   if (redraw) Redraw(nullptr);
   for (int i = 1; i + 1 < ListPt.GetCount(); ++i) ListPt[i] = matrix.Transform(ListPt[i]);
   RecomputePoints(1, 0, 1, 1);

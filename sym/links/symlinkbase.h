@@ -47,6 +47,12 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   HRESULT GetAttachSym(int end, ISSymbol** out) override;
   HRESULT GetAttachPoint(SSymPoint& pt, int end) override;
   // An end's new point and the route it gives the link (see SetLineStyle).
+  // The step keeps the link's whole course before them (its points with
+  // its rectangle, arrowheads and labels), whatever its corner style: the
+  // undo gives back the end and the route together. (Kept by the route's
+  // write alone, after the end had moved, the undo of a link with corners
+  // gave back the route with the new end, a course whose rectangle did not
+  // hold it; a straight link kept nothing, and a later undo met it moved.)
   HRESULT SetAttachPoint(int end, const SSymPoint& pt, int redraw) override;
   HRESULT AttachSym(int end, ISSymLinkable* linkable, const SSymPoint& pt) override;
   // An end symbol that goes away takes the link with it.
@@ -74,7 +80,8 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   HRESULT SetLineStyle(LONG style, int redraw) override;
 
   int CanAttachSym(ISSymLinkable* src, ISSymLinkable* dst) { return src && dst ? 1 : 0; }
-  // Moves every end attached to linkable.
+  // Moves every end attached to linkable (its step keeps the course before,
+  // as the other form's does).
   HRESULT SetAttachPoint(ISSymLinkable* linkable, const SSymPoint& pt, int redraw);
   // The end symbols as repository objects (not counted), or null.
   ISRepObject* GetSrc() { return GetEndObject(0); }
@@ -146,6 +153,9 @@ class SSymLinkBase : public SRepFaces<SSymLinkBase, SSymPolyBase, ISSymLink> {
   ISRepObject* GetEndObject(int end);
   HRESULT SetEndObject(int end, ISRepObject* obj);
   void SetPtSym(int end, SSymPoint pt);
+  // Keeps the link's course as it stands (points, rectangle, arrowheads,
+  // labels) in the step being recorded, before its ends are given points.
+  void KeepCourse();
   SSymPoint& EndPoint(int end) { return ListPt[end == 0 ? 0 : ListPt.GetCount() - 1]; }
   // The linkable of an end, from the pending records in a lockout context.
   SComWrap<ISSymLinkable> EndLinkable(int end);

@@ -1,5 +1,6 @@
 #include "sym/links/symlinkstd.h"
 
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "sym/render/symdrawarea.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfowner.h"
+#include "sym/symbol/symintfview.h"
 #include "sym/symbol/symupdatebatch.h"
 
 namespace {
@@ -36,6 +38,36 @@ bool SameDirection(const SSymPoint& e1, const SSymPoint& n1, const SSymPoint& e2
   if (dy1 == 0) return true;
   return dx1 / dy1 == dx2 / dy2;
 }
+
+// The growth of a link's labels at a window's drawing, held back in a
+// lockout with the changes before it (see SSymLinkStd::DrawSubSymbol): made
+// in their order, it grows the labels as the drawing grew them, where the
+// changes before it left the link. A growth has no record: made, it keeps
+// nothing to run back or forth.
+class LabelsGrownInDrawing final : public SRepActionBase {
+ public:
+  LabelsGrownInDrawing(ISSymbol* link, const std::array<bool, SSymLinkStd::TextCount>& which)
+      : m_link(link), m_which(which) {}
+  HRESULT Execute() override { return S_OK; }
+  bool MakeChange(HRESULT& hr) override {
+    hr = S_OK;
+    if (m_link.IsNull() || SSymActionIsGone(m_link)) return true;
+    if (auto* link = dynamic_cast<SSymLinkStd*>(SSymBase::FromInterface(m_link.Get())))
+      link->GrowLabelsAsDrawn(m_which);
+    return true;
+  }
+  void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_link); }
+  // Joins the labels of a later drawing of the same link, still held back.
+  bool Join(ISSymbol* link, const std::array<bool, SSymLinkStd::TextCount>& which) {
+    if (m_link.Get() != link) return false;
+    for (std::size_t i = 0; i < which.size(); ++i) m_which[i] = m_which[i] || which[i];
+    return true;
+  }
+
+ private:
+  SComWrap<ISSymbol> m_link;
+  std::array<bool, SSymLinkStd::TextCount> m_which;
+};
 
 }  // namespace
 
@@ -294,6 +326,65 @@ void SSymLinkStd::DrawSubSymbol(SSymCanvas& canvas) {
     t.Draw(canvas);
     if (inComposite) t.SetTextStyle(style, 1);
   });
+  if (HoldBackDrawnLabels(before)) return;
+  FollowDrawnLabels(before);
+}
+
+bool SSymLinkStd::HoldBackDrawnLabels(const LabelPlaces& before) {
+  // A label grows to its text as it first draws, and is put back beside the
+  // line where the line lies then. In a lockout that holds changes back the
+  // line lies where it lay before them: grown there, a label then followed
+  // the line with its new size when the lockout applied, and stood up to
+  // half its growth away from where the same calls given directly put it
+  // (the changes first, the growth after). The growth waits with the
+  // lockout's changes, in its place among them; the drawing shows the
+  // labels grown, and leaves them as they were.
+  if (!InLockoutContext() || !GetSessionImpl()) return false;
+  SRepContext* ctx = GetSessionImpl()->Current();
+  if (!ctx || !ctx->IsLockout() || !ctx->HasPending()) return false;
+  const LabelPlaces now = LabelPlacesNow();
+  if (now == before) return false;
+  std::array<bool, TextCount> grown{};
+  ForEachLabel([&](int i, SSymSubText& t) {
+    if (now[i] == before[i] || !before[i]) return;
+    grown[i] = true;
+    t.SetRect(*before[i]);
+  });
+  for (int i = ctx->GetActionCount() - 1; i >= 0; --i) {
+    if (ctx->IsDone(i)) break;  // (the pending records after the last change made)
+    if (auto* held = dynamic_cast<LabelsGrownInDrawing*>(ctx->GetAction(i)); held && held->Join(Sym(), grown))
+      return true;
+  }
+  ctx->AddAction(std::make_unique<LabelsGrownInDrawing>(Sym(), grown));
+  return true;
+}
+
+void SSymLinkStd::GrowLabelsAsDrawn(const std::array<bool, TextCount>& which) {
+  SSymView* view = nullptr;
+  SComOut<ISSymDiagram> diagram;
+  if (SUCCEEDED(Sym()->GetDiagram(&diagram)) && diagram) view = diagram->GetFirstView();
+  SSymLockViewCanvas lock(view);
+  SSymCanvas* canvas = lock.GetCanvas();
+  if (!canvas) return;
+  const LabelPlaces before = LabelPlacesNow();
+  {
+    // As while the link draws: a label put back beside its line keeps no
+    // record, and the rectangle waits for the drawing's end.
+    const DWORD state = m_state;
+    m_state |= StateNoRedraw;
+    struct Restore {
+      DWORD& state;
+      DWORD was;
+      ~Restore() { state = (state & ~StateNoRedraw) | (was & StateNoRedraw); }
+    } restore{m_state, state};
+    ForEachLabel([&](int i, SSymSubText& t) {
+      if (!which[static_cast<std::size_t>(i)]) return;
+      if (!t.IsInitialized()) t.InitializeSubSym();
+      t.SetFlag(SSymSubsFlag::LabelWidth, true);
+      t._SetTp(i);
+      t.Measure(*canvas);
+    });
+  }
   FollowDrawnLabels(before);
 }
 
@@ -317,10 +408,14 @@ HRESULT SSymLinkStd::Redraw(SSymCanvas*) {
 // ---- geometry changes ------------------------------------------------------------------------------------
 HRESULT SSymLinkStd::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
-  // The bends and labels move at once, with no record, and the route is
-  // set again with one: in a lockout the transform is a step of its own,
-  // after what the lockout holds back, as given directly.
+  // The bends and labels move at once, and the route is set again: in a
+  // lockout the transform is a step of its own, after what the lockout
+  // holds back, as given directly. The step keeps the link's whole course
+  // before them, so that the undo gives back the bends and the labels with
+  // the route (kept by the route's write alone, after the bends had moved,
+  // the undo left them where the transform put them).
   const AtOnceStep step(*this);
+  KeepCourse();
   if (redraw) Redraw(nullptr);
   ForEachLabel([&](int, SSymSubText& t) { t.Transform(matrix, 0); });
   if (ListPt.GetCount() > 2) {

@@ -5,10 +5,24 @@
 // interfaces only.
 #pragma once
 
+#include <vector>
+
+#include "kvcore/scomwrap.h"
 #include "sym/foundation/symgeom.h"
+#include "sym/symbol/symintflink.h"
 #include "win/windef.h"
 
 struct ISSymbol;
+
+// The links attached to a symbol, held, in the order its list keeps them:
+// following them walks that order (never one by address), and a link that
+// lets go of the symbol meanwhile stays alive until the walk ends.
+template <class Links>
+std::vector<SComWrap<ISSymLink>> SSymLinksInOrder(const Links& links) {
+  std::vector<SComWrap<ISSymLink>> out;
+  for (ISSymLink* link : links) out.emplace_back(link);
+  return out;
+}
 
 // 1 when an owner of the symbol, at any depth, is a swimlane; 0 for a null
 // symbol or when the chain ends first.

@@ -257,13 +257,12 @@ HRESULT SSymPolyBase::SetListPt(const SSymListPt& pts, int redraw, int a, int) {
       // whole. (The rectangle, fitted anew, may shift a unit otherwise, and
       // a matrix from it would set an end a unit outside the line, where
       // the link would stay behind.)
-      SComBag<ISSymLink> attached(m_links);
-      for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->MoveLinkPt(Linkable(), *shift, redraw);
+      for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(m_links)) link->MoveLinkPt(Linkable(), *shift, redraw);
     } else if (follow && m_rect != was) {
       SSymMatrix matrix;
       matrix.SetTransform(was, m_rect);
-      SComBag<ISSymLink> attached(m_links);
-      for (int i = 0; i < attached.GetCount(); ++i) attached.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
+      for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(m_links))
+        link->TransformLinkPt(Linkable(), matrix, redraw);
     }
   } else if (IsInUndoContext()) {
     // An undo or a redo of a points record (a route written after an edit,
@@ -455,8 +454,7 @@ void SSymPolyBase::MoveAttachedLinks(const SSymSize& offset, int redraw) {
   if (FAILED(GetDiagram(&diagram)) || !diagram) return;
   ISRepContext* ctx = OpenContext();
   if (ctx && !ctx->IsRecording()) return;
-  SComBag<ISSymLink> links(m_links);
-  for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->MoveLinkPt(Linkable(), offset, redraw);
+  for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(m_links)) link->MoveLinkPt(Linkable(), offset, redraw);
 }
 
 void SSymPolyBase::TransformAttachedLinks(const SSymMatrix& matrix, int redraw) {
@@ -465,8 +463,7 @@ void SSymPolyBase::TransformAttachedLinks(const SSymMatrix& matrix, int redraw) 
   ISRepContext* ctx = OpenContext();
   if (ctx && !ctx->IsRecording()) return;
   if (ctx) ctx->AddAction(std::make_unique<SSymActionLinks>(SSymKeptLinks::Of(Sym())));
-  SComBag<ISSymLink> links(m_links);
-  for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
+  for (const SComWrap<ISSymLink>& link : SSymLinksInOrder(m_links)) link->TransformLinkPt(Linkable(), matrix, redraw);
 }
 
 HRESULT SSymPolyBase::Transform(const SSymMatrix& matrix, int redraw) {

@@ -1,8 +1,11 @@
 #include "sym/shapes/sympictures.h"
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "kvcore/sexceptiondlg.h"
 #include "kvcore/sexceptionhook.h"
@@ -23,11 +26,48 @@ namespace {
 
 constexpr LONG kHitInflate = 75;
 
-// The pictures read from old blobs that wait for their session's fix-up,
-// ordered by symbol. A symbol that goes takes its entry (and frees its
-// bitmap) with it, so the table never names a dead symbol.
-std::map<SSymBitmap*, std::unique_ptr<Gdiplus::Bitmap>>& PendingTable() {
-  static auto* table = new std::map<SSymBitmap*, std::unique_ptr<Gdiplus::Bitmap>>;
+// The pictures read from old blobs that wait for their session's fix-up, in
+// the order they were read: the fix-up places them in that order, which
+// decides the order in which their pictures are made (never the symbols'
+// addresses). A symbol that goes takes its entry (and frees its bitmap)
+// with it, so the table never names a dead symbol.
+class PendingPictures {
+ public:
+  // Keeps the symbol's bitmap: a symbol read again keeps its place.
+  void Put(SSymBitmap* symbol, std::unique_ptr<Gdiplus::Bitmap> bitmap) {
+    auto at = m_where.find(symbol);
+    if (at != m_where.end()) {
+      at->second->second = std::move(bitmap);
+      return;
+    }
+    m_order.emplace_back(symbol, std::move(bitmap));
+    m_where.emplace(symbol, std::prev(m_order.end()));
+  }
+  void Erase(SSymBitmap* symbol) {
+    auto at = m_where.find(symbol);
+    if (at == m_where.end()) return;
+    m_order.erase(at->second);
+    m_where.erase(at);
+  }
+  using Entry = std::pair<SSymBitmap*, std::unique_ptr<Gdiplus::Bitmap>>;
+  using Iterator = std::list<Entry>::iterator;
+  // The entries in the order read.
+  Iterator begin() { return m_order.begin(); }
+  Iterator end() { return m_order.end(); }
+  // Removes an entry; the next one.
+  Iterator erase(Iterator at) {
+    m_where.erase(at->first);
+    return m_order.erase(at);
+  }
+  std::size_t Size() const { return m_order.size(); }
+
+ private:
+  std::list<Entry> m_order;
+  std::map<SSymBitmap*, std::list<Entry>::iterator> m_where;  // lookups only
+};
+
+PendingPictures& PendingTable() {
+  static auto* table = new PendingPictures;
   return *table;
 }
 
@@ -149,7 +189,7 @@ SSymBitmap::SSymBitmap(const SSymBitmap& source) : SSymBlob(source) {
 }
 
 SSymBitmap::~SSymBitmap() {
-  PendingTable().erase(this);
+  PendingTable().Erase(this);
   if (m_pPicture) m_pPicture->Release();
 }
 
@@ -163,7 +203,7 @@ bool SSymBitmap::IsUsable(SPictureInfo* p) {
   }
 }
 
-int SSymBitmap::GetPendingCount() { return static_cast<int>(PendingTable().size()); }
+int SSymBitmap::GetPendingCount() { return static_cast<int>(PendingTable().Size()); }
 
 void SSymBitmap::PlacePicture(Gdiplus::Bitmap* bitmap) {
   SPictureManager manager;
@@ -271,7 +311,7 @@ HRESULT SSymBitmap::OnSetBlobData(SInputStream& in) {
   if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return S_OK;
   SRepSession* s = GetSessionImpl();
   if (s && s->IsDeferringPictures()) {
-    PendingTable()[this] = std::move(bitmap);
+    PendingTable().Put(this, std::move(bitmap));
     return S_OK;
   }
   PlacePicture(bitmap.release());
@@ -281,7 +321,7 @@ HRESULT SSymBitmap::OnSetBlobData(SInputStream& in) {
 // ---- session fix-up ------------------------------------------------------------------------------------
 void SSymAutoFixSessionBitmapSymbols(ISRepSession* session) {
   auto& table = PendingTable();
-  const int total = static_cast<int>(table.size());
+  const int total = static_cast<int>(table.Size());
   int count = 1;
   try {
     for (auto it = table.begin(); it != table.end(); ++count) {

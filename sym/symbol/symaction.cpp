@@ -19,7 +19,7 @@ void CollectLinks(SRepObjectBag& objects, ISSymbol* symbol, SPtrSet<ISSymLink>& 
   if (!symbol || symbol->IsSubObject()) return;
   SComWrap<ISSymLinkable> l(symbol);
   if (l.IsNull()) return;
-  const SComBag<ISSymLink>& links = l->GetLinks();
+  const SUnsortedComBag<ISSymLink>& links = l->GetLinks();
   for (int i = 0; i < links.GetCount(); ++i) {
     if (!seen.Insert(links.GetAt(i))) continue;
     RepObjWrap o(links.GetAt(i));
@@ -108,7 +108,7 @@ std::vector<SSymKeptLinks::State> SSymKeptLinks::Of(ISSymbol* symbol) {
     if (!end) break;
     SComWrap<ISSymLinkable> l(end);
     if (l.IsNull()) continue;
-    const SComBag<ISSymLink>& links = l->GetLinks();
+    const SUnsortedComBag<ISSymLink>& links = l->GetLinks();
     for (int i = 0; i < links.GetCount(); ++i) {
       SComWrap<ISSymbol> link(links.GetAt(i));
       SSymBase* base = SSymBase::FromInterface(link);
@@ -170,7 +170,7 @@ void SSymKeptLinks::Add(ISSymbol* symbol) {
   if (!SComWrap<ISSymLink>(symbol).IsNull()) KeepLink(symbol);
   SComWrap<ISSymLinkable> l(symbol);
   if (l.IsNull()) return;
-  const SComBag<ISSymLink>& links = l->GetLinks();
+  const SUnsortedComBag<ISSymLink>& links = l->GetLinks();
   for (int i = 0; i < links.GetCount(); ++i) {
     // A link is met from each of its ends through the same face: the
     // second time it is known without asking for its object. (A kept link

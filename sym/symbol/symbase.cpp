@@ -169,7 +169,7 @@ HRESULT SSymBase::SetAttribute(LONG id, const SRepVariant& value) {
     SSymMatrix matrix;
     matrix.SetTransform(old, m_rect);
     if (g_IsCascadeAllowed()) {
-      SComBag<ISSymLink> links(m_links);
+      SUnsortedComBag<ISSymLink> links(m_links);
       for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->TransformLinkPt(Linkable(), matrix, 1);
     }
     if (!(m_state & StateNoRedraw)) Redraw(nullptr);
@@ -566,7 +566,7 @@ HRESULT SSymBase::Show(int show) {
     SetChanged();
     SetSessionModified();
     saved = SaveShowAction(0);
-    SComBag<ISSymLink> links(m_links);
+    SUnsortedComBag<ISSymLink> links(m_links);
     for (int i = 0; i < links.GetCount(); ++i) {
       SComWrap<ISSymbol> link(links.GetAt(i));
       if (!link.IsNull()) link->Show(0);
@@ -669,7 +669,7 @@ HRESULT SSymBase::MoveBy(const SSymSize& offset, int redraw) {
   SSymRect moved = m_rect;
   moved.OffsetRect(offset.cx, offset.cy);
   PutRect(moved);
-  SComBag<ISSymLink> links(m_links);
+  SUnsortedComBag<ISSymLink> links(m_links);
   for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->MoveLinkPt(Linkable(), offset, redraw);
   if (!IsInUndoContext() && g_IsCascadeAllowed()) NotifyCompositeOwner();
   if (redraw) Redraw(nullptr);
@@ -865,7 +865,7 @@ HRESULT SSymBase::Transform(const SSymMatrix& matrix, int redraw) {
   }
   if (redraw) Redraw(nullptr);
   PutRect(to);
-  SComBag<ISSymLink> links(m_links);
+  SUnsortedComBag<ISSymLink> links(m_links);
   for (int i = 0; i < links.GetCount(); ++i) links.GetAt(i)->TransformLinkPt(Linkable(), matrix, redraw);
   if (!IsInUndoContext() && !SRepGetApplyingContext(GetSessionImpl())) NotifyCompositeOwner();
   if (GetSessionImpl()) GetSessionImpl()->SetModified(TRUE);
@@ -1021,7 +1021,7 @@ void SSymBase::RefitLinksOnOutline(bool storedAtOnce) {
   static thread_local int depth = 0;
   if (m_links.GetCount() == 0 || depth > 8 || (!storedAtOnce && InLockoutContext())) return;
   ++depth;
-  SComBag<ISSymLink> links(m_links);
+  SUnsortedComBag<ISSymLink> links(m_links);
   for (int i = 0; i < links.GetCount(); ++i)
     if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i)); link && link != this && !link->IsDeleted())
       link->ExtentChanged();
@@ -1090,7 +1090,7 @@ HRESULT SSymBase::Delete() {
         bool& flag;
         ~Done() { flag = false; }
       } done{m_deletingLinks};
-      SComBag<ISSymLink> links(m_links);
+      SUnsortedComBag<ISSymLink> links(m_links);
       for (int i = 0; i < links.GetCount(); ++i) {
         ISSymLink* link = links.GetAt(i);
         if (SRepAreSameObjects(link, Obj())) continue;

@@ -241,7 +241,7 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   HRESULT DetachLink(ISSymLink* link) override;
   BOOL IsLinkPtInSym(const SSymCanvas& canvas, SSymPoint pt, ISSymLink* link, int a) override;
   BOOL GetIntersection(const SSymSegment& segment, SSymPoint* out) override;
-  const SComBag<ISSymLink>& GetLinks() override { return m_links; }
+  const SUnsortedComBag<ISSymLink>& GetLinks() override { return m_links; }
   int LinkableReserved2() override { return 0; }
   BOOL GetDefAttachPt(ISSymLink* link, int end, SSymPoint& pt) override;
   // The ISSymbol face of this symbol (no reference added).
@@ -250,9 +250,11 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   ISRepObject* Obj() { return static_cast<ISRepObjectBase*>(this); }
 
   // ---- members (the persistent ones are reached through the property map)
-  // Most symbols have a few links: a small first table (the bag's usual 50
-  // slots were most of a box's memory in a large diagram).
-  SComBag<ISSymLink> m_links{4, 4};
+  // The attached links in the order they were attached (what walks over
+  // them meet first: which of two parallel links steps aside). Most symbols
+  // have a few links: a small first table (the bag's usual 50 slots were
+  // most of a box's memory in a large diagram).
+  SUnsortedComBag<ISSymLink> m_links{4, 4};
   SSymRect m_rect;
   SComWrap<ISSymOwner> m_owner;
   DWORD Flags = 0;
@@ -329,6 +331,11 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   // The shape test of GetDefAttachPt on a rectangle.
   bool AcceptsPoint(const SSymPoint& pt, const SSymRect& rect);
 };
+
+// Drops what a run of the session's step records (an undo, a redo) left of
+// the places it was to give links back on their symbols (see
+// SSymBase::DetachLink); called when the run ends.
+void SSymForgetLinkPlaces(const SRepSession* session);
 
 // ---- functions over the owner tree ------------------------------------------------------------
 // The nearest owner that holds both symbols (not the diagram), or null. No reference added.

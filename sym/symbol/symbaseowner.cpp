@@ -2,13 +2,18 @@
 // functions over the owner tree. Every walk up a chain of owners is bounded,
 // so that a cycle of owners ends the walk instead of looping.
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "kvcore/scascade.h"
 #include "kvrep/srepsession.h"
+#include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfview.h"
 
@@ -288,17 +293,140 @@ HRESULT SSymBase::SetRelPos(const SRep_Point& p) {
 }
 
 // ---- the linkable face ------------------------------------------------------------------------------
+// A symbol keeps its links in the order they were attached: detaching one
+// takes it out, attaching one puts it last. An undo gives a link back to a
+// symbol as its records run, which attaches it again; so that the undo
+// gives back the order before the step too, the step keeps where each link
+// it took off a symbol stood (the link before it, and its index), and the
+// undo puts the link back there, whether the link is back already when
+// that record runs or comes back later in the same run. A link that stood
+// last needs no record: the undo attaches it again where the step found
+// the order, and last is where it goes.
+namespace {
+struct LinkPlace {
+  SComWrap<ISSymbol> symbol;
+  SComWrap<ISSymLink> link;
+  SComWrap<ISSymLink> before;  // null for the first link
+  int index = 0;
+};
+
+// Puts a link of the symbol where `place` says: after the link that stood
+// before it, or at its index when that link is not there.
+void PutBack(SSymBase& symbol, const LinkPlace& place) {
+  SUnsortedComBag<ISSymLink>& links = symbol.m_links;
+  const SComWrap<ISSymLink> held(place.link);  // while it is out of the bag
+  if (!links.Remove(place.link.Get())) return;
+  int at = 0;
+  if (!place.before.IsNull()) {
+    const int before = links.IndexOf(place.before.Get());
+    at = before >= 0 ? before + 1 : place.index;
+  }
+  links.InsertAt(at, place.link.Get());
+}
+
+// The places that a run of a step's records going on now is to give links
+// that are not yet back on their symbols, looked up by symbol and link.
+// What a run leaves is dropped when it ends.
+class DuePlaces {
+ public:
+  void Add(LinkPlace place, SRepSession* session) {
+    const Key key{SSymBase::FromInterface(place.symbol.Get()), place.link.Get()};
+    if (!key.first) return;
+    m_at[key] = m_due.size();
+    m_due.push_back(Due{std::move(place), session});
+  }
+  // The place due for the link on the symbol, taken out; nullopt for none.
+  std::optional<LinkPlace> Take(const SSymBase* symbol, ISSymLink* link) {
+    if (m_at.empty()) return std::nullopt;
+    const auto it = m_at.find(Key{symbol, link});
+    if (it == m_at.end()) return std::nullopt;
+    Due& due = m_due[it->second];
+    m_at.erase(it);
+    std::optional<LinkPlace> out(std::move(due.place));
+    due.place = LinkPlace{};
+    return out;
+  }
+  void Forget(const SRepSession* session) {
+    std::vector<Due> kept;
+    for (Due& d : m_due)
+      if (d.session != session && !d.place.link.IsNull()) kept.push_back(std::move(d));
+    m_due.swap(kept);
+    m_at.clear();
+    for (std::size_t i = 0; i < m_due.size(); ++i)
+      m_at[Key{SSymBase::FromInterface(m_due[i].place.symbol.Get()), m_due[i].place.link.Get()}] = i;
+  }
+
+ private:
+  using Key = std::pair<const SSymBase*, const ISSymLink*>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      const std::size_t a = std::hash<const void*>()(k.first), b = std::hash<const void*>()(k.second);
+      return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    }
+  };
+  struct Due {
+    LinkPlace place;  // the link emptied once given
+    SRepSession* session;
+  };
+  std::vector<Due> m_due;  // in the order they became due (holds the references)
+  std::unordered_map<Key, std::size_t, KeyHash> m_at;
+};
+
+DuePlaces& Due() {
+  static DuePlaces due;
+  return due;
+}
+
+// The record of where a step took a link off a symbol. It acts when an
+// undo runs it (first run) and does nothing when a redo does: the redo
+// takes the link off again.
+class LinkPlaceAction final : public SRepActionBase {
+ public:
+  explicit LinkPlaceAction(LinkPlace place) : m_place(std::move(place)) { m_type = SSymAction_Attach; }
+  HRESULT Execute() override {
+    if (m_undoNext)
+      if (SSymBase* base = SSymBase::FromInterface(m_place.symbol.Get())) {
+        if (base->m_links.Contains(m_place.link.Get())) PutBack(*base, m_place);
+        else if (SRepSession* session = base->GetSessionImpl()) Due().Add(m_place, session);
+      }
+    m_undoNext = !m_undoNext;
+    return S_OK;
+  }
+  SString GetMessageW() override { return SSymLoadString(1344); }
+  void CollectObjects(SRepObjectBag& objects) override {
+    SSymActionCollect(objects, m_place.symbol.Get());
+    SSymActionCollect(objects, SComWrap<ISSymbol>(m_place.link).Get());
+  }
+
+ private:
+  LinkPlace m_place;
+  bool m_undoNext = true;
+};
+}  // namespace
+
+void SSymForgetLinkPlaces(const SRepSession* session) { Due().Forget(session); }
+
 HRESULT SSymBase::AttachLink(ISSymLink* link) {
   if (!link) return E_POINTER;
   if (SRepAreSameObjects(RepObjWrap(link).Get(), Obj())) return E_INVALIDARG;  // a link does not end on itself
-  m_links.Add(link);
+  if (m_links.Add(link))
+    if (SRepSession* session = GetSessionImpl(); session && session->Applying())
+      if (std::optional<LinkPlace> place = Due().Take(this, link)) PutBack(*this, *place);
   SetChanged();
   SetSessionModified();
   return S_OK;
 }
 
 HRESULT SSymBase::DetachLink(ISSymLink* link) {
-  if (!link || !m_links.Remove(link)) return S_OK;
+  const int at = link ? m_links.IndexOf(link) : -1;
+  if (at < 0) return S_OK;
+  if (at + 1 < m_links.GetCount())
+    if (SRepSession* session = GetSessionImpl())
+      if (SRepContext* ctx = session->Current(); ctx && ctx->GetKind() != SRepContext::Kind::Applying)
+        ctx->AddDone(std::make_unique<LinkPlaceAction>(
+            LinkPlace{SComWrap<ISSymbol>(Sym()), SComWrap<ISSymLink>(link),
+                      SComWrap<ISSymLink>(at > 0 ? m_links.GetAt(at - 1) : nullptr), at}));
+  m_links.Remove(link);
   SetChanged();
   SetSessionModified();
   return S_OK;
@@ -523,7 +651,7 @@ void SSymGetDefAttachPtInComp(ISSymCompSym* composite) {
   for (int i = 0; i < children.GetCount(); ++i) {
     SComWrap<ISSymLinkable> child(children.GetAt(i));
     if (child.IsNull()) continue;
-    SComBag<ISSymLink> links(child->GetLinks());
+    SUnsortedComBag<ISSymLink> links(child->GetLinks());
     for (int k = 0; k < links.GetCount(); ++k) {
       ISSymLink* link = links.GetAt(k);
       if (handled.Contains(link)) continue;

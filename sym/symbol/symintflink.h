@@ -21,7 +21,8 @@ struct ISSymLinkable : IUnknown {
   virtual HRESULT DetachLink(ISSymLink* link) = 0;
   virtual BOOL IsLinkPtInSym(const SSymCanvas& canvas, SSymPoint pt, ISSymLink* link, int a) = 0;
   virtual BOOL GetIntersection(const SSymSegment& segment, SSymPoint* out) = 0;
-  virtual const SComBag<ISSymLink>& GetLinks() = 0;
+  // The links attached to the symbol, in the order they were attached.
+  virtual const SUnsortedComBag<ISSymLink>& GetLinks() = 0;
   virtual int LinkableReserved2() = 0;
   virtual BOOL GetDefAttachPt(ISSymLink* link, int end, SSymPoint& pt) = 0;
 };

@@ -724,7 +724,7 @@ HRESULT SSymSolid::SetFormat(const SSymFormatEx& format) {
         redraw.Add(child);
         SComWrap<ISSymLinkable> linkable(child);
         if (linkable.IsNull()) continue;
-        const SComBag<ISSymLink>& links = linkable->GetLinks();
+        const SUnsortedComBag<ISSymLink>& links = linkable->GetLinks();
         for (int k = 0; k < links.GetCount(); ++k) {
           SComWrap<ISSymbol> link(links.GetAt(k));
           if (!link.IsNull()) redraw.Add(link);

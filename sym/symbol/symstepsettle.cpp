@@ -78,13 +78,18 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
   HRESULT OnNotify(int code, void* ptr, unsigned long num) override {
     if (code == SRepNotifyForgetObject && num == 0) {
       // A session going away: its symbols are not held any longer.
-      if (SRepSession* session = SRepSession::FromInterface(static_cast<ISRepSession*>(ptr))) Take(session);
+      if (SRepSession* session = SRepSession::FromInterface(static_cast<ISRepSession*>(ptr))) {
+        Take(session);
+        SSymForgetLinkPlaces(session);
+      }
       return S_OK;
     }
     if (code != SRepNotifyContextSettle && code != SRepNotifyStepReplayed) return S_OK;
     SRepSession* session = SRepSession::FromInterface(static_cast<ISRepSession*>(ptr));
     if (!session) return S_OK;
     auto* context = reinterpret_cast<ISRepContext*>(num);
+    // The links a run gave back are on their symbols, where they stood.
+    if (code == SRepNotifyStepReplayed) SSymForgetLinkPlaces(session);
     if (code == SRepNotifyStepReplayed || !context || !context->IsRecording()) {
       Settle(session, nullptr);
     } else if (!m_due.empty()) {
@@ -186,7 +191,7 @@ class StepSettle final : public ISSymRectObserver, public ISNotificationSink {
         for (const Due& d : due) {
           if (d.base->IsDeleted()) continue;
           d.base->MendEndsOffTheirSymbols();
-          SComBag<ISSymLink> links(d.base->m_links);
+          SUnsortedComBag<ISSymLink> links(d.base->m_links);
           for (int i = 0; i < links.GetCount(); ++i)
             if (SSymBase* link = SSymBase::FromInterface(links.GetAt(i)); link && link != d.base && !link->IsDeleted())
               link->MendEndsOffTheirSymbols();

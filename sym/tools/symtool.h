@@ -20,6 +20,7 @@
 #include "kvrep/srepsession.h"
 #include "sym/foundation/symgeom.h"
 #include "sym/symbol/symintfcapture.h"
+#include "sym/symbol/symintfsymbol.h"
 #include "win/windef.h"
 
 struct ISSymbol;
@@ -213,9 +214,10 @@ class SSymToolPointer : public SSymToolBase, public SSymToolCapture {
   int m_nSubPart = 0;
   // The feedback of the running capture.
   std::unique_ptr<SSymTrackerBase> m_pTracker;
-  // The symbol the last left release left as the only selected one; not
-  // counted.
-  ISSymbol* m_pEditCandidate = nullptr;
+  // The symbol the last left release left as the only selected one, held
+  // until the tool disarms: a symbol made later where a deleted one lay is
+  // never taken for it.
+  SComWrap<ISSymbol> m_editCandidate;
 
  private:
   // The cursor over the point (null: the window's own).

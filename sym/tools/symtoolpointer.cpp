@@ -482,14 +482,14 @@ void SSymToolPointer::MouseLBtnUp(const SSymPoint& point, SMouseFlags flags) {
   const HWND hwnd = view->GetSafeHwnd();
   if (sel && sel->GetCount() == 1 && !flags.Has(SMouseFlags::Control)) {
     ISSymbol* only = sel->GetAt(0);
-    if (only == m_pEditCandidate) {
+    if (only == m_editCandidate.Get()) {
       if (edit->IsLongClick()) {
         if (hwnd) ::SetTimer(hwnd, kEditTimer, kEditDelay, nullptr);
       } else {
         edit->SetLongClick(1);
       }
     } else {
-      m_pEditCandidate = only;
+      m_editCandidate = only;
       if (hwnd) ::KillTimer(hwnd, kEditTimer);
       edit->SetLongClick(1);
     }
@@ -499,7 +499,7 @@ void SSymToolPointer::MouseLBtnUp(const SSymPoint& point, SMouseFlags flags) {
 }
 
 void SSymToolPointer::Disarm() {
-  m_pEditCandidate = nullptr;
+  m_editCandidate = SComWrap<ISSymbol>();
   ISSymToolHost* edit = GetView();
   if (SSymView* view = GetDiagramView(); view && view->GetSafeHwnd()) ::KillTimer(view->GetSafeHwnd(), kEditTimer);
   if (edit) edit->SetLongClick(0);

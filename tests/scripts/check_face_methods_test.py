@@ -7,8 +7,12 @@ a source file, one added to a face of platform/ that a class of the library
 implements (through a class of the platform); where a face's body holds a
 bare name it cannot read; where the method's name stands only outside a row
 table (a comment, a trace, a set of names, a vector of bare names, an
-array); and on a place that gives no reason or names a method no face
-declares. A row of any type in a row table (a vector declared, returned or
+array), or only in a row table no test runs through the runner (one no
+one asks for, one a test walks by hand, one a function takes and runs none
+of, one run by a function no test calls, one beside the table a test runs,
+the class test's own rows taken out of its reach); and on a place that
+gives no reason or names a method no face declares. A row of any type in a
+row table a test runs through the runner (a vector declared, returned or
 given for a parameter declared a vector) places the method, and a face only
 the platform's classes implement needs no place."""
 
@@ -162,13 +166,16 @@ class FaceMethodCheck(unittest.TestCase):
              'void Take(const std::set<std::pair<std::string, int>>& rows);\n'
              'void Planted2() { Take({{"ISSymLink::Straighten6", 1}}); }\n'),
         ]
-        # And the rows of a table, whatever the row's type: a vector returned,
-        # declared, and given for a parameter declared a vector.
+        # And the rows of a table a test runs through the runner, whatever
+        # the row's type: a vector returned, declared, and given for a
+        # parameter declared a vector.
         rows = [
             'std::vector<AnyRow> Planted3() {\n  return {{"ISSymLink::Straighten7", [](S&, int) {}}};\n}\n',
             'const std::vector<AnyRow> planted{\n    Make<AnyRow>("ISSymLink::Straighten8", 1)};\n',
-            'void Take(int n, const std::vector<AnyRow>& rows);\n'
+            'void Take(int n, const std::vector<AnyRow>& rows) { ExpectRowsInTheirPlace(Maker(), rows); }\n'
             'void Planted4() {\n  Take(1, {AnyRow{"ISSymLink::Straighten9", 2}, {"a", 3}});\n}\n',
+            'TEST_F(Planted, Rows) {\n  RowRunner runner(Maker());\n  runner.Run(Planted3());\n'
+            '  for (const AnyRow& row : planted) runner.Run(row);\n  Planted4();\n}\n',
         ]
         root = self.copy()
         self.plant(root, "sym/symbol/symintflink.h", "  virtual HRESULT InverseLink() = 0;\n",
@@ -177,6 +184,46 @@ class FaceMethodCheck(unittest.TestCase):
         code, out = run(root)
         self.assertEqual(code, 1, out)
         self.expect_only(out, [f"ISSymLink::Straighten{n}: {NO_PLACE}" for n in range(1, len(outside) + 1)])
+
+    def test_a_row_table_no_test_runs_through_the_runner_is_no_row(self):
+        # Each a table of rows of a method of its own that no test runs
+        # through the runner (RowRunner's Run or RunBeside).
+        unrun = [
+            ("a table no one asks for", 'std::vector<AnyRow> Unrun1() {\n  return {{"ISSymLink::Straighten1", 1}};\n}\n'),
+            ("a table a test walks by hand",
+             'TEST_F(Planted, ByHand) {\n  const std::vector<AnyRow> rows = {{"ISSymLink::Straighten2", 1}};\n'
+             '  for (const AnyRow& row : rows) row.call(*Place(), 0);\n}\n'),
+            ("a table given to a function that takes a vector and runs none of it",
+             'void Look(const std::vector<AnyRow>& rows) { for (const AnyRow& r : rows) SCOPED_TRACE(r.name); }\n'
+             'TEST_F(Planted, Looked) {\n  Look({{"ISSymLink::Straighten3", 1}});\n}\n'),
+            ("a table run by a function no test calls",
+             'void NeverCalled() {\n  const std::vector<AnyRow> rows = {{"ISSymLink::Straighten4", 1}};\n'
+             '  RowRunner(Maker()).Run(rows);\n}\n'),
+            ("a table beside the one a test runs",
+             'TEST_F(Planted, Beside) {\n  const std::vector<AnyRow> run = {{"ISSymLink::Straighten6", 1}};\n'
+             '  const std::vector<AnyRow> kept = {{"ISSymLink::Straighten5", 1}};\n'
+             '  RowRunner(Maker()).Run(run);\n  (void)kept.size();\n}\n'),
+        ]
+        root = self.copy()
+        self.plant(root, "sym/symbol/symintflink.h", "  virtual HRESULT InverseLink() = 0;\n",
+                   "".join(f"  virtual HRESULT Straighten{n}(int redraw) = 0;\n" for n in range(1, 7)))
+        self.write(root, "tests/sym/diagram/heldback_planted_test.cpp", "".join(t for _, t in unrun))
+        code, out = run(root)
+        self.assertEqual(code, 1, out)
+        self.expect_only(out, [f"ISSymLink::Straighten{n}: {NO_PLACE}" for n in range(1, 6)])
+        # A table of the tree taken out of the runner's reach: the class
+        # test's own rows, left to be walked by hand.
+        root = self.copy()
+        self.plant(root, "tests/sym/diagram/heldback_test.cpp", "    for (Setter& row : family(png)) rows.push_back(std::move(row));\n", "")
+        path = os.path.join(root, "tests/sym/diagram/heldback_test.cpp")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn("  return rows;\n}", text)
+        self.write(root, "tests/sym/diagram/heldback_test.cpp",
+                   text.replace("  return rows;\n}", "  (void)rows.size();\n  return {};\n}", 1))
+        code, out = run(root)
+        self.assertEqual(code, 1, out)
+        self.assertIn(f"ISSymLink::InverseLink: {NO_PLACE}", out)
 
     def test_a_place_without_a_reason_or_a_method_fails(self):
         root = self.copy()

@@ -642,12 +642,22 @@ struct RowRuns {
   // The rows that, given directly and undone, leave the stage as it was
   // made (else an abandoned lockout, compared with that, would pass for
   // right): every row, one that changes the stage with no step failing
-  // (Every); every row that makes a step (Stepped); every row held back in
-  // a lockout that makes a step (HeldBack: the class table's setters that
-  // store at once keep no record, by their definition, and a format given
-  // whole keeps records only of the pictures it sets on its way; a label's
-  // move and a symbol's first rectangle follow a gesture with none).
-  enum Undo { Every, Stepped, HeldBack } undo = Stepped;
+  // (Every); every row that makes a step (Stepped), whether it holds its
+  // change back in a lockout or stores it at once and records it (a link's
+  // inversion, a deletion, a copy); but, in either, the rows named in
+  // `undoneInPart`.
+  enum Undo { Every, Stepped } undo = Stepped;
+  // The rows (by name, or by the name their family's rows begin with,
+  // before a space and the value they give) whose step, by their
+  // definition, keeps records of only part of what they change, each with
+  // the reason: left out of the check above. (A setter that stores at once
+  // with no record makes no step and is not checked.)
+  std::map<std::string, std::string> undoneInPart = {};
+  bool UndoneInPart(const std::string& row) const {
+    for (const auto& [name, reason] : undoneInPart)
+      if (row == name || row.rfind(name + " ", 0) == 0) return true;
+    return false;
+  }
   // A dump of the stage after each call of a row, so that the objects it
   // makes stay in the stage's dumps from then on, wherever they go.
   bool dumpAfterCall = false;
@@ -673,7 +683,7 @@ struct RowResult {
 //   undone and redone against the same given directly, each in a step of its
 //   own, and abandoned against those given and undone;
 // - given directly and undone, leaves the stage as it was made, where the
-//   family asks it to (RowRuns::undo).
+//   family asks it to (RowRuns::undo, RowRuns::undoneInPart).
 class RowRunner {
  public:
   explicit RowRunner(StageMaker make, RowRuns runs = {}) : m_make(std::move(make)), m_runs(std::move(runs)) {}
@@ -714,8 +724,7 @@ class RowRunner {
       SCOPED_TRACE(kAlone[static_cast<int>(out.way)]);
       const Played direct = Compare({Call(row, turn)});
       out.given = direct.made;
-      if (m_runs.undo == RowRuns::Every ||
-          (direct.steps > 0 && (m_runs.undo == RowRuns::Stepped || out.way == Way::HeldBack))) {
+      if ((m_runs.undo == RowRuns::Every || direct.steps > 0) && !m_runs.UndoneInPart(row.name)) {
         EXPECT_EQ(DumpDifference(AsMade(), direct.undone), "") << "given directly and undone";
       }
     }

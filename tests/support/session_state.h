@@ -6,10 +6,11 @@
 // tracker reached (objects a step deleted stay in the comparison, as
 // deleted). Per object it keeps the deleted mark, every attribute its class
 // describes, every dynamic member, every collection in order, and for a
-// symbol its rectangle, visibility, owner, link ends and links. Diff names
-// the first differences in words. A snapshot taken like an earlier one
-// shares that one's record of every object that has not changed, so that a
-// history of snapshots costs what its steps change.
+// symbol its rectangle, visibility, owner, link ends and links (in the
+// order of attachment). Diff names the first differences in words. A
+// snapshot taken like an earlier one shares that one's record of every
+// object that has not changed, so that a history of snapshots costs what
+// its steps change.
 #pragma once
 
 #include <algorithm>
@@ -38,7 +39,7 @@ class SessionState {
     bool hidden = false;
     IUnknown* owner = nullptr;
     SRepObject* ends[2] = {nullptr, nullptr};
-    std::set<SRepObject*> links;
+    std::vector<SRepObject*> links;  // in the order of attachment
     friend bool operator==(const Object&, const Object&) = default;
   };
   std::map<SRepObject*, std::shared_ptr<const Object>> objects;
@@ -105,7 +106,7 @@ class SessionState {
       if (w.owner != g.owner) note(o, "owner");
       for (int e = 0; e < 2; ++e)
         if (w.ends[e] != g.ends[e]) note(o, "link end " + std::to_string(e) + " " + Name(w.ends[e]) + " != " + Name(g.ends[e]));
-      if (w.links != g.links) note(o, "links held");
+      if (w.links != g.links) note(o, "links held [" + Names(w.links) + "] != [" + Names(g.links) + "]");
     }
     for (const auto& [o, g] : got.objects)
       if (!want.objects.count(o) && !g->deleted) note(o, "extra object");
@@ -144,7 +145,7 @@ class SessionState {
             out << Name(o) << " end " << e << " " << Name(b) << " does not hold the link\n";
         }
       }
-      const SComBag<ISSymLink>& links = sym->GetLinks();
+      const SUnsortedComBag<ISSymLink>& links = sym->GetLinks();
       for (int i = 0; i < links.GetCount(); ++i) {
         auto* l = dynamic_cast<SSymLinkBase*>(SSymBase::FromInterface(links.GetAt(i)));
         if (!l || l->IsDeleted()) {
@@ -222,8 +223,8 @@ class SessionState {
       s.hidden = sym->IsHidden() != 0;
       SComOut<ISSymOwner> owner;
       if (sym->GetOwner(&owner) == S_OK && owner) s.owner = SRepObject::FromInterface(owner.Get());
-      const SComBag<ISSymLink>& links = sym->GetLinks();
-      for (int i = 0; i < links.GetCount(); ++i) s.links.insert(SSymBase::FromInterface(links.GetAt(i)));
+      const SUnsortedComBag<ISSymLink>& links = sym->GetLinks();
+      for (int i = 0; i < links.GetCount(); ++i) s.links.push_back(SSymBase::FromInterface(links.GetAt(i)));
       if (auto* link = dynamic_cast<SSymLinkBase*>(o))
         for (int e = 0; e < 2; ++e) {
           SComOut<ISSymbol> end;

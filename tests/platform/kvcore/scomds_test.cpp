@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvcore/scomds.h"
@@ -349,6 +350,75 @@ TEST(SUnsortedComBagTest, IteratesInInsertionOrder) {
     EXPECT_EQ(objs[0].Refs(), 0);
   }
   for (Obj& o : objs) EXPECT_EQ(o.Refs(), 0);
+}
+
+// Every position the bag answers is one of its order, whatever the members'
+// addresses: a walk by index meets them as a walk by iterator does. Filled
+// in descending and in scrambled address order, past the size where the
+// bag part keeps an unsorted run.
+TEST(SUnsortedComBagTest, EveryPositionIsOneOfTheOrder) {
+  constexpr int kObjects = 150;
+  std::vector<Obj> objs(kObjects);
+  const std::vector<std::pair<const char*, int>> fills{{"descending addresses", -1}, {"scrambled", 61}};
+  for (const auto& [name, step] : fills) {
+    SCOPED_TRACE(name);
+    {
+      SUnsortedComBag<ISym> bag(4, 4);
+      std::vector<ISym*> expected;
+      for (int i = 0; i < kObjects; ++i) {
+        const int at = step < 0 ? kObjects - 1 - i : (i * step) % kObjects;
+        expected.push_back(P(objs[static_cast<std::size_t>(at)]));
+        ASSERT_EQ(bag.Add(expected.back()), 1);
+      }
+      ASSERT_EQ(bag.Add(expected[5]), 0);  // present: its place stays
+      auto check = [&](const SUnsortedComBag<ISym>& b, const std::vector<ISym*>& want) {
+        ASSERT_EQ(b.GetCount(), static_cast<int>(want.size()));
+        for (int i = 0; i < b.GetCount(); ++i) {
+          const auto w = want[static_cast<std::size_t>(i)];
+          EXPECT_EQ(b.GetAt(i), w) << i;
+          EXPECT_EQ(b[i], w) << i;
+          EXPECT_EQ(b.GetData()[i], w) << i;
+          EXPECT_EQ(b.Find(w), i);
+          EXPECT_EQ(b.IndexOf(w), i);
+          EXPECT_TRUE(b.Contains(w));
+        }
+        EXPECT_EQ(std::vector<ISym*>(b.begin(), b.end()), want);
+        EXPECT_EQ(b.GetAt(b.GetCount()), nullptr);
+        EXPECT_EQ(b.GetAt(-1), nullptr);
+      };
+      check(bag, expected);
+      // Removed from the middle: the others keep their order.
+      ISym* middle = expected[70];
+      ASSERT_TRUE(bag.Remove(middle));
+      EXPECT_FALSE(bag.Remove(middle));
+      expected.erase(expected.begin() + 70);
+      Obj outsider;
+      EXPECT_EQ(bag.Find(middle), bag.GetCount());
+      EXPECT_EQ(bag.IndexOf(P(outsider)), -1);
+      check(bag, expected);
+      // Put back at a place of the order; out of range appends; a member
+      // given a place keeps its own.
+      ASSERT_EQ(bag.InsertAt(3, middle), 1);
+      expected.insert(expected.begin() + 3, middle);
+      ASSERT_EQ(bag.InsertAt(1, expected[10]), 0);
+      check(bag, expected);
+      ASSERT_TRUE(bag.Remove(middle));
+      ASSERT_EQ(bag.InsertAt(bag.GetCount() + 5, middle), 1);
+      expected.erase(expected.begin() + 3);
+      expected.push_back(middle);
+      check(bag, expected);
+      // Copies and assignments keep the order.
+      const SUnsortedComBag<ISym> copy(bag);
+      check(copy, expected);
+      SUnsortedComBag<ISym> assigned;
+      assigned.Add(P(outsider));
+      assigned = bag;
+      check(assigned, expected);
+      EXPECT_EQ(outsider.Refs(), 0);
+      for (const Obj& o : objs) EXPECT_EQ(o.Refs(), 3);
+    }
+    for (const Obj& o : objs) EXPECT_EQ(o.Refs(), 0);
+  }
 }
 
 TEST(SComMapTest, SetAtOwnsOneReferencePerValue) {

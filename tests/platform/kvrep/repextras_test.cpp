@@ -69,6 +69,30 @@ TEST_F(RepTest, ShortcutsStandForTheirTarget) {
   EXPECT_EQ(nullptr, SRepDialogMap::Find(b));
 }
 
+// An object whose dialog is listed stays alive until the entry goes, even
+// past its session: a new object never takes its address and meets the old
+// object's dialog.
+TEST_F(RepTest, DialogMapEntryKeepsItsObject) {
+  int dlg = 0;
+  auto* first = new SRepSession();
+  first->AddRef();
+  TNode* listed = NewNode(first);
+  SRepDialogMap::Add(listed, &dlg);
+  listed->Release();
+  first->Release();  // the session ends; the entry still holds its object
+  EXPECT_EQ(&dlg, SRepDialogMap::Find(listed));
+  auto* second = new SRepSession();
+  second->AddRef();
+  for (int i = 0; i < 16; ++i) {
+    TNode* fresh = NewNode(second);
+    EXPECT_EQ(nullptr, SRepDialogMap::Find(fresh)) << i;
+    fresh->Release();  // the session holds it
+  }
+  SRepDialogMap::Add(listed, nullptr);  // removes the entry and lets the object go
+  EXPECT_EQ(nullptr, SRepDialogMap::Find(listed));
+  second->Release();
+}
+
 // Where a shortcut's target lies: the packages between the model and the
 // target, all of them or the nearest; nothing for the model itself, for
 // objects that are not shortcuts and for a target that is gone.

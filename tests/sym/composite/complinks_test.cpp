@@ -158,6 +158,33 @@ TEST_F(SetLinks, PlainContainerDrawsTheSetLinksThenTheLinksFromBelowThenTheBoxes
   (void)hidden;
 }
 
+// Two links found through one member are redrawn in the diagram's stacking
+// order, whichever of them lies first in memory: both arrangements.
+TEST_F(SetLinks, LinksOfOneMemberAreRedrawnInTheDiagramsOrder) {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    SSymRectangle* a = Shape(SSymRect(1000, 2000, 2000, 1000));
+    SSymRectangle* b = Shape(SSymRect(5000, 2000, 6000, 1000));
+    SSymRectangle* c = Shape(SSymRect(5000, 5000, 6000, 4000));
+    SSymLinkBase* toB = Line(a, b, {1500, 1500}, {5500, 1500});
+    SSymLinkBase* toC = Line(a, c, {1500, 1800}, {5500, 4500});
+    SSymRectangle* container = Shape(SSymRect(0, 10000, 10000, 0));
+    // Both below the container, in the order the case asks.
+    SSymLinkBase* lower = swapped ? toC : toB;
+    SSymLinkBase* upper = swapped ? toB : toC;
+    Diagram()->MoveTo(lower->Sym(), 0);
+    Diagram()->MoveTo(upper->Sym(), 1);
+    ASSERT_LT(Diagram()->GetPos(upper->Sym()), Diagram()->GetPos(container->Sym()));
+    SUnsortedComBag<ISSymbol> set = SetOf({a, b, c});
+    std::vector<std::string> want = Over(lower, 1, container->Sym());
+    Append(want, Over(upper, 1, container->Sym()));
+    Append(want, Drawn(a));
+    Append(want, Drawn(b));
+    Append(want, Drawn(c));
+    EXPECT_EQ(Run(set, container->Sym()), want);
+  }
+}
+
 TEST_F(SetLinks, ContainerOutsideAnyDiagramDrawsNothing) {
   SSymRectangle* a = Shape(SSymRect(1000, 2000, 2000, 1000));
   SSymRectangle* b = Shape(SSymRect(5000, 2000, 6000, 1000));

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "sym/diagram/symview.h"
 #include "win/winuser.h"
+#include "support/alloc_history.h"
 #include "support/recording_canvas.h"
 #include "support/swim_fixture.h"
 #include "support/swimgroup_fixture.h"
@@ -181,6 +183,32 @@ TEST_F(SwimPoolMoveGroups, MovedGroupOfAParentGroupedPoolIsDissolved) {
   EXPECT_TRUE(SRepAreSameObjects(members[1], b->Sym()));
   EXPECT_FALSE(a->IsDeleted());
   EXPECT_FALSE(b->IsDeleted());
+}
+
+// Lanes at one place along the pools enter in model order (that of the pool
+// first in the diagram first), wherever they lie in memory.
+TEST_F(SwimPoolMoveGroups, MovedLanesAtOnePlaceEnterInModelOrder) {
+  for (unsigned seed = 0; seed <= 5; ++seed) {
+    SCOPED_TRACE(seed);
+    std::optional<TAllocHistory> history;
+    if (seed > 0) history.emplace(seed);
+    FreshDiagram();
+    SSymSwimLane* pool = NewPool(SSymRect(0, 20000, 3000, 0), 1);
+    NewLane(pool->Obj(), SSymRect(0, 20000, 3000, 0));
+    SSymSwimLane* first = NewPool(SSymRect(10000, 20000, 13000, 0), 1);
+    SSymSwimLane* second = NewPool(SSymRect(10000, 50000, 13000, 30000), 1);
+    TGroupLane* a = NewLane(first->Obj(), SSymRect(10000, 20000, 13000, 0));
+    TGroupLane* b = NewLane(second->Obj(), SSymRect(10000, 50000, 13000, 30000));
+    ASSERT_EQ(Rect(a->Sym()).x1, Rect(b->Sym()).x1);
+    SComBag<ISSymbol> moved;
+    moved.Add(b->Sym());
+    moved.Add(a->Sym());
+    SSymSwimReparentMovedSymbolsToLane(moved, SSymPoint(50000, 10000), pool);
+    const std::vector<ISSymbol*> members = MembersOf(pool->Obj());
+    const auto at = [&](TGroupLane* l) { return std::find(members.begin(), members.end(), l->Sym()) - members.begin(); };
+    ASSERT_LT(at(b), static_cast<std::ptrdiff_t>(members.size()));
+    EXPECT_EQ(at(b), at(a) + 1);
+  }
 }
 
 // Lanes moved together into a pool enter it in their order along the pool,

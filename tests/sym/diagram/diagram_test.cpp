@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kvlib/suserregistry.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symclassreg.h"
+#include "support/alloc_history.h"
 #include "support/diagram_fixture.h"
 #include "support/temp_files.h"
 
@@ -194,6 +196,31 @@ TEST_F(DiagramTest, ViewsOutOfRangeAnswerNull) {
   d->RemoveView(&a);
   d->RemoveView(&b);
   EXPECT_EQ(d->RedrawAllViews(), 1);  // no view
+}
+
+// The windows keep the order they were bound in, wherever they lie in
+// memory: the first is the one bound longest of those still bound (text
+// is measured on it, and a lane's selection is asked of it).
+TEST_F(DiagramTest, WindowsKeepTheOrderTheyWereBoundIn) {
+  SSymDiagram* d = NewDiagram<SSymDiagram>();
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    TAllocHistory history(seed);
+    std::vector<std::unique_ptr<SSymView>> views;
+    for (int i = 0; i < 4; ++i) {
+      views.push_back(std::make_unique<SSymView>());
+      d->AddView(views.back().get());
+    }
+    ASSERT_EQ(d->GetViewCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d->GetView(i), views[static_cast<std::size_t>(i)].get()) << i;
+    EXPECT_EQ(d->GetFirstView(), views[0].get());
+    d->RemoveView(views[0].get());
+    EXPECT_EQ(d->GetFirstView(), views[1].get());
+    d->AddView(views[0].get());  // bound again: the last now
+    EXPECT_EQ(d->GetView(3), views[0].get());
+    for (const auto& v : views) d->RemoveView(v.get());
+    EXPECT_EQ(d->GetViewCount(), 0);
+  }
 }
 
 TEST_F(DiagramTest, OwnerRelayIsOneObjectWhileHeld) {

@@ -2,6 +2,7 @@
 
 #include "kvcore/sexceptiondlg.h"
 #include "kvcore/sregistry.h"
+#include "support/address_reuse.h"
 #include "support/diagram_fixture.h"
 
 namespace {
@@ -218,4 +219,29 @@ TEST_F(DispPrefTest, CompositeViewMenuOnlyForComposites) {
   EXPECT_EQ(flag, 0);
   ISRepObject* out = nullptr;
   EXPECT_EQ(SSymDispPref(nullptr).GetDiagram(&out), E_POINTER);
+}
+
+// Preferences lent to a diagram and never taken back go with it: a diagram
+// made later where it lay reads its own.
+TEST_F(DispPrefTest, ALoanEndsWithItsDiagram) {
+  auto make = [this] {
+    auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));  // not held by the session
+    d->AddRef();
+    return d;
+  };
+  auto drop = [](TPrefDiagram* d) { d->Release(); };
+  SSymDispPref lent;
+  TPrefDiagram* gone = make();
+  SSymAttachDispPref(gone->Diagram(), &lent);
+  EXPECT_EQ(SSymGetDispPrefPtr(gone->Diagram()), &lent);
+  const void* where = gone;
+  drop(gone);
+  TPrefDiagram* next = MadeWhere(where, make, drop);
+  EXPECT_EQ(SSymGetDispPrefPtr(next->Diagram()), next->GetDispPrefPtr());
+  EXPECT_NE(SSymGetDispPrefPtr(next->Diagram()), &lent);
+  // A loan taken back leaves the diagram's own.
+  SSymAttachDispPref(next->Diagram(), &lent);
+  SSymAttachDispPref(next->Diagram(), nullptr);
+  EXPECT_EQ(SSymGetDispPrefPtr(next->Diagram()), next->GetDispPrefPtr());
+  drop(next);
 }

@@ -120,13 +120,27 @@ std::vector<CopyRow> CopyRows() {
   };
 }
 
-// The copy handed back, as text: its rectangle and what it holds (the
-// symbols it owns, in order, with theirs).
+// The copy handed back, as text: its rectangle, the ends a link's copy
+// stores (not as a lockout would answer them: as they are, so that ends the
+// lockout still holds back show), and what it holds (the symbols it owns, in
+// order, with theirs).
 std::string CopyText(ISRepObject* made) {
   auto* copy = dynamic_cast<SSymBase*>(SRepObject::FromInterface(made));
   if (!copy) return "no symbol";
   std::ostringstream out;
   canonical_dump_detail::Rect(out, copy->m_rect);
+  if (auto* link = dynamic_cast<SSymLinkBase*>(copy)) {
+    SCurrentContextChange outside(made, nullptr);
+    for (int end = 0; end < 2; ++end) {
+      SComOut<ISSymbol> at;
+      link->GetAttachSym(end, &at);
+      out << " end " << end << " ";
+      if (at)
+        canonical_dump_detail::Rect(out, at->GetClipRect(0, 0));
+      else
+        out << "none";
+    }
+  }
   TObjectNames names;
   return out.str() + "\n" + CanonicalDump(copy, names);
 }

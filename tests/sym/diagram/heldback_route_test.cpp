@@ -6,8 +6,9 @@
 // given directly (routed a second time from that route, the link took
 // another shape), its undo and redo give back what theirs give, and an
 // abandoned lockout makes no step and leaves what the call given directly
-// and undone leaves (the points as they were; a style or a point stored at
-// once has no record, and stays).
+// and undone leaves (the points as they were; a style stored at once has no
+// record, and stays; an end's point is kept with the course it changes, and
+// goes back with it).
 #include "heldback_rows.h"
 
 using namespace heldback;
@@ -170,6 +171,95 @@ TEST_F(RouteScenes, AnAttachPointInALockoutRoutesTheLinkAsGivenDirectly) {
   }
 }
 
+namespace {
+
+// What keeps the scene's link from being whole: an end off the symbol it is
+// attached to, a point outside the link's rectangle ("" when whole).
+std::string LinkFaults(Scene& s) {
+  auto* link = dynamic_cast<SSymLinkBase*>(s.symbol);
+  if (!link) return "no link";
+  std::string out;
+  SSymRect rect = link->m_rect;
+  rect.Normalize();
+  for (int i = 0; i < link->ListPt.GetCount(); ++i)
+    if (!rect.PtInRect(link->ListPt[i])) out += "point " + std::to_string(i) + " outside the rectangle; ";
+  for (int end = 0; end < 2; ++end) {
+    SComOut<ISSymbol> at;
+    SSymPoint p;
+    if (link->GetAttachSym(end, &at) != S_OK || !at || link->GetAttachPoint(p, end) != S_OK) {
+      out += "end " + std::to_string(end) + " unattached; ";
+      continue;
+    }
+    SSymRect on = at->GetClipRect(0, 0);
+    on.Normalize();
+    if (!on.PtInRect(p)) out += "end " + std::to_string(end) + " off its symbol; ";
+  }
+  return out.empty() ? out : out + "points " + PointsOf(s);
+}
+
+}  // namespace
+
+// The link a user met: box B moved down in one step, then the link's end on
+// B given a point on B's new bottom in a second (by the face's form for one
+// end, or by the class's for every end on B), then undone. With corners
+// the second step kept the route it computed but not the end, and its undo
+// left the link between the two courses, its end outside its rectangle;
+// straight, the point kept no record, and the undo was the move's. Now,
+// whatever the corner style, each undo gives back the scene the step
+// before left, the link whole, and each redo the one the step left; an end
+// given its point in a lockout, after the move, leaves what it leaves given
+// directly, undone and redone too.
+TEST_F(RouteScenes, AnEndGivenAPointAfterAMoveIsUndoneWhole) {
+  const Change moveB = [](Scene& s) { s.ends[1]->MoveBy(SSymSize(0, 6000), 1); };
+  // The face's form for one end, and the class's for every end on B.
+  const std::pair<const char*, Change> forms[] = {
+      {"the end's point", AttachPoint(1, SSymPoint(13200, 6000))},
+      {"the point of every end on B", [](Scene& s) {
+         EXPECT_EQ(
+             dynamic_cast<SSymLinkBase*>(s.symbol)->SetAttachPoint(s.ends[1]->Linkable(), SSymPoint(13200, 6000), 1),
+             S_OK);
+       }}};
+  for (const auto& [form, pointOnB] : forms)
+    for (LONG style : kStyles) {
+      SCOPED_TRACE(std::string(form) + ", corner style " + std::to_string(style));
+      m_prepare = [style](Scene& s) { SComWrap<ISSymLine>(s.symbol->Sym())->SetLineStyle(style, 1); };
+      auto scene = Place();
+      EXPECT_EQ(PointsOf(*scene), "4800,1800 12000,1800");
+      std::vector<std::string> states{scene->Now()};
+      for (const Change& change : {moveB, pointOnB}) {
+        {
+          SRepCreateContext step(scene->Session());
+          change(*scene);
+        }
+        EXPECT_EQ(LinkFaults(*scene), "");
+        states.push_back(scene->Now());
+      }
+      EXPECT_EQ(scene->ends[1]->m_rect, SSymRect(12000, 9600, 16800, 6000));
+      SSymPoint end;
+      SComWrap<ISSymLink>(scene->symbol->Sym())->GetAttachPoint(end, 1);
+      EXPECT_EQ(end, SSymPoint(13200, 6000));
+      EXPECT_EQ(scene->Steps(), 2) << "the end's point made no step";
+      if (scene->Steps() != 2) continue;
+      for (int i = 2; i > 0; --i) {
+        SCOPED_TRACE("undone to step " + std::to_string(i - 1));
+        ASSERT_EQ(scene->Rep()->Undo(), S_OK);
+        EXPECT_EQ(LinkFaults(*scene), "");
+        EXPECT_EQ(DumpDifference(states[i - 1], scene->Now()), "");
+      }
+      for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE("redone to step " + std::to_string(i));
+        ASSERT_EQ(scene->Rep()->Redo(), S_OK);
+        EXPECT_EQ(LinkFaults(*scene), "");
+        EXPECT_EQ(DumpDifference(states[i], scene->Now()), "");
+      }
+      m_prepare = [style, moveB](Scene& s) {
+        SComWrap<ISSymLine>(s.symbol->Sym())->SetLineStyle(style, 1);
+        moveB(s);
+      };
+      ExpectRoutedOnce(pointOnB);
+    }
+}
+
 // An inversion refused (the link has lost an end) changes nothing: in a
 // lockout it leaves what the lockout holds back pending, nothing made and
 // nothing stored (it made the held-back changes before it looked at its
@@ -199,7 +289,8 @@ TEST_F(RouteScenes, ARefusedInversionLeavesWhatALockoutHoldsBackPending) {
 // with corners ends on. Each row, called in a lockout behind held-back
 // changes, holds its change back or makes them before it stores anything;
 // applied alone it leaves what it leaves given directly, undone and redone
-// too, and abandoned what it leaves undone.
+// too, and abandoned what it leaves undone; given directly and undone, it
+// leaves the stage as made (but those of kUndoneInPart).
 TEST_F(RouteScenes, EveryRowOfTheTableKeepsItsPlaceOnALinkWithBends) {
   const struct {
     const char* name;
@@ -223,7 +314,9 @@ TEST_F(RouteScenes, EveryRowOfTheTableKeepsItsPlaceOnALinkWithBends) {
     SCOPED_TRACE(stage.name);
     m_cls = stage.cls;
     m_prepare = stage.prepare;
-    RowRunner runner(Maker(), {.everyRowApplies = false, .everyRowChanges = false, .undo = RowRuns::HeldBack});
+    RowRunner runner(
+        Maker(),
+        {.everyRowApplies = false, .everyRowChanges = false, .undo = RowRuns::Stepped, .undoneInPart = kUndoneInPart});
     runner.Run(SettersOf(*Place()));
   }
 }
@@ -296,7 +389,9 @@ class LinkStages : public HeldBackScenes {
   void RunOn(const std::vector<LinkStage>& stages, const std::vector<Row>& rows) {
     for (const LinkStage& stage : stages) {
       SCOPED_TRACE(stage.name);
-      RowRunner runner(MakerOf(stage), {.everyRowChanges = false, .undo = RowRuns::HeldBack, .beside = stage.beside});
+      RowRunner runner(
+          MakerOf(stage),
+          {.everyRowChanges = false, .undo = RowRuns::Stepped, .undoneInPart = kUndoneInPart, .beside = stage.beside});
       {
         const std::unique_ptr<Stage> made = MakerOf(stage)();
         std::set<SRepObject*> seen;
@@ -367,4 +462,45 @@ TEST_F(LinkStages, ALinkOnARestyledLinkFollowsItInALockoutAsGivenDirectly) {
   for (const auto& [name, prepare] : LinkShapes())
     stages.push_back({name, SYMCLS_SSymLinkSym, prepare, LinkFromApartOntoIt, {kMoveA, kMoveApart}});
   RunOn(stages, rows);
+}
+
+// A rectangle given to a link as its attribute beside a held-back move of
+// its end box A, in both orders, on every shape of the link: a rectangle
+// read from the link and given back moved and widened, as a host does, and
+// the class test's value. Applied, the lockout leaves what the same calls
+// given directly leave, undone and redone too; abandoned, what they leave
+// undone; and the link's rectangle holds its points. (Read in the lockout
+// before the move had made the link follow, the rectangle given back left
+// the link with corners a rectangle that missed its first point once the
+// lockout applied: (-2574,8988,3851,5712) against (-3174,8988,3851,4812)
+// given directly.)
+TEST_F(LinkStages, ARectangleGivenToALinkKeepsItsPlaceBesideAHeldBackMoveOfItsEnd) {
+  m_cls = SYMCLS_SSymLinkSym;
+  const std::string attribute = std::string("attribute ") + InfoOf(SymAttr::ClipRect).code;
+  const std::vector<Row> rows = {
+      {attribute + " as read, moved and widened",
+       [](Scene& s, int t) {
+         SSymRect r = s.symbol->Sym()->GetClipRect(0, 0);
+         r.x1 += 300;
+         r.y1 += 300;
+         r.x2 += 1650 + 600 * t;
+         r.y2 += 300;
+         EXPECT_TRUE(SUCCEEDED(s.symbol->SetAttribute(SymAttr::ClipRect, SSymBase::RectValue(r))));
+       }},
+      RowOf(SettersOf(*Place()), attribute)};
+  std::vector<LinkStage> stages;
+  for (const auto& [name, prepare] : LinkShapes())
+    stages.push_back({name, SYMCLS_SSymLinkSym, prepare, nullptr, {kMoveA}});
+  RunOn(stages, rows);
+  // The user's case, applied: the link with corners is whole.
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::unique_ptr<Stage> made = MakerOf(stages[2])();
+    auto& scene = static_cast<Scene&>(*made);
+    SRepLockoutContext lockout(scene.Session());
+    kMoveA.change(scene);
+    row.call(scene, 1);
+    ASSERT_EQ(lockout.Apply(), S_OK);
+    EXPECT_EQ(LinkFaults(scene), "");
+  }
 }

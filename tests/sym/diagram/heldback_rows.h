@@ -6,6 +6,8 @@
 // kit's runner of rows.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "support/heldback_scene.h"
@@ -19,5 +21,20 @@ std::vector<Setter> SymbolRows(const SString& png);
 std::vector<Setter> OwnerRows(const SString& png);
 // The diagram, its picture files and its display preferences.
 std::vector<Setter> DiagramRows(const SString& png);
+
+// The rows of the table whose step given directly keeps records of only part
+// of what they change, by their definition (see RowRuns::undoneInPart); all
+// the others that make a step, held back in a lockout or stored at once, are
+// undone against the stage as made.
+inline const std::map<std::string, std::string> kUndoneInPart = {
+    {"ISSymbol::SetFormat", "stored at once; its step keeps only the pictures it sets on its way"},
+    {"ISSymbol::CopySymAttributes", "as ISSymbol::SetFormat: the format copied is stored at once"},
+    {"ISSymLine::SetLineStyle", "the style is stored at once; its step keeps the route it gives a link with bends"},
+    {"ISSymSubSink::OnSubSymMove", "the label's move is the gesture's; its step keeps the offset the line keeps"},
+    {"ISSymDiagram::AttachSymbol", "the diagram's page set-up, made when first asked for, is stored with no record"},
+    {"ISSymDiagram::GetPageSetup", "as ISSymDiagram::AttachSymbol"},
+    {"ISSymDiagram::V6PageSetup", "as ISSymDiagram::AttachSymbol"},
+    {"ISSymDiagram::Print", "as ISSymDiagram::AttachSymbol"},
+};
 
 }  // namespace heldback

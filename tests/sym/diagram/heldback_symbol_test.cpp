@@ -145,7 +145,8 @@ class SymbolScenes : public HeldBackScenes {
   Way ExpectInItsPlace(const std::string& name, const Change& heldBack) {
     return RowRunner(Maker(), {.turn = RowRuns::One,
                                .everyRowChanges = false,
-                               .undo = RowRuns::HeldBack,
+                               .undo = RowRuns::Stepped,
+                               .undoneInPart = kUndoneInPart,
                                .beside = {Beside("the held-back change", heldBack)}})
         .Run(RowOf(SymbolRows(m_png), name))
         .way;

@@ -5,8 +5,9 @@
 // methods of its own by tests/scripts/check_face_methods_test.py) checks
 // that every method every face of the library declares (and every face of
 // the platform a class of the library implements) has its row in a row
-// table of a heldback*_test.cpp file of this folder, or its place, with the
-// reason, in heldback_places*.h. Each row is found out, by calling it in a lockout, to
+// table of a heldback*_test.cpp file of this folder that a test runs through
+// the test kit's runner, or its place, with the reason, in
+// heldback_places*.h. Each row is found out, by calling it in a lockout, to
 // hold its change back or to store it at once; one that stores at once must
 // first make what the lockout holds back, so that the held-back changes land
 // before it as they do when the same setters are given directly. The rows of
@@ -174,9 +175,11 @@ class HeldBack : public HeldBackScenes, public ::testing::WithParamInterface<int
 // held back, before it stored anything. Every setter that applies to the
 // class, applied alone, leaves what it leaves given directly, and abandoned
 // alone leaves nothing (one that changes nothing in the lockout must change
-// nothing given directly); one held back in the lockout, given directly
-// and undone, leaves the scene as it was made (one that stores at once keeps
-// no record). Then every setter that stores at once beside the first setter
+// nothing given directly); every one that makes a step, held back in the
+// lockout or stored at once (a link's inversion, an end's point), given
+// directly and undone, leaves the scene as it was made, but those whose step
+// keeps records of part of their change by their definition (kUndoneInPart;
+// one that stores at once with no record makes no step). Then every setter that stores at once beside the first setter
 // that holds its change back and meets it (the two given directly leave
 // another scene in the other order), before it and after it: the applied
 // lockout leaves the scene as the same setters given directly, each in a
@@ -188,7 +191,9 @@ TEST_P(HeldBack, EverySetterKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   const std::vector<Setter> rows = SettersOf(*probe);
   probe.reset();
   const std::size_t n = rows.size();
-  RowRunner runner(Maker(), {.everyRowApplies = false, .everyRowChanges = false, .undo = RowRuns::HeldBack});
+  RowRunner runner(
+      Maker(),
+      {.everyRowApplies = false, .everyRowChanges = false, .undo = RowRuns::Stepped, .undoneInPart = kUndoneInPart});
   const std::string& fresh = runner.AsMade();
   std::vector<std::set<std::pair<int, int>>> touched(n);
   std::vector<std::size_t> heldBack, atOnce;

@@ -476,5 +476,38 @@ TEST_F(HeldBackWindow, WhatAPasteOrADropBuildsFromADataSourceIsAsGivenDirectly) 
   ExpectRowsInTheirPlace(WindowMaker(), DataSourceRows(), runs);
 }
 
+// A window's first paint of a link's label, given after the window last
+// painted (a label grows to its text as it first draws), beside a held-back
+// move of the box the link joins and a held-back bend of the link, in both
+// orders: applied, the lockout leaves the label where the same calls given
+// directly leave it, undone and redone too; abandoned, what they leave
+// undone. (Painted in the lockout after the move or the bend, the label grew
+// beside the line where it lay before them, and once applied stood up to
+// half its growth away from where given directly: (3153,2502,6152,1329)
+// against (2823,2402,5822,1229).)
+TEST_F(HeldBackWindow, ALabelsFirstPaintInALockoutLeavesItWhereGivenDirectly) {
+  const StageMaker make = [this]() -> std::unique_ptr<Stage> {
+    auto stage = std::make_unique<WindowStage>(m_frame, m_png, m_otherPng);
+    stage->Prepare([](Scene& s) {
+      SSymBase::FromInterface(static_cast<WindowStage&>(s).LinkSym())
+          ->SetAttribute(SymAttr::CtrText, SRepVariant::Text(SString(u"Orders and the billing of every order")));
+    });
+    return stage;
+  };
+  const Row paint{"a first paint of the link's label", [](WindowStage& s, int) {
+                    ::InvalidateRect(s.view->GetSafeHwnd(), nullptr, TRUE);
+                    ::UpdateWindow(s.view->GetSafeHwnd());
+                  }};
+  RowRuns runs{
+      .turn = RowRuns::One,
+      .beside = {
+          Beside("a held-back move of the linked box", [](WindowStage& s) { s.linked->MoveBy(SSymSize(0, 600), 1); }),
+          Beside("a held-back bend of the link", [](WindowStage& s) {
+            SComWrap<ISSymPolyline>(s.LinkSym())
+                ->SetListPt(SSymListPt({SSymPoint(12000, 1800), SSymPoint(8400, 6000), SSymPoint(4800, 1800)}), 1, 0);
+          })}};
+  EXPECT_EQ(RowRunner(make, runs).Run(paint).way, Way::HeldBack);
+}
+
 }  // namespace
 }  // namespace heldback

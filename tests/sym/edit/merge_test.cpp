@@ -7,8 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "support/alloc_history.h"
+#include "support/delete_log.h"
 #include "support/symtest.h"
 #include "sym/edit/symmerge.h"
 #include "sym/edit/symviewedit.h"
@@ -270,6 +273,30 @@ TEST_F(Merge, ARefusedSourceIsDeletedAndNothingIsMerged) {
   EXPECT_TRUE(holder->IsDeleted());
   EXPECT_TRUE(s->IsDeleted());
   EXPECT_TRUE(inner->IsDeleted());
+}
+
+// The objects of a refused source go in the order the source carries them,
+// wherever they lie in memory (made in another order, under other
+// allocation histories).
+TEST_F(Merge, ARefusedSourceGoesInTheOrderItIsCarried) {
+  for (unsigned seed = 0; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    std::optional<TAllocHistory> history;
+    if (seed > 0) history.emplace(seed);
+    std::vector<TSym*> made;
+    for (int i = 0; i < 5; ++i) made.push_back(In<TSym>());
+    TDeleteLog log;
+    std::vector<ISRepObject*> carried;
+    for (int i : {2, 0, 4, 1, 3}) {
+      carried.push_back(made[static_cast<std::size_t>(i)]->Obj());
+      Carry(carried.back());
+      log.Watch(carried.back());
+    }
+    auto m = NewMerge();
+    m->verify = 0;
+    EXPECT_EQ(m->MergeModel(1), 0);
+    EXPECT_EQ(log.order, carried);
+  }
 }
 
 TEST_F(Merge, ASymbolThatStopsTheMergeLeavesWhatWasMerged) {

@@ -125,6 +125,12 @@ class ViewSelect : public SwimFixture {
     std::sort(out.begin(), out.end());
     return out;
   }
+  // The names of a selection's members in selection order.
+  Names InOrder(const SSymSelection& sel) const {
+    Names out;
+    for (int i = 0; i < sel.GetCount(); ++i) out.push_back(NameOf(sel.GetAt(i)));
+    return out;
+  }
   void Select(SSymSelection& sel, const Names& names) {
     for (const auto& n : names) sel.Add(S(n), 0);
   }
@@ -384,21 +390,25 @@ TEST_F(ViewSelect, CommandsForSeveralOrOneSelectedSymbol) {
 
 TEST_F(ViewSelect, TheHelperSwapsTheSelectionAndPutsItBack) {
   SSymSelection& sel = *m_edit->GetSelection();
-  m_edit->SelectSymbol(S("a"), 0);
   m_edit->SelectSymbol(S("tree"), 0);
+  m_edit->SelectSymbol(S("a"), 0);
   {
     SSymSelectionChangeHelper helper(m_edit);
-    SComBag<ISSymbol> other;
+    SComTable<ISSymbol> other;
+    other.Add(S("comp"));
     other.Add(S("b"));
     helper.ChangeSelection(other);
-    EXPECT_EQ(Members(sel), (Names{"b"}));
+    EXPECT_EQ(InOrder(sel), (Names{"comp", "b"}));
+    // A second swap keeps what it found besides, after what was kept first,
+    // and puts everything back in the order kept.
+    helper.EmptySelection();
     helper.RestoreSelection();
-    EXPECT_EQ(Members(sel), (Names{"a", "tree"}));
+    EXPECT_EQ(InOrder(sel), (Names{"tree", "a", "comp", "b"}));
   }
   SSymSelectionChangeHelper none(nullptr);
   none.EmptySelection();
   none.RestoreSelection();
-  EXPECT_EQ(sel.GetCount(), 2);
+  EXPECT_EQ(sel.GetCount(), 4);
 }
 
 // The band is outlined only while the pointer tool serves the window; the

@@ -473,12 +473,11 @@ TEST_F(LinkFollow, ALoopMovedWithItsBoxByTheStepGoesByTheOffset) {
   }
 }
 
-// A box's links follow it in the order of their addresses, which differs
-// from one run to the next. A link the step's move record holds has its end
-// put where it moved (which takes the link ending on it along) whichever of
-// the box's links goes first: the other one's record of its points then
-// lies between the move record and its turn, where it made the end follow
-// the box instead.
+// A box's links follow it in the order they were attached. A link the
+// step's move record holds has its end put where it moved (which takes the
+// link ending on it along) whichever of the box's links goes first: the
+// other one's record of its points then lies between the move record and
+// its turn, where it made the end follow the box instead.
 TEST_F(LinkFollow, ALinkTheStepMovesTakesItsEndAlongWhicheverLinkOnItsBoxGoesFirst) {
   std::string first;
   for (const bool ownFirst : {true, false}) {
@@ -488,12 +487,15 @@ TEST_F(LinkFollow, ALinkTheStepMovesTakesItsEndAlongWhicheverLinkOnItsBoxGoesFir
     SSymRectangle* c = Box(SSymRect(2500, 6000, 3500, 5000));
     SSymLinkBase* x = NewLink<SSymLinkBase>();
     SSymLinkBase* y = NewLink<SSymLinkBase>();
-    auto address = [](SSymLinkBase* l) {
-      return reinterpret_cast<std::uintptr_t>(SComWrap<ISSymLink>(l->Sym()).Get());
-    };
-    if ((address(x) < address(y)) != ownFirst) std::swap(x, y);
-    SSymLinkBase* moved = Join(x, a, b, SSymListPt{{1000, 700}, {5000, 2700}});
-    SSymLinkBase* other = Join(y, a, b, SSymListPt{{1000, 300}, {5000, 2300}});
+    SSymLinkBase* moved = nullptr;
+    SSymLinkBase* other = nullptr;
+    if (ownFirst) {
+      moved = Join(x, a, b, SSymListPt{{1000, 700}, {5000, 2700}});
+      other = Join(y, a, b, SSymListPt{{1000, 300}, {5000, 2300}});
+    } else {
+      other = Join(y, a, b, SSymListPt{{1000, 300}, {5000, 2300}});
+      moved = Join(x, a, b, SSymListPt{{1000, 700}, {5000, 2700}});
+    }
     SSymLinkBase* onLink = Link(c, moved, SSymListPt{{3000, 5000}, {3000, 1700}});
     ASSERT_EQ(a->GetLinks().GetCount(), 2);
     ASSERT_EQ(a->GetLinks().GetAt(0) == SComWrap<ISSymLink>(moved->Sym()).Get(), ownFirst);

@@ -189,6 +189,26 @@ TEST_F(PictureSymbols, OldBlobsWaitForTheirSessionsFixUp) {
   EXPECT_EQ(SSymBitmap::GetPendingCount(), before);
 }
 
+// The fix-up makes the pictures in the order their blobs were read, whatever
+// the symbols' addresses: that order names them (their identifiers count).
+TEST_F(PictureSymbols, FixUpPlacesPicturesInTheOrderRead) {
+  m_session->SetDeferPictures(TRUE);
+  std::vector<SSymBitmap*> symbols;
+  for (int i = 0; i < 4; ++i) symbols.push_back(Bitmap());
+  const int readOrder[] = {2, 0, 3, 1};
+  for (int i : readOrder)
+    symbols[static_cast<std::size_t>(i)]->SetBlobData(SBlob(kvtest::BmpBytes(3 + i, 3, 0xFF102030u + 0x10u * unsigned(i))));
+  m_session->SetDeferPictures(FALSE);
+  const std::size_t before = SPictureManager().GetPictureInfoTable().size();
+  SSymAutoFixSessionBitmapSymbols(Session());
+  const std::vector<SPictureInfo*>& table = SPictureManager().GetPictureInfoTable();
+  ASSERT_EQ(table.size(), before + 4);
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(table[before + k], symbols[static_cast<std::size_t>(readOrder[k])]->GetPicture());
+  }
+}
+
 TEST_F(PictureSymbols, BitmapDrawsAndHitsItsPicture) {
   SSymBitmap* s = Bitmap();
   PictureCanvas canvas;

@@ -11,6 +11,7 @@
 #include "kvcore/smodulestate.h"
 #include "kvcore/sregistry.h"
 #include "kvlib/suserregistry.h"
+#include "support/address_reuse.h"
 #include "support/tools_fixture.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/subobjects/symselsubsym.h"
@@ -315,6 +316,54 @@ TEST_F(PointerTool, ASecondReleaseStartsEditingAfterOneHundredMilliseconds) {
   Click(inB, SMouseFlags::Control);
   RunTimers(500);
   EXPECT_TRUE(m_view->edits.empty());
+}
+
+// The first release on a symbol never edits, also on a symbol that lies in
+// memory where the symbol the tool waits on lay: a window that shows
+// another diagram once the first one's session went takes no symbol of it
+// (one the host selected, then released on once) for the one it waited on.
+TEST_F(PointerTool, TheFirstReleaseOnASymbolMadeWhereTheAwaitedOneLayDoesNotEdit) {
+  const RECT box{40, 40, 140, 140};
+  const SSymPoint in = Area(box).GetCenter();
+  const void* awaited = nullptr;
+  {
+    auto* session = new SRepSession();
+    session->AddRef();
+    auto* other = new SSymDiagram(static_cast<ISRepSession*>(session));
+    other->AddRef();
+    other->SetSession(session);
+    auto* a = new TSym(static_cast<ISRepSession*>(session), Area(box));
+    a->AddRef();
+    a->SetSession(session);
+    other->Add(a->Sym());
+    m_view->SetDiagram(other->Diagram());
+    Click(in);  // selects a and arms
+    ASSERT_EQ(Selected(), std::vector<ISSymbol*>{a->Sym()});
+    EXPECT_EQ(m_view->IsLongClick(), 1);
+    awaited = a;
+    m_view->GetSelection()->Clear(0);
+    m_view->SetDiagram(m_diagram->Diagram());
+    a->Release();
+    other->Release();
+    session->Release();
+  }
+  TSym* c = MadeWhere(
+      awaited,
+      [this, &box] {
+        auto* t = new TSym(static_cast<ISRepSession*>(m_session), Area(box));
+        t->AddRef();
+        return t;
+      },
+      [](TSym* t) { t->Release(); });
+  c->SetSession(m_session);
+  m_diagram->Add(c->Sym());
+  // Selected by the host, then released on once.
+  m_view->GetSelection()->Add(c->Sym(), 1);
+  Click(in);
+  ASSERT_EQ(Selected(), std::vector<ISSymbol*>{c->Sym()});
+  RunTimers(500);
+  EXPECT_TRUE(m_view->edits.empty());
+  c->Release();
 }
 
 TEST_F(PointerTool, EditInPlaceSettingNoInAnyCaseTurnsEditingOff) {
