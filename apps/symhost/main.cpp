@@ -12,22 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/symhost/sheets/arrowheadsheet.h"
-#include "apps/symhost/sheets/compartmentsheet.h"
-#include "apps/symhost/sheets/dialogsheet.h"
-#include "apps/symhost/hostdialogs.h"
 #include "apps/symhost/hostexport.h"
-#include "apps/symhost/hostprint.h"
-#include "apps/symhost/hostviewpng.h"
-#include "apps/symhost/sheets/layoutsheet.h"
-#include "apps/symhost/session/sessionsheet.h"
+#include "apps/symhost/hostjob.h"
 #include "apps/symhost/metadatatotals.h"
-#include "apps/symhost/model/modelsheet.h"
-#include "apps/symhost/sheets/samplesheet.h"
-#include "apps/symhost/samples/samplefreetexts.h"
-#include "apps/symhost/samples/samplelines.h"
-#include "apps/symhost/samples/samplelinks.h"
-#include "apps/symhost/samples/samplepictures.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/sreptypelib.h"
 #include "sym/foundation/sdsym.h"
@@ -225,41 +212,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Run run(stage);
-  using Files = std::vector<SHostExportedFile>;
-  // The four exported files of a diagram.
-  auto exportAs = [](const SHostDiagram& d, const char* base) {
-    return [&d, base](const std::string& folder, Files& written, std::string& error) {
-      return SUCCEEDED(SHostExportDiagram(d, folder, base, written, error)) && error.empty();
-    };
-  };
-  // The picture of the host's sample model: exported, painted by a window, printed.
-  SHostDiagram model;
-  SBuildModelSheet(model);
-  run.Step(exportAs(model, "model"));
-  run.Step([&](const std::string& f, Files& w, std::string& e) { return SHostWriteViewPng(model, f, "model-view", w, e); });
-  run.Step([&](const std::string& f, Files& w, std::string& e) { return SHostPrintDiagram(model, f, "model-print", w, e); });
-  // The model in editing windows: a few symbols selected, and a row of an entity's grid.
-  run.Step([&](const std::string& f, Files& w, std::string& e) { return SHostWriteModelEditPng(model, f, "model-edit", w, e); });
-  // The same model laid out automatically, a panel per layout style.
-  run.Step([&](const std::string& f, Files& w, std::string& e) { return SHostWriteLayoutSheet(f, "layout", w, e); });
-  // An editing session over the model, the window after each step.
-  run.Step([](const std::string& f, Files& w, std::string& e) { return SHostWriteSessionSheet(f, "session", w, e); });
-  // The sample sheet of every style and symbol kind.
-  SHostDiagram diagram;
-  const std::vector<ISSymbol*> symbols = SBuildSampleSheet(diagram);
-  if (verbose) std::printf("symhost: sample diagram of %zu symbols\n", symbols.size());
-  run.Step(exportAs(diagram, "diagram"));
-  run.Step([&](const std::string& f, Files& w, std::string& e) { return SHostWriteViewPng(diagram, f, "diagram-view", w, e); });
-  // The reference sheets: every predefined shape, every arrowhead, compartments.
-  SHostDiagram shapes;
-  SBuildShapeSheet(shapes);
-  run.Step(exportAs(shapes, "shapes"));
-  run.Step([](const std::string& f, Files& w, std::string&) { return SHostWriteArrowheadSheet(f, w); });
-  run.Step([](const std::string& f, Files& w, std::string&) { return SHostWriteCompartmentSheet(f, w); });
-  // What the dialog layer shows: a dialog and a property sheet.
-  run.Step([](const std::string& f, Files& w, std::string& e) { return SHostWriteDialogPictures(f, w, e); });
-  // The dialogs a person meets, one sheet of titled panels.
-  run.Step([](const std::string& f, Files& w, std::string& e) { return SHostWriteDialogSheet(f, w, e); });
+  // The files of the job, staged; published together below.
+  const std::size_t symbols = SHostRunMainJob([&run](const SHostJobWriter& write) { run.Step(write); });
+  if (verbose) std::printf("symhost: sample diagram of %zu symbols\n", symbols);
 
   const std::string folder = out + (out.back() == '/' ? "" : "/");
   if (run.Failed() > 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <set>
 #include <span>
 
@@ -428,14 +429,20 @@ HRESULT SRepCollection::Unadvise(ISRepClassColSink* sink) {
 }
 
 // ---- SRepObject ---------------------------------------------------------------------
-SRepObject::SRepObject(const CLSID& clsid, ISRepSession* session) : m_clsid(clsid) {
+namespace {
+// The last serial given; objects are made on any thread.
+std::atomic<std::uint64_t> g_lastSerial{0};
+std::uint64_t NextSerial() { return g_lastSerial.fetch_add(1, std::memory_order_relaxed) + 1; }
+}  // namespace
+
+SRepObject::SRepObject(const CLSID& clsid, ISRepSession* session) : m_serial(NextSerial()), m_clsid(clsid) {
   // The object knows its session from the start; it joins the session's
   // objects (and the open step) once constructed, through SetSession.
   m_pSession = SRepSession::FromInterface(session);
 }
 
 SRepObject::SRepObject(const SRepObject& source)
-    : ISRepObjectBase(), m_clsid(source.m_clsid), m_dynamic(source.m_dynamic) {}
+    : ISRepObjectBase(), m_serial(NextSerial()), m_clsid(source.m_clsid), m_dynamic(source.m_dynamic) {}
 
 SRepObject::~SRepObject() {
   ReleaseAll();
@@ -1072,6 +1079,11 @@ HRESULT SRepObject::SetReplicationSource(ISRepObject* source) {
   }
   if (old) old->Release();
   return S_OK;
+}
+
+std::uint64_t SRepSerialOf(IUnknown* unk) {
+  const SRepObject* o = SRepObject::FromInterface(unk);
+  return o ? o->GetSerial() : 0;
 }
 
 bool SRepAreSameObjects(IUnknown* a, IUnknown* b) {

@@ -3,6 +3,7 @@
 // (whose reverse sides are kept in step) and its advised sinks.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -236,6 +237,11 @@ class SRepObject : public ISRepObjectBase {
   void SetCLSID(const CLSID& clsid) { m_clsid = clsid; }
   // The implementation behind an interface of a repository object, or null.
   static SRepObject* FromInterface(IUnknown* unk);
+  // The object's identity in the process: a number given when the object is
+  // made (a copy gets one of its own), never 0 and never given to another
+  // object, even after this one is freed and another takes its address.
+  // Good as a key; not an order.
+  std::uint64_t GetSerial() const { return m_serial; }
 
   // Root maps.
   static SPropertyEntry propertyEntries[];
@@ -281,6 +287,7 @@ class SRepObject : public ISRepObjectBase {
   bool IsOwningCollection(LONG id) const;
 
   ULONG m_cRef = 0;
+  const std::uint64_t m_serial;
   CLSID m_clsid;
   SRepSession* m_pSession = nullptr;
   bool m_bAdopted = false;
@@ -299,6 +306,9 @@ class SRepObject : public ISRepObjectBase {
 
 // True when both name the same object.
 bool SRepAreSameObjects(IUnknown* a, IUnknown* b);
+// The serial of the repository object behind an interface (GetSerial), or 0
+// for null and for an object outside the repository.
+std::uint64_t SRepSerialOf(IUnknown* unk);
 
 // The in-memory object (the base that persistent classes derive from).
 class SRepObjectMem : public SRepObject {

@@ -1,11 +1,28 @@
 #include "plugins/kvlayout/diagramcaches.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "kvrep/srepobject.h"
 
 namespace kvl {
 
-DiagramCache& DiagramCaches::Of(const void* diagram) {
-  const std::uint64_t key = KeyOf(diagram);
+namespace {
+// Numbers for objects without a lasting name: far above any serial, and
+// each given once.
+std::atomic<std::uint64_t> g_lastUnnamed{std::uint64_t(1) << 63};
+}  // namespace
+
+std::uint64_t LastingNameOf(IUnknown* object) { return SRepSerialOf(object); }
+
+std::uint64_t CallNames::Of(IUnknown* object) {
+  if (const std::uint64_t serial = LastingNameOf(object)) return serial;
+  const auto [it, added] = m_unnamed.try_emplace(object, 0);
+  if (added) it->second = g_lastUnnamed.fetch_add(1, std::memory_order_relaxed) + 1;
+  return it->second;
+}
+
+DiagramCache& DiagramCaches::Of(std::uint64_t key) {
   ++m_clock;
   for (auto& c : m_caches)
     if (c->diagram == key) {
@@ -25,8 +42,8 @@ DiagramCache& DiagramCaches::Of(const void* diagram) {
   return *c;
 }
 
-void DiagramCaches::Release(const void* diagram) {
-  const std::uint64_t key = KeyOf(diagram);
+void DiagramCaches::Release(std::uint64_t key) {
+  if (key == 0) return;
   std::erase_if(m_caches, [key](const auto& c) { return c->diagram == key; });
 }
 

@@ -1,7 +1,7 @@
 // What the layout plug-in keeps between calls, per diagram: its routes,
 // the crossings of its links and the marks of the layouts it wrote. A
-// diagram, its symbols and its links are named by numbers (their addresses
-// when met), never followed.
+// diagram, its symbols and its links are named by numbers (see CallNames),
+// never followed.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,27 @@
 #include "kvlayout/engine/crossingindex.h"
 #include "kvlayout/engine/dispatch.h"
 #include "kvlayout/engine/routecache.h"
+#include "kvrep/srepintf.h"
 
 namespace kvl {
 
-// A name for an object met in a call: a number, never followed.
-inline std::uint64_t KeyOf(const void* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)); }
+// The names of the objects one call meets. A repository object is named by
+// its serial, which no other object ever takes: an object made later where
+// a freed one stood (at its address) never meets what was kept for that
+// one. An object outside the repository has no lasting name; it is given a
+// number for the length of the call, never given again, so that nothing
+// kept is ever found for it. A call holds the objects it names, so their
+// addresses serve to tell them apart while it lasts (and for nothing else).
+class CallNames {
+ public:
+  std::uint64_t Of(IUnknown* object);
+
+ private:
+  std::unordered_map<const void*, std::uint64_t> m_unnamed;  // looked up only
+};
+
+// The name of a repository object (see CallNames), or 0 for any other.
+std::uint64_t LastingNameOf(IUnknown* object);
 
 // A route a layout wrote that its link holds in a shape of its own (a link
 // with right-angled corners puts every route it is given into right
@@ -53,10 +69,10 @@ constexpr std::size_t kMaxDiagrams = 8;
 // than kMaxDiagrams are kept.
 class DiagramCaches {
  public:
-  // The cache of a diagram, made when it has none.
-  DiagramCache& Of(const void* diagram);
-  // Drops the cache of a diagram.
-  void Release(const void* diagram);
+  // The cache of a diagram (by its name), made when it has none.
+  DiagramCache& Of(std::uint64_t diagram);
+  // Drops the cache of a diagram (by its name).
+  void Release(std::uint64_t diagram);
   std::size_t Count() const { return m_caches.size(); }
   void Clear() { m_caches.clear(); }
   // Starts an entry's call: the caches it uses stay until the next one.

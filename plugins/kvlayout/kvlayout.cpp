@@ -29,12 +29,12 @@
 // links, made again only where an edit reaches, and an index of its links'
 // segments with their crossings, re-indexed only for links whose points
 // changed. A diagram, its symbols and its links are named there by numbers
-// (their addresses when met), never followed: every entry is checked against
-// what it was made from on each call, so a number that comes back for
-// another object (a diagram deleted, another made at its place, symbols
-// changed without the engine being told) finds nothing that matches and gets
-// what a fresh cache would give. The routes a call writes are those a full
-// routing of the diagram gives, whatever the cache held.
+// that no other object ever takes (CallNames: the repository's serials),
+// never followed: an object made later at the address of one that is gone
+// meets nothing kept for that one. Every entry is also checked against what
+// it was made from on each call, so symbols changed without the engine
+// being told get what a fresh cache would give. The routes a call writes
+// are those a full routing of the diagram gives, whatever the cache held.
 //
 // Unsyncing a diagram therefore needs to drop nothing for the answers to be
 // right, and the library unsyncs a diagram at the end of every change that
@@ -43,9 +43,7 @@
 // at once, as do those of the diagrams of a session that closes (the library
 // names each of them; the other sessions' diagrams keep theirs); the caches
 // of the diagrams least recently asked about go once more than a few are
-// kept. What a cache keeps beyond the routes (the marks of the layouts and
-// the routes held, below) would otherwise meet a diagram made later at the
-// same address, whose symbols may stand where the old ones stood.
+// kept.
 //
 // A diagram's cache also keeps, per style, the mark of the last layout the
 // engine wrote in that style (where it put each symbol). A layout run is
@@ -65,9 +63,10 @@
 //
 // Crossings: each crossing is given to the link drawn over the other (the
 // later one in its diagram's drawing order; the set itself is ordered by
-// the links' addresses, which would let the heap decide), weighted by its
-// distance from the start of that link along its path; a link's crossings
-// come in that order.
+// the links' addresses, which would let the heap decide; of two links that
+// lie in no drawing, the one made later, as it would be drawn were both
+// added to one), weighted by its distance from the start of that link along
+// its path; a link's crossings come in that order.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -101,9 +100,9 @@ int Guarded(Body&& body) noexcept {
 
 int Code(kvl::LStatus status) { return static_cast<int>(status); }
 
+using kvl::CallNames;
 using kvl::DiagramCache;
 using kvl::DiagramCaches;
-using kvl::KeyOf;
 
 DiagramCaches& TheCaches() {
   static DiagramCaches caches;
@@ -170,13 +169,14 @@ int RouteDiagram(ISSymDiagram* diagram, const std::vector<ISSymbol*>& touched) {
     if (redo) which.push_back(int(k));
   }
   if (which.empty()) return 0;
+  CallNames names;
   std::vector<std::uint64_t> nodeKeys, edgeKeys;
   nodeKeys.reserve(symbols.nodes.size());
   edgeKeys.reserve(symbols.links.size());
-  for (ISSymbol* s : symbols.nodes) nodeKeys.push_back(KeyOf(s));
-  for (ISSymbol* s : symbols.links) edgeKeys.push_back(KeyOf(s));
+  for (ISSymbol* s : symbols.nodes) nodeKeys.push_back(names.Of(s));
+  for (ISSymbol* s : symbols.links) edgeKeys.push_back(names.Of(s));
   std::vector<std::vector<kvl::LPoint>> routes;
-  DiagramCache& cache = TheCaches().Of(diagram);
+  DiagramCache& cache = TheCaches().Of(names.Of(diagram));
   // Links the diagram no longer has leave its crossing index.
   cache.crossings.KeepOnly(edgeKeys);
   if (const kvl::LStatus s = cache.routes.Route(graph, nodeKeys, edgeKeys, kvl::LRouteOptions(), routes);
@@ -210,11 +210,14 @@ KV_LAYOUT_EXPORT int SDoAutoLayout(SSymAutoLayoutParam& param) {
     kvl::LSymbols symbols;
     kvl::LRequest request;
     if (const kvl::LStatus s = kvl::ReadRun(param, graph, symbols, request); s != kvl::LStatus::Ok) return Code(s);
-    std::vector<std::uint64_t> keys;
+    CallNames names;
+    std::vector<std::uint64_t> keys, linkKeys;
     keys.reserve(symbols.nodes.size());
-    for (ISSymbol* s : symbols.nodes) keys.push_back(KeyOf(s));
+    linkKeys.reserve(symbols.links.size());
+    for (ISSymbol* s : symbols.nodes) keys.push_back(names.Of(s));
+    for (ISSymbol* s : symbols.links) linkKeys.push_back(names.Of(s));
     TheCaches().BeginCall();
-    DiagramCache& cache = TheCaches().Of(param.GetDiagram());
+    DiagramCache& cache = TheCaches().Of(names.Of(param.GetDiagram()));
     // A run is taken for the follow-up of an edit only when the engine's
     // own last drawing in this style still stands, all but what the person
     // changed since; any other run lays the diagram out afresh.
@@ -225,7 +228,7 @@ KV_LAYOUT_EXPORT int SDoAutoLayout(SSymAutoLayoutParam& param) {
     std::vector<char> handed(graph.edges.size(), 0);
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
       kvl::LEdge& e = graph.edges[k];
-      const auto it = cache.held.find(KeyOf(symbols.links[k]));
+      const auto it = cache.held.find(linkKeys[k]);
       if (it == cache.held.end() || e.keep != kvl::LRouteKeep::Nothing || it->second.held != e.points) continue;
       e.points = it->second.written;
       handed[k] = 1;
@@ -238,7 +241,7 @@ KV_LAYOUT_EXPORT int SDoAutoLayout(SSymAutoLayoutParam& param) {
     std::vector<std::vector<kvl::LPoint>> written;
     if (const int w = kvl::WriteResult(graph, symbols, result, &written); w != 0) return w;
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
-      const std::uint64_t key = KeyOf(symbols.links[k]);
+      const std::uint64_t key = linkKeys[k];
       if (written[k].empty()) {
         if (!handed[k]) cache.held.erase(key);
         continue;
@@ -287,14 +290,14 @@ KV_LAYOUT_EXPORT int SDoUnsyncDiagram(ISSymDiagram* diagram) {
   return Guarded([&] {
     if (!diagram) return 0;
     SComWrap<ISRepObject, &IID_ISRepObject> object(diagram);
-    if (object.IsNull() || object->IsDeleted()) TheCaches().Release(diagram);
+    if (object.IsNull() || object->IsDeleted()) TheCaches().Release(kvl::LastingNameOf(diagram));
     return 0;
   });
 }
 
 KV_LAYOUT_EXPORT int SDoForgetDiagram(ISSymDiagram* diagram) {
   return Guarded([&] {
-    if (diagram) TheCaches().Release(diagram);
+    if (diagram) TheCaches().Release(kvl::LastingNameOf(diagram));
     else TheCaches().Clear();
     return 0;
   });
@@ -349,11 +352,14 @@ int Crossings(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out) {
   if (!out) return 1;
   const int n = links.GetCount();
   TheCaches().BeginCall();
-  // Each link's diagram and place in the set; the index of its diagram
-  // takes its points (re-indexing it only when they changed).
+  CallNames names;
+  // Each link's name and the index of its diagram, which takes its points
+  // (re-indexing it only when they changed).
+  std::vector<std::uint64_t> nameOf(static_cast<size_t>(n), 0);
   std::vector<kvl::CrossingIndex*> indexOf(static_cast<size_t>(n), nullptr);
-  // Each link's place in the set and in its diagram's drawing.
-  std::unordered_map<std::uint64_t, std::pair<DrawPlace, int>> place;
+  // Each link's place in its diagram's drawing, then its name: of two links
+  // in no drawing, the one made later is over the other.
+  std::unordered_map<std::uint64_t, std::pair<DrawPlace, std::uint64_t>> place;
   for (int i = 0; i < n; ++i) {
     ISSymbol* link = links.GetAt(i);
     if (!link) continue;
@@ -362,27 +368,29 @@ int Crossings(SComBag<ISSymbol>& links, ISWeightedSymPointTableMap* out) {
     if (poly.IsNull() || FAILED(poly->GetListPt(pts))) continue;
     SComOut<ISSymDiagram> diagram;
     if (FAILED(link->GetDiagram(&diagram))) diagram = SComOut<ISSymDiagram>();
-    kvl::CrossingIndex& index = TheCaches().Of(diagram.Get()).crossings;
+    kvl::CrossingIndex& index = TheCaches().Of(names.Of(diagram.Get())).crossings;
     std::vector<kvl::LPoint> points;
     points.reserve(std::size_t(pts.GetCount()));
     for (int k = 0; k < pts.GetCount(); ++k) points.push_back({double(pts[k].x), double(pts[k].y)});
-    index.Set(KeyOf(link), points);
+    const std::uint64_t name = names.Of(link);
+    index.Set(name, points);
+    nameOf[static_cast<size_t>(i)] = name;
     indexOf[static_cast<size_t>(i)] = &index;
-    place[KeyOf(link)] = {DrawPlaceOf(link, diagram.Get()), i};
+    place[name] = {DrawPlaceOf(link, diagram.Get()), name};
   }
   for (int i = 0; i < n; ++i) {
     ISSymbol* link = links.GetAt(i);
     if (!link) continue;
     SSymCrossings found;
     if (const kvl::CrossingIndex* index = indexOf[static_cast<size_t>(i)]) {
-      // The link drawn over the other carries the bridge (of two with no
-      // place in a drawing, the later one of the set).
-      const std::pair<DrawPlace, int> mine = place[KeyOf(link)];
+      // The link drawn over the other carries the bridge.
+      const std::uint64_t name = nameOf[static_cast<size_t>(i)];
+      const std::pair<DrawPlace, std::uint64_t> mine = place[name];
       const auto over = [&place, &mine](std::uint64_t other) {
         const auto it = place.find(other);
         return it != place.end() && it->second < mine;
       };
-      for (const kvl::LCrossing& c : index->CrossingsOf(KeyOf(link), over))
+      for (const kvl::LCrossing& c : index->CrossingsOf(name, over))
         found.Add(SWeighted<SSymPoint, double>(SSymPoint(LONG(std::lround(c.at.x)), LONG(std::lround(c.at.y))), c.along));
     }
     out->SetAt(link, found);

@@ -46,6 +46,20 @@ void CopyTable(const SComTable<ISSymbol>& from, SComTable<ISSymbol>& out) {
     if (ISSymbol* s = from.GetAt(i)) out.Add(s);
 }
 
+// A run's symbols in the diagram's drawing order, those the diagram does not
+// hold at its top after them as they came: every step of a run (the graph's
+// nodes and links, the engine's arrays, the labels cleared one after the
+// other) then takes them in the model's order, whatever order the caller
+// kept them in (a selection, a set sorted by address).
+void PutInDiagramOrder(const SymLayoutPlaces& places, SComTable<ISSymbol>& table) {
+  std::vector<ISSymbol*> items;
+  for (int i = 0; i < table.GetCount(); ++i) items.push_back(table.GetAt(i));
+  SymLayoutPlaces::Sort(items, [&places](ISSymbol* s) { return places.Of(s); });
+  SComTable<ISSymbol> sorted(table.GetCount() > 0 ? table.GetCount() : 1, 50);
+  for (ISSymbol* s : items) sorted.Add(s);
+  table = sorted;
+}
+
 // The registry values of the user's defaults.
 const SString kStyleValue(u"Style");
 const SString kPlacementValue(u"Placement");
@@ -100,6 +114,9 @@ SSymAutoLayout::SSymAutoLayout(SSymAutoLayoutParam& param)
   else
     AddDiagramSymbols(m_diagram.Get(), m_scope);
   CopyTable(param.m_pSubset ? *param.m_pSubset : m_scope, m_subset);
+  const SymLayoutPlaces places(m_diagram.Get());
+  PutInDiagramOrder(places, m_scope);
+  PutInDiagramOrder(places, m_subset);
 }
 
 SSymAutoLayout::SSymAutoLayout(ISSymDiagram* diagram) : m_diagram(diagram) {}

@@ -244,6 +244,9 @@ class SSymAutoLayout : public SObject {
   bool GetDefaultAllowSynonyms(const SSymAllowSynonymsKey& key, bool fromRegistry) const;
 
   ISSymDiagram* GetDiagram() const { return m_diagram.Get(); }
+  // The run's symbols, copied from the parameters and put in the diagram's
+  // drawing order (those the diagram does not hold at its top after them,
+  // as they came): a run never takes the order a caller kept them in.
   const SComTable<ISSymbol>& GetSubset() const { return m_subset; }
   const SComTable<ISSymbol>& GetScope() const { return m_scope; }
   SComTable<ISSymbol>& GetCreatedSymbols() { return m_created; }

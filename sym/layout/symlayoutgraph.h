@@ -133,6 +133,14 @@ class SSymAutoLayoutSet {
   std::vector<T*> m_v;
 };
 
+// Graph elements by identity, for maps keyed by them: their walks then go
+// in the run's own order, never the heap's.
+struct SSymAutoLayoutByIdentity {
+  bool operator()(const SSymAutoLayoutSymbol* a, const SSymAutoLayoutSymbol* b) const {
+    return a->GetId() < b->GetId();
+  }
+};
+
 using SSymAutoLayoutNodeSet = SSymAutoLayoutSet<SSymAutoLayoutNode>;
 using SSymAutoLayoutLinkSet = SSymAutoLayoutSet<SSymAutoLayoutLink>;
 
@@ -240,7 +248,7 @@ class SSymAutoLayoutNode : public SSymAutoLayoutSymbol {
 
   SSymAutoLayoutNodeSet m_adjacent;
   // For a graph node: adjacent node -> graph node reached through it.
-  std::map<SSymAutoLayoutNode*, SSymAutoLayoutNode*> m_graphNeighbours;
+  std::map<SSymAutoLayoutNode*, SSymAutoLayoutNode*, SSymAutoLayoutByIdentity> m_graphNeighbours;
   SSymAutoLayoutLinkSet m_links;
   int m_nGraphStyle = GraphStyleUnset;
   LONG m_nHierWidth = 0;

@@ -32,12 +32,14 @@ bool IsLinkSymbol(ISSymDiagram* diagram, ISSymbol* s) {
   return !SComWrap<ISSymLink>(s).IsNull();
 }
 
-// The diagram's top-level symbols, gathered once: asking the diagram symbol
-// by symbol walks its whole collection each time.
-std::unordered_set<ISSymbol*> TopLevelSymbols(ISSymDiagram* diagram) {
-  std::unordered_set<ISSymbol*> out;
-  SymForEachDiagramSymbol(diagram, [&out](ISSymbol* s) { out.insert(s); });
-  return out;
+// A symbol's links in the diagram's drawing order (a link outside it after
+// those, as the symbol gives them).
+std::vector<ISSymLink*> LinksInOrder(ISSymLinkable* linkable, const SymLayoutPlaces& places) {
+  std::vector<ISSymLink*> links;
+  const SUnsortedComBag<ISSymLink>& bag = linkable->GetLinks();
+  for (int i = 0; i < bag.GetCount(); ++i) links.push_back(bag.GetAt(i));
+  SymLayoutPlaces::Sort(links, [&places](ISSymLink* l) { return places.Of(SComWrap<ISSymbol>(l).Get()); });
+  return links;
 }
 
 // The loops of the self-links of the symbols a run lays out, kept through
@@ -49,8 +51,8 @@ class SelfLoopsKept {
   explicit SelfLoopsKept(SSymAutoLayout& layout) {
     ISSymDiagram* diagram = layout.GetDiagram();
     const SComTable<ISSymbol>& subset = layout.GetSubset();
-    std::unordered_set<ISSymbol*> topLevel, seen;
-    bool walked = false;
+    std::unordered_set<ISSymbol*> seen;  // looked up only
+    std::unique_ptr<SymLayoutPlaces> places;
     for (int i = 0; i < subset.GetCount(); ++i) {
       ISSymbol* s = subset.GetAt(i);
       if (!s || s->IsHidden() || IsLinkSymbol(diagram, s)) continue;
@@ -69,11 +71,8 @@ class SelfLoopsKept {
         SSymListPt points;
         if (poly.IsNull() || FAILED(poly->GetListPt(points)) || points.GetCount() <= 2) continue;
         // Only a symbol of the diagram itself is a node of the run.
-        if (!walked) {
-          topLevel = TopLevelSymbols(diagram);
-          walked = true;
-        }
-        if (topLevel.count(s)) m_loops.push_back({poly, points});
+        if (!places) places = std::make_unique<SymLayoutPlaces>(diagram);
+        if (places->Has(s)) m_loops.push_back({poly, points});
       }
     }
   }
@@ -179,22 +178,23 @@ void SSymAutoLayoutRun::ForgetSettings() { s_synonymsInAutoLayout = -1; }
 int SSymAutoLayoutRun::CreateNodes() {
   ISSymDiagram* diagram = m_layout.GetDiagram();
   const SComTable<ISSymbol>& subset = m_layout.GetSubset();
-  // Nodes: the visible top-level symbols that are not links.
-  const std::unordered_set<ISSymbol*> topLevel = TopLevelSymbols(diagram);
+  // Nodes: the visible top-level symbols that are not links, in the order
+  // of the subset (the layout object keeps it in the diagram's order): the
+  // order of the nodes and links made is the order of every set of the
+  // graph, and so decides its ties.
+  m_places = std::make_unique<SymLayoutPlaces>(diagram);
   for (int i = 0; i < subset.GetCount(); ++i) {
     ISSymbol* s = subset.GetAt(i);
     if (!s || m_map.count(s) || s->IsHidden() || IsLinkSymbol(diagram, s)) continue;
-    if (!topLevel.count(s)) continue;
+    if (!m_places->Has(s)) continue;
     NewNode(s);
   }
-  // Links whose two ends are nodes.
+  // Links whose two ends are nodes, node by node, each node's in the
+  // diagram's order.
   for (SSymAutoLayoutNode* node : std::vector<SSymAutoLayoutNode*>(m_nodes)) {
     SComWrap<ISSymLinkable> linkable(node->GetSymbol());
     if (linkable.IsNull()) continue;
-    const SUnsortedComBag<ISSymLink>& bag = linkable->GetLinks();
-    std::vector<ISSymLink*> links;
-    for (int i = 0; i < bag.GetCount(); ++i) links.push_back(bag.GetAt(i));
-    for (ISSymLink* link : links) {
+    for (ISSymLink* link : LinksInOrder(linkable.Get(), *m_places)) {
       SComWrap<ISSymbol> symbol(link);
       if (symbol.IsNull() || m_map.count(symbol.Get()) || m_layout.ShouldIgnoreLink(link)) continue;
       SComOut<ISSymbol> first, second;
@@ -223,10 +223,10 @@ void SSymAutoLayoutRun::CloneLeavingEnds(SSymAutoLayoutNode* node) {
   SComWrap<ISSymClone> clonable(symbol);
   SComWrap<ISSymLinkable> linkable(symbol);
   if (clonable.IsNull() || linkable.IsNull()) return;
+  // In the diagram's order: each end moved onto the synonym takes its
+  // attach point there after those before it.
   std::vector<std::pair<SComWrap<ISSymLink>, int>> leaving;
-  const SUnsortedComBag<ISSymLink>& bag = linkable->GetLinks();
-  for (int i = 0; i < bag.GetCount(); ++i) {
-    ISSymLink* link = bag.GetAt(i);
+  for (ISSymLink* link : LinksInOrder(linkable.Get(), *m_places)) {
     if (m_map.count(SComWrap<ISSymbol>(link).Get())) continue;
     SComOut<ISSymbol> first, second;
     link->GetAttachSym(0, &first);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sym/layout/symlayoutgraph.h"
+#include "sym/layout/symlayoutmove.h"
 
 class SSymAutoLayout;
 class SSymAutoLayoutDumpFile;
@@ -58,6 +59,8 @@ class SSymAutoLayoutRun {
   int Place(SSymAutoLayoutDumpFile& dump);
 
   SSymAutoLayout& m_layout;
+  // The places of the diagram's symbols, taken when the nodes are made.
+  std::unique_ptr<SymLayoutPlaces> m_places;
   SSymAutoLayoutSymbolMap m_map;
   std::vector<SSymAutoLayoutNode*> m_nodes;  // in order of creation
   std::vector<std::unique_ptr<SSymAutoLayoutStruct>> m_owned;

@@ -10,11 +10,16 @@
 // some of a few pages, a few large enough to be mapped on their own), frees
 // about half of them in a shuffled order and holds the rest until it goes:
 // the allocator's free lists then hand out the freed blocks, for each size,
-// in an order the seed chose, between blocks still held.
+// in an order the seed chose, between blocks still held. Objects that come
+// from a pool of their own (a class's block allocator) are reached through
+// Churn: objects of the class made, half of them let go in a shuffled order
+// and the rest held while the history lasts (symbol_pools.h does it for the
+// library's symbol classes).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <random>
 #include <vector>
@@ -39,10 +44,27 @@ class TAllocHistory {
     m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(freed));
   }
   ~TAllocHistory() {
+    for (auto& d : m_drops) d();
     for (void* p : m_held) ::operator delete(p);
   }
   TAllocHistory(const TAllocHistory&) = delete;
   TAllocHistory& operator=(const TAllocHistory&) = delete;
+
+  // Makes `count` objects with `make` (which answers a pointer to one) and
+  // lets half of them go with `drop` in an order the seed chose (a pool that
+  // hands out its freed blocks last in, first out then hands them out in
+  // that order); the others go with `drop` when the history goes, which
+  // must be before whatever `drop` needs.
+  template <class Make, class Drop>
+  void Churn(std::size_t count, Make make, Drop drop) {
+    std::vector<decltype(make())> made;
+    made.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) made.push_back(make());
+    std::shuffle(made.begin(), made.end(), m_random);
+    const std::size_t freed = made.size() / 2;
+    for (std::size_t i = 0; i < freed; ++i) drop(made[i]);
+    for (std::size_t i = freed; i < made.size(); ++i) m_drops.push_back([drop, m = made[i]]() mutable { drop(m); });
+  }
 
  private:
   std::size_t Between(std::size_t low, std::size_t high) {
@@ -51,4 +73,5 @@ class TAllocHistory {
 
   std::mt19937 m_random;
   std::vector<void*> m_held;
+  std::vector<std::function<void()>> m_drops;  // of the objects Churn holds
 };

@@ -368,9 +368,10 @@ bool DrawBox(SHostEditSession& session) {
 
 bool ClickText(SHostEditSession& session) {
   SSymRect room;
-  if (!EmptyRoom(session, 2 * SSymToolSymbol::DefaultWidth, 2 * SSymToolSymbol::DefaultHeight, room)) return false;
+  if (!EmptyRoom(session, SSymToolSymbol::DefaultWidth, SSymToolSymbol::DefaultHeight, room)) return false;
+  // The click makes a text of the default size above and right of it.
   return WithTool(session, &SSymToolText::__clsinf, SSymText::TypeCode,
-                  [&](SSymViewEdit& view) { return MouseClick(view, room.GetCenter()); });
+                  [&](SSymViewEdit& view) { return MouseClick(view, SSymPoint(room.x1, room.y2)); });
 }
 
 // A point of the entity where the mouse, on its pixel and on the window's

@@ -22,6 +22,8 @@ constexpr LONG kRowWidth = 300000;  // a row of panels takes no more than this
 constexpr double kUnitsPerCm = 7200 / 2.54;
 constexpr DWORD kFrame = RGB(0x2F, 0x55, 0x97);
 const SString kArial(u"Arial");
+// The time every run tells when a test fixed it (SHostFixLayoutTimes); none when negative.
+double g_fixedMilliseconds = -1;
 
 // The union of the symbols' rectangles (with their shadows).
 SSymRect Extent(const std::vector<ISSymbol*>& symbols) {
@@ -253,6 +255,7 @@ bool Run(SHostModelDiagram* model, LONG style, LONG placement, const PanelModel&
   const auto start = std::chrono::steady_clock::now();
   const bool ok = model->Diagram()->AutoLayout(param);
   ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (g_fixedMilliseconds >= 0) ms = g_fixedMilliseconds;
   return ok;
 }
 
@@ -458,3 +461,5 @@ bool SHostWriteLayoutSheet(const std::string& folder, const std::string& base, s
   }
   return SUCCEEDED(SHostExportDiagram(sheet, folder, base, written, error)) && error.empty();
 }
+
+void SHostFixLayoutTimes(double milliseconds) { g_fixedMilliseconds = milliseconds; }

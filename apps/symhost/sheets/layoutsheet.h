@@ -50,3 +50,7 @@ SString SHostLayoutPanelTitle(const SHostLayoutPanel& panel);
 // reason in `error` when a layout did not run or a file could not be written.
 bool SHostWriteLayoutSheet(const std::string& folder, const std::string& base, std::vector<SHostExportedFile>& written,
                            std::string& error);
+// For tests that compare two sheets byte for byte: from now on every panel
+// tells `milliseconds` as its run's time in place of the time measured; a
+// negative value goes back to measuring (the default).
+void SHostFixLayoutTimes(double milliseconds);

@@ -243,9 +243,11 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   const SSymRect &was = dragUndone[grown[0]].rect, &now = resized[grown[0]].rect;
   EXPECT_GT(now.Width(), was.Width());
   EXPECT_GT(now.Height(), was.Height());
-  // The upper-left corner stays (the entity's height, fitted again to its
-  // compartments after the resize, may round the top by a unit).
-  EXPECT_EQ(now.x1, was.x1);
+  // The upper-left corner stays, to a unit: a resize maps the symbol through
+  // the whole-unit centres of its rectangles before and after, which may
+  // round a side that stays by a unit (as the entity's height, fitted again
+  // to its compartments after the resize, may round the top).
+  EXPECT_NEAR(now.x1, was.x1, 1);
   EXPECT_NEAR(now.y1, was.y1, 1);
 
   // The arrow key moved the resized entity, and only it, to the right;

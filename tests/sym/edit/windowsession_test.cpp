@@ -65,6 +65,7 @@
 #include "support/sanitizer.h"
 #include "support/session_state.h"
 #include "support/step_reduce.h"
+#include "support/symbol_pools.h"
 #include "support/tools_fixture.h"
 #include "sym/composite/symgroup.h"
 #include "sym/dialogs/symdlgline.h"
@@ -1148,9 +1149,10 @@ class WindowSessionTest : public ToolsFixture {
       }
       if (fault.empty()) {
         // (The second session's objects land elsewhere in memory than the
-        // first one's: blocks of many sizes are held meanwhile.)
-        std::vector<std::vector<char>> held;
-        for (std::size_t i = 0; i < 97; ++i) held.emplace_back(16 + (i * 7919) % 4096);
+        // first one's, in another order: the heap and the symbols' pools
+        // are given another history meanwhile.)
+        TAllocHistory held(1);
+        ChurnSymbolPools(held);
         WindowSession session(m_frame, play == Play::Twins ? Lockouts::Direct : Lockouts::AsSteps);
         fault = session.Run(steps, nullptr, &first);
         if (!fault.empty()) fault = (play == Play::Twins ? "given directly: " : "the second session: ") + fault;

@@ -109,23 +109,16 @@ TEST_F(EdgeRouter, CrossingsOfTwoLinksGoToTheLaterOneInOrderAlongIt) {
   SSymEdgeRouter& router = SSymEdgeRouter::Instance();
   router.ComputeIntersections(links);
   ASSERT_FALSE(router.IsEngineLocked()) << router.GetEngineMessage().ToUtf8();
-  // Links in no diagram have no drawing order: the later one of the set
-  // (sorted by pointer) carries the bridges.
-  const bool zigzagLater = links.GetAt(1) == zigzag->Sym();
-  ISSymbol* over = zigzagLater ? zigzag->Sym() : across->Sym();
-  ISSymbol* under = zigzagLater ? across->Sym() : zigzag->Sym();
-  const SSymCrossings crossings = router.GetIntersections(over);
-  EXPECT_EQ(router.GetIntersections(under).GetCount(), 0);
+  // Links in no diagram have no drawing order: the one made later carries
+  // the bridges (as it would be drawn over the other were both added to a
+  // diagram), wherever the two lie in memory.
+  const SSymCrossings crossings = router.GetIntersections(zigzag->Sym());
+  EXPECT_EQ(router.GetIntersections(across->Sym()).GetCount(), 0);
   ASSERT_EQ(crossings.GetCount(), 3);
   for (int i = 1; i < crossings.GetCount(); ++i) EXPECT_LT(crossings[i - 1].m_weight, crossings[i].m_weight);
-  if (zigzagLater) {
-    EXPECT_EQ(crossings[0].m_value, SSymPoint(3000, 5500));
-    EXPECT_EQ(crossings[1].m_value, SSymPoint(12000, 5500));
-    EXPECT_EQ(crossings[2].m_value, SSymPoint(15000, 5500));
-  } else {
-    EXPECT_EQ(crossings[0].m_value, SSymPoint(3000, 5500));
-    EXPECT_EQ(crossings[2].m_value, SSymPoint(15000, 5500));
-  }
+  EXPECT_EQ(crossings[0].m_value, SSymPoint(3000, 5500));
+  EXPECT_EQ(crossings[1].m_value, SSymPoint(12000, 5500));
+  EXPECT_EQ(crossings[2].m_value, SSymPoint(15000, 5500));
 }
 
 // The bridge goes to the link drawn over the other, in either stacking
