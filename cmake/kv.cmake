@@ -22,7 +22,7 @@ function(kv_add_test_dir name dir)
   endif()
   list(SORT _src)
   add_executable(${name} ${_src})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} kvtestsupport kvtestend GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kvtestsupport GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # The CI's build optimises the library (the tests run faster under the
   # sanitizers) but not the test programs' own large GoogleTest bodies, which

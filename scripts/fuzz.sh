@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds every fuzz target (the tree under clang with libFuzzer,
+# Builds every fuzz target (the tree under clang 19 with libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer: -DKV_FUZZ=ON) and runs
 # each for FUZZ_SECONDS (default 30) on its seed corpus fuzz/corpus/<name>.
 #   bash scripts/fuzz.sh [target...]     (default: every target)
@@ -14,7 +14,7 @@ targets=("$@")
 # A build folder made by the CI's preset (build-ci) already has the targets'
 # configuration; any other is configured here for the fuzz targets alone.
 [ -f "$out/CMakeCache.txt" ] ||
-  cmake -S "$root" -B "$out" -G Ninja -DKV_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake -S "$root" -B "$out" -G Ninja -DKV_FUZZ=ON -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 >/dev/null
 cmake --build "$out" --target "${targets[@]/%/_fuzz}"
 # Targets run side by side, one per core; each writes its own log, shown
 # whole when it fails and as its final statistics when it passes.

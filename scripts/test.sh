@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, the way the CI does: one clang build
+# Sets up, builds and runs every test, the way the CI does: one clang 19 build
 # (the `ci` preset of CMakePresets.json, in build-ci/) under AddressSanitizer
 # and UndefinedBehaviorSanitizer with libFuzzer's coverage, so that the same
 # libraries serve the tests and the fuzz targets (the test programs and the
