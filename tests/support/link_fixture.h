@@ -5,6 +5,7 @@
 // fixture (one that also makes composites).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "kvrep/srepsession.h"
@@ -14,6 +15,14 @@
 #include "sym/links/symlinkstd.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/shapes/symrectfamily.h"
+
+// A point list in words: "(x,y)(x,y)...".
+inline std::string PointsText(const SSymListPt& pts) {
+  std::string s;
+  for (int i = 0; i < pts.GetCount(); ++i)
+    s += "(" + std::to_string(pts.GetAt(i).x) + "," + std::to_string(pts.GetAt(i).y) + ")";
+  return s;
+}
 
 // The link base and the standard link are abstract to the repository: the
 // session makes only the concrete links. The tests of their behaviour use

@@ -14,14 +14,6 @@
 #include "sym/edit/symselection.h"
 #include "sym/links/sympolyline.h"
 
-// A point list in words: "(x,y)(x,y)...".
-inline std::string PointsText(const SSymListPt& pts) {
-  std::string s;
-  for (int i = 0; i < pts.GetCount(); ++i)
-    s += "(" + std::to_string(pts.GetAt(i).x) + "," + std::to_string(pts.GetAt(i).y) + ")";
-  return s;
-}
-
 // A symbol that stands for no repository object (a host's own drawing).
 class TLoose : public TSym {
  public:

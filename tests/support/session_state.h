@@ -251,3 +251,15 @@ class SessionState {
     return s.str();
   }
 };
+
+// Lets go of the holds links and the symbols they end on keep on each other,
+// for every object a test ever met (call it outside any context change).
+inline void LetGoOfLinks(const std::set<SRepObject*>& seen) {
+  for (SRepObject* o : seen)
+    if (auto* l = dynamic_cast<SSymLinkBase*>(o)) {
+      l->DetachEnd(0);
+      l->DetachEnd(1);
+    }
+  for (SRepObject* o : seen)
+    if (auto* s = dynamic_cast<SSymBase*>(o)) s->m_links.Destroy();
+}

@@ -122,13 +122,7 @@ class TScene : public TEditingWindows {
     // the scene ever held lets go of them.)
     SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
     Reach();
-    for (SRepObject* o : m_seen)
-      if (auto* l = dynamic_cast<SSymLinkBase*>(o)) {
-        l->DetachEnd(0);
-        l->DetachEnd(1);
-      }
-    for (SRepObject* o : m_seen)
-      if (auto* s = dynamic_cast<SSymBase*>(o)) s->m_links.Destroy();
+    LetGoOfLinks(m_seen);
   }
   TScene(const TScene&) = delete;
   TScene& operator=(const TScene&) = delete;

@@ -191,13 +191,7 @@ class WindowSession : TEditingWindows {
     KvDialogReset();
     SCurrentContextChange outside(static_cast<ISRepSession*>(m_session), nullptr);
     for (int i = 0; i < 2; ++i) SessionState::Check(m_d[i], m_seen);
-    for (SRepObject* o : m_seen)
-      if (auto* l = dynamic_cast<SSymLinkBase*>(o)) {
-        l->DetachEnd(0);
-        l->DetachEnd(1);
-      }
-    for (SRepObject* o : m_seen)
-      if (auto* s = dynamic_cast<SSymBase*>(o)) s->m_links.Destroy();
+    LetGoOfLinks(m_seen);
   }
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string Text(const SSymListPt& pts) {
-  std::string out;
-  for (int i = 0; i < pts.GetCount(); ++i)
-    out += (i ? " " : "") + std::to_string(pts[i].x) + "," + std::to_string(pts[i].y);
-  return out;
-}
-
 class CopyLinks : public LinkFixture {
  protected:
   // A copy of the symbol with its parts, as a paste makes it (kept for the
@@ -38,7 +31,7 @@ TEST_F(CopyLinks, CopiesJoinInTheOrderTheirPairsWereAdded) {
   SSymRectangle* box = Box(SSymRect(0, 3600, 4800, 0));
   const SSymListPt along{{0, 1000}, {1000, 3600}};
   SSymLinkBase* links[2] = {Link(box, box, along, 0, CLSID_SSymLinkSym), Link(box, box, along, 0, CLSID_SSymLinkSym)};
-  ASSERT_EQ(Text(links[0]->ListPt), Text(links[1]->ListPt));
+  ASSERT_EQ(PointsText(links[0]->ListPt), PointsText(links[1]->ListPt));
   std::string ends[2];  // per order: the first link's copy, then the second's
   for (const std::size_t reserved : {0, 1, 2, 3, 5, 8, 13, 29, 59, 127, 257, 541, 1109, 2357, 5087}) {
     for (const int firstAdded : {0, 1}) {
@@ -65,7 +58,7 @@ TEST_F(CopyLinks, CopiesJoinInTheOrderTheirPairsWereAdded) {
       // The link joined first keeps its original's ends.
       EXPECT_EQ(joinedFirst->ListPt[0], along[0]);
       EXPECT_EQ(Last(joinedFirst), Last(links[firstAdded]));
-      const std::string now = Text(joinedFirst->ListPt) + " | " + Text(joinedSecond->ListPt);
+      const std::string now = PointsText(joinedFirst->ListPt) + " | " + PointsText(joinedSecond->ListPt);
       if (ends[firstAdded].empty()) ends[firstAdded] = now;
       EXPECT_EQ(now, ends[firstAdded]);
     }

@@ -17,13 +17,6 @@ namespace {
 
 std::uintptr_t Address(SSymLinkBase* l) { return reinterpret_cast<std::uintptr_t>(SComWrap<ISSymLink>(l->Sym()).Get()); }
 
-std::string Text(const SSymListPt& pts) {
-  std::string out;
-  for (int i = 0; i < pts.GetCount(); ++i)
-    out += (i ? " " : "") + std::to_string(pts[i].x) + "," + std::to_string(pts[i].y);
-  return out;
-}
-
 class LinkOrder : public LinkFixture {
  protected:
   // The links of the symbol, in its order, as the objects behind them.
@@ -87,13 +80,13 @@ TEST_F(LinkOrder, ParallelLinksStepAsideInTheOrderOfAttachment) {
     const SSymListPt along{{1000, 500}, {5000, 500}};
     SSymLinkBase* one = Join(x, a, b, along);
     SSymLinkBase* two = Join(y, a, b, along);
-    ASSERT_EQ(Text(one->ListPt), Text(two->ListPt));
+    ASSERT_EQ(PointsText(one->ListPt), PointsText(two->ListPt));
     {
       SRepCreateContext step(Session());
       ASSERT_EQ(a->MoveBy(SSymSize(0, -200), 0), S_OK);
     }
-    const std::string now = "first " + Text(one->ListPt) + " second " + Text(two->ListPt);
-    EXPECT_NE(Text(one->ListPt), Text(two->ListPt)) << now;
+    const std::string now = "first " + PointsText(one->ListPt) + " second " + PointsText(two->ListPt);
+    EXPECT_NE(PointsText(one->ListPt), PointsText(two->ListPt)) << now;
     if (first.empty()) first = now;
     else EXPECT_EQ(now, first);
   }
