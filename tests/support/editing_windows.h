@@ -6,8 +6,13 @@
 // symbols' links go first, does so before).
 #pragma once
 
+#include <ostream>
+#include <string>
+
 #include "kvrep/srepsession.h"
+#include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
+#include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "win/winuser.h"
 
@@ -60,3 +65,12 @@ class TEditingWindows {
   SSymDiagramImpl* m_d[2] = {nullptr, nullptr};
   SSymViewEdit* m_v[2] = {nullptr, nullptr};
 };
+
+// What a window's selection holds, in its order: " name" for each symbol,
+// " mark" for what stands for no symbol.
+inline void WriteSelection(std::ostream& out, SSymSelection* selection, TObjectNames& names) {
+  for (int k = 0; k < selection->GetCount(); ++k) {
+    SSymBase* s = SSymBase::FromInterface(selection->GetAt(k));
+    out << " " << (s ? names(s) : std::string("mark"));
+  }
+}

@@ -143,11 +143,7 @@ class TScene : public TEditingWindows {
         out << "\n";
       }
       out << "selection";
-      SSymSelection* selection = m_v[i]->GetSelection();
-      for (int k = 0; k < selection->GetCount(); ++k) {
-        SSymBase* s = SSymBase::FromInterface(selection->GetAt(k));
-        out << " " << (s ? m_names(s) : std::string("mark"));
-      }
+      WriteSelection(out, m_v[i]->GetSelection(), m_names);
       out << "\n";
     }
     return out.str();

@@ -250,11 +250,7 @@ class WindowSession : TEditingWindows {
     std::ostringstream out;
     for (int i = 0; i < 2; ++i) {
       out << "selection " << i << ":";
-      SSymSelection* selection = m_v[i]->GetSelection();
-      for (int k = 0; k < selection->GetCount(); ++k) {
-        SSymBase* s = SSymBase::FromInterface(selection->GetAt(k));
-        out << " " << (s ? m_names(s) : std::string("mark"));
-      }
+      WriteSelection(out, m_v[i]->GetSelection(), m_names);
       out << "\n";
     }
     return out.str();
