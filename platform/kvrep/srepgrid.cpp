@@ -78,11 +78,13 @@ bool MatchPattern(const SString& text, const SString& pattern) {
   const int n = t.GetLength(), m = p.GetLength();
   int i = 0, j = 0, star = -1, mark = 0;
   while (i < n) {
-    if (j < m && (p.GetAt(j) == u'?' || p.GetAt(j) == t.GetAt(i))) {
-      ++i, ++j;
-    } else if (j < m && p.GetAt(j) == u'*') {
+    // A "*" of the pattern is always a wildcard, whatever the text holds at
+    // this place (a "*" of the text included): it is tried first.
+    if (j < m && p.GetAt(j) == u'*') {
       star = j++;
       mark = i;
+    } else if (j < m && (p.GetAt(j) == u'?' || p.GetAt(j) == t.GetAt(i))) {
+      ++i, ++j;
     } else if (star >= 0) {
       j = star + 1;
       i = ++mark;

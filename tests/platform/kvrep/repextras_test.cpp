@@ -300,6 +300,28 @@ TEST(RepGridRows, RowFiltersKeepOnlyWholeIdsThatFit) {
   }
 }
 
+// A filter's pattern matches an object's text with "*" for any run and "?"
+// for any one character, case-folded; a "*" or "?" in the text is a plain
+// character there, and never uses up the pattern's wildcard.
+TEST_F(RepTest, RowFilterWildcardsMatchWhateverTheTextHolds) {
+  struct Case {
+    std::string_view text, pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*abc", "*", true},    {"a*b", "a*", true},    {"**b", "*b", true},     {"x*y*z", "*y*", true},
+      {"abc", "a?c", true},   {"Order", "ord*", true}, {"abc", "a*d", false},  {"", "*", true},
+      {"", "?", false},       {"a?c", "a?c", true},   {"abc", "*?*?*?", true}, {"ab", "*?*?*?", false},
+      {"abcabd", "*abd", true}, {"mississippi", "m*iss*ppi", true},
+  };
+  const LONG name = kName;
+  for (const Case& c : cases) {
+    a->SetAttribute(name, SRepVariant::Text(SString::FromUtf8(c.text)));
+    const SRepRowFilter filter{{name, SString::FromUtf8(c.pattern)}};
+    EXPECT_EQ(c.match, SRepGridRowFactory::MatchFilter(a, filter)) << c.text << " / " << c.pattern;
+  }
+}
+
 }  // namespace
 
 // The extended attributes of a grid's column factory: each definition owns
