@@ -476,10 +476,12 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
   // The object references: first, for each object that keeps an order of
   // its referrers, their references to it in that order; then the rest in
   // the order of the objects.
-  std::vector<std::vector<bool>> referenced(objs.size());
-  for (std::size_t i = 0; i < objs.size(); ++i) referenced[i].assign(objs[i].attrs.size(), false);
+  // Whether attribute k of object i is made: entry first[i] + k.
+  std::vector<std::size_t> first(objs.size() + 1, 0);
+  for (std::size_t i = 0; i < objs.size(); ++i) first[i + 1] = first[i] + objs[i].attrs.size();
+  std::vector<bool> referenced(first.back(), false);
   auto refer = [&](std::size_t i, std::size_t k) {
-    referenced[i][k] = true;
+    referenced[first[i] + k] = true;
     const AttrIn& a = objs[i].attrs[k];
     SRepVariant v;
     v.SetIOBJECT(made[static_cast<std::size_t>(a.objectIndex)]);
@@ -501,13 +503,13 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
         const std::vector<Ref>& refs = refsOf[r];
         auto [from, to] = std::equal_range(refs.begin(), refs.end(), Ref(static_cast<std::int32_t>(target), 0),
                                            [](const Ref& x, const Ref& y) { return x.first < y.first; });
-        if (from == to || referenced[r][from->second]) continue;  // none, or all made already
+        if (from == to || referenced[first[r] + from->second]) continue;  // none, or all made already
         for (auto it = from; it != to; ++it) refer(r, it->second);
       }
   }
   for (std::size_t i = 0; i < objs.size(); ++i)
     for (std::size_t k = 0; k < objs[i].attrs.size(); ++k)
-      if (objs[i].attrs[k].objectIndex >= 0 && !referenced[i][k]) refer(i, k);
+      if (objs[i].attrs[k].objectIndex >= 0 && !referenced[first[i] + k]) refer(i, k);
   for (auto& [a, id, b] : links) {
     ISRepClassCol* col = nullptr;
     if (made[a]->GetCollection(id, &col) == S_OK) {
