@@ -492,17 +492,18 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
     // in their order: a referrer listed again (or listed by a damaged
     // stream many times over) costs one look-up.
     using Ref = std::pair<std::int32_t, std::size_t>;
+    const auto byObject = [](const Ref& x, const Ref& y) { return x.first < y.first; };
     std::vector<std::vector<Ref>> refsOf(objs.size());
     for (std::size_t i = 0; i < objs.size(); ++i) {
       for (std::size_t k = 0; k < objs[i].attrs.size(); ++k)
         if (objs[i].attrs[k].objectIndex >= 0) refsOf[i].emplace_back(objs[i].attrs[k].objectIndex, k);
-      std::stable_sort(refsOf[i].begin(), refsOf[i].end(), [](const Ref& x, const Ref& y) { return x.first < y.first; });
+      std::stable_sort(refsOf[i].begin(), refsOf[i].end(), byObject);
     }
     for (const auto& [target, referrers] : orders)
       for (std::uint32_t r : referrers) {
         const std::vector<Ref>& refs = refsOf[r];
-        auto [from, to] = std::equal_range(refs.begin(), refs.end(), Ref(static_cast<std::int32_t>(target), 0),
-                                           [](const Ref& x, const Ref& y) { return x.first < y.first; });
+        const Ref key(static_cast<std::int32_t>(target), 0);
+        auto [from, to] = std::equal_range(refs.begin(), refs.end(), key, byObject);
         if (from == to || referenced[first[r] + from->second]) continue;  // none, or all made already
         for (auto it = from; it != to; ++it) refer(r, it->second);
       }

@@ -58,8 +58,9 @@ HRESULT LookupTRefNode(const GUID& clsid, SRegClassFunctions* out) {
   return S_OK;
 }
 SRepRegistry& TRefNodeRegistry() {
-  static SRepRegistry reg(CLSID_TRefNode, 1, 0, [](const GUID& g) { return g == CLSID_TRefNode || g == CLSID_TNode || g == CLSID_SRepObject; },
-                          &LookupTRefNode);
+  static SRepRegistry reg(
+      CLSID_TRefNode, 1, 0,
+      [](const GUID& g) { return g == CLSID_TRefNode || g == CLSID_TNode || g == CLSID_SRepObject; }, &LookupTRefNode);
   return reg;
 }
 SRepRegistry* TRefNode::GetRegistry() const { return &TRefNodeRegistry(); }

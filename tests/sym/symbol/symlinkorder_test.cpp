@@ -156,8 +156,8 @@ TEST_F(LinkOrder, UndoGivesLinksBackWhereTheyStood) {
 
 // ---- through a stored file ------------------------------------------------------------------------------
 
-// A diagram of the session's own, written and read back as a saved diagram
-// is opened again: the file's objects come in the order written, the
+// A diagram of its own for each case, written and read back as a saved
+// diagram is opened again: the file's objects come in the order written, the
 // diagram first, then its symbols in their stacking order.
 class StoredLinkOrder : public LinkOrder {
  protected:
@@ -176,15 +176,10 @@ class StoredLinkOrder : public LinkOrder {
     SRepObject* Diagram() const { return SRepObject::FromInterface(file.objects.at(0)); }
     // The symbol read in place of the diagram's symbol `written` (its
     // place in the stacking order).
-    template <class T>
-    T* Read(std::size_t written) const {
-      return dynamic_cast<T*>(SRepObject::FromInterface(file.objects.at(written + 1)));
+    SSymBase* Read(std::size_t written) const {
+      return dynamic_cast<SSymBase*>(SRepObject::FromInterface(file.objects.at(written + 1)));
     }
   };
-  void SetUp() override {
-    LinkOrder::SetUp();
-    m_diagram = Make<TDiagram>();
-  }
   // A link of a class the repository reads back (it makes the link base only
   // as its concrete classes), put last in the diagram.
   SSymLinkBase* PutStoredLink() {
@@ -239,10 +234,10 @@ TEST_F(StoredLinkOrder, ASymbolReadBackHasItsLinksInTheOrderTheyWereAttached) {
     ASSERT_EQ(Places(hub, m_diagram), places);
     Opened opened;
     SaveAndOpen(opened);
-    EXPECT_EQ(Places(opened.Read<SSymBase>(0), opened.Diagram()), places);
+    EXPECT_EQ(Places(opened.Read(0), opened.Diagram()), places);
     // Each far box has its one link.
     for (std::size_t i = 0; i < 5; ++i)
-      EXPECT_EQ(Places(opened.Read<SSymBase>(6 + i), opened.Diagram()), std::vector<int>{1 + static_cast<int>(i)});
+      EXPECT_EQ(Places(opened.Read(6 + i), opened.Diagram()), std::vector<int>{1 + static_cast<int>(i)});
   }
 }
 
@@ -262,7 +257,8 @@ TEST_F(StoredLinkOrder, AnEditGivesTheSameDiagramAfterASaveAndRead) {
          SSymRectangle* far = PutBox(SSymRect(5000, 1000, 6000, 0));
          std::vector<SSymLinkBase*> l;
          for (int i = 0; i < 5; ++i) l.push_back(PutStoredLink());
-         for (int i : {3, 0, 4, 1, 2}) Joined(l[static_cast<std::size_t>(i)], hub, far, SSymListPt{{1000, 500}, {5000, 500}});
+         for (int i : {3, 0, 4, 1, 2})
+           Joined(l[static_cast<std::size_t>(i)], hub, far, SSymListPt{{1000, 500}, {5000, 500}});
        }},
       {"two parallel links, the one written second attached first",
        [this] {
@@ -283,7 +279,7 @@ TEST_F(StoredLinkOrder, AnEditGivesTheSameDiagramAfterASaveAndRead) {
     SaveAndOpen(opened);
     ASSERT_EQ(Dump(opened.Diagram()), Dump(m_diagram));
     for (auto [session, box] : {std::pair{Session(), LiveSymbols(m_diagram, true).at(0)},
-                                std::pair<ISRepSession*, SSymBase*>{opened.file.session, opened.Read<SSymBase>(0)}}) {
+                                std::pair<ISRepSession*, SSymBase*>{opened.file.session, opened.Read(0)}}) {
       SRepCreateContext step(session);
       ASSERT_EQ(box->MoveBy(SSymSize(0, -200), 0), S_OK);
     }
