@@ -180,6 +180,13 @@ class SRepObject : public ISRepObjectBase {
   // holds the objects already met and receives the new ones).
   virtual HRESULT GetRelatedObjectList(SRepListObject* list, ISRepObject* object, int flags, SRepBagObject* bag,
                                        int depth, int mode);
+  // The objects that refer to this one through their object attributes, in
+  // the order in which those references are to be made again when the
+  // objects are read back from a stream: an order the object keeps of its
+  // own that none of its collections holds (a symbol's links, in the order
+  // they were attached to it). Empty by default: the references are then
+  // made in the order of the objects that hold them.
+  virtual void GetReferrerOrder(std::vector<SRepObject*>& out) const { (void)out; }
 
   // ---- change hooks
   virtual void OnUpdateAttribute(LONG id) { (void)id; }

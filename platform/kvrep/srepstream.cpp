@@ -10,6 +10,12 @@
 namespace {
 constexpr std::uint8_t kMagic[4] = {'K', 'V', 'R', 'S'};
 constexpr std::uint32_t kVersion = 1;
+// The tag of the part that follows the links when some object keeps an order
+// of its referrers (SRepObject::GetReferrerOrder). A reader stops after the
+// links, so a stream with this part reads in any reader of the version,
+// without the order; a reader that knows the part and finds it whole makes
+// the references in that order.
+constexpr std::uint8_t kOrderTag[4] = {'K', 'V', 'R', 'O'};
 
 struct Writer {
   SOutputStream& out;
@@ -204,12 +210,60 @@ const LONG* SRepSaveScope::Find(const void* object, LONG id) const {
   return it == m_kept.end() ? nullptr : &it->second;
 }
 
+namespace {
+// The orders that objects keep of their referrers, as far as they differ
+// from the order a reader makes the references in without them: the
+// referrers written, each once, that the object lists, then its other
+// referrers in the order of the objects. Nothing at all is written when no
+// object needs its order, so that such a stream stays as it always was.
+void WriteReferrerOrders(Writer& w, const std::vector<SRepObject*>& order, const std::map<SRepObject*, int>& index,
+                         const std::vector<std::vector<int>>& referrers) {
+  std::vector<std::pair<int, std::vector<int>>> records;
+  std::vector<SRepObject*> kept;
+  // listedFor[r] == t + 1 once r is listed for object t.
+  std::vector<std::size_t> listedFor(order.size(), 0);
+  for (std::size_t t = 0; t < order.size(); ++t) {
+    // Referrers in the order of the objects, each once.
+    std::vector<int> plain = referrers[t];
+    plain.erase(std::unique(plain.begin(), plain.end()), plain.end());
+    if (plain.size() < 2) continue;
+    kept.clear();
+    order[t]->GetReferrerOrder(kept);
+    std::vector<int> listed;
+    for (SRepObject* r : kept) {
+      auto it = index.find(r);
+      if (it == index.end() || !std::binary_search(plain.begin(), plain.end(), it->second)) continue;
+      std::size_t& mark = listedFor[static_cast<std::size_t>(it->second)];
+      if (mark == t + 1) continue;
+      mark = t + 1;
+      listed.push_back(it->second);
+    }
+    // The order a reader makes: the listed ones, then the others.
+    std::vector<int> made = listed;
+    for (int r : plain)
+      if (listedFor[static_cast<std::size_t>(r)] != t + 1) made.push_back(r);
+    if (made != plain) records.emplace_back(static_cast<int>(t), std::move(listed));
+  }
+  if (records.empty()) return;
+  w.Bytes(kOrderTag, 4);
+  w.U32(static_cast<std::uint32_t>(records.size()));
+  for (const auto& [t, listed] : records) {
+    w.I32(t);
+    w.U32(static_cast<std::uint32_t>(listed.size()));
+    for (int r : listed) w.I32(r);
+  }
+}
+}  // namespace
+
 HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObject*>& objects) {
   const SRepSaveScope reading;
   // Preorder over the objects and their owned children.
   std::vector<SRepObject*> order;
   std::vector<std::pair<int, LONG>> parents;
   std::map<SRepObject*, int> index;
+  // For each object written, the objects whose written attributes refer to
+  // it, in the order they are written (an object once for each reference).
+  std::vector<std::vector<int>> referrers;
   // With a list of its own instead of the stack: children nest as deep as
   // a file holds them.
   auto visit = [&](SRepObject* top) {
@@ -249,6 +303,7 @@ HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObjec
     if (o->IsDeleted()) return CO_E_OBJNOTCONNECTED;
     visit(o);
   }
+  referrers.resize(order.size());
   Writer w{out};
   w.Bytes(kMagic, 4);
   w.U32(kVersion);
@@ -269,6 +324,9 @@ HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObjec
     for (auto& [id, v] : attrs) {
       w.I32(id);
       WriteVariant(w, v, index);
+      if (v.GetType() == SRepVT_IOBJECT)
+        if (auto it = index.find(SRepObject::FromInterface(v.GetIOBJECT())); it != index.end())
+          referrers[static_cast<std::size_t>(it->second)].push_back(static_cast<int>(i));
     }
   }
   // Links among the written objects that are not parent links, primary side.
@@ -285,15 +343,43 @@ HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObjec
     }
   w.U32(static_cast<std::uint32_t>(links.size()));
   for (auto& [a, id, b] : links) w.I32(a), w.I32(id), w.I32(b);
+  WriteReferrerOrders(w, order, index, referrers);
   return S_OK;
 }
 
 namespace {
 using LinkIn = std::tuple<std::uint32_t, LONG, std::uint32_t>;
+// An object and the referrers whose references to it are made first, in order.
+using OrderIn = std::pair<std::uint32_t, std::vector<std::uint32_t>>;
+
+// The orders of referrers after the links, when the stream has them whole;
+// none otherwise (anything else there is left unread, as a reader that does
+// not know the part leaves it).
+std::vector<OrderIn> ParseReferrerOrders(ReaderS& r, std::uint32_t n) {
+  std::vector<OrderIn> orders;
+  if (r.in.GetAvailable() < 4) return orders;
+  std::uint8_t tag[4] = {};
+  r.Bytes(tag, 4);
+  if (!r.ok || std::memcmp(tag, kOrderTag, 4) != 0) return orders;
+  const std::uint32_t count = r.Count(8);
+  for (std::uint32_t i = 0; r.ok && i < count; ++i) {
+    OrderIn o;
+    o.first = r.U32();
+    const std::uint32_t k = r.Count(4);
+    for (std::uint32_t j = 0; r.ok && j < k; ++j) o.second.push_back(r.U32());
+    bool inside = o.first < n;
+    for (std::uint32_t x : o.second) inside = inside && x < n;
+    if (!inside) r.ok = false;
+    orders.push_back(std::move(o));
+  }
+  if (!r.ok) orders.clear();
+  return orders;
+}
 
 // Reads the whole stream into its records, checking every index; false for
 // a damaged stream.
-bool Parse(SInputStream& in, std::vector<ObjIn>& objs, std::vector<LinkIn>& links) {
+bool Parse(SInputStream& in, std::vector<ObjIn>& objs, std::vector<LinkIn>& links,
+           std::vector<OrderIn>* orders = nullptr) {
   ReaderS r{in};
   std::uint8_t magic[4] = {};
   r.Bytes(magic, 4);
@@ -323,7 +409,9 @@ bool Parse(SInputStream& in, std::vector<ObjIn>& objs, std::vector<LinkIn>& link
     if (a >= n || b >= n) return false;
     links.emplace_back(a, id, b);
   }
-  return r.ok;
+  if (!r.ok) return false;
+  if (orders) *orders = ParseReferrerOrders(r, n);
+  return true;
 }
 }  // namespace
 
@@ -346,7 +434,8 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
   if (!session) return E_POINTER;
   std::vector<ObjIn> objs;
   std::vector<LinkIn> links;
-  if (!Parse(in, objs, links)) return STG_E_READFAULT;
+  std::vector<OrderIn> orders;
+  if (!Parse(in, objs, links, &orders)) return STG_E_READFAULT;
   for (const ObjIn& o : objs)
     if (!SRepRegistry::Find(o.clsid)) return REGDB_E_CLASSNOTREG;
 
@@ -384,13 +473,44 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
         col->Release();
       }
     }
-  for (std::size_t i = 0; i < objs.size(); ++i)
-    for (const AttrIn& a : objs[i].attrs)
-      if (a.objectIndex >= 0) {
-        SRepVariant v;
-        v.SetIOBJECT(made[static_cast<std::size_t>(a.objectIndex)]);
-        made[i]->SetAttribute(a.id, v);
+  // The object references: first, for each object that keeps an order of
+  // its referrers, their references to it in that order; then the rest in
+  // the order of the objects.
+  // Whether attribute k of object i is made: entry first[i] + k.
+  std::vector<std::size_t> first(objs.size() + 1, 0);
+  for (std::size_t i = 0; i < objs.size(); ++i) first[i + 1] = first[i] + objs[i].attrs.size();
+  std::vector<bool> referenced(first.back(), false);
+  auto refer = [&](std::size_t i, std::size_t k) {
+    referenced[first[i] + k] = true;
+    const AttrIn& a = objs[i].attrs[k];
+    SRepVariant v;
+    v.SetIOBJECT(made[static_cast<std::size_t>(a.objectIndex)]);
+    made[i]->SetAttribute(a.id, v);
+  };
+  if (!orders.empty()) {
+    // Each object's references by the object they refer to, each object's
+    // in their order: a referrer listed again (or listed by a damaged
+    // stream many times over) costs one look-up.
+    using Ref = std::pair<std::int32_t, std::size_t>;
+    const auto byObject = [](const Ref& x, const Ref& y) { return x.first < y.first; };
+    std::vector<std::vector<Ref>> refsOf(objs.size());
+    for (std::size_t i = 0; i < objs.size(); ++i) {
+      for (std::size_t k = 0; k < objs[i].attrs.size(); ++k)
+        if (objs[i].attrs[k].objectIndex >= 0) refsOf[i].emplace_back(objs[i].attrs[k].objectIndex, k);
+      std::stable_sort(refsOf[i].begin(), refsOf[i].end(), byObject);
+    }
+    for (const auto& [target, referrers] : orders)
+      for (std::uint32_t r : referrers) {
+        const std::vector<Ref>& refs = refsOf[r];
+        const Ref key(static_cast<std::int32_t>(target), 0);
+        auto [from, to] = std::equal_range(refs.begin(), refs.end(), key, byObject);
+        if (from == to || referenced[first[r] + from->second]) continue;  // none, or all made already
+        for (auto it = from; it != to; ++it) refer(r, it->second);
       }
+  }
+  for (std::size_t i = 0; i < objs.size(); ++i)
+    for (std::size_t k = 0; k < objs[i].attrs.size(); ++k)
+      if (objs[i].attrs[k].objectIndex >= 0 && !referenced[first[i] + k]) refer(i, k);
   for (auto& [a, id, b] : links) {
     ISRepClassCol* col = nullptr;
     if (made[a]->GetCollection(id, &col) == S_OK) {

@@ -35,14 +35,21 @@ class SRepStreamManager {
  public:
   // Writes the objects (each with its owned children). Attributes that are
   // object references and links between the objects written are kept when
-  // both ends are written; others are dropped. E_POINTER for a null object.
+  // both ends are written; others are dropped. An order an object keeps of
+  // its referrers (SRepObject::GetReferrerOrder) is written after all the
+  // rest, and only where reading would otherwise make their references to
+  // it in another order. E_POINTER for a null object.
   HRESULT Save(SOutputStream& out, const std::vector<ISRepObject*>& objects);
   // Reads objects written by Save into session: each class must be
   // registered; the whole stream is checked before any object is made
   // (STG_E_READFAULT for a damaged stream, REGDB_E_CLASSNOTREG for an
   // unknown class). The top objects join root's carried collection when a
   // root is given, and every object made is appended to loaded when given.
-  // Changes are recorded in the session's open context.
+  // Object references are made in the orders of referrers the stream
+  // keeps, then in the order of the objects that hold them (a stream
+  // without those orders, or with a part there that does not read whole,
+  // is read in the order of the objects). Changes are recorded in the
+  // session's open context.
   HRESULT Load(SInputStream& in, SRepRootObject* root, ISRepSession* session, int flags = 1,
                std::vector<ISRepObject*>* loaded = nullptr);
   // The longest chain of owners among the objects of a stream written by

@@ -957,6 +957,11 @@ HRESULT SSymBase::CopySymAttributes(ISSymbol* source, int copySize) {
   return hook < 0 ? hook : S_OK;
 }
 
+void SSymBase::GetReferrerOrder(std::vector<SRepObject*>& out) const {
+  for (ISSymLink* link : m_links)
+    if (SRepObject* o = SRepObject::FromInterface(link)) out.push_back(o);
+}
+
 HRESULT SSymBase::GetRelatedObjectList(SRepListObject* list, ISRepObject*, int, SRepBagObject* bag, int, int mode) {
   if (!list) return E_INVALIDARG;
   if (mode != 0) return S_OK;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "kvcore/scomds.h"
 #include "kvcore/scomwrap.h"
@@ -219,6 +220,10 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
   BOOL IsDropPossible() override { return 1; }
   HRESULT GetRelatedObjectList(SRepListObject* list, ISRepObject* object, int a, SRepBagObject* bag, int b,
                                int mode) override;
+  // The attached links in the order they were attached: a symbol read back
+  // from a file takes its links again in that order (a link attaches
+  // itself through its end attributes), not in the order they were written.
+  void GetReferrerOrder(std::vector<SRepObject*>& out) const override;
   // ---- ISSymEditInPlace
   HRESULT EditInPlace(SSymView*) override { return 1; }
   HRESULT EditInPlace(SSymView*, const SSymPoint&) override { return 1; }

@@ -1,8 +1,86 @@
-// The repository's data format: objects, children and links written and read back.
+// The repository's data format: objects, children and links written and
+// read back, and the order of referrers an object keeps.
+#include <string>
+#include <vector>
+
 #include "kvrep/srepstream.h"
 #include "support/repfixture.h"
 
 namespace {
+
+// A node that refers to another through an object attribute and keeps an
+// order of the nodes that refer to it; every reference made is logged.
+inline constexpr CLSID CLSID_TRefNode = MakeGUID("{5E7A0001-0000-4000-8000-0000000000B1}");
+inline constexpr LONG kRef = 0x02010041;
+std::vector<std::string> g_referred;  // the names of the nodes whose reference was made, in order
+
+class TRefNode : public TNode {
+ public:
+  explicit TRefNode(ISRepSession* s = nullptr) : TNode(s) { SetCLSID(CLSID_TRefNode); }
+  TRefNode(const TRefNode&) = default;
+  const SPropertyMap* GetPropertyMap() const override { return &propertyMap; }
+  SRepRegistry* GetRegistry() const override;
+  void GetReferrerOrder(std::vector<SRepObject*>& out) const override { out = m_keep; }
+  void OnUpdateAttribute(LONG id) override {
+    if (id == kRef) g_referred.push_back(m_name.ToUtf8());
+  }
+  ISRepObject* GetRef() const { return m_ref; }
+  static HRESULT SetRef(SRepObject* o, const SRepVariant& v) {
+    static_cast<TRefNode*>(o)->m_ref = v.GetIOBJECT();
+    return S_OK;
+  }
+
+  ISRepObject* m_ref = nullptr;  // not counted: the test's nodes outlive it
+  std::vector<SRepObject*> m_keep;
+
+  static SPropertyEntry entries[];
+  static const SPropertyMap propertyMap;
+};
+SPropertyEntry TRefNode::entries[] = {
+    {kRef, 0, SRepVT_IOBJECT, nullptr, SProp_GetSet, &SRepGetThunk<&TRefNode::GetRef>, &TRefNode::SetRef},
+    {0, 0, 0, nullptr, 0, nullptr, nullptr}};
+const SPropertyMap TRefNode::propertyMap = {[]() { return &TNode::propertyMap; }, TRefNode::entries};
+
+HRESULT CreateTRefNode(ISRepObject** out, ISRepSession* session, ISRepObject* source) {
+  if (!out) return E_POINTER;
+  TRefNode* n = source ? new TRefNode(*static_cast<TRefNode*>(SRepObject::FromInterface(source))) : new TRefNode();
+  n->AddRef();
+  if (session) n->SetSession(session);
+  *out = n;
+  return S_OK;
+}
+HRESULT LookupTRefNode(const GUID& clsid, SRegClassFunctions* out) {
+  if (!out) return E_POINTER;
+  *out = SRegClassFunctions{};
+  if (clsid != CLSID_TRefNode) return REGDB_E_CLASSNOTREG;
+  out->create = &CreateTRefNode;
+  out->attrEditorMap = &TNode::attrEditorMap;
+  return S_OK;
+}
+SRepRegistry& TRefNodeRegistry() {
+  static SRepRegistry reg(
+      CLSID_TRefNode, 1, 0,
+      [](const GUID& g) { return g == CLSID_TRefNode || g == CLSID_TNode || g == CLSID_SRepObject; }, &LookupTRefNode);
+  return reg;
+}
+SRepRegistry* TRefNode::GetRegistry() const { return &TRefNodeRegistry(); }
+
+// Read in a session of its own: the names of the nodes in the order their
+// references were made (S_OK read) or the failure.
+std::string ReadReferences(const std::vector<BYTE>& bytes) {
+  auto* other = new SRepSession();
+  other->AddRef();
+  std::vector<ISRepObject*> loaded;
+  SInputBuffer in(bytes.data(), bytes.size());
+  g_referred.clear();
+  const HRESULT hr = SRepStreamManager().Load(in, nullptr, other, 1, &loaded);
+  std::string out;
+  for (const std::string& n : g_referred) out += n + " ";
+  if (FAILED(hr)) out = "failed";
+  for (ISRepObject* o : loaded) o->Release();
+  other->Release();
+  return out;
+}
 
 TEST_F(RepTest, ObjectsRoundTripThroughTheDataFormat) {
   a->m_color = 0x123456;
@@ -51,6 +129,69 @@ TEST_F(RepTest, ObjectsRoundTripThroughTheDataFormat) {
   static_cast<SRepObject&>(carried).ReleaseAll();
   other->Release();
   outside->Release();
+}
+
+// Nodes that refer to one target, written in the order 1 2 3, read back
+// with their references made in the order the target keeps. The order is
+// written after everything the format held without it, and only when it
+// differs from the order reading makes anyway: a reader that knows nothing
+// of it reads what it always read, and a stream without it, or with an
+// order that does not read whole, reads in the order of the objects.
+TEST_F(RepTest, ReferencesAreMadeInTheOrderAnObjectKeepsOfItsReferrers) {
+  TRefNodeRegistry();
+  auto* target = new TRefNode(session);
+  target->AddRef();
+  target->SetSession(session);
+  ASSERT_EQ(S_OK, root->Collection(kKids)->Insert(target, -1));
+  std::vector<TRefNode*> r;
+  for (int i = 1; i <= 3; ++i) {
+    r.push_back(new TRefNode(session));
+    r.back()->AddRef();
+    r.back()->SetSession(session);
+    r.back()->m_name = SString::FromInt(i);
+    r.back()->m_ref = target;
+    ASSERT_EQ(S_OK, root->Collection(kKids)->Insert(r.back(), -1));
+  }
+  auto save = [&](std::vector<SRepObject*> keep) {
+    target->m_keep = std::move(keep);
+    SOutputGlobal out;
+    EXPECT_EQ(S_OK, SRepStreamManager().Save(out, {root}));
+    return out.GetBytes();
+  };
+  const std::vector<BYTE> plain = save({});
+  EXPECT_TRUE(plain == save({r[0], r[1], r[2]})) << "the order of the objects is not written";
+  EXPECT_TRUE(plain == save({r[0], r[1]})) << "nor one that gives it";
+  EXPECT_EQ(ReadReferences(plain), "1 2 3 ");
+
+  struct Case {
+    std::vector<SRepObject*> keep;
+    const char* read;
+  };
+  SRepObject* outside = a;  // refers to nothing
+  for (const Case& k : std::vector<Case>{{{r[2], r[0], r[1]}, "3 1 2 "},
+                                         {{r[1]}, "2 1 3 "},
+                                         {{r[2], outside, r[2], r[1]}, "3 2 1 "}}) {
+    const std::vector<BYTE> kept = save(k.keep);
+    SCOPED_TRACE(k.read);
+    ASSERT_GT(kept.size(), plain.size());
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), kept.begin())) << "the order follows the rest";
+    EXPECT_EQ(ReadReferences(kept), k.read);
+    // Cut short or pointing outside the stream, the order is not taken.
+    for (std::size_t cut = plain.size() + 1; cut < kept.size(); cut += 3)
+      EXPECT_EQ(ReadReferences(std::vector<BYTE>(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(cut))),
+                "1 2 3 ")
+          << cut;
+    std::vector<BYTE> wild = kept;
+    wild[wild.size() - 1] = 0x7F;  // the last referrer's index
+    EXPECT_EQ(ReadReferences(wild), "1 2 3 ");
+  }
+  // Something else after the links is left unread.
+  std::vector<BYTE> other = plain;
+  for (char c : std::string("KVRX and more")) other.push_back(static_cast<BYTE>(c));
+  EXPECT_EQ(ReadReferences(other), "1 2 3 ");
+
+  target->Release();
+  for (TRefNode* n : r) n->Release();
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // The links of a symbol in the order they were attached: whatever their
-// addresses, through detaching and attaching again, and back exactly as
-// they stood after the undo of a step that took some off (and after its
-// redo, as the step left them).
+// addresses, through detaching and attaching again, back exactly as they
+// stood after the undo of a step that took some off (and after its redo, as
+// the step left them), and through a diagram saved and read back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/canonical_dump.h"
 #include "support/link_fixture.h"
+#include "support/reload.h"
+#include "support/session_state.h"
 
 namespace {
 
@@ -147,6 +151,140 @@ TEST_F(LinkOrder, UndoGivesLinksBackWhereTheyStood) {
       ASSERT_EQ(m_session->Redo(), S_OK);
       EXPECT_EQ(std::make_pair(Links(a), Links(b)), after) << "redo " << round;
     }
+  }
+}
+
+// ---- through a stored file ------------------------------------------------------------------------------
+
+// A diagram of its own for each case, written and read back as a saved
+// diagram is opened again: the file's objects come in the order written, the
+// diagram first, then its symbols in their stacking order.
+class StoredLinkOrder : public LinkOrder {
+ protected:
+  // What was read, in a session of its own; the holds between its links and
+  // their ends are let go before the objects are.
+  struct Opened {
+    kvtest::Reloaded file;
+    Opened() = default;
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    ~Opened() {
+      std::set<SRepObject*> read;
+      for (ISRepObject* o : file.objects) read.insert(SRepObject::FromInterface(o));
+      LetGoOfLinks(read);
+    }
+    SRepObject* Diagram() const { return SRepObject::FromInterface(file.objects.at(0)); }
+    // The symbol read in place of the diagram's symbol `written` (its
+    // place in the stacking order).
+    SSymBase* Read(std::size_t written) const {
+      return dynamic_cast<SSymBase*>(SRepObject::FromInterface(file.objects.at(written + 1)));
+    }
+  };
+  // A link of a class the repository reads back (it makes the link base only
+  // as its concrete classes), put last in the diagram.
+  SSymLinkBase* PutStoredLink() {
+    SSymLinkBase* l = New<SSymLinkBase>(CLSID_SSymLinkSym);
+    m_diagram->Add(l->Sym());
+    return l;
+  }
+  // Join, with the rectangle the points give (as a file read gives it).
+  void Joined(SSymLinkBase* l, SSymBase* a, SSymBase* b, const SSymListPt& pts) {
+    Join(l, a, b, pts);
+    l->RecomputeClipRect(0, 0);
+  }
+  void SaveAndOpen(Opened& opened) {
+    kvtest::ReloadInNewSession({m_diagram->RepObject()}, opened.file);
+    ASSERT_EQ(opened.file.saved, S_OK);
+    ASSERT_EQ(opened.file.loaded, S_OK);
+    ASSERT_TRUE(opened.file.silent);
+    ASSERT_EQ(opened.file.objects.size(), static_cast<std::size_t>(m_diagram->GetCount()) + 1);
+  }
+  // The places in the stacking order of a symbol's links, in the symbol's order.
+  static std::vector<int> Places(SSymBase* s, SRepObject* diagram) {
+    const std::vector<SSymBase*> stacked = LiveSymbols(diagram, true);
+    std::vector<int> out;
+    for (ISSymLink* l : s->GetLinks())
+      out.push_back(static_cast<int>(std::find(stacked.begin(), stacked.end(), SRepObject::FromInterface(l)) -
+                                     stacked.begin()));
+    return out;
+  }
+  static std::string Dump(SRepObject* diagram) {
+    TObjectNames names;
+    return CanonicalDump(diagram, names);
+  }
+};
+
+// Five links attached to a hub in another order than the one they are
+// written in: read back, the hub has them in the order they were attached.
+TEST_F(StoredLinkOrder, ASymbolReadBackHasItsLinksInTheOrderTheyWereAttached) {
+  for (const std::vector<int>& attached :
+       std::vector<std::vector<int>>{{3, 0, 4, 1, 2}, {4, 3, 2, 1, 0}, {0, 1, 2, 3, 4}}) {
+    SCOPED_TRACE(testing::PrintToString(attached));
+    m_diagram = Make<TDiagram>();
+    SSymRectangle* hub = PutBox(SSymRect(0, 1000, 1000, 0));
+    std::vector<SSymLinkBase*> l;
+    for (int i = 0; i < 5; ++i) l.push_back(PutStoredLink());
+    std::vector<SSymRectangle*> far;
+    for (int i = 0; i < 5; ++i) far.push_back(PutBox(SSymRect(5000, 1000 + 2000 * i, 6000, 2000 * i)));
+    for (int i : attached)
+      Join(l[static_cast<std::size_t>(i)], hub, far[static_cast<std::size_t>(i)],
+           SSymListPt{{1000, 100 + 200 * i}, {5000, 500 + 2000 * i}});
+    std::vector<int> places;
+    for (int i : attached) places.push_back(1 + i);  // after the hub
+    ASSERT_EQ(Places(hub, m_diagram), places);
+    Opened opened;
+    SaveAndOpen(opened);
+    EXPECT_EQ(Places(opened.Read(0), opened.Diagram()), places);
+    // Each far box has its one link.
+    for (std::size_t i = 0; i < 5; ++i)
+      EXPECT_EQ(Places(opened.Read(6 + i), opened.Diagram()), std::vector<int>{1 + static_cast<int>(i)});
+  }
+}
+
+// The same edit before and after a save and read gives the same diagram:
+// which of two parallel links steps aside when their box moves follows the
+// order they were attached in, written in the other order.
+TEST_F(StoredLinkOrder, AnEditGivesTheSameDiagramAfterASaveAndRead) {
+  // Each scene puts the box the edit moves first.
+  struct Scene {
+    const char* name;
+    std::function<void()> build;
+  };
+  const std::vector<Scene> scenes{
+      {"a hub with five links to one box, attached in the order 3 0 4 1 2",
+       [this] {
+         SSymRectangle* hub = PutBox(SSymRect(0, 1000, 1000, 0));
+         SSymRectangle* far = PutBox(SSymRect(5000, 1000, 6000, 0));
+         std::vector<SSymLinkBase*> l;
+         for (int i = 0; i < 5; ++i) l.push_back(PutStoredLink());
+         for (int i : {3, 0, 4, 1, 2})
+           Joined(l[static_cast<std::size_t>(i)], hub, far, SSymListPt{{1000, 500}, {5000, 500}});
+       }},
+      {"two parallel links, the one written second attached first",
+       [this] {
+         SSymRectangle* a = PutBox(SSymRect(0, 1000, 1000, 0));
+         SSymRectangle* b = PutBox(SSymRect(5000, 1000, 6000, 0));
+         SSymLinkBase* x = PutStoredLink();
+         SSymLinkBase* y = PutStoredLink();
+         const SSymListPt along{{1000, 500}, {5000, 500}};
+         Joined(y, a, b, along);
+         Joined(x, a, b, along);
+       }},
+  };
+  for (const Scene& k : scenes) {
+    SCOPED_TRACE(k.name);
+    m_diagram = Make<TDiagram>();
+    k.build();
+    Opened opened;
+    SaveAndOpen(opened);
+    ASSERT_EQ(Dump(opened.Diagram()), Dump(m_diagram));
+    for (auto [session, box] : {std::pair{Session(), LiveSymbols(m_diagram, true).at(0)},
+                                std::pair<ISRepSession*, SSymBase*>{opened.file.session, opened.Read(0)}}) {
+      SRepCreateContext step(session);
+      ASSERT_EQ(box->MoveBy(SSymSize(0, -200), 0), S_OK);
+    }
+    const std::string before = Dump(m_diagram);
+    EXPECT_EQ(DumpDifference(before, Dump(opened.Diagram())), "") << before;
   }
 }
 
