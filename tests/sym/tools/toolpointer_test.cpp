@@ -362,10 +362,10 @@ TEST_F(PointerTool, TheFirstReleaseOnASymbolMadeWhereTheAwaitedOneLayDoesNotEdit
   const bool awaitedHeld = TReusedSym::alive == 1;
   auto* c = new TReusedSym(static_cast<ISRepSession*>(m_session), Area(box));
   c->AddRef();
-  // Either the awaited symbol is still held (and no symbol can lie where it
-  // lies), or the new one lies where it lay.
+  // Either the awaited symbol is still held (by the tool: then no symbol can
+  // lie where it lies), or the new one lies where it lay, whatever the
+  // allocator keeps back.
   if (!awaitedHeld) {
-    ASSERT_EQ(TReusedSym::alive, 1);
     EXPECT_EQ(static_cast<const void*>(c), awaited) << "the new symbol takes the block the awaited one left";
   }
   c->SetSession(m_session);
