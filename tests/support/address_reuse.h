@@ -8,9 +8,14 @@
 // Where the old object is still held (the fix of such a fault often holds
 // it), or where the allocator keeps freed blocks back (a sanitizer's
 // quarantine), the new object lands elsewhere and the test's question is
-// asked of it all the same.
+// asked of it all the same. A test class that takes its blocks from
+// TReusedBlocks (KV_TEST_REUSED_BLOCKS in its body) lands there whatever the
+// allocator: its blocks never go back to the allocator, and each is handed
+// out again in the order the blocks were first made.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <vector>
 
 // Makes objects with `make` until one lands at `address` (at most `tries`
@@ -28,3 +33,48 @@ auto MadeWhere(const void* address, Make make, Drop drop, int tries = 16) {
   for (auto& m : misses) drop(m);
   return made;
 }
+
+// Blocks handed out again in the order they were first made: the n-th
+// object of a size made once its predecessors are gone takes the block,
+// and so the address, of the n-th one made before. One for the program;
+// the blocks in use at its end stay with their objects.
+class TReusedBlocks {
+ public:
+  static TReusedBlocks& Instance() {
+    static TReusedBlocks blocks;
+    return blocks;
+  }
+  void* Take(std::size_t size) {
+    for (Block& b : m_blocks)
+      if (b.free && b.size == size) {
+        b.free = false;
+        return b.at;
+      }
+    m_blocks.push_back({::operator new(size), size, false});
+    return m_blocks.back().at;
+  }
+  void Give(void* p) noexcept {
+    for (Block& b : m_blocks)
+      if (b.at == p) b.free = true;
+  }
+  ~TReusedBlocks() {
+    for (Block& b : m_blocks)
+      if (b.free) ::operator delete(b.at);
+  }
+  TReusedBlocks(const TReusedBlocks&) = delete;
+  TReusedBlocks& operator=(const TReusedBlocks&) = delete;
+
+ private:
+  TReusedBlocks() = default;
+  struct Block {
+    void* at;
+    std::size_t size;
+    bool free;
+  };
+  std::vector<Block> m_blocks;
+};
+
+// In a test class's body: its objects take their blocks from TReusedBlocks.
+#define KV_TEST_REUSED_BLOCKS()                                                                \
+  static void* operator new(std::size_t size) { return TReusedBlocks::Instance().Take(size); } \
+  static void operator delete(void* p, std::size_t) noexcept { TReusedBlocks::Instance().Give(p); }

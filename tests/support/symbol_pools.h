@@ -9,24 +9,57 @@
 
 #include <cstddef>
 
+#include <gtest/gtest.h>
+
 #include "kvrep/srepregistry.h"
 #include "support/alloc_history.h"
+#include "support/link_fixture.h"
 #include "sym/foundation/symclassid.h"
+#include "sym/foundation/symclassreg.h"
 
 inline void ChurnSymbolPools(TAllocHistory& history, std::size_t perClass = 200) {
-  static const CLSID* const kClasses[] = {
-      &CLSID_SSymRectangle, &CLSID_SSymBlankRectangle, &CLSID_SSymRoundRect,  &CLSID_SSymEllipse,  &CLSID_SSymPie,
-      &CLSID_SSymArc,       &CLSID_SSymText,           &CLSID_SSymPredefined, &CLSID_SSymPolyline, &CLSID_SSymPolygon,
-      &CLSID_SSymLinkSym,   &CLSID_SSymTreeLine,       &CLSID_SSymGroup};
+  // Every class with a pool of its own that the registry makes (the
+  // swimlane pools, lanes, lane groups and pool columns among them).
+  static const CLSID* const kClasses[] = {&CLSID_SSymRectangle, &CLSID_SSymBlankRectangle,
+                                          &CLSID_SSymRoundRect, &CLSID_SSymEllipse,
+                                          &CLSID_SSymPie,       &CLSID_SSymArc,
+                                          &CLSID_SSymText,      &CLSID_SSymPredefined,
+                                          &CLSID_SSymPolyBase,  &CLSID_SSymPolyline,
+                                          &CLSID_SSymPolygon,   &CLSID_SSymLinkSym,
+                                          &CLSID_SSymTreeLine,  &CLSID_SSymGroup,
+                                          &CLSID_SSymBitmap,    &CLSID_SSymMetafile,
+                                          &CLSID_SSymOle,       &CLSID_SSymSwim,
+                                          &CLSID_SSymSwimLane,  &CLSID_SSymSwimGroup,
+                                          &CLSID_SSymSwimColn};
+  const auto drop = [](ISRepObject* o) {
+    if (o) o->Release();
+  };
   for (const CLSID* clsid : kClasses)
     history.Churn(
         perClass,
         [clsid] {
           ISRepObject* o = nullptr;
-          SRepRegistry::CreateObject(*clsid, nullptr, nullptr, &o);
+          EXPECT_EQ(SRepRegistry::CreateObject(*clsid, nullptr, nullptr, &o), S_OK);
           return o;
         },
-        [](ISRepObject* o) {
-          if (o) o->Release();
-        });
+        drop);
+  // The link base and the standard link, which the registry does not make:
+  // the tests' concrete links of their size (link_fixture.h) take their
+  // pools' blocks.
+  history.Churn(
+      perClass,
+      [] {
+        ISRepObject* o = nullptr;
+        EXPECT_EQ(SSymCreateStd<TLinkBase>(&o, nullptr, nullptr), S_OK);
+        return o;
+      },
+      drop);
+  history.Churn(
+      perClass,
+      [] {
+        ISRepObject* o = nullptr;
+        EXPECT_EQ(SSymCreateStd<TLinkStd>(&o, nullptr, nullptr), S_OK);
+        return o;
+      },
+      drop);
 }

@@ -1,7 +1,7 @@
-// The main job written twice in one process, the second time with the heap
-// and the symbols' pools laid out otherwise (its objects at other addresses,
-// in another order):
-// every file the same, byte for byte. The layout sheet's panels tell the
+// The main job written twice in one process (more often by hand), the
+// second time with the heap and the symbols' pools laid out otherwise (its
+// objects at other addresses, in another order): every file the same, byte
+// for byte. The layout sheet's panels tell the
 // time each run took; the test fixes that time for both. A printed
 // document's title is its diagram's name, and the library names an unnamed
 // diagram "Diagram n" after how many it named before in the process: the
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -68,29 +69,38 @@ std::string Difference(const std::string& first, const std::string& second) {
   return out.str();
 }
 
+// KV_HOST_JOB_HISTORIES sets how many other histories the job is written
+// under, each compared with the first (1 unless set; more by hand).
 TEST(HostMainJob, WritesTheSameFilesAgainWithTheHeapLaidOutOtherwise) {
+  const char* more = std::getenv("KV_HOST_JOB_HISTORIES");
+  const unsigned histories = more ? static_cast<unsigned>(std::atoi(more)) : 1u;
   SHostFixLayoutTimes(2.5);
-  TempDir firstFolder("kvjob"), secondFolder("kvjob");
+  TempDir firstFolder("kvjob");
   const std::map<std::string, std::string> first = WriteJob(firstFolder.path);
-  std::map<std::string, std::string> second;
-  {
-    TAllocHistory otherwise(20240611);
-    ChurnSymbolPools(otherwise);
-    second = WriteJob(secondFolder.path);
+  std::vector<std::string> names;
+  for (const auto& [name, content] : first) names.push_back(name);
+  for (unsigned k = 0; k < histories && first.size() > 30u; ++k) {
+    const unsigned seed = 20240611 + k;
+    SCOPED_TRACE("heap " + std::to_string(seed));
+    TempDir secondFolder("kvjob");
+    std::map<std::string, std::string> second;
+    {
+      TAllocHistory otherwise(seed);
+      ChurnSymbolPools(otherwise);
+      second = WriteJob(secondFolder.path);
+    }
+    std::vector<std::string> againNames;
+    for (const auto& [name, content] : second) againNames.push_back(name);
+    EXPECT_EQ(names, againNames);
+    for (const auto& [name, content] : first) {
+      auto again = second.find(name);
+      if (again == second.end()) continue;
+      const std::string a = Compared(name, content), b = Compared(name, again->second);
+      if (a != b) ADD_FAILURE() << name << " differs: " << Difference(a, b);
+    }
   }
   SHostFixLayoutTimes(-1);
-
-  ASSERT_GT(first.size(), 30u) << "the job wrote its files";
-  std::vector<std::string> names, againNames;
-  for (const auto& [name, content] : first) names.push_back(name);
-  for (const auto& [name, content] : second) againNames.push_back(name);
-  EXPECT_EQ(names, againNames);
-  for (const auto& [name, content] : first) {
-    auto again = second.find(name);
-    if (again == second.end()) continue;
-    const std::string a = Compared(name, content), b = Compared(name, again->second);
-    if (a != b) ADD_FAILURE() << name << " differs: " << Difference(a, b);
-  }
+  EXPECT_GT(first.size(), 30u) << "the job wrote its files";
 }
 
 }  // namespace

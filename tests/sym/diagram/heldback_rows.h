@@ -31,10 +31,11 @@ inline const std::map<std::string, std::string> kUndoneInPart = {
     {"ISSymbol::CopySymAttributes", "as ISSymbol::SetFormat: the format copied is stored at once"},
     {"ISSymLine::SetLineStyle", "the style is stored at once; its step keeps the route it gives a link with bends"},
     {"ISSymSubSink::OnSubSymMove", "the label's move is the gesture's; its step keeps the offset the line keeps"},
-    {"ISSymDiagram::AttachSymbol", "the diagram's page set-up, made when first asked for, is stored with no record"},
-    {"ISSymDiagram::GetPageSetup", "as ISSymDiagram::AttachSymbol"},
-    {"ISSymDiagram::V6PageSetup", "as ISSymDiagram::AttachSymbol"},
-    {"ISSymDiagram::Print", "as ISSymDiagram::AttachSymbol"},
+    {"ISSymDiagram::AttachSymbol",
+     "as ISSymbol::SetFormat: the default format it gives the symbol attached is stored at once with no record"},
+    {"ISSymDiagram::GetPageSetup", "the diagram's page set-up, made when first asked for, is stored with no record"},
+    {"ISSymDiagram::V6PageSetup", "as ISSymDiagram::GetPageSetup"},
+    {"ISSymDiagram::Print", "as ISSymDiagram::GetPageSetup"},
 };
 
 }  // namespace heldback

@@ -1,8 +1,9 @@
 // One scene made again and again in one process, with the same editing on
-// each: once more at once (its objects then take the first one's addresses
-// and meet whatever was kept for those), then with the heap and the
-// symbols' pools laid out otherwise (its objects at other addresses, in
-// another order). The diagrams must come out the same after every step.
+// each: first with the heap and the symbols' pools laid out by the test
+// itself, once more at once (its objects then take the first one's
+// addresses and meet whatever was kept for those), then with them laid out
+// otherwise (its objects at other addresses, in another order). The
+// diagrams must come out the same after every step.
 //
 // The scene holds what makes an order show: a box with two self-links on
 // the same points, two links on the same points between two boxes and a
@@ -21,13 +22,16 @@
 // each shows what its own editing makes of it).
 //
 // KV_SAME_RESULT_HISTORIES sets how many other histories each case is
-// played with (8 unless set; more by hand).
+// played with (16 unless set; more by hand). An order that follows the
+// addresses shows in some histories only (a hash table's order changes only
+// where two of its keys share a bucket): copied links joined in a hash
+// table's order failed every run with sixteen, and passed now and then with
+// eight, after some other tests.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -369,28 +373,42 @@ class SameResult : public ToolsFixture, public ::testing::WithParamInterface<Cas
   }
 };
 
-// The scene played again at once (its objects then take the addresses the
-// first one's had, and meet whatever was kept for those), then with other
-// allocation histories: each time the same diagrams after every step.
+// The scene played under an allocation history of its own, then again at
+// once in it (its objects then take the addresses the first one's had, and
+// meet whatever was kept for those), then under other histories: each time
+// the same diagrams after every step. The first play lays the heap and the
+// pools out itself too, so that what the others are compared with does not
+// rest on the blocks the tests before this one left free. (The pools keep
+// their chunks where they first took them, so every play still meets some
+// of what those tests left: hence many histories.)
 TEST_P(SameResult, WhereverTheObjectsLie) {
-  const std::vector<std::string> first = Play();
   const char* more = std::getenv("KV_SAME_RESULT_HISTORIES");
-  const unsigned histories = more ? static_cast<unsigned>(std::atoi(more)) : 8u;
-  for (unsigned seed = 0; seed <= histories; ++seed) {
-    std::vector<std::string> again;
-    {
-      std::optional<TAllocHistory> otherwise;
-      if (seed != 0) ChurnSymbolPools(otherwise.emplace(seed));
-      again = Play();
-    }
+  const unsigned histories = more ? static_cast<unsigned>(std::atoi(more)) : 16u;
+  std::vector<std::string> first;
+  // The play compared with the first, after `what`.
+  const auto compare = [&first](const std::vector<std::string>& again, const std::string& what) {
     ASSERT_EQ(again.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i)
       if (again[i] != first[i]) {
-        ADD_FAILURE() << (seed ? "heap " + std::to_string(seed) : std::string("played again at once"))
-                      << ", after step " << i << " of " << GetParam().name << ", "
+        ADD_FAILURE() << what << ", after step " << i << " of " << GetParam().name << ", "
                       << DumpDifference(first[i], again[i]);
         break;
       }
+  };
+  {
+    TAllocHistory own(0);
+    ChurnSymbolPools(own);
+    first = Play();
+    compare(Play(), "played again at once");
+  }
+  for (unsigned seed = 1; seed <= histories; ++seed) {
+    std::vector<std::string> again;
+    {
+      TAllocHistory otherwise(seed);
+      ChurnSymbolPools(otherwise);
+      again = Play();
+    }
+    compare(again, "heap " + std::to_string(seed));
   }
 }
 

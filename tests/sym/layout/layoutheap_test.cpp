@@ -5,14 +5,15 @@
 // addresses before.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <memory>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/address_reuse.h"
+#include "support/alloc_history.h"
+#include "support/canonical_dump.h"
 #include "support/link_fixture.h"
+#include "support/symbol_pools.h"
 #include "sym/layout/symautolayout.h"
 #include "sym/layout/symedgerouter.h"
 #include "sym/layout/symlayoutengine.h"
@@ -25,46 +26,8 @@ namespace {
 using P = SSymAutoLayoutPlacement;
 using S = SSymAutoLayoutStyle;
 
-// Blocks handed out again in the order they were first made: the n-th
-// object of a size made once its predecessors are gone takes the block,
-// and so the address, of the n-th one made before.
-class ReusedBlocks {
- public:
-  static ReusedBlocks& Instance() {
-    static ReusedBlocks blocks;
-    return blocks;
-  }
-  void* Take(std::size_t size) {
-    for (Block& b : m_blocks)
-      if (b.free && b.size == size) {
-        b.free = false;
-        return b.at;
-      }
-    m_blocks.push_back({::operator new(size), size, false});
-    return m_blocks.back().at;
-  }
-  void Give(void* p) {
-    for (Block& b : m_blocks)
-      if (b.at == p) b.free = true;
-  }
-  ~ReusedBlocks() {
-    for (Block& b : m_blocks)
-      if (b.free) ::operator delete(b.at);
-  }
-
- private:
-  struct Block {
-    void* at;
-    std::size_t size;
-    bool free;
-  };
-  std::vector<Block> m_blocks;
-};
-
-#define KV_TEST_REUSED_BLOCKS()                                                                         \
-  static void* operator new(std::size_t size) { return ReusedBlocks::Instance().Take(size); }         \
-  static void operator delete(void* p, std::size_t) noexcept { ReusedBlocks::Instance().Give(p); }
-
+// Boxes, links and diagrams whose blocks are handed out again in the order
+// they were first made (address_reuse.h).
 class TReusedBox final : public SSymRectangle {
  public:
   explicit TReusedBox(ISRepSession* s) : SSymRectangle(s) {}
@@ -185,21 +148,6 @@ std::string Dump(ISSymDiagram* diagram) {
   return out;
 }
 
-// The first line where two dumps part, for the message.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::size_t at = 0, line = 1;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) {
-    if (a[at] == '\n') ++line;
-    ++at;
-  }
-  const auto lineOf = [at](const std::string& s) {
-    const std::size_t from = s.rfind('\n', at == 0 ? 0 : at - 1);
-    const std::size_t start = from == std::string::npos ? 0 : from + 1;
-    return s.substr(start, s.find('\n', at) - start);
-  };
-  return "line " + std::to_string(line) + ":\n  " + lineOf(a) + "\n  " + lineOf(b);
-}
-
 // Twenty-seven boxes of several sizes: a tree under box 0, a knot of boxes
 // each linked to three others (which the library's own layout puts in a
 // grid), a chain between the two, a tree of its own under box 14, and six
@@ -314,52 +262,13 @@ class LayoutWhateverTheHeap : public ::testing::Test {
   void (*m_drop)() = nullptr;
 };
 
-// The heap laid out anew: blocks of many sizes taken and some of them given
-// back, and rectangles and links made and let go in a shuffled order (one of
-// each kept, so that their pools hand the others out again in that order
-// rather than from their start). What it took is held until it goes.
-class ScrambledHeap {
- public:
-  explicit ScrambledHeap(unsigned seed) {
-    std::mt19937 rng(seed);
-    for (int i = 0; i < 4000; ++i) m_held.emplace_back(new char[16 + rng() % 2048]);
-    std::shuffle(m_held.begin(), m_held.end(), rng);
-    for (std::size_t i = 0; i < m_held.size() / 2; ++i) m_held[i].reset();
-    auto* scratch = new SRepSession();
-    scratch->AddRef();
-    std::vector<ISRepObject*> made;
-    for (int i = 0; i < 64; ++i) {
-      void* box = nullptr;
-      EXPECT_EQ(scratch->CreateObject(CLSID_SSymRectangle, IID_ISRepObject, &box), S_OK);
-      made.push_back(static_cast<ISRepObject*>(box));
-      ISRepObject* link = nullptr;
-      EXPECT_EQ(SSymCreateStd<TLinkOf<SSymLinkBase>>(&link, scratch, nullptr), S_OK);
-      made.push_back(link);
-    }
-    // The session goes first: the objects are then freed as they are let go.
-    scratch->Release();
-    m_kept = {made[0], made[1]};
-    made.erase(made.begin(), made.begin() + 2);
-    std::shuffle(made.begin(), made.end(), rng);
-    for (ISRepObject* o : made) o->Release();
-  }
-  ~ScrambledHeap() {
-    for (ISRepObject* o : m_kept) o->Release();
-  }
-  ScrambledHeap(const ScrambledHeap&) = delete;
-  ScrambledHeap& operator=(const ScrambledHeap&) = delete;
-
- private:
-  std::vector<std::unique_ptr<char[]>> m_held;
-  std::vector<ISRepObject*> m_kept;
-};
-
 TEST_F(LayoutWhateverTheHeap, EveryStyleAndTheRoutingGiveOneResult) {
   std::string first;
   for (unsigned seed = 0; seed < 4; ++seed) {
     SCOPED_TRACE(seed);
-    std::unique_ptr<ScrambledHeap> heap;
-    if (seed > 0) heap = std::make_unique<ScrambledHeap>(seed);
+    // The heap and the symbols' pools laid out otherwise but the first time.
+    std::optional<TAllocHistory> heap;
+    if (seed > 0) ChurnSymbolPools(heap.emplace(seed));
     Scene s = Build(SceneBoxes(), SceneEdges(), false);
     const std::string dump = Play(s);
     Close(s);
@@ -367,7 +276,7 @@ TEST_F(LayoutWhateverTheHeap, EveryStyleAndTheRoutingGiveOneResult) {
     if (seed == 0)
       first = dump;
     else
-      EXPECT_TRUE(dump == first) << FirstDifference(first, dump);
+      EXPECT_TRUE(dump == first) << DumpDifference(first, dump);
   }
 }
 
@@ -410,7 +319,7 @@ TEST_F(LayoutWhateverTheHeap, WhatTheEngineKeptOfObjectsGoneMeetsNoNewObjectAtTh
     ASSERT_TRUE(Run(fresh, style, placement));
     const std::string expected = Dump(fresh.diagram);
     Close(fresh);
-    EXPECT_TRUE(kept == expected) << FirstDifference(expected, kept);
+    EXPECT_TRUE(kept == expected) << DumpDifference(expected, kept);
   }
 }
 

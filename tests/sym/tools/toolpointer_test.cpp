@@ -318,6 +318,17 @@ TEST_F(PointerTool, ASecondReleaseStartsEditingAfterOneHundredMilliseconds) {
   EXPECT_TRUE(m_view->edits.empty());
 }
 
+// A box whose blocks are handed out again in the order they were first made
+// (address_reuse.h): one made after another went takes its address, also
+// where the allocator keeps freed blocks back. It counts the boxes alive.
+class TReusedSym final : public TSym {
+ public:
+  TReusedSym(ISRepSession* s, SSymRect r) : TSym(s, r) { ++alive; }
+  ~TReusedSym() override { --alive; }
+  KV_TEST_REUSED_BLOCKS()
+  static inline int alive = 0;
+};
+
 // The first release on a symbol never edits, also on a symbol that lies in
 // memory where the symbol the tool waits on lay: a window that shows
 // another diagram once the first one's session went takes no symbol of it
@@ -326,13 +337,14 @@ TEST_F(PointerTool, TheFirstReleaseOnASymbolMadeWhereTheAwaitedOneLayDoesNotEdit
   const RECT box{40, 40, 140, 140};
   const SSymPoint in = Area(box).GetCenter();
   const void* awaited = nullptr;
+  ASSERT_EQ(TReusedSym::alive, 0);
   {
     auto* session = new SRepSession();
     session->AddRef();
     auto* other = new SSymDiagram(static_cast<ISRepSession*>(session));
     other->AddRef();
     other->SetSession(session);
-    auto* a = new TSym(static_cast<ISRepSession*>(session), Area(box));
+    auto* a = new TReusedSym(static_cast<ISRepSession*>(session), Area(box));
     a->AddRef();
     a->SetSession(session);
     other->Add(a->Sym());
@@ -347,14 +359,15 @@ TEST_F(PointerTool, TheFirstReleaseOnASymbolMadeWhereTheAwaitedOneLayDoesNotEdit
     other->Release();
     session->Release();
   }
-  TSym* c = MadeWhere(
-      awaited,
-      [this, &box] {
-        auto* t = new TSym(static_cast<ISRepSession*>(m_session), Area(box));
-        t->AddRef();
-        return t;
-      },
-      [](TSym* t) { t->Release(); });
+  const bool awaitedHeld = TReusedSym::alive == 1;
+  auto* c = new TReusedSym(static_cast<ISRepSession*>(m_session), Area(box));
+  c->AddRef();
+  // Either the awaited symbol is still held (by the tool: then no symbol can
+  // lie where it lies), or the new one lies where it lay, whatever the
+  // allocator keeps back.
+  if (!awaitedHeld) {
+    EXPECT_EQ(static_cast<const void*>(c), awaited) << "the new symbol takes the block the awaited one left";
+  }
   c->SetSession(m_session);
   m_diagram->Add(c->Sym());
   // Selected by the host, then released on once.
