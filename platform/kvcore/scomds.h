@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -483,7 +484,18 @@ class SComBag : public SComTbl<I, IP> {
 // answers is one of that order (GetAt, Find, GetData, iteration), so that a
 // walk by index and a walk by iterator meet the members alike; membership
 // is asked of the bag part, which holds the references. A member may be
-// added at a position of the order (InsertAt), which puts an order back.
+// added at a position of the order (InsertAt), which puts an order back,
+// or moved within it (PlaceAfter).
+//
+// Moving a member in a flat order shifts the members between; a run of
+// moves (an undo putting back every link a hub's deletion took off) would
+// cost a pass over the order each. The moves are made instead on a list
+// over the order, with a hash of where each member's node is, built at the
+// first move; the next time anything reads a position, or changes the
+// order otherwise than by appending, the list is written back into the
+// order in one pass. Appending leaves the list as it is: a member added
+// since it was built joins it at its end when a move names it (moves
+// between older members never change what comes last).
 template <class I, class IP = I*>
 class SUnsortedComBag : public SComBag<I, IP> {
   using Base = SComBag<I, IP>;
@@ -491,6 +503,15 @@ class SUnsortedComBag : public SComBag<I, IP> {
  public:
   SUnsortedComBag() = default;
   explicit SUnsortedComBag(int initial, int grow = 25) : Base(initial, grow) {}
+  SUnsortedComBag(const SUnsortedComBag& other) : Base(other), m_order(other.Order()) {}
+  SUnsortedComBag& operator=(const SUnsortedComBag& other) {
+    if (this != &other) {
+      Base::operator=(other);
+      m_moving.reset();
+      m_order = other.Order();
+    }
+    return *this;
+  }
 
   // 1 when added at the end of the order, 0 when present (nothing changes then).
   int Add(I* item) { return InsertAt(-1, item); }
@@ -498,10 +519,12 @@ class SUnsortedComBag : public SComBag<I, IP> {
   // 0..count, appends): 1 when added, 0 when present (nothing changes then,
   // its position included).
   int InsertAt(int index, I* item) {
+    const int count = m_order.GetCount();
+    const bool append = index < 0 || index >= count;
+    if (!append) WriteMoves();
     if (!Base::Add(item)) return 0;
     try {
-      const int count = m_order.GetCount();
-      m_order.Insert(index < 0 || index > count ? count : index, item);
+      m_order.Insert(append ? count : index, item);
     } catch (...) {
       Base::Remove(item);
       throw;
@@ -509,16 +532,47 @@ class SUnsortedComBag : public SComBag<I, IP> {
     return 1;
   }
   bool Remove(I* item) {
-    if (!Base::Remove(item)) return false;
-    const int i = m_order.Find(item);
+    if (!Base::Contains(item)) return false;
+    WriteMoves();
+    Base::Remove(item);
+    const int i = PlaceOf(item);
     if (i >= 0) m_order.Remove(i);
     return true;
   }
+  // Moves a member within the order: right after the member `after`, or
+  // first when `after` is null. When `after` is not a member (or is the
+  // item itself), the item goes to `index` of the order without it (any
+  // index outside 0..count - 1 puts it last). False when the item is not a
+  // member.
+  bool PlaceAfter(I* item, I* after, int index) {
+    if (!Base::Contains(item)) return false;
+    if (after && (after == item || !Base::Contains(after))) {
+      WriteMoves();
+      I** items = m_order.GetArray();
+      const int count = m_order.GetCount();
+      const int from = PlaceOf(item);
+      const int to = index < 0 || index >= count ? count - 1 : index;
+      if (from < to)
+        std::rotate(items + from, items + from + 1, items + to + 1);
+      else
+        std::rotate(items + to, items + from, items + from + 1);
+      return true;
+    }
+    if (!m_moving) m_moving = std::make_unique<Moving>();
+    Moving& list = *m_moving;
+    list.Cover(m_order.GetArray(), m_order.GetCount());
+    const int node = list.NodeOf(item);
+    list.Unlink(node);
+    list.LinkAfter(node, after ? list.NodeOf(after) : Moving::kEnd);
+    return true;
+  }
   void RemoveAll() {
+    m_moving.reset();
     m_order.Clear();
     Base::RemoveAll();
   }
   void Destroy() {
+    m_moving.reset();
     m_order.Clear();
     Base::Destroy();
   }
@@ -529,13 +583,13 @@ class SUnsortedComBag : public SComBag<I, IP> {
   void Initialize(int, int) = delete;
 
   // The i-th member in insertion order, or null outside the bag.
-  I* GetAt(int i) const { return i >= 0 && i < m_order.GetCount() ? m_order.GetAt(i) : nullptr; }
+  I* GetAt(int i) const { return i >= 0 && i < m_order.GetCount() ? Order().GetAt(i) : nullptr; }
   I* operator[](int i) const { return GetAt(i); }
-  I* const* GetData() const { return m_order.GetArray(); }
+  I* const* GetData() const { return Order().GetArray(); }
   // The member's index in insertion order, or the count when absent.
   int Find(I* item) const {
     if (!Base::Contains(item)) return m_order.GetCount();
-    const int i = m_order.Find(item);
+    const int i = PlaceOf(item);
     return i >= 0 ? i : m_order.GetCount();
   }
   int IndexOf(I* item) const {
@@ -545,12 +599,113 @@ class SUnsortedComBag : public SComBag<I, IP> {
 
   int GetOrderCount() const { return m_order.GetCount(); }
   I* GetOrderAt(int i) const { return GetAt(i); }
-  const STableDumb<I*>& GetOrder() const { return m_order; }
-  I* const* begin() const { return m_order.begin(); }
-  I* const* end() const { return m_order.end(); }
+  const STableDumb<I*>& GetOrder() const { return Order(); }
+  I* const* begin() const { return Order().begin(); }
+  I* const* end() const { return Order().end(); }
 
  private:
+  // The order as a doubly linked list of its first members (node i is the
+  // member that stood at i when it was listed), with a hash from member to
+  // node.
+  struct Moving {
+    static constexpr int kEnd = -1;  // before the first node and after the last
+    struct Node {
+      I* item;
+      int prev;
+      int next;
+    };
+
+    // Lists the members of the order from the listed count up to `count`
+    // at the end of the list. Room is made first, so that a failure leaves
+    // the list as it was.
+    void Cover(I* const* order, int count) {
+      const std::size_t listed = nodes.size(), wanted = static_cast<std::size_t>(count);
+      if (wanted <= listed) return;
+      std::vector<int> larger;
+      if (wanted * 2 > slots.size()) larger.assign(std::bit_ceil(std::max<std::size_t>(wanted * 2, 16)), kEnd);
+      if (wanted > nodes.capacity()) nodes.reserve(std::max(wanted, nodes.capacity() * 2));
+      if (!larger.empty()) {
+        slots.swap(larger);
+        for (std::size_t n = 0; n < listed; ++n) PutInSlot(static_cast<int>(n));
+      }
+      for (std::size_t n = listed; n < wanted; ++n) {
+        const int node = static_cast<int>(n);
+        nodes.push_back(Node{order[n], last, kEnd});
+        if (last == kEnd)
+          first = node;
+        else
+          nodes[static_cast<std::size_t>(last)].next = node;
+        last = node;
+        PutInSlot(node);
+      }
+    }
+    // The node of a listed member.
+    int NodeOf(I* item) const {
+      const std::size_t mask = slots.size() - 1;
+      for (std::size_t s = Slot(item, mask);; s = (s + 1) & mask)
+        if (nodes[static_cast<std::size_t>(slots[s])].item == item) return slots[s];
+    }
+    void Unlink(int node) {
+      const Node& n = nodes[static_cast<std::size_t>(node)];
+      (n.prev == kEnd ? first : nodes[static_cast<std::size_t>(n.prev)].next) = n.next;
+      (n.next == kEnd ? last : nodes[static_cast<std::size_t>(n.next)].prev) = n.prev;
+    }
+    // Links an unlinked node after `at` (kEnd: first).
+    void LinkAfter(int node, int at) {
+      const int next = at == kEnd ? first : nodes[static_cast<std::size_t>(at)].next;
+      nodes[static_cast<std::size_t>(node)].prev = at;
+      nodes[static_cast<std::size_t>(node)].next = next;
+      (at == kEnd ? first : nodes[static_cast<std::size_t>(at)].next) = node;
+      (next == kEnd ? last : nodes[static_cast<std::size_t>(next)].prev) = node;
+    }
+    // Writes the listed members in the list's order over the first places
+    // of the order (the members appended since stay after them).
+    void WriteInto(I** order) const {
+      I** at = order;
+      for (int n = first; n != kEnd; n = nodes[static_cast<std::size_t>(n)].next)
+        *at++ = nodes[static_cast<std::size_t>(n)].item;
+    }
+
+    static std::size_t Slot(I* item, std::size_t mask) {
+      const int bits = std::popcount(mask);
+      const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item));
+      return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits)) & mask;
+    }
+    void PutInSlot(int node) {
+      const std::size_t mask = slots.size() - 1;
+      std::size_t s = Slot(nodes[static_cast<std::size_t>(node)].item, mask);
+      while (slots[s] != kEnd) s = (s + 1) & mask;
+      slots[s] = node;
+    }
+
+    std::vector<Node> nodes;
+    std::vector<int> slots;  // node numbers, kEnd where free; at most half full
+    int first = kEnd;
+    int last = kEnd;
+  };
+
+  // The item's index in the order, -1 when absent.
+  int PlaceOf(I* item) const {
+    const STableDumb<I*>& order = Order();
+    I* const* at = std::find(order.begin(), order.end(), item);
+    return at != order.end() ? static_cast<int>(at - order.begin()) : -1;
+  }
+  // Writes the moves made on the list back into the order.
+  void WriteMoves() {
+    if (!m_moving) return;
+    m_moving->WriteInto(m_order.GetArray());
+    m_moving.reset();
+  }
+  // The order with every move made. A bag defined const never moves a
+  // member (copies write theirs back), so the cast only ever touches a
+  // mutable object.
+  const STableDumb<I*>& Order() const {
+    if (m_moving) const_cast<SUnsortedComBag*>(this)->WriteMoves();
+    return m_order;
+  }
+
   STableDumb<I*> m_order;
+  std::unique_ptr<Moving> m_moving;  // while members are being moved
 };
 
 // A sorted map from raw object pointer to object pointer that holds one

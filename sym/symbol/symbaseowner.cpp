@@ -311,17 +311,11 @@ struct LinkPlace {
 };
 
 // Puts a link of the symbol where `place` says: after the link that stood
-// before it, or at its index when that link is not there.
+// before it, or at its index when that link is not there. (The bag makes a
+// run of such moves in one pass over the order: an undo that gives a hub
+// back its links moves each.)
 void PutBack(SSymBase& symbol, const LinkPlace& place) {
-  SUnsortedComBag<ISSymLink>& links = symbol.m_links;
-  const SComWrap<ISSymLink> held(place.link);  // while it is out of the bag
-  if (!links.Remove(place.link.Get())) return;
-  int at = 0;
-  if (!place.before.IsNull()) {
-    const int before = links.IndexOf(place.before.Get());
-    at = before >= 0 ? before + 1 : place.index;
-  }
-  links.InsertAt(at, place.link.Get());
+  symbol.m_links.PlaceAfter(place.link.Get(), place.before.Get(), place.index);
 }
 
 // The places that a run of a step's records going on now is to give links

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -416,6 +417,127 @@ TEST(SUnsortedComBagTest, EveryPositionIsOneOfTheOrder) {
       check(assigned, expected);
       EXPECT_EQ(outsider.Refs(), 0);
       for (const Obj& o : objs) EXPECT_EQ(o.Refs(), 3);
+    }
+    for (const Obj& o : objs) EXPECT_EQ(o.Refs(), 0);
+  }
+}
+
+// Moving members within the order (PlaceAfter) gives what moving them at
+// once in a plain list gives, however the moves mix with additions,
+// insertions at a place, removals, copies and reads of every kind. Seeded
+// random runs against a vector, with reads between most changes, between a
+// few, and seldom; every other stretch of a run only appends and moves, as
+// an undo that gives a symbol back its links does, so that long runs of
+// moves and appends stand between two reads.
+TEST(SUnsortedComBagTest, MovesGiveWhatAPlainListGives) {
+  constexpr int kObjects = 300;
+  std::vector<Obj> objs(kObjects);
+  for (const unsigned readEvery : {1u, 8u, 300u}) {
+    SCOPED_TRACE("a read every " + std::to_string(readEvery) + " changes");
+    std::mt19937 rng(readEvery);
+    auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    {
+      SUnsortedComBag<ISym> bag(4, 4);
+      std::vector<ISym*> model;
+      auto member = [&](ISym* p) { return std::find(model.begin(), model.end(), p) != model.end(); };
+      auto anyObject = [&] { return P(objs[static_cast<std::size_t>(below(kObjects))]); };
+      // An index of the order, or one to either side of it.
+      auto anyIndex = [&] { return below(static_cast<int>(model.size()) + 5) - 2; };
+      auto read = [&](const SUnsortedComBag<ISym>& b) {
+        const int count = static_cast<int>(model.size());
+        ASSERT_EQ(b.GetCount(), count);
+        ASSERT_EQ(b.GetOrderCount(), count);
+        switch (below(6)) {
+          case 0: {
+            const int i = anyIndex();
+            EXPECT_EQ(b.GetAt(i), i >= 0 && i < count ? model[static_cast<std::size_t>(i)] : nullptr) << i;
+            break;
+          }
+          case 1: {
+            ISym* p = anyObject();
+            const auto at = std::find(model.begin(), model.end(), p);
+            EXPECT_EQ(b.Find(p), static_cast<int>(at - model.begin()));
+            EXPECT_EQ(b.IndexOf(p), at == model.end() ? -1 : static_cast<int>(at - model.begin()));
+            break;
+          }
+          case 2:
+            if (count > 0) {
+              EXPECT_EQ(b.GetData()[count - 1], model.back());
+            }
+            break;
+          case 3:
+            if (count > 0) {
+              EXPECT_EQ(b.GetOrder().GetAt(0), model.front());
+            }
+            break;
+          default: EXPECT_EQ(std::vector<ISym*>(b.begin(), b.end()), model);
+        }
+      };
+      for (int step = 0; step < 20000; ++step) {
+        const bool undoLike = (step / 400) % 2 == 1;
+        const int op = below(100);
+        if (op < 30) {
+          ISym* p = anyObject();
+          const bool added = !member(p);
+          ASSERT_EQ(bag.Add(p), added ? 1 : 0);
+          if (added) model.push_back(p);
+        } else if (op < 36 && !undoLike) {
+          ISym* p = anyObject();
+          const int index = anyIndex();
+          const bool added = !member(p);
+          ASSERT_EQ(bag.InsertAt(index, p), added ? 1 : 0);
+          if (added)
+            model.insert(index < 0 || index > static_cast<int>(model.size()) ? model.end() : model.begin() + index, p);
+        } else if (op < 44 && !undoLike) {
+          ISym* p = anyObject();
+          const bool present = member(p);
+          ASSERT_EQ(bag.Remove(p), present);
+          if (present) model.erase(std::find(model.begin(), model.end(), p));
+        } else if (op == 44 && !undoLike && below(20) == 0) {
+          bag.RemoveAll();
+          model.clear();
+        } else if (op == 45 && !undoLike) {
+          const SUnsortedComBag<ISym> copy(bag);
+          EXPECT_EQ(std::vector<ISym*>(copy.begin(), copy.end()), model);
+        } else if (op == 46 && !undoLike) {
+          // Assigned over a bag with members of its own.
+          SUnsortedComBag<ISym> assigned;
+          assigned.Add(anyObject());
+          assigned = bag;
+          EXPECT_EQ(std::vector<ISym*>(assigned.begin(), assigned.end()), model);
+        } else {
+          // Moved after a member (at times the item itself), after an
+          // object that may not be one, or first.
+          ISym* p = below(10) < 8 && !model.empty()
+                        ? model[static_cast<std::size_t>(below(static_cast<int>(model.size())))]
+                        : anyObject();
+          const int kind = below(10);
+          ISym* after = kind < 3 || model.empty() ? nullptr
+                        : kind < 9 ? model[static_cast<std::size_t>(below(static_cast<int>(model.size())))]
+                                   : anyObject();
+          const int index = anyIndex();
+          const bool present = member(p);
+          ASSERT_EQ(bag.PlaceAfter(p, after, index), present);
+          if (present) {
+            model.erase(std::find(model.begin(), model.end(), p));
+            int at = 0;
+            if (after) {
+              const auto a = std::find(model.begin(), model.end(), after);
+              at = a != model.end() ? static_cast<int>(a - model.begin()) + 1 : index;
+            }
+            model.insert(at < 0 || at > static_cast<int>(model.size()) ? model.end() : model.begin() + at, p);
+          }
+        }
+        // Membership, asked while moves may be kept.
+        if (below(4) == 0) {
+          ISym* p = anyObject();
+          ASSERT_EQ(bag.Contains(p), member(p));
+        }
+        if (rng() % readEvery == 0) read(bag);
+        if (HasFatalFailure()) return;
+      }
+      EXPECT_EQ(std::vector<ISym*>(bag.begin(), bag.end()), model);
+      for (Obj& o : objs) EXPECT_EQ(o.Refs(), member(P(o)) ? 1 : 0);
     }
     for (const Obj& o : objs) EXPECT_EQ(o.Refs(), 0);
   }
