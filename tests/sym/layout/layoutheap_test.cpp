@@ -264,7 +264,9 @@ class LayoutWhateverTheHeap : public ::testing::Test {
 
 TEST_F(LayoutWhateverTheHeap, EveryStyleAndTheRoutingGiveOneResult) {
   std::string first;
-  for (unsigned seed = 0; seed < 4; ++seed) {
+  // Each other history catches an order that follows addresses on its own
+  // about four times in five: five of them leave little to chance.
+  for (unsigned seed = 0; seed < 6; ++seed) {
     SCOPED_TRACE(seed);
     // The heap and the symbols' pools laid out otherwise but the first time.
     std::optional<TAllocHistory> heap;
