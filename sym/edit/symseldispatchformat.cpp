@@ -442,9 +442,9 @@ void SSymSelectionDispatch::OnSetFormat() {
   const SSymFormatEx& copied = CopiedFormat();
   if (copied.m_flags == 0 || !Changeable()) return;
   SRepCreateContext step(static_cast<ISRepObject*>(m_pSelection->GetDiagram()), 1, 1, 0);
-  SSymFormatRecord record(step);
   SComTable<ISSymbol> members;
   for (int i = 0; i < m_pSelection->GetCount(); ++i) members.Add(m_pSelection->GetAt(i));
+  SSymFormatRecord record(step, members);
   std::unordered_set<ISSymbol*> kept;
   for (ISSymbol* s : members) {
     SSymBase* base = SSymBase::FromInterface(s);

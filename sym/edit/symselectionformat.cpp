@@ -124,12 +124,12 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
   // One redraw of the windows for all the members (a group's each ask for one).
   SSymUpdateBatch batch;
   SRepCreateContext step(SSymGetRepObject(m_order.front()), 1, 1, 0);
-  // A member that throws half way leaves the members done with their new
-  // format: their records still reach the step, so that undo takes them back.
-  SSymFormatRecord record(step);
   // A copy: redrawing or adjusting a member must not change what is visited.
   SComTable<ISSymbol> members;
   for (ISSymbol* s : m_order) members.Add(s);
+  // A member that throws half way leaves the members done with their new
+  // format: their records still reach the step, so that undo takes them back.
+  SSymFormatRecord record(step, members);
   for (ISSymbol* s : members) {
     // A fresh record per member: a text symbol appends its font entry to
     // the list it is given, and a record shared with the members before it

@@ -1,5 +1,6 @@
 #include "sym/symbol/symactionrects.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "sym/symbol/symcoll.h"
@@ -54,3 +55,25 @@ void SSymActionShapes::CollectObjects(SRepObjectBag& objects) {
   for (const Shape& s : m_shapes) SSymActionCollect(objects, s.symbol.Get());
   for (const SSymKeptLinks::State& l : m_links) SSymActionCollect(objects, l.link.Get());
 }
+
+std::vector<SComWrap<ISSymbol>> SSymWithGroupsAround(const SComTable<ISSymbol>& symbols) {
+  std::vector<SComWrap<ISSymbol>> out;
+  for (ISSymbol* start : symbols) {
+    for (ISSymbol* s = start; s;) {
+      SComOut<ISSymOwner> owner;
+      if (s->GetOwner(&owner) != S_OK || !owner) break;
+      SComWrap<ISSymGroup> group(owner.Get());
+      SComWrap<ISSymbol> above(owner.Get());
+      if (group.IsNull() || above.IsNull()) break;
+      // (The groups above one met already are met already too.)
+      if (std::find_if(out.begin(), out.end(), [&](const SComWrap<ISSymbol>& g) { return g.Get() == above.Get(); }) !=
+          out.end())
+        break;
+      out.push_back(above);
+      s = above.Get();
+    }
+  }
+  for (ISSymbol* s : symbols) out.emplace_back(s);
+  return out;
+}
+

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kvcore/scomds.h"
 #include "kvrep/srepaction.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
@@ -88,3 +89,11 @@ class SSymActionShapes final : public SRepActionBase {
   bool m_onUndo;
   bool m_undoNext = true;
 };
+
+// The symbols given and the groups that hold them, at any height, the
+// groups first, each group once: what a step that changes the symbols'
+// outlines keeps the geometry of in a pair of the records above (a group
+// fits itself around its members, and the links on all of them meet their
+// outlines).
+std::vector<SComWrap<ISSymbol>> SSymWithGroupsAround(const SComTable<ISSymbol>& symbols);
+

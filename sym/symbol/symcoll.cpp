@@ -751,23 +751,7 @@ void SSymCollection::SetShadowStyle(SHORT style, int) {
   // step keeps the geometry of all it restyles and of the groups around,
   // with the links on them, on both sides (a group may also have had a
   // rectangle its members do not give, after a resize).
-  std::vector<SComWrap<ISSymbol>> groups;
-  for (int i = 0; i < todo.GetCount(); ++i) {
-    for (ISSymbol* s = todo.GetAt(i); s;) {
-      SComOut<ISSymOwner> owner;
-      if (s->GetOwner(&owner) != S_OK || !owner) break;
-      SComWrap<ISSymGroup> group(owner.Get());
-      SComWrap<ISSymbol> above(owner.Get());
-      if (group.IsNull() || above.IsNull()) break;
-      if (std::find_if(groups.begin(), groups.end(), [&](const SComWrap<ISSymbol>& g) { return g.Get() == above.Get(); }) !=
-          groups.end())
-        break;
-      groups.push_back(above);
-      s = above.Get();
-    }
-  }
-  std::vector<SComWrap<ISSymbol>> restyled(groups);
-  for (ISSymbol* s : todo) restyled.emplace_back(s);
+  const std::vector<SComWrap<ISSymbol>> restyled = SSymWithGroupsAround(todo);
   ctx.AddRepAction(std::make_unique<SSymActionShapes>(restyled, true));
   // Running the record gives every member its new style and leaves the old
   // ones in the record, which the step keeps for undo.

@@ -864,3 +864,77 @@ TEST_F(SelFormatPainter, ALinkOnAGroupWhoseOutlineChangesFitsItsRectangle) {
     });
   }
 }
+
+// A group of two boxes and the short link between them, its arrowhead
+// meeting a box with a wide pen: the painter taking a format with a mixed
+// pen (a group's own, whose members' pens differ) to the group thins the
+// box's, and the arrowhead, now on the box's own edge, takes a rectangle a
+// unit taller. The group's shadow, given after the pen in the same step,
+// kept the geometry of all it restyles as the pen left it, and the undo,
+// which gave the formats back first, gave that geometry back last: the
+// arrowhead placed against the thin pen. The format sheet giving the group
+// a thin pen keeps its formats in the same kind of record. The step's undo
+// and redo give the link the rectangles it had, each the one its points and
+// arrowhead give.
+TEST_F(SelFormatApply, UndoOfAPenGivenToAGroupGivesItsLinkTheRectangleItHad) {
+  D dispatch(&m_selection);
+  const std::pair<const char*, std::function<void(SSymGroup*)>> cases[] = {
+      {"the painter with the group's own format",
+       [&](SSymGroup* group) {
+         Select({group});
+         dispatch.OnGetFormat();
+         ASSERT_EQ(group->GetPen().m_width, -1) << "the case must copy a mixed pen";
+         dispatch.OnSetFormat();
+       }},
+      {"the format sheet with a thin pen",
+       [&](SSymGroup* group) {
+         Select({group});
+         SSymFormat old = Mixed(), now = Mixed();
+         now.m_pen.m_width = 0;
+         ASSERT_EQ(m_selection.UpdateLayoutFormat(&old, &now, nullptr), S_OK);
+       }},
+  };
+  LONG x = 0;
+  for (const auto& [name, paint] : cases) {
+    SCOPED_TRACE(name);
+    x += 100000;
+    SSymRectangle* wide = Box(SSymRect(x - 2304, 1988, x + 5720, -2513));
+    SSymRectangle* other = Box(SSymRect(x + 6320, 2928, x + 12470, -2097));
+    auto* link = dynamic_cast<SSymLinkSym*>(
+        Link(other, wide, SSymListPt{{x + 6320, 145}, {x + 5720, 92}}, 0, CLSID_SSymLinkSym));
+    ASSERT_NE(link, nullptr);
+    {
+      SCurrentContextChange outside(Session(), nullptr);
+      SSymPen pen = wide->GetPen();
+      pen.m_width = 150;
+      wide->SetPen(pen, 0);
+      link->SetSymArrow(8, 0, 0);
+    }
+    auto* group = New<SSymGroup>(CLSID_SSymGroup);
+    ASSERT_EQ(group->Add(wide->Sym()), S_OK);
+    ASSERT_EQ(group->Add(other->Sym()), S_OK);
+    ASSERT_EQ(group->Add(link->Sym()), S_OK);
+    ASSERT_EQ(Diagram()->Add(group->Sym()), S_OK);
+    auto fits = [&](const char* when) {
+      SSymRect has = link->m_rect, fitted = link->FittedClipRect();
+      EXPECT_EQ(has.Normalize(), fitted.Normalize()) << when;
+    };
+    fits("before");
+    const SSymRect before = link->m_rect;
+    {
+      SRepCreateContext step(Session());
+      paint(group);
+    }
+    EXPECT_LE(wide->GetPen().m_width, 0);
+    const SSymRect after = link->m_rect;
+    ASSERT_NE(after, before) << "the case must change the link's rectangle";
+    fits("after the step");
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    fits("after the undo");
+    EXPECT_EQ(link->m_rect, before);
+    EXPECT_EQ(wide->GetPen().m_width, 150);
+    ASSERT_EQ(m_session->Redo(), S_OK);
+    fits("after the redo");
+    EXPECT_EQ(link->m_rect, after);
+  }
+}

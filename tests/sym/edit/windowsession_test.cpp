@@ -5,9 +5,11 @@
 // one, arrow keys, the menu commands group, ungroup, align, stacking order,
 // cut, copy, paste, delete and select all, the format sheet and the layout
 // dialog with scripted answers, the format painter, in-place editing of a
-// text, a symbol resized by a corner handle), undo and redo at random
-// points, and lockout contexts, abandoned or applied, each holding one to
-// three commands with setters a host calls before, between and after them
+// text, a symbol resized by a corner handle; half the layouts followed by
+// a link, a line width given to the symbol it ends on, everything grouped
+// and the format painter giving the group its own format), undo and redo
+// at random points, and lockout contexts, abandoned or applied, each
+// holding one to three commands with setters a host calls before, between and after them
 // (a rectangle, a move, a position, a width or height, a fill, a pen's
 // colour, width or style, a shadow, a font, a text, hidden and shown; and
 // setters that store at once: a font style, a font, a font colour or text
@@ -856,7 +858,9 @@ class WindowSession : TEditingWindows {
             KvClick(SSymDlgShadow::StandardId),
             KvClick(SSymDlgShadow::NoneId),
             KvClick(SSymDlgShadow::ThreeDId),
-            KvType(SSymDlgLine::WidthId, s.c % 2 ? u"3" : u"1"),
+            // (A line width is picked from its drop-down list: typed, it
+            // was no choice of the list and changed nothing.)
+            KvPick(SSymDlgLine::WidthId, s.c % 2 ? 4 : 1),
             KvClick(SSymDlgSize::KeepAspectId),
         };
         KvDialogAnswer answer;
@@ -1072,6 +1076,36 @@ class WindowSession : TEditingWindows {
 // in the others.
 const int kTwinWeights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 6, 3, 6, 2, 0};
 
+// Half the layouts are followed by a person's work on the diagram as laid
+// out: everything selected and ungrouped, a link drawn, a line width picked
+// on the format sheet for the symbol the link ends on, everything selected
+// and grouped, and the format painter taking the group's own format (from
+// the selection: a pen its members do not share reads as mixed) to the
+// group clicked or to everything. The members and the links between them
+// meet that format together, the pens and then the shadow, in one step.
+// (The numbers come from the layout's own, so that the steps a seed draws
+// stay those it drew before.)
+void AfterLayout(const Step& layout, std::vector<Step>& steps) {
+  if ((layout.d / 7) % 2 != 0) return;
+  std::mt19937 rng(layout.d ^ layout.c * 2654435761u);
+  auto r = [&rng] { return static_cast<unsigned>(rng()); };
+  auto command = [](UINT id) {
+    return static_cast<unsigned>(std::find(std::begin(kCommands), std::end(kCommands), id) - std::begin(kCommands));
+  };
+  const unsigned w = layout.w, from = r(), to = r();
+  steps.push_back(Step{kCommand, w, command(V::CmdSelectAll), r(), r(), r(), 1});
+  steps.push_back(Step{kCommand, w, command(D::CmdUngroup), r(), r(), r(), 1});
+  steps.push_back(Step{kLink, w, from, to, r(), r(), 1});
+  // (a: a symbol's centre, b: the one the link ends on; c: no Shift; d: no link.)
+  steps.push_back(Step{kClick, w, 1 + 5 * (r() % 1000), to, 1 + 4 * (r() % 1000), 1 + 3 * (r() % 1000), 1});
+  // (a: OK; b: the line page; d: a line width picked.)
+  steps.push_back(Step{kFormat, w, 1 + 5 * (r() % 1000), 1 + 5 * (r() % 1000), r(), 5 + 7 * (r() % 1000), 1});
+  steps.push_back(Step{kCommand, w, command(V::CmdSelectAll), r(), r(), r(), 1});
+  steps.push_back(Step{kCommand, w, command(D::CmdGroup), r(), r(), r(), 1});
+  // (a: the selection's format; c: the group clicked, or everything.)
+  steps.push_back(Step{kPainter, w, 3 * (r() % 1000), r(), 3 * (r() % 1000) + 2 * (r() % 2), r(), 1});
+}
+
 std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
   std::mt19937 rng(seed);
   // Weights: creation and selection often, every kind reached
@@ -1094,6 +1128,9 @@ std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
            static_cast<unsigned>(rng()),
            1};
     steps.push_back(s);
+    // (The twins, whose weights are given, play the steps drawn alone: they
+    // look at lockouts.)
+    if (s.kind == kLayout && !given) AfterLayout(s, steps);
     if (i % 100 == 99) steps.push_back(Step{kCheckpoint, 0, 0, 0, 0, 0});
   }
   return steps;
@@ -1895,6 +1932,29 @@ const Case kCases[] = {
       {kLink, 0, 3188455767u, 1724320533u, 1752037995u, 3502781217u, 1u},
       {kLockoutApplied, 0, 2273164184u, 1678399805u, 1296855509u, 805968342u, 1u}},
      true},
+    // Shapes and links laid out, a line width given to the symbol a link
+    // ends on, everything grouped and the format painter taking the group's
+    // own format to it: the mixed pen thins every member, the arrowhead
+    // meeting that symbol moves to its edge, and the group's shadow, given
+    // next in the step, keeps the geometry as the pen left it. The undo
+    // gave that geometry back last, the link's rectangle a unit off the one
+    // it had (found by seed 180 of KV_WINDOW_SESSION_SEEDS).
+    {"PainterTakesALaidOutGroupsFormatToItUndone",
+     {{kShape, 0, 827778290u, 2636166423u, 1084962041u, 1951954740u, 1u},
+      {kShape, 0, 785761395u, 1049376935u, 3337871193u, 3209814310u, 1u},
+      {kLink, 0, 1085762819u, 2632459542u, 2417183511u, 2370318816u, 1u},
+      {kShape, 0, 3358179016u, 940780311u, 4015634951u, 154481218u, 1u},
+      {kShape, 0, 3134810499u, 850108844u, 4203738047u, 1792437940u, 1u},
+      {kDragAcross, 0, 3285088882u, 3386323272u, 1610685764u, 2167688755u, 1u},
+      {kCommand, 0, 256794318u, 935408733u, 3388347645u, 1240821874u, 1u},
+      {kLink, 0, 3112540727u, 1370844808u, 2369506357u, 608953159u, 1u},
+      {kLayout, 0, 1313084563u, 327555137u, 2618577203u, 3204745410u, 1u},
+      {kLink, 0, 2780582429u, 371851227u, 3644516678u, 392120277u, 1u},
+      {kClick, 0, 2851u, 371851227u, 2141u, 1855u, 1u},
+      {kFormat, 0, 3226u, 1291u, 1846569808u, 1447u, 1u},
+      {kCommand, 0, 27u, 2798312963u, 823042068u, 801705783u, 1u},
+      {kCommand, 0, 0u, 1215237433u, 698854099u, 2788203242u, 1u},
+      {kPainter, 0, 435u, 2243331024u, 1812u, 672127007u, 1u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
