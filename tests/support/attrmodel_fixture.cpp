@@ -1,6 +1,7 @@
 #include "support/attrmodel_fixture.h"
 
 #include "kvcore/spicture.h"
+#include "support/test_class.h"
 
 using namespace titem;
 
@@ -35,20 +36,11 @@ TKindEditor::TKindEditor() {
 }
 
 namespace {
-HRESULT CreateTItem(ISRepObject** out, ISRepSession* session, ISRepObject* source) {
-  if (!out) return E_POINTER;
-  TItem* n = source ? new TItem(*static_cast<TItem*>(SRepObject::FromInterface(source))) : new TItem();
-  n->AddRef();
-  if (session) n->SetSession(session);
-  *out = n;
-  return S_OK;
-}
-
 HRESULT LookupTItem(const GUID& clsid, SRegClassFunctions* out) {
   if (!out) return E_POINTER;
   *out = SRegClassFunctions{};
   if (clsid != CLSID_TItem) return REGDB_E_CLASSNOTREG;
-  out->create = &CreateTItem;
+  out->create = &TCreateTestObject<TItem>;
   out->attrEditorMap = &TItem::attrEditorMap;
   return S_OK;
 }

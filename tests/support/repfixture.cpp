@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "support/test_class.h"
+
 LONG TNode::SetWidth(LONG w) {
   if (w == m_width) return 1;
   if (w < 0) return E_INVALIDARG;
@@ -45,20 +47,11 @@ SRepModuleStateFn ModuleState() {
   return []() -> SModuleState* { return nullptr; };
 }
 
-HRESULT CreateTNode(ISRepObject** out, ISRepSession* session, ISRepObject* source) {
-  if (!out) return E_POINTER;
-  TNode* n = source ? new TNode(*static_cast<TNode*>(SRepObject::FromInterface(source))) : new TNode();
-  n->AddRef();
-  if (session) n->SetSession(session);
-  *out = n;
-  return S_OK;
-}
-
 HRESULT LookupTNode(const GUID& clsid, SRegClassFunctions* out) {
   if (!out) return E_POINTER;
   *out = SRegClassFunctions{};
   if (clsid != CLSID_TNode) return REGDB_E_CLASSNOTREG;
-  out->create = &CreateTNode;
+  out->create = &TCreateTestObject<TNode>;
   out->moduleState = ModuleState();
   out->attrEditorMap = &TNode::attrEditorMap;
   return S_OK;

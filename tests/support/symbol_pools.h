@@ -34,32 +34,21 @@ inline void ChurnSymbolPools(TAllocHistory& history, std::size_t perClass = 200)
   const auto drop = [](ISRepObject* o) {
     if (o) o->Release();
   };
-  for (const CLSID* clsid : kClasses)
+  const auto churn = [&](auto make) {
     history.Churn(
         perClass,
-        [clsid] {
+        [make] {
           ISRepObject* o = nullptr;
-          EXPECT_EQ(SRepRegistry::CreateObject(*clsid, nullptr, nullptr, &o), S_OK);
+          EXPECT_EQ(make(&o), S_OK);
           return o;
         },
         drop);
+  };
+  for (const CLSID* clsid : kClasses)
+    churn([clsid](ISRepObject** o) { return SRepRegistry::CreateObject(*clsid, nullptr, nullptr, o); });
   // The link base and the standard link, which the registry does not make:
   // the tests' concrete links of their size (link_fixture.h) take their
   // pools' blocks.
-  history.Churn(
-      perClass,
-      [] {
-        ISRepObject* o = nullptr;
-        EXPECT_EQ(SSymCreateStd<TLinkBase>(&o, nullptr, nullptr), S_OK);
-        return o;
-      },
-      drop);
-  history.Churn(
-      perClass,
-      [] {
-        ISRepObject* o = nullptr;
-        EXPECT_EQ(SSymCreateStd<TLinkStd>(&o, nullptr, nullptr), S_OK);
-        return o;
-      },
-      drop);
+  churn([](ISRepObject** o) { return SSymCreateStd<TLinkBase>(o, nullptr, nullptr); });
+  churn([](ISRepObject** o) { return SSymCreateStd<TLinkStd>(o, nullptr, nullptr); });
 }

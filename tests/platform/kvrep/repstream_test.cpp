@@ -5,6 +5,7 @@
 
 #include "kvrep/srepstream.h"
 #include "support/repfixture.h"
+#include "support/test_class.h"
 
 namespace {
 
@@ -41,19 +42,11 @@ SPropertyEntry TRefNode::entries[] = {
     {0, 0, 0, nullptr, 0, nullptr, nullptr}};
 const SPropertyMap TRefNode::propertyMap = {[]() { return &TNode::propertyMap; }, TRefNode::entries};
 
-HRESULT CreateTRefNode(ISRepObject** out, ISRepSession* session, ISRepObject* source) {
-  if (!out) return E_POINTER;
-  TRefNode* n = source ? new TRefNode(*static_cast<TRefNode*>(SRepObject::FromInterface(source))) : new TRefNode();
-  n->AddRef();
-  if (session) n->SetSession(session);
-  *out = n;
-  return S_OK;
-}
 HRESULT LookupTRefNode(const GUID& clsid, SRegClassFunctions* out) {
   if (!out) return E_POINTER;
   *out = SRegClassFunctions{};
   if (clsid != CLSID_TRefNode) return REGDB_E_CLASSNOTREG;
-  out->create = &CreateTRefNode;
+  out->create = &TCreateTestObject<TRefNode>;
   out->attrEditorMap = &TNode::attrEditorMap;
   return S_OK;
 }

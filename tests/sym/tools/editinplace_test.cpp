@@ -19,6 +19,7 @@
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
 #include "support/compartments_fixture.h"
+#include "support/test_class.h"
 #include "support/tools_fixture.h"
 #include "sym/shapes/symtext.h"
 #include "sym/subobjects/symselsubsym.h"
@@ -114,19 +115,11 @@ SAttrEditorEntry TEditItem::editorEntries[] = {
 const SAttrEditorMap TEditItem::attrEditorMap = {[]() { return &SRepObject::attrEditorMap; },
                                                  TEditItem::editorEntries};
 
-HRESULT CreateTEditItem(ISRepObject** out, ISRepSession* session, ISRepObject* source) {
-  if (!out) return E_POINTER;
-  TEditItem* n = source ? new TEditItem(*static_cast<TEditItem*>(SRepObject::FromInterface(source))) : new TEditItem();
-  n->AddRef();
-  if (session) n->SetSession(session);
-  *out = n;
-  return S_OK;
-}
 HRESULT LookupTEditItem(const GUID& clsid, SRegClassFunctions* out) {
   if (!out) return E_POINTER;
   *out = SRegClassFunctions{};
   if (clsid != CLSID_TEditItem) return REGDB_E_CLASSNOTREG;
-  out->create = &CreateTEditItem;
+  out->create = &TCreateTestObject<TEditItem>;
   out->attrEditorMap = &TEditItem::attrEditorMap;
   return S_OK;
 }
