@@ -1955,6 +1955,12 @@ const Case kCases[] = {
       {kCommand, 0, 27u, 2798312963u, 823042068u, 801705783u, 1u},
       {kCommand, 0, 0u, 1215237433u, 698854099u, 2788203242u, 1u},
       {kPainter, 0, 435u, 2243331024u, 1812u, 672127007u, 1u}}},
+    // A lockout holding a transparency stored at once and the format sheet,
+    // applied: its redo gave the ellipse the brush the sheet had replaced.
+    {"TransparencyAndTheFormatSheetInAnAppliedLockoutRedone",
+     {{kClick, 0, 1747251569u, 4159700276u, 3888554951u, 3652285296u, 1u},
+      {kShape, 0, 2913256186u, 476542613u, 648344092u, 2815173744u, 1u},
+      {kLockoutApplied, 0, 812118341u, 1665614702u, 1042905174u, 1157758493u, 1u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
