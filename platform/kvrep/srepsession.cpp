@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -213,6 +214,7 @@ std::vector<SRepActionPtr> SRepContext::TakePending() {
   // in order. So taking what is pending costs what was added since the last
   // time, however many records the context holds.
   std::size_t kept = m_pendingFrom;
+  std::size_t afterLast = kept;  // where the records after the last pending one begin, closed up
   for (std::size_t i = m_pendingFrom; i < m_actions.size(); ++i) {
     if (m_done[i]) {
       if (kept != i) {
@@ -223,11 +225,13 @@ std::vector<SRepActionPtr> SRepContext::TakePending() {
     } else {
       m_actions[i]->m_pIndex = nullptr;
       pending.push_back(std::move(m_actions[i]));
+      afterLast = kept;
     }
   }
   m_actions.resize(kept);
   m_done.resize(kept);
   m_pending = 0;
+  m_madeAt = afterLast;
   m_endedAt = std::min(m_endedAt, static_cast<int>(m_actions.size()));
   // The locks stay: only the positions go (of the objects that have any).
   for (ObjectEntry* entry : m_indexed) entry->facets.clear();
@@ -236,7 +240,17 @@ std::vector<SRepActionPtr> SRepContext::TakePending() {
 }
 
 void SRepContext::AddMade(std::vector<SRepActionPtr> step) {
-  for (SRepActionPtr& a : step) AddDone(std::move(a));
+  const std::optional<std::size_t> at = std::exchange(m_madeAt, std::nullopt);
+  if (at && m_pending == 0 && *at < m_actions.size()) {
+    // (No pending record is held, whose position the records put in front
+    // would shift: TakePending took them all.)
+    const auto where = m_actions.begin() + static_cast<std::ptrdiff_t>(*at);
+    m_done.insert(m_done.begin() + static_cast<std::ptrdiff_t>(*at), step.size(), true);
+    m_actions.insert(where, std::make_move_iterator(step.begin()), std::make_move_iterator(step.end()));
+  } else {
+    for (SRepActionPtr& a : step) AddDone(std::move(a));
+  }
+  // (The changes made directly after them were ended before as well.)
   m_endedAt = GetActionCount();
 }
 
@@ -255,6 +269,7 @@ std::vector<SRepActionPtr> SRepContext::TakeActions() {
   m_done.clear();
   m_pending = 0;
   m_endedAt = 0;
+  m_madeAt.reset();
   m_newObjects.clear();
   m_madeObjects.clear();
   return std::move(m_actions);

@@ -124,10 +124,20 @@ class SRepContext final : public ISRepContext {
   bool HasPending() const { return m_pending > 0; }
   // The pending records, in the order added, taken out of the context; the
   // records of changes made keep theirs. Walks the records from the first
-  // pending one on, not the whole list.
+  // pending one on, not the whole list. The step that makes them takes the
+  // place of the last one (see AddMade).
   std::vector<SRepActionPtr> TakePending();
   // The records of a step made in the lockout (changes made), which an
-  // end of the step settled: they follow the records the context holds.
+  // end of the step settled: they follow the records the context holds,
+  // except those of the step that makes what TakePending took, which go
+  // where its last pending record was, in front of the changes made
+  // directly in the context after it. Those come after the held-back
+  // changes: a host keeps what a setter that stores at once replaces
+  // before it calls the setter, and the setter makes what is held back
+  // before it stores. (Behind them, an undo took the held-back changes
+  // back first, and the records kept from there what the stored change
+  // had left, which their redo then gave over the stored change: a pen
+  // record's fill mode turned a hollow brush solid.)
   void AddMade(std::vector<SRepActionPtr> step);
   // Whether the context holds changes made since the last step made in it
   // ended (changes made directly to objects new in the lockout, or to the
@@ -169,6 +179,8 @@ class SRepContext final : public ISRepContext {
   int m_pending = 0;       // how many records are pending
   std::size_t m_pendingFrom = 0;  // the position of the first pending record, while any is
   int m_endedAt = 0;       // the records held when the last step made in a lockout ended
+  // Where the step that makes the records TakePending took goes, until it comes.
+  std::optional<std::size_t> m_madeAt;
   std::vector<SRepActionPtr> m_actions;
   std::vector<bool> m_done;
   std::set<SRepObject*> m_newObjects;

@@ -482,10 +482,17 @@ HRESULT SSymActionFormat::ApplyEntry(Entry& e, bool repeat) {
       current.m_size = SSymSize(w, h);
     }
   }
-  // The entry now holds what was overwritten; the flag word stays.
+  // The entry now holds what was overwritten, of the parts it gives: the
+  // flag word stays, and so does an empty font list. (A symbol takes the
+  // fonts a format holds whatever its flags, and a group gives the font
+  // it reads from one member to every member: an entry kept before a
+  // group's brush, with no fonts, took the group's font on its undo, and
+  // its redo gave that font to a member whose own was another.)
   const DWORD keep = e.format.m_flags;
+  const bool fonts = e.format.m_fonts.GetCount() > 0;
   e.format = current;
   e.format.m_flags = keep;
+  if (!fonts) e.format.m_fonts = SSymLstFonts();
   s->Redraw(nullptr);
   return S_OK;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "kvcore/sexception.h"
 #include "kvrep/srepsession.h"
@@ -756,6 +758,22 @@ void SSymCollection::SetShadowStyle(SHORT style, int) {
   // Running the record gives every member its new style and leaves the old
   // ones in the record, which the step keeps for undo.
   action->Execute();
+  // The run leaves the groups to the step's end; they fit their members
+  // now, each once, the innermost first, so that what comes next in the
+  // step reads them as the new style leaves them. (A group's width given
+  // next was worked out from its rectangle before its glow; in a lockout,
+  // where the style's step had ended first, from the one after it.)
+  std::vector<SComWrap<ISSymGroup>> groups;  // in the order met: the innermost last
+  std::unordered_set<ISSymGroup*> met;
+  for (ISSymbol* s : todo) {
+    SComWrap<ISSymGroup> group(s);
+    if (group.IsNull()) {
+      SComOut<ISSymOwner> owner;
+      if (s->GetOwner(&owner) == S_OK && owner) group = SComWrap<ISSymGroup>(owner.Get());
+    }
+    if (!group.IsNull() && group->GetCount() > 0 && met.insert(group.Get()).second) groups.push_back(group);
+  }
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->RecomputeClipRect(0);
   ctx.AddRepAction(std::move(action));
   ctx.AddRepAction(std::make_unique<SSymActionShapes>(restyled, false));
 }

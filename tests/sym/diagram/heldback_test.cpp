@@ -15,6 +15,8 @@
 // the test kit's one runner (RowRunner, in support/heldback_scene.h).
 #include "heldback_places_window.h"
 #include "heldback_rows.h"
+#include "support/host_keep.h"
+#include "sym/symbol/symsolid.h"
 
 using namespace heldback;
 
@@ -280,6 +282,74 @@ TEST_F(HeldBackScenes, ThePairsAUserMetKeepTheirOrder) {
     for (const auto& changes : {std::vector<Change>{row.heldBack, row.atOnce}, std::vector<Change>{row.atOnce, row.heldBack}})
       ExpectLockoutAsGivenDirectly(changes);
   }
+}
+
+// A host keeps what a setter that stores at once replaces, as a change made,
+// before it calls the setter (support/host_keep.h), and the setter first
+// makes what the lockout holds back. Given directly, undone and redone, the
+// changes leave what they made; applied in a lockout, undone and redone,
+// what they leave given directly (each row's changes a step of their own).
+// - A box made transparent, its pen's style held back, then made opaque:
+//   the changes the second setter made went in behind the host's records,
+//   so the undo took them back first and the records kept, for the redo,
+//   what the stored transparency had left; the redo turned the hollow brush
+//   solid (the pen's record gives the fill mode too).
+// - A group's brush, its members a box and a line in another font: the
+//   record kept of the group took the font the group reads from its first
+//   member on its undo, which its redo gave the line.
+// - A group given a glow shadow, then a width, in one step: the width was
+//   worked out from the group's rectangle before the glow, which its
+//   members' new style left to the step's end; in a lockout, whose shadow
+//   step had ended first, from the rectangle after it.
+TEST_F(HeldBackScenes, AHostsRecordsOfSettersThatStoreAtOnceAreUndoneAndRedoneAsGiven) {
+  auto keep = [](Scene& s, const kvtest::Before& before) { kvtest::KeepBefore(s.Rep(), s.symbol, before); };
+  auto transparent = [keep](bool on) {
+    return [keep, on](Scene& s) {
+      keep(s, kvtest::AttributeBefore(SymAttr::Transparent));
+      keep(s, kvtest::FormatBefore(SSymFormatEx::FlagBrush));
+      dynamic_cast<SSymSolid*>(s.symbol)->SetTransparentProp(on);
+    };
+  };
+  const Change penStyle = [](Scene& s) { dynamic_cast<SSymBasePen*>(s.symbol)->SetPenStyle(2); };
+  const Change brush = [keep](Scene& s) {
+    keep(s, kvtest::FormatBefore(SSymFormatEx::FlagBrush));
+    SComWrap<ISSymBrush>(s.symbol->Sym())->SetBrush(SSymBrush(SSymColor(0x1010EFu)), 1);
+  };
+  // A line in italics joins the group's box.
+  const Change italicLine = [](Scene& s) {
+    void* p = nullptr;
+    ASSERT_EQ(s.Rep()->CreateObject(CLSID_SSymPolyline, IID_ISRepObject, &p), S_OK);
+    auto* line = dynamic_cast<SSymPolyBase*>(SRepObject::FromInterface(static_cast<ISRepObject*>(p)));
+    line->SetListPt(SSymListPt({SSymPoint(600, -600), SSymPoint(3000, -3000)}), 0, 0);
+    EXPECT_EQ(SComWrap<ISSymOwner>(s.symbol->Sym())->Add(line->Sym()), S_OK);
+    SComWrap<ISSymFont>(line->Sym())->SetFontStyle(SSymFont::Italic, 1);
+    static_cast<ISRepObject*>(p)->Release();
+  };
+  const Change glowThenNarrower = [keep](Scene& s) {
+    keep(s, kvtest::FormatBefore(SSymFormatEx::FlagShadowStyle));
+    SComWrap<ISSymShadow>(s.symbol->Sym())->SetShadowStyle(2, 1);
+    s.symbol->SetWidth(s.symbol->GetSize().x - 600);
+  };
+  struct Row {
+    const char* name;
+    int cls;
+    Change prepare;
+    std::vector<Change> changes;
+  };
+  const std::vector<Row> rows = {
+      {"a box made transparent, its pen's style held back, made opaque", SYMCLS_SSymEllipse, nullptr,
+       {transparent(true), penStyle, transparent(false)}},
+      {"a group's brush, a line of another font among its members", SYMCLS_SSymGroup, italicLine, {brush}},
+      {"a group's glow shadow, then its width", SYMCLS_SSymGroup, nullptr, {glowThenNarrower}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_cls = row.cls;
+    m_prepare = row.prepare;
+    const Played direct = ExpectLockoutAsGivenDirectlyOn(Maker(), OnStage(row.changes));
+    EXPECT_EQ(DumpDifference(direct.made, direct.redone), "") << "given directly and redone";
+  }
+  m_prepare = nullptr;
 }
 
 // A link inverted in a lockout: its points turn and its ends swap together

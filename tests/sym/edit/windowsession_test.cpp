@@ -1955,6 +1955,39 @@ const Case kCases[] = {
       {kCommand, 0, 27u, 2798312963u, 823042068u, 801705783u, 1u},
       {kCommand, 0, 0u, 1215237433u, 698854099u, 2788203242u, 1u},
       {kPainter, 0, 435u, 2243331024u, 1812u, 672127007u, 1u}}},
+    // An ellipse made transparent in a lockout, its pen's style held back,
+    // made opaque again (which made the style first) and the format sheet
+    // opened, applied: the redo turned its hollow brush solid. The records
+    // the host kept before the second transparency came before the pen's,
+    // so the undo took the pen back first, and the pen's record, which gives
+    // the fill mode too, kept for the redo the fill the transparency left.
+    {"TransparencyAndTheFormatSheetInAnAppliedLockoutRedone",
+     {{kClick, 0, 1747251569u, 4159700276u, 3888554951u, 3652285296u, 1u},
+      {kShape, 0, 2913256186u, 476542613u, 648344092u, 2815173744u, 1u},
+      {kLockoutApplied, 0, 812118341u, 1665614702u, 1042905174u, 1157758493u, 1u}}},
+    // A group's brush stored at once in an applied lockout, with the records
+    // the host keeps of each member and of the group: the redo gave the line
+    // among the members the font the group reads from its first member.
+    {"AGroupsBrushInAnAppliedLockoutRedoneKeepsEachMembersFont",
+     {{kLockoutApplied, 1, 3628810659u, 4156202753u, 464326231u, 588976590u, 1u},
+      {kShape, 1, 1559484242u, 2277897792u, 476754401u, 3174027766u, 1u},
+      {kLink, 1, 2085038705u, 729259518u, 4202420819u, 1333404515u, 1u},
+      {kCommand, 1, 27u, 3695982158u, 4052890131u, 3923707750u, 1u},
+      {kCommand, 1, 0u, 1800309567u, 561472733u, 2534073677u, 1u},
+      {kLockoutApplied, 1, 3364092532u, 4136020912u, 2802863655u, 2909690851u, 1u},
+      {kDragAcross, 1, 3408668699u, 2470393385u, 3216541807u, 4214801249u, 1u},
+      {kLockoutApplied, 0, 2220746443u, 2815852396u, 2252352468u, 408517921u, 1u}}},
+    // Everything grouped, the group given a glow shadow and then a width in
+    // a lockout: given directly, in one step, the width was worked out from
+    // the group's rectangle before the glow (found by the twins with the
+    // layouts followed as in the plain sessions).
+    {"AGroupsGlowShadowThenItsWidthInALockout",
+     {{kShape, 0, 1405494041u, 1239783621u, 4222281931u, 2664902519u, 1u},
+      {kShape, 0, 1090036510u, 3839157851u, 2005281386u, 2597275142u, 1u},
+      {kCommand, 0, 27u, 753884786u, 1911629251u, 1269852959u, 1u},
+      {kCommand, 0, 0u, 2868948283u, 2108961064u, 3968858114u, 1u},
+      {kLockoutApplied, 0, 814487672u, 1099068794u, 3958189541u, 3088229484u, 1u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
