@@ -1128,9 +1128,9 @@ std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
            static_cast<unsigned>(rng()),
            1};
     steps.push_back(s);
-    // (The twins, whose weights are given, play the steps drawn alone: they
-    // look at lockouts.)
-    if (s.kind == kLayout && !given) AfterLayout(s, steps);
+    // (The twins follow their layouts alike: the group a layout leaves meets
+    // a lockout's setters in other orders than a group made by hand.)
+    if (s.kind == kLayout) AfterLayout(s, steps);
     if (i % 100 == 99) steps.push_back(Step{kCheckpoint, 0, 0, 0, 0, 0});
   }
   return steps;
@@ -1980,7 +1980,7 @@ const Case kCases[] = {
     // Everything grouped, the group given a glow shadow and then a width in
     // a lockout: given directly, in one step, the width was worked out from
     // the group's rectangle before the glow (found by the twins with the
-    // layouts followed as in the plain sessions).
+    // layouts followed).
     {"AGroupsGlowShadowThenItsWidthInALockout",
      {{kShape, 0, 1405494041u, 1239783621u, 4222281931u, 2664902519u, 1u},
       {kShape, 0, 1090036510u, 3839157851u, 2005281386u, 2597275142u, 1u},
