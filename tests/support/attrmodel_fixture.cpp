@@ -36,20 +36,13 @@ TKindEditor::TKindEditor() {
 }
 
 namespace {
-HRESULT LookupTItem(const GUID& clsid, SRegClassFunctions* out) {
-  if (!out) return E_POINTER;
-  *out = SRegClassFunctions{};
-  if (clsid != CLSID_TItem) return REGDB_E_CLASSNOTREG;
-  out->create = &TCreateTestObject<TItem>;
-  out->attrEditorMap = &TItem::attrEditorMap;
-  return S_OK;
-}
+constexpr SRepClassFunctionsFn LookupTItem = &TLookupTestClass<TItem, CLSID_TItem>;
 
 bool KindOfTItem(const GUID& g) { return g == CLSID_TItem || g == CLSID_SRepObject; }
 }  // namespace
 
 SRepRegistry& TItemRegistry() {
-  static SRepRegistry reg(CLSID_TItem, 1, 0, &KindOfTItem, &LookupTItem);
+  static SRepRegistry reg(CLSID_TItem, 1, 0, &KindOfTItem, LookupTItem);
   static const bool defs = [] {
     SRepClassDef* def = reg.GetClassDef();
     def->AddCollection(kChildren, SRepCol_Owning | SRepCol_Ordered, CLSID_TItem);

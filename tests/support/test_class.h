@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kvrep/srepobject.h"
+#include "kvrep/srepregistry.h"
 
 template <class T>
 HRESULT TCreateTestObject(ISRepObject** out, ISRepSession* session, ISRepObject* source) {
@@ -13,5 +14,17 @@ HRESULT TCreateTestObject(ISRepObject** out, ISRepSession* session, ISRepObject*
   n->AddRef();
   if (session) n->SetSession(session);
   *out = n;
+  return S_OK;
+}
+
+// The registry's lookup for a test's own class `T` under `Own`: its creation
+// function and attribute editors, or REGDB_E_CLASSNOTREG for any other class.
+template <class T, const CLSID& Own>
+HRESULT TLookupTestClass(const GUID& clsid, SRegClassFunctions* out) {
+  if (!out) return E_POINTER;
+  *out = SRegClassFunctions{};
+  if (clsid != Own) return REGDB_E_CLASSNOTREG;
+  out->create = &TCreateTestObject<T>;
+  out->attrEditorMap = &T::attrEditorMap;
   return S_OK;
 }

@@ -42,18 +42,11 @@ SPropertyEntry TRefNode::entries[] = {
     {0, 0, 0, nullptr, 0, nullptr, nullptr}};
 const SPropertyMap TRefNode::propertyMap = {[]() { return &TNode::propertyMap; }, TRefNode::entries};
 
-HRESULT LookupTRefNode(const GUID& clsid, SRegClassFunctions* out) {
-  if (!out) return E_POINTER;
-  *out = SRegClassFunctions{};
-  if (clsid != CLSID_TRefNode) return REGDB_E_CLASSNOTREG;
-  out->create = &TCreateTestObject<TRefNode>;
-  out->attrEditorMap = &TNode::attrEditorMap;
-  return S_OK;
-}
+constexpr SRepClassFunctionsFn LookupTRefNode = &TLookupTestClass<TRefNode, CLSID_TRefNode>;
 SRepRegistry& TRefNodeRegistry() {
   static SRepRegistry reg(
       CLSID_TRefNode, 1, 0,
-      [](const GUID& g) { return g == CLSID_TRefNode || g == CLSID_TNode || g == CLSID_SRepObject; }, &LookupTRefNode);
+      [](const GUID& g) { return g == CLSID_TRefNode || g == CLSID_TNode || g == CLSID_SRepObject; }, LookupTRefNode);
   return reg;
 }
 SRepRegistry* TRefNode::GetRegistry() const { return &TRefNodeRegistry(); }

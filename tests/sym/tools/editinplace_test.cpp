@@ -115,17 +115,10 @@ SAttrEditorEntry TEditItem::editorEntries[] = {
 const SAttrEditorMap TEditItem::attrEditorMap = {[]() { return &SRepObject::attrEditorMap; },
                                                  TEditItem::editorEntries};
 
-HRESULT LookupTEditItem(const GUID& clsid, SRegClassFunctions* out) {
-  if (!out) return E_POINTER;
-  *out = SRegClassFunctions{};
-  if (clsid != CLSID_TEditItem) return REGDB_E_CLASSNOTREG;
-  out->create = &TCreateTestObject<TEditItem>;
-  out->attrEditorMap = &TEditItem::attrEditorMap;
-  return S_OK;
-}
+constexpr SRepClassFunctionsFn LookupTEditItem = &TLookupTestClass<TEditItem, CLSID_TEditItem>;
 bool KindOfTEditItem(const GUID& g) { return g == CLSID_TEditItem || g == CLSID_SRepObject; }
 SRepRegistry& TEditItemRegistry() {
-  static SRepRegistry reg(CLSID_TEditItem, 1, 0, &KindOfTEditItem, &LookupTEditItem);
+  static SRepRegistry reg(CLSID_TEditItem, 1, 0, &KindOfTEditItem, LookupTEditItem);
   static const bool defs = [] {
     reg.GetClassDef()->AddAttribute(kFixedA, SRepVT_STRING, SRepVariant::Text(SString("fixed a")), true);
     reg.GetClassDef()->AddAttribute(kFixedB, SRepVT_STRING, SRepVariant::Text(SString("fixed b")), true);
