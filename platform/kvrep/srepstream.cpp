@@ -199,7 +199,12 @@ std::vector<LONG> SavedAttributes(SRepObject* o) {
 
 namespace {
 thread_local SRepSaveScope* t_saveScope = nullptr;
+thread_local SRepReadScope* t_readScope = nullptr;
 }  // namespace
+
+SRepReadScope::SRepReadScope() : m_outer(t_readScope) { t_readScope = this; }
+SRepReadScope::~SRepReadScope() { t_readScope = m_outer; }
+bool SRepReadScope::Reading() { return t_readScope != nullptr; }
 
 SRepSaveScope::SRepSaveScope() : m_outer(t_saveScope) { t_saveScope = this; }
 SRepSaveScope::~SRepSaveScope() { t_saveScope = m_outer; }
@@ -439,6 +444,7 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
   for (const ObjIn& o : objs)
     if (!SRepRegistry::Find(o.clsid)) return REGDB_E_CLASSNOTREG;
 
+  const SRepReadScope reading;
   std::vector<ISRepObject*> made;
   auto drop = [&] {
     for (ISRepObject* m : made) m->Release();

@@ -31,6 +31,27 @@ class SRepSaveScope {
   std::map<std::pair<const void*, LONG>, LONG> m_kept;
 };
 
+// While a stream is read, the objects it makes take the values it holds as
+// they stand: an attribute setter that would otherwise do what an edit does
+// (fit a rectangle, route a line again, move a symbol to a position worked
+// out from others, place an end on its symbol, make a missing part) asks
+// Reading() and stores the value alone. The objects come in one at a time
+// (attributes, then owners, then references), so what such a setter would
+// work out from the others is not yet there to work it out from; and the
+// stream already holds its result. Scopes open on one thread nest.
+class SRepReadScope {
+ public:
+  SRepReadScope();
+  ~SRepReadScope();
+  SRepReadScope(const SRepReadScope&) = delete;
+  SRepReadScope& operator=(const SRepReadScope&) = delete;
+  // True on this thread while a stream's objects are being made.
+  static bool Reading();
+
+ private:
+  SRepReadScope* m_outer;
+};
+
 class SRepStreamManager {
  public:
   // Writes the objects (each with its owned children). Attributes that are
@@ -49,7 +70,7 @@ class SRepStreamManager {
   // keeps, then in the order of the objects that hold them (a stream
   // without those orders, or with a part there that does not read whole,
   // is read in the order of the objects). Changes are recorded in the
-  // session's open context.
+  // session's open context. Everything is made inside an SRepReadScope.
   HRESULT Load(SInputStream& in, SRepRootObject* root, ISRepSession* session, int flags = 1,
                std::vector<ISRepObject*>* loaded = nullptr);
   // The longest chain of owners among the objects of a stream written by
