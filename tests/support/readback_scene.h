@@ -18,6 +18,7 @@
 #include "support/attrmodel_fixture.h"
 #include "support/canonical_dump.h"
 #include "support/comp_fixture.h"
+#include "support/diagram_fixture.h"
 #include "support/edit_input.h"
 #include "support/ole_server.h"
 #include "support/subgrid_fixture.h"
@@ -223,6 +224,38 @@ class TCompartmentBox : public SRepFaces<TCompartmentBox, SSymRectangle, ISSymOb
 };
 
 
+
+// A diagram type of a host, with display preferences (those of the tests'
+// diagrams), under a class of the tests: a kind of the library's diagram,
+// whose members it takes.
+inline constexpr CLSID kPrefDiagramClass = MakeGUID("{5A1E0504-0000-4000-8000-0000000000E4}");
+
+class TReadPrefDiagram : public TPrefDiagram {
+ public:
+  explicit TReadPrefDiagram(ISRepSession* s = nullptr) : TPrefDiagram(s) { SetCLSID(kPrefDiagramClass); }
+  TReadPrefDiagram(const TReadPrefDiagram& o) : TPrefDiagram(o) { SetCLSID(kPrefDiagramClass); }
+};
+
+inline SRepRegistry& PrefDiagramRegistry() {
+  static SRepRegistry reg(
+      kPrefDiagramClass, 1, 0,
+      [](const GUID& g) { return g == kPrefDiagramClass || SRepRegistry::Find(CLSID_SSymDiagram)->IsKindOf(g); },
+      [](const GUID& g, SRegClassFunctions* out) -> HRESULT {
+        if (!out) return E_POINTER;
+        *out = SRegClassFunctions{};
+        if (g != kPrefDiagramClass) return REGDB_E_CLASSNOTREG;
+        out->create = &SSymCreateStd<TReadPrefDiagram>;
+        out->attrEditorMap = SRepRegistry::Find(CLSID_SSymDiagram)->GetAttrEditorMap();
+        return S_OK;
+      });
+  static const bool described = [] {
+    reg.GetClassDef()->SetParents({CLSID_SSymDiagram});
+    return true;
+  }();
+  (void)described;
+  return reg;
+}
+
 class ReadBackScene : public EditDialogFixture {
  public:
   // ---- the user's hands at the fixture's window
@@ -295,13 +328,13 @@ class ReadBackScene : public EditDialogFixture {
   // A symbol of `clsid` made as the host makes one, put in the diagram.
   template <class T>
   T* Put(REFCLSID clsid, const SSymRect& r) {
-    T* t = Make<T>(clsid, r);
+    T* t = Create<T>(clsid, r);
     if (t) m_diagram->Add(t->Sym());
     return t;
   }
   // The same, in no owner yet (the caller places it; the session holds it).
   template <class T>
-  T* Make(REFCLSID clsid, const SSymRect& r) {
+  T* Create(REFCLSID clsid, const SSymRect& r) {
     void* p = nullptr;
     EXPECT_EQ(Session()->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
     auto* obj = static_cast<ISRepObject*>(p);
@@ -317,6 +350,7 @@ class ReadBackScene : public EditDialogFixture {
   SSymViewEdit* View() { return m_view; }
   void SetUp() override {
     EditDialogFixture::SetUp();
+    PrefDiagramRegistry();
     HostRegistry<TTreeBox, kTreeBoxClass>();
     HostRegistry<TCompBox, kCompBoxClass>();
     HostRegistry<TCompartmentBox, kCompartmentBoxClass>();
@@ -334,6 +368,14 @@ class ReadBackScene : public EditDialogFixture {
   }
 
   SRepObject* Diagram() { return m_diagram; }
+  // The scene's diagram becomes one of a host's type with display
+  // preferences (called first, on the empty diagram).
+  TReadPrefDiagram* UsePreferences() {
+    auto* d = SymFixture::Make<TReadPrefDiagram>();
+    m_view->SetDiagram(d->Diagram());
+    m_diagram = d;
+    return d;
+  }
   // An object the scene writes beside the diagram (one the diagram does
   // not own); the fixture holds the reference given.
   void Keep(ISRepObject* o) { m_alsoWritten.emplace_back(o); }

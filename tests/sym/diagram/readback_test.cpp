@@ -18,6 +18,7 @@
 #include "support/picture_bytes.h"
 #include "support/readback_scene.h"
 #include "support/reload.h"
+#include "sym/diagram/symdisppref.h"
 #include "sym/dialogs/symdlgcolor.h"
 #include "sym/dialogs/symdlgfont.h"
 #include "sym/dialogs/symdlgline.h"
@@ -396,7 +397,7 @@ const Family kFamilies[] = {
        auto* root = f.Put<TTreeBox>(kTreeBoxClass, SSymRect(0, 3600, 4800, 0));
        SRepCreateContext step(f.Session());
        for (LONG x : {-4000, 4000}) {
-         auto* child = f.Make<SSymRectangle>(CLSID_SSymRectangle, SSymRect(x, -4000, x + 4800, -7600));
+         auto* child = f.Create<SSymRectangle>(CLSID_SSymRectangle, SSymRect(x, -4000, x + 4800, -7600));
          EXPECT_EQ(root->Tree().Add(child->Sym()), S_OK);
        }
        EXPECT_EQ(root->Tree().LayoutChildrenSym(1), S_OK);
@@ -416,7 +417,7 @@ const Family kFamilies[] = {
        SRepCreateContext step(f.Session());
        SComWrap<ISSymOwner> owner(comp->Sym());
        for (LONG x : {2000, 16000}) {
-         auto* part = f.Make<SSymRectangle>(CLSID_SSymRectangle, SSymRect(x, 12000, x + 4800, 8400));
+         auto* part = f.Create<SSymRectangle>(CLSID_SSymRectangle, SSymRect(x, 12000, x + 4800, 8400));
          EXPECT_EQ(owner->Add(part->Sym()), S_OK);
        }
      },
@@ -438,20 +439,63 @@ const Family kFamilies[] = {
        f.Sheet(D::CmdLayoutFormat, {{0, KvType(SSymDlgSize::WidthId, u"1.3")}});
      },
      nullptr},
+    {"boxes on a diagram with preferences, snapped to its grid",
+     [](ReadBackScene& f) {
+       TReadPrefDiagram* d = f.UsePreferences();
+       SSymDispPref* prefs = d->GetDispPrefPtr();
+       ASSERT_NE(prefs, nullptr);
+       prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"Snap Grid"), 1, SSymDispPref::LocDiagram);
+       prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"Grid size"), 300, SSymDispPref::LocDiagram);
+       ASSERT_EQ(prefs->Save(), S_OK);
+       ISSymbol* a = f.Draw(kRectangleTool, {43, 41}, {141, 103});
+       f.Draw(kEllipseTool, {163, 47}, {251, 109});
+       f.Select({a});
+       f.Play(KeyScript(VK_RIGHT, 3));
+       f.Play(KeyScript(VK_DOWN, 2));
+     },
+     [](ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+       ASSERT_NE(FirstSymbol(diagram), nullptr);
+       v->SelectSymbol(FirstSymbol(diagram)->Sym(), 1);
+       f.Play(KeyScript(VK_LEFT, 5), v);
+     }},
+    {"horizontal tree on a diagram with preferences",
+     [](ReadBackScene& f) {
+       TReadPrefDiagram* d = f.UsePreferences();
+       ASSERT_TRUE(d->GetDispPrefPtr()->SetTreeOrientation(0));
+       auto* root = f.Put<TTreeBox>(kTreeBoxClass, SSymRect(0, 3600, 4800, 0));
+       SRepCreateContext step(f.Session());
+       for (LONG y : {-4000, 4000}) {
+         auto* child = f.Create<SSymRectangle>(CLSID_SSymRectangle, SSymRect(9000, y + 3600, 13800, y));
+         EXPECT_EQ(root->Tree().Add(child->Sym()), S_OK);
+       }
+       EXPECT_EQ(root->Tree().LayoutChildrenSym(1), S_OK);
+     },
+     nullptr},
+    {"box showing a predefined shape",
+     [](ReadBackScene& f) {
+       SSymPictureManager::GetSymbolTypeShapeMap();
+       ISSymbol* a = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       SRepCreateContext step(f.Session());
+       auto* shaped = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(a));
+       ASSERT_NE(shaped, nullptr);
+       EXPECT_EQ(shaped->SetCustomShapeType(SSymPictureManager::FindSymbolType(V::CmdToolPredefFirst + 3)), S_OK);
+     },
+     nullptr},
 };
 
 // Families that do not read back whole yet, through the solid symbol's
 // picture setters: kept as they fail, run by hand with
-// --gtest_also_run_disabled_tests.
-//  - A picture fill: the stream holds BackgroundPictureID and then the
-//    empty BackgroundPictureFile that the getter gives for a picture
-//    without a file; SSymSolid::SetBackgroundPictureFile("") takes the
-//    picture away (SetBackgroundPicture(nullptr)), and the brush comes back
-//    solid: "BrushStyle 5" written, 1 read, BackgroundPictureID null.
-//  - A custom picture and a custom shape: SSymSolid::SetCustomPictureFile("")
-//    takes the custom picture set through CustomPictureID away, and
-//    SetCustomShapeType(0), written for a custom picture that is no shape,
-//    takes a shape away: "CustomPictureType 3" written, 0 read.
+// --gtest_also_run_disabled_tests. The stream holds a picture by its
+// identifier and then the picture's file, which the getters give as ""
+// for a picture that came from no file; the file setters take "" for no
+// picture and drop the one the identifier gave.
+//  - A picture fill: SSymSolid::SetBackgroundPictureFile("") calls
+//    SetBackgroundPicture(nullptr): "BrushStyle 5" written, 1 read, and
+//    BackgroundPictureID comes back null.
+//  - A custom picture: SSymSolid::SetCustomPictureFile("") calls
+//    SetCustomPicture(nullptr): "CustomPictureType 3" written, 0 read, and
+//    CustomPictureID comes back null. (A custom shape comes back: its
+//    CustomShapeType is written after the file and makes it again.)
 const Family kFaults[] = {
     {"box with a picture fill",
      [](ReadBackScene& f) {
@@ -463,16 +507,12 @@ const Family kFaults[] = {
        box->SetPictureFillMode(9);
      },
      nullptr},
-    {"box showing a predefined shape and one showing a picture",
+    {"box showing a picture",
      [](ReadBackScene& f) {
-       SSymPictureManager::GetSymbolTypeShapeMap();
-       ISSymbol* a = f.Draw(kRectangleTool, {40, 40}, {140, 100});
        ISSymbol* b = f.Draw(kEllipseTool, {160, 40}, {260, 100});
        SRepCreateContext step(f.Session());
-       auto* shaped = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(a));
        auto* pictured = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(b));
-       ASSERT_TRUE(shaped && pictured);
-       EXPECT_EQ(shaped->SetCustomShapeType(SSymPictureManager::FindSymbolType(V::CmdToolPredefFirst + 3)), S_OK);
+       ASSERT_NE(pictured, nullptr);
        EXPECT_EQ(pictured->SetCustomPicture(PngRecord(0xFF00AA00u)), S_OK);
      },
      nullptr},
