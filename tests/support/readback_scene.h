@@ -225,15 +225,21 @@ class TCompartmentBox : public SRepFaces<TCompartmentBox, SSymRectangle, ISSymOb
 
 
 
-// A diagram type of a host, with display preferences (those of the tests'
-// diagrams), under a class of the tests: a kind of the library's diagram,
-// whose members it takes.
+// A diagram type of a host, with display preferences that carry swimlanes
+// (those of the tests' diagrams), under a class of the tests: a kind of the
+// library's diagram, whose members it takes.
 inline constexpr CLSID kPrefDiagramClass = MakeGUID("{5A1E0504-0000-4000-8000-0000000000E4}");
 
 class TReadPrefDiagram : public TPrefDiagram {
  public:
-  explicit TReadPrefDiagram(ISRepSession* s = nullptr) : TPrefDiagram(s) { SetCLSID(kPrefDiagramClass); }
-  TReadPrefDiagram(const TReadPrefDiagram& o) : TPrefDiagram(o) { SetCLSID(kPrefDiagramClass); }
+  explicit TReadPrefDiagram(ISRepSession* s = nullptr) : TPrefDiagram(s) { Init(); }
+  TReadPrefDiagram(const TReadPrefDiagram& o) : TPrefDiagram(o) { Init(); }
+
+ private:
+  void Init() {
+    SetCLSID(kPrefDiagramClass);
+    m_swimlanes = 1;
+  }
 };
 
 inline SRepRegistry& PrefDiagramRegistry() {
@@ -377,7 +383,7 @@ class ReadBackScene : public EditDialogFixture {
     return d;
   }
   // An object the scene writes beside the diagram (one the diagram does
-  // not own); the fixture holds the reference given.
+  // not own), held by the fixture to the end (a reference of its own).
   void Keep(ISRepObject* o) { m_alsoWritten.emplace_back(o); }
 
   std::vector<SComWrap<ISRepObject, &IID_ISRepObject>> m_alsoWritten;

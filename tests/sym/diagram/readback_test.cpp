@@ -5,6 +5,10 @@
 // stands, nothing made that the file did not hold), its canonical dump is
 // the written diagram's, and one edit after the read gives the same dump on
 // both: the diagram read answers an edit as the diagram written did.
+// A row is a name, the scene (ReadBackScene, support/readback_scene.h) and,
+// where a drag of the first symbol does not suit the family, its own edit.
+// KV_READBACK_SHOW=1 prints each stream written and the dumps before and
+// after the edit.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -46,8 +50,6 @@ constexpr UINT kLineTool = V::CmdToolFirst + 8;
 constexpr UINT kArcTool = V::CmdToolFirst + 9;
 constexpr UINT kRoundRectTool = V::CmdToolFirst + 12;
 constexpr UINT kTextTool = V::CmdToolFirst + 13;
-
-
 
 // One family: the scene it builds in the fixture's window (the diagram
 // starts empty), and the edit given to both the written diagram and the one
@@ -342,6 +344,7 @@ const Family kFamilies[] = {
        ISRepObject* obj = nullptr;
        ASSERT_EQ(SSymPictureFile::CreateInstance(&obj, f.Session(), nullptr), S_OK);
        f.Keep(obj);
+       obj->Release();
        auto* file = static_cast<ISSymPictureFile*>(obj);
        ASSERT_EQ(file->SetPictureType(3), S_OK);
        ASSERT_EQ(file->SetContent(SBlob(kvtest::PngBytes(12, 10, 0xFF808000u))), S_OK);
@@ -381,13 +384,11 @@ const Family kFamilies[] = {
      [](ReadBackScene& f) {
        f.Draw(kRectangleTool, {40, 40}, {140, 100});
        auto* rect = new SSymDemoRect(SSymRect(0, 20000, 10000, 0), f.Session());
-       rect->AddRef();
        rect->SetSession(f.Session());
        rect->SetNbText(3);
        f.Keep(rect);
        auto* poly = new SSymDemoPoly(SSymListPt({SSymPoint(0, 0), SSymPoint(6000, 0), SSymPoint(6000, 4000)}),
                                      f.Session());
-       poly->AddRef();
        poly->SetSession(f.Session());
        f.Keep(poly);
      },
