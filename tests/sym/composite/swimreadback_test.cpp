@@ -235,7 +235,8 @@ class SwimReadBack : public DiagramFixture {
 // separator that the scene names must lie where the lane's edge is, before
 // the save as after it. Then both diagrams take the same edits: the last
 // lane made thicker by its size attribute, the box (where there is one)
-// moved into the next lane through the window, each undone and redone.
+// moved into the next lane through the window, the pool shortened along its
+// lanes below what they and its heading take, each undone and redone.
 TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
   struct Case {
     const char* name;
@@ -326,6 +327,8 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
     // The same edits on both, compared after each.
     const Parts theirs = PartsOf(back);
     ASSERT_EQ(theirs.lanes.size(), mine.lanes.size());
+    SRepSession* const sessions[] = {m_session, m_reloaded.back()->session};
+    const int steps[] = {sessions[0]->GetUndoCount(), sessions[1]->GetUndoCount()};
     auto both = [&](const char* what, const std::function<void(const Parts&, TPrefDiagram*)>& edit) {
       edit(mine, d);
       edit(theirs, back);
@@ -345,7 +348,12 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
         sel->MoveBy(k.vertical ? SSymSize(10000, 0) : SSymSize(0, 10000), 1, 1);
         sel->Clear(0);
       });
-    const int edits = mine.box ? 2 : 1;
+    // Along its lanes the pool keeps its lanes' extent and its heading band.
+    both("pool shortened", [&](const Parts& p, TPrefDiagram*) {
+      SetInStep(p.pool, k.vertical ? SymAttr::Height : SymAttr::Width, 1000);
+    });
+    const int edits = sessions[0]->GetUndoCount() - steps[0];
+    ASSERT_EQ(sessions[1]->GetUndoCount() - steps[1], edits);
     for (int i = 0; i < edits; ++i)
       both("undone", [&](const Parts& p, TPrefDiagram*) { EXPECT_EQ(p.pool->GetSessionImpl()->Undo(), S_OK); });
     for (int i = 0; i < edits; ++i)
