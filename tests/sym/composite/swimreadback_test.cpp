@@ -242,7 +242,7 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
     const char* name;
     int vertical;
     std::function<void(SwimReadBack&, TPrefDiagram*)> build;
-    int lane;               // the lane whose separator is checked
+    int lane;  // the lane whose separator is checked
     std::string separator;  // where it lies
   };
   const Case cases[] = {
@@ -296,6 +296,26 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
        },
        // Below the group's heading band, across the lane.
        0, "(8000,20000)-(8000,0)"},
+      {"a lane group inside a lane group", 1,
+       [](SwimReadBack& t, TPrefDiagram* d) {
+         SSymSwimLane* pool = t.Pool(d, SSymRect(0, 20000, 8000, 0));
+         SSymSwim* a = t.Lane(pool, SSymRect(0, 20000, 8000, 0));
+         SSymSwim* b = t.Lane(pool, SSymRect(8000, 20000, 16000, 0));
+         SSymSwim* c = t.Lane(pool, SSymRect(16000, 20000, 24000, 0));
+         SRepCreateContext step(t.Written());
+         SSymCollection inner;
+         inner.Add(b->Sym());
+         inner.Add(c->Sym());
+         EXPECT_EQ(pool->CreateUserGroup(inner), S_OK);
+         SComOut<ISSymOwner> group;
+         ASSERT_EQ(b->GetOwner(&group), S_OK);
+         SSymCollection outer;
+         outer.Add(a->Sym());
+         outer.Add(SComWrap<ISSymbol>(group.Get()).Get());
+         EXPECT_EQ(pool->CreateUserGroup(outer), S_OK);
+       },
+       // Below both heading bands.
+       2, "(24000,20000)-(24000,0)"},
       {"a stacked lane group and a box in a lane", 0,
        [](SwimReadBack& t, TPrefDiagram* d) {
          SSymSwimLane* pool = t.Pool(d, SSymRect(0, 10000, 40000, 0));
@@ -337,8 +357,7 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
     both("lane resized", [&](const Parts& p, TPrefDiagram*) {
       SSymSwim* last = p.lanes.back();
       const SSymRect r = last->GetClipRect(0, 0).Normalize();
-      SetInStep(last, k.vertical ? SymAttr::Width : SymAttr::Height,
-                (k.vertical ? r.x2 - r.x1 : r.y1 - r.y2) + 2000);
+      SetInStep(last, k.vertical ? SymAttr::Width : SymAttr::Height, (k.vertical ? r.x2 - r.x1 : r.y1 - r.y2) + 2000);
     });
     if (mine.box)
       both("box moved", [&](const Parts& p, TPrefDiagram* in) {
