@@ -179,6 +179,11 @@ class SSymFont {
   // "face,size,letters"; letters N for a style of exactly 1, else B I U S.
   SString GetAsString() const;
   void SetAsString(const SString& text);
+  // The style the text form gives back: the bits it names, with Normal
+  // always set (a style of 0, or of Underline alone, reads back with
+  // Normal). A symbol that writes its font as text keeps its style so, so
+  // that what it holds is what a stored diagram gives back.
+  static LONG WrittenStyle(LONG style) { return Normal | (style & (Bold | Italic | Underline | StrikeOut)); }
 
   bool operator==(const SSymFont& o) const;
   bool operator!=(const SSymFont& o) const { return !(*this == o); }

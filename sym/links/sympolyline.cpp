@@ -195,8 +195,11 @@ HRESULT SSymPolyline::SetFontName(const SString& name) {
   return S_OK;
 }
 
-HRESULT SSymPolyline::SetFont(const SSymFont& font, int redraw) {
+HRESULT SSymPolyline::SetFont(const SSymFont& given, int redraw) {
   MakeHeldBackChanges();
+  // Its style kept as the stored font name gives it back.
+  SSymFont font(given);
+  font.m_style = SSymFont::WrittenStyle(font.m_style);
   if (font == m_font) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.Copy(font);
@@ -218,6 +221,8 @@ HRESULT SSymPolyline::SetFontColor(SSymColor color, int redraw) {
 
 HRESULT SSymPolyline::SetFontStyle(LONG style, int redraw) {
   MakeHeldBackChanges();
+  // Kept as the stored font name gives it back.
+  style = SSymFont::WrittenStyle(style);
   if (style == m_font.m_style) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.m_style = style;

@@ -78,8 +78,11 @@ HRESULT SSymSolidText::SetText(const SString& text, int redraw) {
   return S_OK;
 }
 
-HRESULT SSymSolidText::SetFont(const SSymFont& font, int redraw) {
+HRESULT SSymSolidText::SetFont(const SSymFont& given, int redraw) {
   MakeHeldBackChanges();
+  // Its style kept as the stored font name gives it back.
+  SSymFont font(given);
+  font.m_style = SSymFont::WrittenStyle(font.m_style);
   if (font == m_font) return S_OK;
   Redrawn(redraw);
   m_font.Copy(font);
@@ -99,6 +102,8 @@ HRESULT SSymSolidText::SetFontColor(SSymColor color, int redraw) {
 
 HRESULT SSymSolidText::SetFontStyle(LONG style, int redraw) {
   MakeHeldBackChanges();
+  // Kept as the stored font name gives it back.
+  style = SSymFont::WrittenStyle(style);
   if (style == m_font.m_style) return S_OK;
   Redrawn(redraw);
   m_font.m_style = style;

@@ -482,6 +482,19 @@ const Family kFamilies[] = {
        EXPECT_EQ(shaped->SetCustomShapeType(SSymPictureManager::FindSymbolType(V::CmdToolPredefFirst + 3)), S_OK);
      },
      nullptr},
+    {"font styles given by a host",
+     [](ReadBackScene& f) {
+       ISSymbol* text = f.Draw(kTextTool, {40, 40}, {140, 100});
+       ISSymbol* line = f.Draw(kLineTool, {40, 160}, {200, 160});
+       SRepCreateContext step(f.Session());
+       SComWrap<ISSymFont> a(text), b(line);
+       ASSERT_FALSE(a.IsNull() || b.IsNull());
+       // Underline alone, and a regular face as a font record gives it
+       // (style 0): the stored font names read back with Normal set.
+       EXPECT_EQ(a->SetFontStyle(SSymFont::Underline, 1), S_OK);
+       EXPECT_EQ(b->SetFont(SSymFont(SString(u"Arial"), 10, 0), 1), S_OK);
+     },
+     nullptr},
     {"box with a picture fill",
      [](ReadBackScene& f) {
        ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});

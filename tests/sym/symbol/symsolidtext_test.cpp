@@ -301,8 +301,8 @@ TEST_F(SymSolidText, StyleSettersAndCollectionUndo) {
   m_session->SetModified(FALSE);
   t->SetFontStyle(1, 1);  // the current font style: nothing, whatever the text style holds
   EXPECT_FALSE(m_session->IsModified());
-  t->SetFontStyle(2, 1);
-  EXPECT_EQ(t->GetFontStyle(), 2);
+  t->SetFontStyle(SSymFont::Bold, 1);  // kept as its stored font name gives it back
+  EXPECT_EQ(t->GetFontStyle(), SSymFont::Normal | SSymFont::Bold);
   EXPECT_TRUE(m_session->IsModified());
 
   SSymCollection coll;
