@@ -48,6 +48,11 @@ class NextPage {
   NextPage& operator=(const NextPage&) = delete;
 };
 
+// The painter copies the collection's common pen and arrowheads: its marks
+// are the ones a format's receiver knows.
+static_assert(SSymCollection::MixedColor == SSymMixed::Color && SSymCollection::MixedArrow == SSymMixed::Arrow &&
+              SSymCollection::MixedBrushStyle == SSymMixed::BrushStyle && SSymCollection::MixedHatch == SSymMixed::Hatch);
+
 // The format the painter copied: one for the process, its flag word 0
 // until a format was copied.
 SSymFormatEx& CopiedFormat() {
@@ -451,6 +456,16 @@ void SSymSelectionDispatch::OnSetFormat() {
     if (!base) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
     KeepFormatOf(record, s, kept);
     SSymFormatEx work(copied);
+    // Where the copy holds a mixed mark (copied from a group whose members
+    // differ, or from several symbols), the symbol keeps its own value, as
+    // the format sheet leaves an untouched mixed value: a mark taken as a
+    // value would be stored as one (a width of -1 writes the width list's
+    // entry 100, read back as 7575 units). A group's own format holds a
+    // mark where its members differ, which its setters leave to each member.
+    SSymFormatEx own;
+    own.m_flags = 0;
+    s->GetFormat(own);
+    SSymMixed::KeepOwn(work, own);
     // The symbol's own flags keep the copied format away from a category:
     // its bit (the category's mark shifted right by 15) set clears the mark.
     for (DWORD mark : SSymFormatEx::CategoryMarkBits) {

@@ -17,17 +17,15 @@
 #include "sym/symbol/symupdatebatch.h"
 
 namespace {
-// The mark of a colour the selected symbols do not share.
-constexpr DWORD kMixedColor = 0xFF000000u;
-constexpr LONG kMixedLineStyle = 4;
-constexpr LONG kMixedArrow = 255;
-constexpr LONG kMixedTriState = 2;
-constexpr LONG kMixedShadowStyle = 65535;
+// The marks of values the selected symbols do not share (SSymMixed).
+constexpr LONG kMixedLineStyle = SSymMixed::LineStyle;
+constexpr LONG kMixedArrow = SSymMixed::Arrow;
+constexpr LONG kMixedTriState = SSymMixed::TriState;
 // A boolean a model's own symbol classes may carry (this library's classes
 // do not): set, it is cleared when the symbol takes a custom picture.
 constexpr LONG kPictureMarkAttribute = 0x0201000B;
 
-bool IsMixed(const SSymColor& color) { return color.GetColor() == kMixedColor; }
+bool IsMixed(const SSymColor& color) { return SSymMixed::IsColor(color); }
 bool SameColor(const SSymColor& a, const SSymColor& b) { return a.GetColor() == b.GetColor(); }
 // A colour the person chose: neither the mixed mark nor the colour shown.
 bool ColorChosen(const SSymColor& now, const SSymColor& before) { return !IsMixed(now) && !SameColor(now, before); }
@@ -197,7 +195,8 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
     }
     if (Allowed(allow, A::SHADOW) && !SComWrap<ISSymShadow>(s).IsNull()) {
       w.m_flags |= F::FlagShadowColor | F::FlagShadowStyle;
-      if (WordChosen(now.m_shadowStyle, was.m_shadowStyle, kMixedShadowStyle)) w.m_shadowStyle = now.m_shadowStyle;
+      if (!SSymMixed::IsShadowStyle(now.m_shadowStyle) && now.m_shadowStyle != was.m_shadowStyle)
+        w.m_shadowStyle = now.m_shadowStyle;
       if (ColorChosen(now.m_shadowColor, was.m_shadowColor)) w.m_shadowColor = now.m_shadowColor;
     }
     if (Allowed(allow, A::FONT) && !SameFonts(now.m_fonts, was.m_fonts)) {

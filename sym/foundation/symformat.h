@@ -33,6 +33,49 @@ class SSymFormat {
   LONG m_margins[5] = {0, 0, 0, 0, 0};
 };
 
+// The marks a format read from several symbols at once holds where they
+// differ (the common values of a symbol collection, a group's format, the
+// format sheet over a multiple selection). A mark is no value of any symbol:
+// a format given to a symbol keeps the symbol's own value where it holds
+// one, as the sheet leaves an untouched mixed value as each symbol has it.
+namespace SSymMixed {
+// Of a pen, brush, shadow or font colour.
+inline constexpr DWORD Color = 0xFF000000;
+// Of a pen style: also a link drawn in its notation's style, which shows
+// no style of its own.
+inline constexpr LONG PenStyle = 0;
+// A pen width and a custom text mode below 0, and a size of 0, are marks
+// too. Of a line's corner style:
+inline constexpr LONG LineStyle = 4;
+inline constexpr LONG Arrow = 255;
+// Of the fill, the auto-adjust and the three keep words.
+inline constexpr LONG TriState = 2;
+inline constexpr LONG BrushStyle = 8;
+inline constexpr LONG Hatch = 7;
+inline constexpr LONG GradientMode = 65535;
+// A shadow style of -1, or 65535 read as a 16-bit word.
+inline constexpr LONG ShadowStyle = -1;
+// Of a text style (its alignment bits) and of a font's style word.
+inline constexpr LONG TextStyle = 0;
+inline constexpr LONG FontStyle = 0;
+// Of a font's family, pitch, option and angle words; a font's mark of a
+// face is the empty name.
+inline constexpr LONG FontWord = -1;
+
+inline bool IsColor(const SSymColor& color) { return color.GetColor() == Color; }
+inline bool IsShadowStyle(LONG style) { return style == ShadowStyle || style == 65535; }
+
+// `given` with each field that holds a mark taken from `own`.
+SSymPen Pen(const SSymPen& given, const SSymPen& own);
+SSymBrush Brush(const SSymBrush& given, const SSymBrush& own);
+SSymFonts Font(const SSymFonts& given, const SSymFonts& own);
+// Gives every part of `format` that holds a mark the value `own` (the
+// format a symbol reads of itself) holds there: a font entry that of the
+// entry of `own` with the same names, else at the same place. Flags,
+// points and option text stay as they are.
+void KeepOwn(SSymFormat& format, const SSymFormat& own);
+}  // namespace SSymMixed
+
 class SSymFormatEx : public SSymFormat {
  public:
   // Flag bits: which values of the record are meaningful.

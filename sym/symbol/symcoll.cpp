@@ -635,7 +635,18 @@ void SSymCollection::GetNormalSize(SSymSize& size) {
 // interface gets the change through its own setter, with the caller's redraw
 // flag, in list order.
 void SSymCollection::SetPen(const SSymPen& pen, int flag) {
-  SetOnMembers<ISSymPen>(m_list, SSymFormatEx::FlagPen, [&](ISSymPen* p) { return p->SetPen(pen, flag); });
+  // The members' common pen given back keeps each member's own style where
+  // they show none in common: a line's setter would take that mark (also
+  // its notation's style) as solid. (Each member's setter keeps its own
+  // width and colour for theirs.)
+  SSymPen common;
+  if (pen.m_style == SSymMixed::PenStyle) GetPen(common);
+  const bool ownStyle = pen.m_style == SSymMixed::PenStyle && common.m_style == SSymMixed::PenStyle;
+  SetOnMembers<ISSymPen>(m_list, SSymFormatEx::FlagPen, [&](ISSymPen* p) {
+    SSymPen mine = pen;
+    if (ownStyle) mine.m_style = p->GetPen().m_style;
+    return p->SetPen(mine, flag);
+  });
 }
 
 namespace {

@@ -69,6 +69,13 @@ SHORT SSymPenToLineWidth(LONG width) {
   return static_cast<SHORT>(n - 1);
 }
 
+bool SSymIsValidLineWidth(SHORT index) {
+  // The indices the width reading answers: beyond them the conversion
+  // gives widths above ten points, which read back as another index (the
+  // entry 100 of a width of -1 gave 7575 units, and then 750).
+  return (index >= -1 && index <= 9) || (index >= 101 && index <= 110);
+}
+
 bool SSymIsValidPenStyle(LONG style) {
   if (style & ~0xFF0FL) return false;
   // A bare style above 7 is refused; with style flags (bits 8 to 15) the
@@ -86,13 +93,24 @@ KV_SYM_DEFINE_CLASS_TABLES(SSymBasePen)
 
 HRESULT SSymBasePen::SetPen(const SSymPen& pen, int redraw) {
   MakeHeldBackChanges();
-  if (pen == m_pen) return S_OK;
+  const SSymPen next = KeptPen(pen);
+  if (next == m_pen) return S_OK;
   if (redraw) Redraw(nullptr);
-  m_pen = pen;
+  m_pen = next;
   SetChanged();
   SetSessionModified();
   if (redraw) Redraw(nullptr);
   return S_OK;
+}
+
+SSymPen SSymBasePen::KeptPen(const SSymPen& pen) const {
+  // A width or colour that symbols do not share (a group's pen given to
+  // its members) is no value: stored, a width of -1 would be written as the
+  // width list's entry 100 and read back 7575 units wide.
+  SSymPen next = pen;
+  if (next.m_width < 0) next.m_width = m_pen.m_width;
+  if (SSymMixed::IsColor(next.m_color)) next.m_color = m_pen.m_color;
+  return next;
 }
 
 HRESULT SSymBasePen::SetPenWord(const SSymPen& pen) {
@@ -137,6 +155,7 @@ HRESULT SSymBasePen::SetPenStyle(SHORT style) {
 HRESULT SSymBasePen::SetLineWidth(SHORT index) {
   if (GetLineWidth() == index && !HasPendingChanges()) return 1;
   KV_SYM_SETTER_CALL(SetLineWidth(index));
+  if (!SSymIsValidLineWidth(index)) return E_INVALIDARG;
   // A pending record carries the new width: one that kept the current width
   // would lose the change when the lockout is applied.
   const LONG width = SSymLineWidthToPen(index);
@@ -194,7 +213,7 @@ int SSymStd::GetSymbolFormType() {
 
 HRESULT SSymStd::SetPen(const SSymPen& pen, int redraw) {
   MakeHeldBackChanges();
-  SSymPen next = pen;
+  SSymPen next = KeptPen(pen);
   if (next.m_style == 0) next.m_style = m_pen.m_style;
   if (next == m_pen) return S_OK;
   if (redraw) Redraw(nullptr);
@@ -542,8 +561,9 @@ HRESULT SSymStd::OnSetBlobData(SInputStream& stream) {
   in >> pen;
   in >> outline;
   in >> shadow;
-  // Read whole before anything changes.
-  if (pen.m_width > 225) pen.m_width = 0;
+  // Read whole before anything changes. A negative width (a mark of widths
+  // that symbols do not share) is no width either.
+  if (pen.m_width > 225 || pen.m_width < 0) pen.m_width = 0;
   m_pen = pen;
   m_shadowPen.m_color = static_cast<DWORD>(outline);
   m_shadowBrush.m_color = static_cast<DWORD>(shadow);

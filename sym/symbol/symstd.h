@@ -19,6 +19,9 @@
 // Line width list (index) <-> pen width in diagram units.
 LONG SSymLineWidthToPen(SHORT index);
 SHORT SSymPenToLineWidth(LONG width);
+// True for a line width index that SSymPenToLineWidth answers for some
+// width (-1 to 9, or 101 to 110): the LineWidth property refuses another.
+bool SSymIsValidLineWidth(SHORT index);
 // True for a pen style word the pen-style property accepts: nothing set
 // outside the low four bits and bits 8 to 15, and a bare style (no flag bits
 // 8 to 15) of at most 7.
@@ -84,6 +87,7 @@ class SSymBasePen : public SRepFaces<SSymBasePen, SSymBase, ISSymPen> {
 
   // ---- ISSymPen
   SSymPen GetPen() override { return m_pen; }
+  // A negative width or the mixed colour keeps the symbol's own.
   HRESULT SetPen(const SSymPen& pen, int redraw) override;
   int CanChangePenStyle() override { return 1; }
 
@@ -103,6 +107,8 @@ class SSymBasePen : public SRepFaces<SSymBasePen, SSymBase, ISSymPen> {
   SSymBasePen(const SSymRect& rect, ISRepSession* session, const CLSID& clsid = CLSID_SSymBasePen);
   explicit SSymBasePen(ISRepSession* session, const CLSID& clsid = CLSID_SSymBasePen);
   SSymBasePen(const SSymBasePen& source);
+  // `pen` with a mixed width or colour replaced by the symbol's own.
+  SSymPen KeptPen(const SSymPen& pen) const;
 
   // The recording part of the property setters: in the session's open
   // context (when the symbol was not created in it) a format record of the

@@ -14,6 +14,7 @@
 #include "kvcore/spropertysheet.h"
 #include "support/canonical_dump.h"
 #include "support/edit_input.h"
+#include "support/reload.h"
 #include "support/tools_fixture.h"
 #include "sym/dialogs/symdlgcolor.h"
 #include "sym/dialogs/symdlgfont.h"
@@ -25,6 +26,8 @@
 #include "sym/layout/symlayoutmove.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symbase.h"
+#include "sym/symbol/syminterfaces.h"
+#include "sym/symbol/symintfowner.h"
 #include "sym/tools/symtoollink.h"
 #include "win/commdlg.h"
 
@@ -276,6 +279,142 @@ TEST_F(FormatUndo, EveryFormatCommandIsUndoneAndRedoneExactlyOverLinks) {
       EXPECT_EQ(Geometry(link), linkAfter) << "after the redo";
       EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
     }
+}
+
+// Every symbol of the diagram, the members of its groups at any depth among them.
+void EverySymbol(const std::vector<ISSymbol*>& top, std::vector<ISSymbol*>& out) {
+  for (ISSymbol* s : top) {
+    out.push_back(s);
+    if (SComWrap<ISSymGroup> group(s); !group.IsNull()) {
+      SComTable<ISSymbol> members;
+      group->GetListSym(members);
+      EverySymbol(std::vector<ISSymbol*>(members.begin(), members.end()), out);
+    }
+  }
+}
+
+// What a symbol shows of its pen and shadow, as text.
+std::string PenAndShadow(ISSymbol* s) {
+  std::string out;
+  if (SComWrap<ISSymPen> pen(s); !pen.IsNull()) {
+    const SSymPen p = pen->GetPen();
+    out += "pen " + std::to_string(p.m_style) + " " + std::to_string(p.m_width) + " " +
+           std::to_string(p.m_color.GetColor());
+  }
+  if (SComWrap<ISSymShadow> shadow(s); !shadow.IsNull())
+    out += " shadow " + std::to_string(shadow->GetShadowStyle()) + " " +
+           std::to_string(shadow->GetShadow().m_color.GetColor());
+  return out;
+}
+
+// The format painter copies a group's format, which holds the common pen
+// and shadow of its members with a mark where they differ (a width -1, a
+// colour 0xFF000000, no style of its own, a shadow style -1): pasted on a
+// box, on a link and back on the group itself, a mark leaves each symbol
+// its own value, while what the copy holds as a value (the first member's
+// fill) arrives. No symbol takes a mark as its own, the diagram written and
+// read back writes again as it was written (a width -1 was written as the
+// line width entry 100 and read back 7575 units wide), and the paste's
+// undo and redo give back the diagram before and after it.
+TEST_F(FormatUndo, ThePainterLeavesEachSymbolItsOwnValueWhereTheCopyIsMixed) {
+  ISSymbol *first = nullptr, *second = nullptr, *third = nullptr, *group = nullptr;
+  SSymLinkBase* link = nullptr;
+  // Three boxes, the second with a wide, dashed, red line and a shadow, the
+  // first filled blue; the first two grouped with a dotted link between
+  // them, and a dotted link from the third to the group.
+  const auto dotted = [&](SSymLinkBase* l) {
+    m_view->SelectSymbol(l->Sym(), 1);
+    Sheet(D::CmdFormatLine, -1, KvPick(SSymDlgLine::StyleId, 4));
+    EXPECT_EQ(l->GetPen().m_style, 3);
+  };
+  const auto draw = [&] {
+    first = Draw(kRectangleTool, {40, 60}, {100, 100});
+    second = Draw(kRectangleTool, {140, 60}, {200, 100});
+    third = Draw(kRectangleTool, {40, 200}, {100, 240});
+    m_view->SelectSymbol(first, 1);
+    KvQueueColorDialogAnswer({true, RGB(0, 0, 200)});
+    Sheet(D::CmdFormatFill, -1, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL));
+    m_view->SelectSymbol(second, 1);
+    KvQueueColorDialogAnswer({true, RGB(200, 0, 0)});
+    Sheet(D::CmdLayoutFormat, {{1, KvPick(SSymDlgLine::WidthId, 4)},
+                               {1, KvPick(SSymDlgLine::StyleId, 3)},
+                               {1, KvPick(SSymDlgLine::ColorId, CW_DIALOGCELL)},
+                               {3, KvClick(SSymDlgShadow::StandardId)}});
+    EXPECT_EQ(SComWrap<ISSymPen>(second)->GetPen().m_width, 375);
+    SSymLinkBase* inner = DrawLink({{90, 80}, {150, 80}});
+    if (inner) dotted(inner);
+    const std::vector<ISSymbol*> before = Symbols();
+    m_view->SelectSymbol(first, 1);
+    m_view->SelectSymbol(second, 0);
+    if (inner) m_view->SelectSymbol(inner->Sym(), 0);
+    EXPECT_TRUE(Command(D::CmdGroup));
+    group = NewSymbol(before);
+    link = DrawLink({{70, 220}, {70, 80}});
+    if (link) dotted(link);
+  };
+  struct Case {
+    const char* name;
+    std::function<ISSymbol*()> target;
+  };
+  const Case cases[] = {
+      {"on a box", [&] { return third; }},
+      {"on a link", [&] { return link ? link->Sym() : nullptr; }},
+      {"back on the group", [&] { return group; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Symbols().empty()) {
+      EXPECT_TRUE(Command(V::CmdSelectAll));
+      EXPECT_TRUE(Command(D::CmdDelete));
+    }
+    draw();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(link, nullptr);
+    const SSymPen groupPen = SComWrap<ISSymPen>(group)->GetPen();
+    ASSERT_EQ(groupPen.m_width, -1) << "the members' widths differ";
+    ASSERT_EQ(groupPen.m_color.GetColor(), 0xFF000000u) << "the members' colours differ";
+    ASSERT_EQ(SComWrap<ISSymShadow>(group)->GetShadowStyle(), -1) << "the members' shadows differ";
+    m_view->SelectSymbol(group, 1);
+    ASSERT_TRUE(Command(D::CmdGetFormat));
+    ISSymbol* target = c.target();
+    ASSERT_NE(target, nullptr);
+    m_view->SelectSymbol(target, 1);
+    std::vector<ISSymbol*> all;
+    EverySymbol(Symbols(), all);
+    std::vector<std::string> own;
+    for (ISSymbol* s : all) own.push_back(PenAndShadow(s));
+    const std::string before = Dump();
+    const int steps = Steps();
+    ASSERT_TRUE(Command(D::CmdSetFormat));
+    EXPECT_EQ(Steps(), steps + 1);
+    const std::string after = Dump();
+    // Only what the copy holds as a value arrives: the pen and the shadow
+    // were marks or the target's own already.
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(PenAndShadow(all[i]), own[i]) << i;
+    if (target == third) {
+      EXPECT_EQ(SComWrap<ISSymBrush>(third)->GetBrush().m_color.GetColor(), RGB(0, 0, 200)) << "the fill arrives";
+    }
+    for (ISSymbol* s : all) {
+      if (!SComWrap<ISSymGroup>(s).IsNull()) continue;
+      const std::string what = PenAndShadow(s);
+      if (SComWrap<ISSymPen> pen(s); !pen.IsNull()) {
+        EXPECT_GE(pen->GetPen().m_width, 0) << what;
+        EXPECT_NE(pen->GetPen().m_color.GetColor(), 0xFF000000u) << what;
+        EXPECT_NE(pen->GetPen().m_style, 0) << what;
+      }
+      if (SComWrap<ISSymShadow> shadow(s); !shadow.IsNull()) {
+        EXPECT_GE(shadow->GetShadowStyle(), 0) << what;
+      }
+    }
+    std::vector<ISRepObject*> written;
+    for (ISSymbol* s : Symbols()) written.push_back(SSymGetRepObject(s));
+    kvtest::Reloaded reloaded;
+    EXPECT_TRUE(kvtest::ReadsBackAsWritten(written, reloaded));
+    ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+    EXPECT_EQ(DumpDifference(before, Dump()), "") << "after the undo";
+    ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
+    EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
+  }
 }
 
 }  // namespace

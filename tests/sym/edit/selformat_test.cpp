@@ -628,6 +628,37 @@ TEST_F(SelFormatPainter, TheCopiedFormatReachesTheSelectedSymbols) {
   EXPECT_EQ(d->GetPen().m_width, 300);
 }
 
+// The painter reached with several symbols selected copies their common
+// pen and arrowheads, with a mark where they differ (a width -1, the mixed
+// colour, the arrowhead 255): a line given that copy keeps its own value
+// wherever the copy holds a mark (the arrowhead 255 made no arrowhead of
+// its own) and takes what the copied lines share.
+TEST_F(SelFormatPainter, ACopyOfSeveralLinesLeavesEachLineItsOwnWhereTheyDiffer) {
+  const auto line = [&](LONG x, const SSymPen& pen, int source, int destination) {
+    SSymPolyline* l = PutPolyline(SSymListPt({SSymPoint(x, 0), SSymPoint(x + 4000, 3000)}));
+    SCurrentContextChange outside(Session(), nullptr);
+    l->SetPen(pen, 0);
+    l->SetArrow(4, source, 0);
+    l->SetArrow(8, destination, 0);
+    return l;
+  };
+  SSymPolyline* a = line(0, SSymPen(2, 150, SSymColor(0x00A000)), 1, 2);
+  SSymPolyline* b = line(10000, SSymPen(3, 300, SSymColor(0x0000A0)), 1, 3);
+  SSymPolyline* c = line(20000, SSymPen(5, 225, SSymColor(0xA00000)), 4, 5);
+  Select({a, b});
+  m_dispatch.OnGetFormat();
+  Select({c});
+  StepOf(
+      [&] {
+        m_dispatch.OnSetFormat();
+        return S_OK;
+      },
+      "Changing format of symbols");
+  EXPECT_EQ(c->GetPen(), SSymPen(5, 225, SSymColor(0xA00000)));
+  EXPECT_EQ(c->GetArrow(4), 1) << "the arrowhead both lines have";
+  EXPECT_EQ(c->GetArrow(8), 5) << "its own arrowhead";
+}
+
 // The painter over a group writes every member, at any depth; its undo
 // gives each member back the very fill, pen, shadow and font it had, not
 // the format the group reads from its first member, whatever parts the
@@ -866,10 +897,9 @@ TEST_F(SelFormatPainter, ALinkOnAGroupWhoseOutlineChangesFitsItsRectangle) {
 }
 
 // A group of two boxes and the short link between them, its arrowhead
-// meeting a box with a wide pen: the painter taking a format with a mixed
-// pen (a group's own, whose members' pens differ) to the group thins the
-// box's, and the arrowhead, now on the box's own edge, takes a rectangle a
-// unit taller. The group's shadow, given after the pen in the same step,
+// meeting a box with a wide pen: the painter taking a thin box's format to
+// the group thins the box's, and the arrowhead, now on the box's own edge,
+// takes a rectangle a unit taller. The group's shadow, given after the pen in the same step,
 // kept the geometry of all it restyles as the pen left it, and the undo,
 // which gave the formats back first, gave that geometry back last: the
 // arrowhead placed against the thin pen. The format sheet giving the group
@@ -879,11 +909,17 @@ TEST_F(SelFormatPainter, ALinkOnAGroupWhoseOutlineChangesFitsItsRectangle) {
 TEST_F(SelFormatApply, UndoOfAPenGivenToAGroupGivesItsLinkTheRectangleItHad) {
   D dispatch(&m_selection);
   const std::pair<const char*, std::function<void(SSymGroup*)>> cases[] = {
-      {"the painter with the group's own format",
+      {"the painter with a thin box's format",
        [&](SSymGroup* group) {
-         Select({group});
+         SSymRectangle* thin = nullptr;
+         {
+           SCurrentContextChange outside(Session(), nullptr);
+           thin = Box(SSymRect(group->m_rect.x1, -10000, group->m_rect.x1 + 4800, -13600));
+         }
+         ASSERT_EQ(thin->GetPen().m_width, 0) << "the case must copy a thin pen";
+         Select({thin});
          dispatch.OnGetFormat();
-         ASSERT_EQ(group->GetPen().m_width, -1) << "the case must copy a mixed pen";
+         Select({group});
          dispatch.OnSetFormat();
        }},
       {"the format sheet with a thin pen",

@@ -4,6 +4,8 @@
 // formats.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kvcore/sexceptiondlg.h"
 #include "kvcore/sstream.h"
 #include "kvrep/srepstream.h"
@@ -11,6 +13,7 @@
 #include "support/reload.h"
 #include "support/symtest.h"
 #include "sym/shapes/symrectfamily.h"
+#include "sym/symbol/symstd.h"
 
 namespace {
 
@@ -374,6 +377,63 @@ TEST_F(RectFamily, AttributesPersistThroughTheRepository) {
       EXPECT_EQ(back->GetFillColor(), solid->GetFillColor());
     }
   }
+}
+
+// A width that symbols do not share (-1) or the mixed colour, given to the
+// pen setter, and a line width index that no width reads as, given to the
+// LineWidth property, leave the rectangle its own: stored, a width of -1
+// was written as the entry 100 and read back 7575 units wide. Each
+// rectangle so set reads back as written; a stream that holds the entry
+// 100 (an older painter's) reads back with the width the rectangle had.
+TEST_F(RectFamily, AMixedPenOrAnUnlistedWidthChangesNoSize) {
+  const SSymPen own(2, 375, SSymColor(0x0000C0));
+  struct Case {
+    const char* name;
+    std::function<void(SSymStd*)> set;
+    SSymPen want;
+  };
+  const auto width = [](SHORT index) {
+    return [index](SSymStd* s) {
+      SRepVariant v;
+      v.SetSHORT(index);
+      EXPECT_EQ(s->SetAttribute(SymAttr::LineWidth, v), E_INVALIDARG) << index;
+    };
+  };
+  const Case cases[] = {
+      {"a width of -1", [](SSymStd* s) { s->SetPen(SSymPen(1, -1, SSymColor(0x00A000)), 0); },
+       SSymPen(1, 375, SSymColor(0x00A000))},
+      {"the mixed colour", [](SSymStd* s) { s->SetPen(SSymPen(3, 150, SSymColor(0xFF000000)), 0); },
+       SSymPen(3, 150, SSymColor(0x0000C0))},
+      {"the entry 100", width(100), own},
+      {"the entry 10", width(10), own},
+      {"the entry 111", width(111), own},
+      {"the entry -2", width(-2), own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* s = Create<SSymStd>(CLSID_SSymRectangle);
+    s->m_pen = own;
+    c.set(s);
+    EXPECT_EQ(s->m_pen, c.want);
+    kvtest::Reloaded reloaded;
+    EXPECT_TRUE(kvtest::ReadsBackAsWritten({s->Obj()}, reloaded));
+  }
+  // The widths the list's entries give are taken.
+  for (SHORT index : {SHORT(-1), SHORT(9), SHORT(101), SHORT(110)}) {
+    auto* s = Create<SSymStd>(CLSID_SSymRectangle);
+    SRepVariant v;
+    v.SetSHORT(index);
+    EXPECT_EQ(s->SetAttribute(SymAttr::LineWidth, v), S_OK) << index;
+    EXPECT_EQ(s->m_pen.m_width, SSymLineWidthToPen(index)) << index;
+  }
+  auto* older = Create<SSymStd>(CLSID_SSymRectangle);
+  older->m_pen = SSymPen(1, -1, SSymColor(0));
+  kvtest::Reloaded reloaded;
+  kvtest::ReloadInNewSession({older->Obj()}, reloaded);
+  ASSERT_EQ(reloaded.loaded, S_OK);
+  auto* back = dynamic_cast<SSymStd*>(SRepObject::FromInterface(reloaded.objects.at(0)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_pen.m_width, 0);
 }
 
 // Zero-sized and inverted rectangles and the edge of the drawing area:

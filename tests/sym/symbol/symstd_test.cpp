@@ -385,6 +385,10 @@ TEST_F(StdTest, OlderBlobFormOfAStandardSymbol) {
   EXPECT_EQ(s->m_shadowBrush.m_color.GetColor(), 0x222222u);
   // The standard symbol writes no blob.
   EXPECT_TRUE(s->GetBlobData().IsEmpty());
+  // A negative width resets too: it would be written as the width list's entry 100.
+  v.SetBINARY(OldStdBlob(SSymPen(2, -1, SSymColor(0x0000FF)), 0x111111, 0x222222));
+  EXPECT_EQ(s->SetAttribute(SymAttr::BlobData, v), S_OK);
+  EXPECT_EQ(s->m_pen, SSymPen(2, 0, SSymColor(0x0000FF)));
 }
 
 TEST_F(StdTest, TruncatedBlobIsShownAndChangesNothing) {
