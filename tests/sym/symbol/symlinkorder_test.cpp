@@ -278,7 +278,8 @@ TEST_F(StoredLinkOrder, ADamagedOrderGivesTheKeptOrderOrTheFilesNeverAThird) {
     for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
   };
   const std::size_t part = bytes.size() - 4 * 9;
-  ASSERT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(part), bytes.begin() + static_cast<std::ptrdiff_t>(part) + 4),
+  ASSERT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(part),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(part) + 4),
             "KVRO");
   ASSERT_EQ(u32(bytes, part + 4), 1u);
   ASSERT_EQ(u32(bytes, part + 12), 5u);
@@ -336,9 +337,13 @@ TEST_F(StoredLinkOrder, ADamagedOrderGivesTheKeptOrderOrTheFilesNeverAThird) {
     read.file.loaded = SRepStreamManager().Load(in, nullptr, read.file.session, 1, &read.file.objects);
     ASSERT_EQ(read.file.loaded, S_OK) << d.what;
     const std::vector<int> got = Places(read.Read(0), read.Diagram());
-    if (got == kept) ++keptOrders;
-    else if (got == file) ++fileOrders;
-    else ADD_FAILURE() << d.what << ": a third order " << testing::PrintToString(got);
+    if (got == kept) {
+      ++keptOrders;
+    } else if (got == file) {
+      ++fileOrders;
+    } else {
+      ADD_FAILURE() << d.what << ": a third order " << testing::PrintToString(got);
+    }
   }
   // Every damage here shows: none reads as the order kept.
   EXPECT_EQ(keptOrders, 0);
