@@ -483,8 +483,17 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
   std::vector<LinkIn> links;
   std::vector<OrderIn> orders;
   if (!Parse(in, objs, links, &orders)) return STG_E_READFAULT;
-  for (const ObjIn& o : objs)
-    if (!SRepRegistry::Find(o.clsid)) return REGDB_E_CLASSNOTREG;
+  // Every class must be one the repository can make (a registered class
+  // without a creation function, an abstract base, is refused here too):
+  // nothing is made before all of them are known to be.
+  std::vector<CLSID> makeable;  // the classes checked so far (a stream holds few)
+  for (const ObjIn& o : objs) {
+    if (std::find(makeable.begin(), makeable.end(), o.clsid) != makeable.end()) continue;
+    const SRepRegistry* reg = SRepRegistry::Find(o.clsid);
+    SRegClassFunctions f{};
+    if (!reg || FAILED(reg->GetClassFunctions(&f)) || !f.create) return REGDB_E_CLASSNOTREG;
+    makeable.push_back(o.clsid);
+  }
 
   const SRepReadScope reading;
   std::vector<ISRepObject*> made;

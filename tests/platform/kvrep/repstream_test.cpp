@@ -51,6 +51,21 @@ SRepRegistry& TRefNodeRegistry() {
 }
 SRepRegistry* TRefNode::GetRegistry() const { return &TRefNodeRegistry(); }
 
+// A class the repository knows but cannot make (an abstract base: its
+// entry has no creation function).
+inline constexpr CLSID CLSID_TAbstractNode = MakeGUID("{5E7A0001-0000-4000-8000-0000000000B2}");
+SRepRegistry& TAbstractNodeRegistry() {
+  static SRepRegistry reg(
+      CLSID_TAbstractNode, 1, 0,
+      [](const GUID& g) { return g == CLSID_TAbstractNode || g == CLSID_TNode || g == CLSID_SRepObject; },
+      [](const GUID& clsid, SRegClassFunctions* out) -> HRESULT {
+        if (!out) return E_POINTER;
+        *out = SRegClassFunctions{};
+        return clsid == CLSID_TAbstractNode ? S_OK : REGDB_E_CLASSNOTREG;
+      });
+  return reg;
+}
+
 // Read in a session of its own: the names of the nodes in the order their
 // references were made (S_OK read) or the failure.
 std::string ReadReferences(const std::vector<BYTE>& bytes) {
@@ -109,6 +124,16 @@ TEST_F(RepTest, ObjectsRoundTripThroughTheDataFormat) {
   SInputBuffer bad(alien.data(), alien.size());
   EXPECT_EQ(REGDB_E_CLASSNOTREG, mgr.Load(bad, nullptr, other));
   EXPECT_EQ(before, other->GetObjectCount());
+  // Nor does a class it cannot make, after others it can.
+  TAbstractNodeRegistry();
+  TNode* abstract = NewNode(session);
+  abstract->SetCLSID(CLSID_TAbstractNode);
+  SOutputGlobal withAbstract;
+  ASSERT_EQ(S_OK, mgr.Save(withAbstract, {a, abstract}));
+  SInputBuffer unmade(withAbstract.GetData(), withAbstract.GetSize());
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, mgr.Load(unmade, nullptr, other));
+  EXPECT_EQ(before, other->GetObjectCount());
+  abstract->Release();
   EXPECT_EQ(E_POINTER, mgr.Save(out, {nullptr}));
 
   for (ISRepObject* o : loaded) o->Release();
