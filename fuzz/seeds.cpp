@@ -1,5 +1,6 @@
 // Writes the seed inputs of the blob, RTF, registry, metamodel,
-// repository-stream, picture, OLE, point-list blob, row filter, show
+// repository-stream (the library's symbols and diagram, links with the order
+// of a hub's links, a group), picture, OLE, point-list blob, row filter, show
 // collection and display preference fuzz targets from the library's own writers:
 //   fuzz_seeds <folder>     (one sub-folder a target, as under fuzz/corpus)
 #include <cstdio>
@@ -17,6 +18,9 @@
 #include "kvrep/srepstream.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/diagram/symprefshowcoll.h"
+#include "sym/foundation/symclassid.h"
+#include "sym/links/symlinkbase.h"
+#include "sym/shapes/symrectfamily.h"
 #include "sym/foundation/symmetadata.h"
 #include "sym/foundation/symstream.h"
 #include "kvcore/spicture.h"
@@ -102,24 +106,141 @@ void Metamodel() {
   if (meta) Put("metamodel", "library", meta.data, meta.size);
 }
 
+// A symbol of the library's class `clsid`, new in the session (one
+// reference for the caller).
+template <class T>
+T* NewSymbol(ISRepSession* session, REFCLSID clsid) {
+  void* p = nullptr;
+  if (FAILED(session->CreateObject(clsid, IID_ISRepObject, &p)) || !p) return nullptr;
+  return dynamic_cast<T*>(SRepObject::FromInterface(static_cast<ISRepObject*>(p)));
+}
+
+// `child` put into the symbols of `owner` (a diagram or a group).
+void PutInto(SRepObject* owner, SRepObject* child) {
+  SComOut<ISRepClassCol> symbols;
+  if (SUCCEEDED(owner->GetCollection(SymAttr::Symbols, &symbols)) && symbols) symbols->Insert(child, -1);
+}
+
+// The library's diagram files: the diagram with its symbols, or symbols on
+// their own as a paste carries them.
+class SymbolFiles {
+ public:
+  SymbolFiles() : m_session(new SRepSession()) { m_session->AddRef(); }
+  ~SymbolFiles() {
+    // Links and their ends hold each other: let go first.
+    for (SSymLinkBase* l : m_links) {
+      l->DetachEnd(0);
+      l->DetachEnd(1);
+    }
+    for (SSymBase* s : m_made) s->m_links.Destroy();
+    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) (*it)->Release();
+    m_session->Release();
+  }
+  SymbolFiles(const SymbolFiles&) = delete;
+  SymbolFiles& operator=(const SymbolFiles&) = delete;
+
+  template <class T = SSymBase>
+  T* Symbol(REFCLSID clsid, const SSymRect& r, SRepObject* owner) {
+    T* s = NewSymbol<T>(m_session, clsid);
+    if (!s) return nullptr;
+    m_made.push_back(s);
+    s->m_rect = r;
+    if (owner) PutInto(owner, s);
+    return s;
+  }
+  // A link from a to b along pts, put in `owner`; its ends are attached
+  // later (Attach), in the order a test of the link order wants.
+  SSymLinkBase* Link(const SSymListPt& pts, SRepObject* owner) {
+    SSymLinkBase* l = NewSymbol<SSymLinkBase>(m_session, CLSID_SSymLinkSym);
+    if (!l) return nullptr;
+    m_made.push_back(l);
+    m_links.push_back(l);
+    l->SetListPt(pts, 0, 0);
+    if (owner) PutInto(owner, l);
+    return l;
+  }
+  static void Attach(SSymLinkBase* l, int end, SSymBase* to) {
+    if (l && to) l->AttachSym(end, to->Linkable(), l->ListPt[end == 0 ? 0 : l->ListPt.GetCount() - 1]);
+  }
+  static void Write(const char* name, const std::vector<ISRepObject*>& objects) {
+    SOutputGlobal out;
+    if (SUCCEEDED(SRepStreamManager().Save(out, objects))) Put("repstream", name, out.GetBytes());
+  }
+  SRepSession* m_session;
+
+ private:
+  std::vector<SSymBase*> m_made;
+  std::vector<SSymLinkBase*> m_links;
+};
+
 void Repository() {
   RegisterFuzzBox();
-  auto* session = new SRepSession();
-  session->AddRef();
-  std::vector<ISRepObject*> objects;
-  for (int i = 0; i < 2; ++i) {
-    ISRepObject* obj = nullptr;
-    if (FAILED(FuzzBox::Create(&obj, session, nullptr))) continue;
-    auto* box = static_cast<FuzzBox*>(SRepObject::FromInterface(obj));
-    box->SetText(SString(i ? u"second" : u"first box"), 0);
-    box->SetFontColor(SSymColor(0x0000FF), 0);
-    objects.push_back(obj);
+  {
+    auto* session = new SRepSession();
+    session->AddRef();
+    std::vector<ISRepObject*> objects;
+    for (int i = 0; i < 2; ++i) {
+      ISRepObject* obj = nullptr;
+      if (FAILED(FuzzBox::Create(&obj, session, nullptr))) continue;
+      auto* box = static_cast<FuzzBox*>(SRepObject::FromInterface(obj));
+      box->SetText(SString(i ? u"second" : u"first box"), 0);
+      box->SetFontColor(SSymColor(0x0000FF), 0);
+      objects.push_back(obj);
+    }
+    SymbolFiles::Write("two_boxes", objects);
+    for (ISRepObject* o : objects) o->Release();
+    session->Release();
   }
-  SOutputGlobal out;
-  SRepStreamManager().Save(out, objects);
-  Put("repstream", "two_boxes", out.GetBytes());
-  for (ISRepObject* o : objects) o->Release();
-  session->Release();
+  // A hub with links to three boxes, attached to it in another order than
+  // they are written: the stream ends with the order of the hub's links.
+  // Written as symbols on their own, as a paste carries them.
+  {
+    SymbolFiles f;
+    SSymBase* hub = f.Symbol(CLSID_SSymRectangle, SSymRect(0, 1000, 1500, -1000), nullptr);
+    std::vector<SSymBase*> far;
+    std::vector<SSymLinkBase*> links;
+    for (int i = 0; i < 3; ++i) {
+      far.push_back(f.Symbol(CLSID_SSymRectangle, SSymRect(6000, 3000 - 2500 * i, 7500, 2000 - 2500 * i), nullptr));
+      links.push_back(f.Link(SSymListPt{{1500, 500 - 500 * i}, {6000, 2500 - 2500 * i}}, nullptr));
+      SymbolFiles::Attach(links.back(), 1, far.back());
+    }
+    for (int i : {2, 0, 1}) SymbolFiles::Attach(links[static_cast<std::size_t>(i)], 0, hub);
+    std::vector<ISRepObject*> objects{hub->Obj()};
+    for (int i = 0; i < 3; ++i) objects.push_back(far[static_cast<std::size_t>(i)]->Obj());
+    for (SSymLinkBase* l : links) objects.push_back(l->Obj());
+    SymbolFiles::Write("hub_link_order", objects);
+  }
+  // A diagram: boxes, an ellipse and a text, a group of two boxes with a
+  // link between them, a hub whose links were attached in another order than
+  // they are written, and a link that ends on a link.
+  {
+    SymbolFiles f;
+    auto* diagram = NewSymbol<SRepObject>(f.m_session, CLSID_SSymDiagram);
+    if (!diagram) return;
+    auto* group = f.Symbol(CLSID_SSymGroup, SSymRect(0, -3000, 4500, -4500), nullptr);
+    SSymBase* e = f.Symbol(CLSID_SSymRectangle, SSymRect(0, -3500, 1500, -4500), group);
+    SSymBase* g = f.Symbol(CLSID_SSymRectangle, SSymRect(3000, -3500, 4500, -4500), group);
+    SSymLinkBase* inGroup = f.Link(SSymListPt{{1500, -4000}, {3000, -4000}}, group);
+    SymbolFiles::Attach(inGroup, 0, e);
+    SymbolFiles::Attach(inGroup, 1, g);
+    PutInto(diagram, group);
+    SSymBase* hub = f.Symbol(CLSID_SSymRectangle, SSymRect(3000, -1500, 4500, -2500), diagram);
+    SSymBase* a = f.Symbol(CLSID_SSymEllipse, SSymRect(0, 1000, 1500, 0), diagram);
+    SSymBase* b = f.Symbol(CLSID_SSymRectangle, SSymRect(6000, 1000, 7500, 0), diagram);
+    f.Symbol(CLSID_SSymText, SSymRect(9000, 1000, 12000, 0), diagram);
+    SSymLinkBase* toA = f.Link(SSymListPt{{3000, -2000}, {750, -2000}, {750, 0}}, diagram);
+    SSymLinkBase* toB = f.Link(SSymListPt{{4500, -2000}, {6750, -2000}, {6750, 0}}, diagram);
+    SSymLinkBase* toGroup = f.Link(SSymListPt{{3750, -2500}, {3750, -3500}}, diagram);
+    SymbolFiles::Attach(toA, 1, a);
+    SymbolFiles::Attach(toB, 1, b);
+    SymbolFiles::Attach(toGroup, 1, g);
+    for (SSymLinkBase* l : {toGroup, toB, toA}) SymbolFiles::Attach(l, 0, hub);
+    SSymLinkBase* onLink = f.Link(SSymListPt{{6750, 1000}, {6750, 2500}, {3750, 2500}, {3750, -2000}}, diagram);
+    SymbolFiles::Attach(onLink, 0, b);
+    SymbolFiles::Attach(onLink, 1, toA);
+    SymbolFiles::Write("diagram", {static_cast<ISRepObject*>(diagram)});
+    diagram->Release();
+  }
 }
 // Picture content: the first byte picks the reader (0-5 a picture file of
 // that type, 6 the bitmap symbol's old blob, 7 the metafile symbol's blob).

@@ -217,10 +217,13 @@ const LONG* SRepSaveScope::Find(const void* object, LONG id) const {
 
 namespace {
 // The orders that objects keep of their referrers, as far as they differ
-// from the order a reader makes the references in without them: the
-// referrers written, each once, that the object lists, then its other
-// referrers in the order of the objects. Nothing at all is written when no
-// object needs its order, so that such a stream stays as it always was.
+// from the order a reader makes the references in without them. A record
+// lists every written referrer of its object once: those the object keeps
+// an order of, in that order, then the others in the order of the objects;
+// a reader takes the part only when each record is whole in that sense, so
+// that a damaged part is dropped as a whole rather than applied in part.
+// Nothing at all is written when no object needs its order, so that such a
+// stream stays as it always was.
 void WriteReferrerOrders(Writer& w, const std::vector<SRepObject*>& order, const std::map<SRepObject*, int>& index,
                          const std::vector<std::vector<int>>& referrers) {
   std::vector<std::pair<int, std::vector<int>>> records;
@@ -247,7 +250,7 @@ void WriteReferrerOrders(Writer& w, const std::vector<SRepObject*>& order, const
     std::vector<int> made = listed;
     for (int r : plain)
       if (listedFor[static_cast<std::size_t>(r)] != t + 1) made.push_back(r);
-    if (made != plain) records.emplace_back(static_cast<int>(t), std::move(listed));
+    if (made != plain) records.emplace_back(static_cast<int>(t), std::move(made));
   }
   if (records.empty()) return;
   w.Bytes(kOrderTag, 4);
@@ -381,6 +384,42 @@ std::vector<OrderIn> ParseReferrerOrders(ReaderS& r, std::uint32_t n) {
   return orders;
 }
 
+// Whether the orders read are whole: each record names an object that two
+// referrers or more refer to, no object twice, and lists every referrer of
+// its object once and nothing else. A part that reads whole but fails this
+// is damaged (an index changed, a referrer repeated or left out, another
+// object named), and none of it is taken: an order made of some records, or
+// of part of one, would be neither the order kept nor the file's. (An
+// earlier writer listed only the referrers an object kept an order of, the
+// others made after them; a stream of symbols lists all of them either way,
+// since a symbol keeps every link that refers to it.)
+bool WholeReferrerOrders(const std::vector<ObjIn>& objs, const std::vector<OrderIn>& orders) {
+  if (orders.empty()) return true;
+  const std::size_t n = objs.size();
+  std::vector<bool> named(n, false);
+  for (const OrderIn& o : orders) {
+    if (named[o.first]) return false;
+    named[o.first] = true;
+  }
+  // The referrers of each object named, each once, in the order of the objects.
+  std::vector<std::vector<std::uint32_t>> referrersOf(n);
+  for (std::size_t i = 0; i < n; ++i)
+    for (const AttrIn& a : objs[i].attrs)
+      if (a.objectIndex >= 0 && named[static_cast<std::size_t>(a.objectIndex)]) {
+        std::vector<std::uint32_t>& list = referrersOf[static_cast<std::size_t>(a.objectIndex)];
+        if (list.empty() || list.back() != i) list.push_back(static_cast<std::uint32_t>(i));
+      }
+  std::vector<std::uint32_t> sorted;
+  for (const auto& [target, listed] : orders) {
+    const std::vector<std::uint32_t>& all = referrersOf[target];
+    if (all.size() < 2 || listed.size() != all.size()) return false;
+    sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted != all) return false;  // all holds each once: a repeat shows here too
+  }
+  return true;
+}
+
 // Reads the whole stream into its records, checking every index; false for
 // a damaged stream.
 bool Parse(SInputStream& in, std::vector<ObjIn>& objs, std::vector<LinkIn>& links,
@@ -415,7 +454,10 @@ bool Parse(SInputStream& in, std::vector<ObjIn>& objs, std::vector<LinkIn>& link
     links.emplace_back(a, id, b);
   }
   if (!r.ok) return false;
-  if (orders) *orders = ParseReferrerOrders(r, n);
+  if (orders) {
+    *orders = ParseReferrerOrders(r, n);
+    if (!WholeReferrerOrders(objs, *orders)) orders->clear();
+  }
   return true;
 }
 }  // namespace
@@ -441,8 +483,17 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
   std::vector<LinkIn> links;
   std::vector<OrderIn> orders;
   if (!Parse(in, objs, links, &orders)) return STG_E_READFAULT;
-  for (const ObjIn& o : objs)
-    if (!SRepRegistry::Find(o.clsid)) return REGDB_E_CLASSNOTREG;
+  // Every class must be one the repository can make (a registered class
+  // without a creation function, an abstract base, is refused here too):
+  // nothing is made before all of them are known to be.
+  std::vector<CLSID> makeable;  // the classes checked so far (a stream holds few)
+  for (const ObjIn& o : objs) {
+    if (std::find(makeable.begin(), makeable.end(), o.clsid) != makeable.end()) continue;
+    const SRepRegistry* reg = SRepRegistry::Find(o.clsid);
+    SRegClassFunctions f{};
+    if (!reg || FAILED(reg->GetClassFunctions(&f)) || !f.create) return REGDB_E_CLASSNOTREG;
+    makeable.push_back(o.clsid);
+  }
 
   const SRepReadScope reading;
   std::vector<ISRepObject*> made;
@@ -480,8 +531,8 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
       }
     }
   // The object references: first, for each object that keeps an order of
-  // its referrers, their references to it in that order; then the rest in
-  // the order of the objects.
+  // its referrers, their references to it in that order (the part read whole
+  // lists each of them once); then the rest in the order of the objects.
   // Whether attribute k of object i is made: entry first[i] + k.
   std::vector<std::size_t> first(objs.size() + 1, 0);
   for (std::size_t i = 0; i < objs.size(); ++i) first[i + 1] = first[i] + objs[i].attrs.size();
@@ -495,8 +546,7 @@ HRESULT SRepStreamManager::Load(SInputStream& in, SRepRootObject* root, ISRepSes
   };
   if (!orders.empty()) {
     // Each object's references by the object they refer to, each object's
-    // in their order: a referrer listed again (or listed by a damaged
-    // stream many times over) costs one look-up.
+    // in their order.
     using Ref = std::pair<std::int32_t, std::size_t>;
     const auto byObject = [](const Ref& x, const Ref& y) { return x.first < y.first; };
     std::vector<std::vector<Ref>> refsOf(objs.size());

@@ -16,6 +16,7 @@
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symclone.h"
 #include "sym/symbol/symcoll.h"
+#include "sym/symbol/symcopylinks.h"
 #include "sym/symbol/symintfowner.h"
 
 namespace {
@@ -219,12 +220,28 @@ void SSymSelection::Duplicate() {
 
   // One step for the duplicates and their move: one undo takes both back.
   SRepCreateContext step(SessionOf(m_diagram.Get()).Get(), 1, 1, 0);
+  SSymCopyMap copyOf;  // original -> its duplicate, members of groups included
+  std::vector<SComWrap<ISSymbol>> made;
   for (int i = members.GetCount(); i-- > 0;) {
+    ISSymbol* original = members.GetAt(i);
     SComOut<ISRepObject> copy;
-    if (FAILED(SSymGetRepObject(members.GetAt(i))->Duplicate(&copy, TRUE)) || !copy) continue;
+    if (FAILED(SSymGetRepObject(original)->Duplicate(&copy, TRUE)) || !copy) continue;
     SComWrap<ISSymbol> symbol(copy.Get());
-    if (!symbol.IsNull() && view->AttachSymbol(symbol.Get(), 0)) Add(symbol.Get(), 1);
+    if (symbol.IsNull()) continue;
+    made.push_back(symbol);
+    copyOf.emplace(original, symbol.Get());
+    SSymPairCopiedMembers(original, symbol.Get(), copyOf);
   }
+  // A duplicated link joins the duplicates of its ends, as a pasted one
+  // joins the copies of its ends (a link is never without its ends); one
+  // whose end was not duplicated is not kept.
+  std::unordered_set<ISSymbol*> dropped;
+  for (ISSymbol* orphan : SSymJoinCopiedLinks(copyOf)) {
+    dropped.insert(orphan);
+    if (ISRepObject* o = SSymGetRepObject(orphan); o && !o->IsDeleted()) o->Delete();
+  }
+  for (const SComWrap<ISSymbol>& symbol : made)
+    if (!dropped.count(symbol.Get()) && view->AttachSymbol(symbol.Get(), 0)) Add(symbol.Get(), 1);
   MoveBy(SSymSize(1400, -1400), 0, 1);
   for (ISSymbol* s : Snapshot(*this)) s->Redraw(nullptr);
 }

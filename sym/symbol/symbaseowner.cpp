@@ -23,7 +23,9 @@ using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
 // a cycle a damaged repository may close, far past any real nest.
 constexpr int kMaxDepth = 1 << 16;
 
-SSymPoint Centre(const SSymRect& r) { return SSymPoint((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2); }
+// (The rectangle's own centre: its coordinates may lie far enough out that
+// their sum leaves the range.)
+SSymPoint Centre(const SSymRect& r) { return r.GetCenter(); }
 
 bool Inside(const SSymPoint& p, const SSymRect& r) {
   return p.x >= r.GetMinX() && p.x <= r.GetMaxX() && p.y >= r.GetMinY() && p.y <= r.GetMaxY();

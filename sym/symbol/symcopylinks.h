@@ -13,10 +13,11 @@
 
 // Each copied symbol (as its ISSymbol face) and its copy, members of copied
 // groups included, in the order they were added: the copied links are
-// joined in that order, and the default attach point of a link that joins
-// second steps aside from the first, so the callers add them in an order of
-// the model (the block as given, a group's members in order). The index
-// beside the list only finds a symbol's copy; its order is never walked.
+// joined in that order as far as the orders their ends keep of their links
+// allow, and the default attach point of a link that joins second steps
+// aside from the first, so the callers add them in an order of the model
+// (the block as given, a group's members in order). The index beside the
+// list only finds a symbol's copy; its order is never walked.
 class SSymCopyMap {
  public:
   using value_type = std::pair<ISSymbol*, ISSymbol*>;
@@ -66,7 +67,8 @@ void SSymPairCopiedMembers(ISSymbol* original, ISSymbol* copy, SSymCopyMap& copi
 // Attaches every copied link of `copies` whose two ends were copied to the
 // copies of its ends, at the points where the original meets them (a copy
 // that already holds two copied ends is left as it is; one that arrives
-// holding its original's ends moves to their copies). Answers the copies of
+// holding its original's ends moves to their copies), so that each copy
+// takes its links in the order its original keeps them. Answers the copies of
 // the links with an end that was not copied, and of the links ending on
 // those, at any depth: the caller must not keep them.
 std::vector<ISSymbol*> SSymJoinCopiedLinks(const SSymCopyMap& copies);

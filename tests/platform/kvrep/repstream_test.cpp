@@ -51,6 +51,21 @@ SRepRegistry& TRefNodeRegistry() {
 }
 SRepRegistry* TRefNode::GetRegistry() const { return &TRefNodeRegistry(); }
 
+// A class the repository knows but cannot make (an abstract base: its
+// entry has no creation function).
+inline constexpr CLSID CLSID_TAbstractNode = MakeGUID("{5E7A0001-0000-4000-8000-0000000000B2}");
+SRepRegistry& TAbstractNodeRegistry() {
+  static SRepRegistry reg(
+      CLSID_TAbstractNode, 1, 0,
+      [](const GUID& g) { return g == CLSID_TAbstractNode || g == CLSID_TNode || g == CLSID_SRepObject; },
+      [](const GUID& clsid, SRegClassFunctions* out) -> HRESULT {
+        if (!out) return E_POINTER;
+        *out = SRegClassFunctions{};
+        return clsid == CLSID_TAbstractNode ? S_OK : REGDB_E_CLASSNOTREG;
+      });
+  return reg;
+}
+
 // Read in a session of its own: the names of the nodes in the order their
 // references were made (S_OK read) or the failure.
 std::string ReadReferences(const std::vector<BYTE>& bytes) {
@@ -109,6 +124,16 @@ TEST_F(RepTest, ObjectsRoundTripThroughTheDataFormat) {
   SInputBuffer bad(alien.data(), alien.size());
   EXPECT_EQ(REGDB_E_CLASSNOTREG, mgr.Load(bad, nullptr, other));
   EXPECT_EQ(before, other->GetObjectCount());
+  // Nor does a class it cannot make, after others it can.
+  TAbstractNodeRegistry();
+  TNode* abstract = NewNode(session);
+  abstract->SetCLSID(CLSID_TAbstractNode);
+  SOutputGlobal withAbstract;
+  ASSERT_EQ(S_OK, mgr.Save(withAbstract, {a, abstract}));
+  SInputBuffer unmade(withAbstract.GetData(), withAbstract.GetSize());
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, mgr.Load(unmade, nullptr, other));
+  EXPECT_EQ(before, other->GetObjectCount());
+  abstract->Release();
   EXPECT_EQ(E_POINTER, mgr.Save(out, {nullptr}));
 
   for (ISRepObject* o : loaded) o->Release();
@@ -175,6 +200,44 @@ TEST_F(RepTest, ReferencesAreMadeInTheOrderAnObjectKeepsOfItsReferrers) {
   std::vector<BYTE> other = plain;
   for (char c : std::string("KVRX and more")) other.push_back(static_cast<BYTE>(c));
   EXPECT_EQ(ReadReferences(other), "1 2 3 ");
+
+  // A record lists every referrer of its object once, and the reader takes
+  // nothing of a part where one does not: a record that lists some of them
+  // (as an earlier writer did for an object that kept an order of only
+  // some), repeats one, names an object that does not refer to its target,
+  // or names a target with one referrer or twice, leaves the file's order.
+  // The stream holds the root (0), a (1), b (2), the target (3) and its
+  // referrers 1, 2, 3 (4, 5, 6).
+  const auto withOrder = [&](std::vector<std::vector<std::uint32_t>> records) {
+    std::vector<BYTE> bytes = plain;
+    const auto u32 = [&](std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<BYTE>(v >> (8 * k)));
+    };
+    for (char c : std::string("KVRO")) bytes.push_back(static_cast<BYTE>(c));
+    u32(static_cast<std::uint32_t>(records.size()));
+    for (const std::vector<std::uint32_t>& r : records) {
+      u32(r[0]);
+      u32(static_cast<std::uint32_t>(r.size() - 1));
+      for (std::size_t k = 1; k < r.size(); ++k) u32(r[k]);
+    }
+    return bytes;
+  };
+  EXPECT_EQ(ReadReferences(withOrder({{3, 6, 4, 5}})), "3 1 2 ") << "a whole record";
+  struct Damage {
+    const char* what;
+    std::vector<std::vector<std::uint32_t>> records;
+  };
+  for (const Damage& d : std::vector<Damage>{{"some referrers", {{3, 5}}},
+                                             {"some referrers, in order", {{3, 6, 4}}},
+                                             {"a referrer twice", {{3, 6, 4, 6}}},
+                                             {"a referrer twice, one left out", {{3, 6, 6, 5}}},
+                                             {"a referrer that refers to another object", {{3, 6, 4, 2}}},
+                                             {"the target as its own referrer", {{3, 6, 4, 5, 3}}},
+                                             {"the target twice", {{3, 6, 4, 5}, {3, 6, 4, 5}}},
+                                             {"a target without referrers", {{3, 6, 4, 5}, {2, 0, 1}}},
+                                             {"an empty record", {{3, 6, 4, 5}, {2}}},
+                                             {"the wrong target", {{0, 6, 4, 5}}}})
+    EXPECT_EQ(ReadReferences(withOrder(d.records)), "1 2 3 ") << d.what;
 
   target->Release();
   for (TRefNode* n : r) n->Release();

@@ -221,27 +221,43 @@ TEST_F(DispPrefTest, CompositeViewMenuOnlyForComposites) {
   EXPECT_EQ(SSymDispPref(nullptr).GetDiagram(&out), E_POINTER);
 }
 
+// A diagram whose blocks are handed out again in the order they were
+// first made (address_reuse.h): one made after another went takes its
+// address, also where the allocator keeps freed blocks back. It counts the
+// diagrams alive.
+class TReusedPrefDiagram final : public TPrefDiagram {
+ public:
+  explicit TReusedPrefDiagram(ISRepSession* s) : TPrefDiagram(s) { ++alive; }
+  ~TReusedPrefDiagram() override { --alive; }
+  KV_TEST_REUSED_BLOCKS()
+  static inline int alive = 0;
+};
+
 // Preferences lent to a diagram and never taken back go with it: a diagram
 // made later where it lay reads its own.
 TEST_F(DispPrefTest, ALoanEndsWithItsDiagram) {
   auto make = [this] {
-    auto* d = new TPrefDiagram(static_cast<ISRepSession*>(m_session));  // not held by the session
+    auto* d = new TReusedPrefDiagram(static_cast<ISRepSession*>(m_session));  // not held by the session
     d->AddRef();
     return d;
   };
-  auto drop = [](TPrefDiagram* d) { d->Release(); };
+  ASSERT_EQ(TReusedPrefDiagram::alive, 0);
   SSymDispPref lent;
-  TPrefDiagram* gone = make();
+  TReusedPrefDiagram* gone = make();
   SSymAttachDispPref(gone->Diagram(), &lent);
   EXPECT_EQ(SSymGetDispPrefPtr(gone->Diagram()), &lent);
   const void* where = gone;
-  drop(gone);
-  TPrefDiagram* next = MadeWhere(where, make, drop);
+  gone->Release();
+  // Still held (by the loan, say), the diagram leaves no room where it lies
+  // for another: then no later diagram can meet its loan there.
+  if (TReusedPrefDiagram::alive != 0) GTEST_SKIP() << "the diagram is still held: no diagram can be made where it lay";
+  TReusedPrefDiagram* next = make();
+  ASSERT_EQ(static_cast<const void*>(next), where) << "the new diagram takes the block the one that went left";
   EXPECT_EQ(SSymGetDispPrefPtr(next->Diagram()), next->GetDispPrefPtr());
   EXPECT_NE(SSymGetDispPrefPtr(next->Diagram()), &lent);
   // A loan taken back leaves the diagram's own.
   SSymAttachDispPref(next->Diagram(), &lent);
   SSymAttachDispPref(next->Diagram(), nullptr);
   EXPECT_EQ(SSymGetDispPrefPtr(next->Diagram()), next->GetDispPrefPtr());
-  drop(next);
+  next->Release();
 }

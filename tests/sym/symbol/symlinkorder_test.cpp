@@ -241,6 +241,115 @@ TEST_F(StoredLinkOrder, ASymbolReadBackHasItsLinksInTheOrderTheyWereAttached) {
   }
 }
 
+// The order part of a hub's stream, damaged so that it still reads whole:
+// every bit of it flipped in turn, a referrer named twice or replaced by
+// each object of the stream, the record put on each object, an object
+// named twice, a second record for an object with one referrer, a record
+// cut short. The order is all or nothing: each read gives the hub the
+// order its links were attached in or the order of the file, never a
+// third.
+TEST_F(StoredLinkOrder, ADamagedOrderGivesTheKeptOrderOrTheFilesNeverAThird) {
+  m_diagram = Make<TDiagram>();
+  SSymRectangle* hub = PutBox(SSymRect(0, 1000, 1000, 0));
+  std::vector<SSymLinkBase*> l;
+  for (int i = 0; i < 5; ++i) l.push_back(PutStoredLink());
+  for (int i = 0; i < 5; ++i) {
+    SSymRectangle* far = PutBox(SSymRect(5000, 1000 + 2000 * i, 6000, 2000 * i));
+    (void)far;
+  }
+  const std::vector<SSymBase*> stacked = LiveSymbols(m_diagram, true);
+  for (int i : {3, 0, 4, 1, 2})
+    Join(l[static_cast<std::size_t>(i)], hub, stacked.at(static_cast<std::size_t>(6 + i)),
+         SSymListPt{{1000, 100 + 200 * i}, {5000, 500 + 2000 * i}});
+  const std::vector<int> kept{4, 1, 5, 2, 3}, file{1, 2, 3, 4, 5};
+  ASSERT_EQ(Places(hub, m_diagram), kept);
+  Opened written;
+  SaveAndOpen(written);
+  const std::vector<std::uint8_t> bytes = written.file.bytes;
+  ASSERT_EQ(Places(written.Read(0), written.Diagram()), kept);
+
+  // The part: its tag, one record (the hub, five referrers), at the end.
+  const auto u32 = [](const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  };
+  const auto put = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    if (at + 4 > b.size()) b.resize(at + 4);
+    for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  const std::size_t part = bytes.size() - 4 * 9;
+  ASSERT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(part),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(part) + 4),
+            "KVRO");
+  ASSERT_EQ(u32(bytes, part + 4), 1u);
+  ASSERT_EQ(u32(bytes, part + 12), 5u);
+  const std::size_t target = part + 8, first = part + 16;
+  const std::uint32_t objects = u32(bytes, 8);
+
+  struct Damaged {
+    std::string what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Damaged> damaged;
+  for (std::size_t at = part; at < bytes.size(); ++at)
+    for (int bit = 0; bit < 8; ++bit) {
+      damaged.push_back({"bit " + std::to_string(bit) + " of byte " + std::to_string(at - part), bytes});
+      damaged.back().bytes[at] ^= static_cast<std::uint8_t>(1u << bit);
+    }
+  for (std::uint32_t x = 0; x < objects; ++x) {
+    for (std::size_t k = 0; k < 5; ++k) {
+      if (x == u32(bytes, first + 4 * k)) continue;
+      damaged.push_back({"referrer " + std::to_string(k) + " is object " + std::to_string(x), bytes});
+      put(damaged.back().bytes, first + 4 * k, x);
+    }
+    if (x != u32(bytes, target)) {
+      damaged.push_back({"the record is object " + std::to_string(x) + "'s", bytes});
+      put(damaged.back().bytes, target, x);
+    }
+    // A second record for each object, with one of the hub's referrers
+    // (one of them names the far box of that link, which has no other).
+    Damaged second{"a second record for object " + std::to_string(x), bytes};
+    put(second.bytes, part + 4, 2);
+    put(second.bytes, bytes.size(), x);
+    put(second.bytes, bytes.size() + 4, 1);
+    put(second.bytes, bytes.size() + 8, u32(bytes, first));
+    damaged.push_back(std::move(second));
+  }
+  {
+    Damaged twice{"the hub's record twice", bytes};
+    put(twice.bytes, part + 4, 2);
+    twice.bytes.insert(twice.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(target), bytes.end());
+    damaged.push_back(std::move(twice));
+  }
+  for (std::uint32_t n = 0; n < 5; ++n) {
+    damaged.push_back({"the record cut to " + std::to_string(n) + " referrers", bytes});
+    put(damaged.back().bytes, part + 12, n);
+    damaged.back().bytes.resize(first + 4 * n);
+  }
+
+  int keptOrders = 0, fileOrders = 0;
+  for (const Damaged& d : damaged) {
+    Opened read;
+    read.file.bytes = d.bytes;
+    read.file.session = new SRepSession();
+    read.file.session->AddRef();
+    SInputBuffer in(d.bytes.data(), d.bytes.size());
+    read.file.loaded = SRepStreamManager().Load(in, nullptr, read.file.session, 1, &read.file.objects);
+    ASSERT_EQ(read.file.loaded, S_OK) << d.what;
+    const std::vector<int> got = Places(read.Read(0), read.Diagram());
+    if (got == kept) {
+      ++keptOrders;
+    } else if (got == file) {
+      ++fileOrders;
+    } else {
+      ADD_FAILURE() << d.what << ": a third order " << testing::PrintToString(got);
+    }
+  }
+  // Every damage here shows: none reads as the order kept.
+  EXPECT_EQ(keptOrders, 0);
+  EXPECT_EQ(fileOrders, static_cast<int>(damaged.size()));
+}
+
 // The same edit before and after a save and read gives the same diagram:
 // which of two parallel links steps aside when their box moves follows the
 // order they were attached in, written in the other order.

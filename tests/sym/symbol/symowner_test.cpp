@@ -137,6 +137,16 @@ TEST_F(SymOwner, ParallelLinksGetSeparateDefaultPoints) {
   EXPECT_FALSE(m_session->IsModified());
 }
 
+// The centre a default point falls back to, of a box far out: the sum of
+// its edges leaves the range of a coordinate, the centre does not.
+TEST_F(SymOwner, ADefaultPointFallsBackToTheCentreOfABoxFarOut) {
+  TSym* a = Place(DiagramOwner(), SSymRect(2000000000, 2100000000, 2140000000, 2000000000));
+  TLink* l = Place<TLink>(DiagramOwner());
+  SSymPoint outside(0, 0);
+  EXPECT_EQ(a->GetDefAttachPt(l, 0, outside), 1);
+  EXPECT_EQ(outside, SSymPoint(2070000000, 2050000000));
+}
+
 TEST_F(SymOwner, NonEditableCompositeAnswersForItsChild) {
   TComp* comp = Place<TComp>(DiagramOwner(), SSymRect(0, 10000, 10000, 0));
   TSym* child = Place(static_cast<ISSymOwner*>(comp), SSymRect(2000, 4000, 4000, 2000));
