@@ -12,6 +12,7 @@
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/foundation/symstrings.h"
@@ -211,7 +212,8 @@ void SSymLinkBase::AttachSymbol(int end, ISSymLinkable* linkable) {
   m_linkable[end] = linkable;
   if (!SameObject(m_endSymbol[end].Get(), m_endSymbol[1 - end].Get())) linkable->AttachLink(this);
   if (!m_endSymbol[end].IsNull() && m_endSymbol[end]->IsHidden()) Show(0);
-  MoveUnderExpectedSymbolParent(Sym());
+  // A link read from a file stays with the owner the file gives it.
+  if (!SRepReadScope::Reading()) MoveUnderExpectedSymbolParent(Sym());
   MarkModified();
 }
 
@@ -247,8 +249,11 @@ void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
     // An undo or redo that gives the link its end back gives the point it
     // had there too, even one its symbol has since left (a link on a link
     // that moved): placing it anew would not give the state back.
+    // An end read from a file keeps the point the file holds: the symbol
+    // it ends on is read with its own stored rectangle, which a group
+    // still taking its members may not have yet.
     bool redraw = false;
-    if (!sym.IsNull() && !IsInUndoContext() && !Answers(sym.Get(), IID_ISSymComplex) &&
+    if (!sym.IsNull() && !IsInUndoContext() && !SRepReadScope::Reading() && !Answers(sym.Get(), IID_ISSymComplex) &&
         ListPt.GetCount() >= (end == 0 ? 1 : 2) && !BoundsOf(sym.Get()).PtInRect(EndPoint(end))) {
       Redraw(nullptr);
       redraw = true;
@@ -270,7 +275,9 @@ void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   // redo that take the link out and put it back give it the rectangle it
   // had (its labels as they were laid out then): measuring it anew there
   // would take in labels laid out since, and the step would not give it back.
-  if (id == SymAttr::ParentColl && !InLockoutContext() && !IsInUndoContext()) {
+  // A link read from a file keeps the rectangle the file holds: read
+  // outside its diagram, it would lose the room the diagram gives bridges.
+  if (id == SymAttr::ParentColl && !InLockoutContext() && !IsInUndoContext() && !SRepReadScope::Reading()) {
     const SSymRect was = m_rect;
     RecomputeClipRect(0, 0);
     if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording() && m_rect != was)

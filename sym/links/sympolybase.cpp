@@ -12,6 +12,7 @@
 #include "kvcore/scascade.h"
 #include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "kvcore/sdc.h"
 #include "sym/links/symlinehit.h"
@@ -44,9 +45,12 @@ HRESULT SetListField(SRepObject* o, const SRepVariant& in) {
   for (const auto& q : pts.pts) list.Add(SSymPoint(q.x, q.y));
   SSymPolyBase::ClampPoints(list);
   p->ListPt = list;
-  // The rectangle follows the points at once: a position or size read back
-  // after the points measures from it, and would otherwise move them.
-  p->RecomputeClipRect(0, 0);
+  // The rectangle follows the points at once: a position or size set after
+  // the points measures from it, and would otherwise move them. A stream
+  // read holds the rectangle itself (its arrowheads, and the room a diagram
+  // gives bridges, measured where the line was written).
+  if (SRepReadScope::Reading()) p->PlaceLabelsOnPointsRead();
+  else p->RecomputeClipRect(0, 0);
   return S_OK;
 }
 const SRepField s_listField{&GetListField, &SetListField};
@@ -153,7 +157,9 @@ void SSymPolyBase::LineStyleChanged() {
 }
 
 void SSymPolyBase::OnUpdateAttribute(LONG id) {
-  if (id == SymAttr::LineStyle && !InLockoutContext()) {
+  // A style read from a file comes with the points and the rectangle it
+  // gave them: squaring them again here would give a route of its own.
+  if (id == SymAttr::LineStyle && !InLockoutContext() && !SRepReadScope::Reading()) {
     // The corner points go through SetListPt, which records them in the
     // step beside the style (a step run back or forth gives them back from
     // that record); the rectangle is the one the points and the style give.

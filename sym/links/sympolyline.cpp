@@ -14,6 +14,7 @@
 #include "sym/render/symdrawarea.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfowner.h"
+#include "sym/symbol/symintfview.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -327,6 +328,19 @@ void SSymPolyline::RecomputeClipRect(int a, int b) {
   if (any) PutRect(all);
 }
 
+void SSymPolyline::PlaceLabelsOnPointsRead() {
+  // (The texts, widths and offsets come before the points in a stream.) A
+  // label takes the size its drawing gives it, as where it was written, and
+  // its place for that size.
+  SSymLockViewCanvas lock(nullptr);
+  SSymCanvas* canvas = lock.GetCanvas();
+  ForEachLabel([&](int i, SSymSubText& t) {
+    if (!t.IsInitialized()) return;
+    if (canvas) MeasureLabel(i, *canvas);
+    RepositionSymText(i);
+  });
+}
+
 SSymRect SSymPolyline::WithLabels(SSymRect all, bool* any) {
   all.Normalize();
   ForEachLabel([&](int, SSymSubText& t) {
@@ -439,6 +453,8 @@ HRESULT SSymPolyline::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int*
 
 // ---- sub-object notices ------------------------------------------------------------------------------------
 HRESULT SSymPolyline::OnSubSymResize(ISSymbol* sub, int redraw) {
+  // (A label being measured is placed by whoever measures it.)
+  if (MeasuringLabel()) return S_OK;
   if (IndexOf(sub) >= 0) CoverLabels();
   if (redraw && sub) RedrawSubSym(sub);
   return S_OK;

@@ -62,6 +62,7 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
 
   // ---- SSymPolyBase
   void RecomputeClipRect(int a, int b) override;
+  void PlaceLabelsOnPointsRead() override;
   SSymRect FittedClipRect() override;
   // `all` (normalised) joined with the rectangles of the labels as they
   // lie; `any` set when there was a label.
