@@ -12,7 +12,6 @@
 
 #include "kvcore/sexception.h"
 #include "kvrep/srepsession.h"
-#include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symactionrects.h"
@@ -502,9 +501,7 @@ void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
         m_children.Insert(at, symbol.Get());
       // The rule keeps its own order.
       NoteChildOrder(symbols);
-      // A group read from a file keeps the rectangle the file holds: its
-      // members come in one at a time, each with its own stored rectangle.
-      if (!SRepReadScope::Reading()) FitAfterMembership(this);
+      FitAfterMembership(this);
     } else {
       // Another object changes nothing the rule reads; a member that was
       // missing from Symbols may have put the table in order.

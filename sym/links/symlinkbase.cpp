@@ -212,8 +212,7 @@ void SSymLinkBase::AttachSymbol(int end, ISSymLinkable* linkable) {
   m_linkable[end] = linkable;
   if (!SameObject(m_endSymbol[end].Get(), m_endSymbol[1 - end].Get())) linkable->AttachLink(this);
   if (!m_endSymbol[end].IsNull() && m_endSymbol[end]->IsHidden()) Show(0);
-  // A link read from a file stays with the owner the file gives it.
-  if (!SRepReadScope::Reading()) MoveUnderExpectedSymbolParent(Sym());
+  MoveUnderExpectedSymbolParent(Sym());
   MarkModified();
 }
 
@@ -249,11 +248,8 @@ void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
     // An undo or redo that gives the link its end back gives the point it
     // had there too, even one its symbol has since left (a link on a link
     // that moved): placing it anew would not give the state back.
-    // An end read from a file keeps the point the file holds: the symbol
-    // it ends on is read with its own stored rectangle, which a group
-    // still taking its members may not have yet.
     bool redraw = false;
-    if (!sym.IsNull() && !IsInUndoContext() && !SRepReadScope::Reading() && !Answers(sym.Get(), IID_ISSymComplex) &&
+    if (!sym.IsNull() && !IsInUndoContext() && !Answers(sym.Get(), IID_ISSymComplex) &&
         ListPt.GetCount() >= (end == 0 ? 1 : 2) && !BoundsOf(sym.Get()).PtInRect(EndPoint(end))) {
       Redraw(nullptr);
       redraw = true;

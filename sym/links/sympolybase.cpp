@@ -45,12 +45,9 @@ HRESULT SetListField(SRepObject* o, const SRepVariant& in) {
   for (const auto& q : pts.pts) list.Add(SSymPoint(q.x, q.y));
   SSymPolyBase::ClampPoints(list);
   p->ListPt = list;
-  // The rectangle follows the points at once: a position or size set after
-  // the points measures from it, and would otherwise move them. A stream
-  // read holds the rectangle itself (its arrowheads, and the room a diagram
-  // gives bridges, measured where the line was written).
-  if (SRepReadScope::Reading()) p->PlaceLabelsOnPointsRead();
-  else p->RecomputeClipRect(0, 0);
+  // The rectangle follows the points at once: a position or size read back
+  // after the points measures from it, and would otherwise move them.
+  p->RecomputeClipRect(0, 0);
   return S_OK;
 }
 const SRepField s_listField{&GetListField, &SetListField};

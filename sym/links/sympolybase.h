@@ -141,9 +141,6 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   void TransformAttachedLinks(const SSymMatrix& matrix, int redraw);
   virtual void DrawPolyLine(SSymCanvas& canvas);
   virtual void RecomputeClipRect(int a, int b);
-  // A line read from a stream has its points: its labels take their places
-  // beside them (the rectangle is the one read).
-  virtual void PlaceLabelsOnPointsRead() {}
   // The rectangle the points, the arrowheads as they would be placed on
   // them and the bridges give, the line left as it is.
   SSymRect FittedShapeRect();

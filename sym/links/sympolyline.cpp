@@ -14,7 +14,6 @@
 #include "sym/render/symdrawarea.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfowner.h"
-#include "sym/symbol/symintfview.h"
 
 namespace {
 using RepObjWrap = SComWrap<ISRepObject, &IID_ISRepObject>;
@@ -326,19 +325,6 @@ void SSymPolyline::RecomputeClipRect(int a, int b) {
     });
   const SSymRect all = WithLabels(m_rect, &any);
   if (any) PutRect(all);
-}
-
-void SSymPolyline::PlaceLabelsOnPointsRead() {
-  // (The texts, widths and offsets come before the points in a stream.) A
-  // label takes the size its drawing gives it, as where it was written, and
-  // its place for that size.
-  SSymLockViewCanvas lock(nullptr);
-  SSymCanvas* canvas = lock.GetCanvas();
-  ForEachLabel([&](int i, SSymSubText& t) {
-    if (!t.IsInitialized()) return;
-    if (canvas) MeasureLabel(i, *canvas);
-    RepositionSymText(i);
-  });
 }
 
 SSymRect SSymPolyline::WithLabels(SSymRect all, bool* any) {

@@ -62,7 +62,6 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
 
   // ---- SSymPolyBase
   void RecomputeClipRect(int a, int b) override;
-  void PlaceLabelsOnPointsRead() override;
   SSymRect FittedClipRect() override;
   // `all` (normalised) joined with the rectangles of the labels as they
   // lie; `any` set when there was a label.

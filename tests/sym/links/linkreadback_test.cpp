@@ -118,6 +118,20 @@ const Scene kScenes[] = {
        EXPECT_EQ(Union(all, r), all) << "the link's rectangle takes in its dragged label";
        return FirstBox(w);
      }},
+    // A label given a width, then its text, which wraps at that width: a
+    // stream holds a link's texts before their widths, and read, the label
+    // was measured for its text at no width and placed for that size.
+    {"a text link whose label has a width",
+     [](W& w) -> SSymBase* {
+       SSymLinkSym* link = BoxesAndALink(w);
+       if (!link) return nullptr;
+       {
+         SRepCreateContext step(w.Session(), 1, 1, 0);
+         EXPECT_EQ(link->SetAttribute(SymAttr::CtrTxtWidth, SRepVariant::Long(1500)), S_OK);
+       }
+       GiveText(w, link, SymAttr::CtrText, u"orders and the billing of each");
+       return FirstBox(w);
+     }},
 };
 
 TEST_F(LineReadBack, ALineComesBackWithItsLabelsWhereTheyWere) {
