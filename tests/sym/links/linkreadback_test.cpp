@@ -66,25 +66,29 @@ struct Scene {
   std::function<SSymBase*(W&)> draw;
 };
 
+// A polyline (0,0) (6000,0) (6000,4800) drawn in the window and given the
+// centre label "flow".
+SSymPolyline* APolylineWithALabel(W& w) {
+  SComOut<ISRepObject> made;
+  EXPECT_EQ(w.Session()->CreateObject(CLSID_SSymPolyline, IID_ISRepObject, made.Void()), S_OK);
+  auto* line = dynamic_cast<SSymPolyline*>(SRepObject::FromInterface(made.Get()));
+  if (!line) return nullptr;
+  {
+    SRepCreateContext step(w.Session(), 1, 1, 0);
+    line->SetListPt(SSymListPt{{0, 0}, {6000, 0}, {6000, 4800}}, 0, 0, 0);
+    EXPECT_EQ(w.Diagram()->Add(line->Sym()), S_OK);
+  }
+  ::UpdateWindow(w.View()->GetSafeHwnd());
+  GiveText(w, line, SymAttr::CtrText, u"flow");
+  return line;
+}
+
 const Scene kScenes[] = {
-    // The position read after the rectangle moved the line by the
-    // difference between it and the position its label gave before the
-    // label was placed: every point and the rectangle came back moved.
-    {"a polyline with a label",
-     [](W& w) -> SSymBase* {
-       SComOut<ISRepObject> made;
-       EXPECT_EQ(w.Session()->CreateObject(CLSID_SSymPolyline, IID_ISRepObject, made.Void()), S_OK);
-       auto* line = dynamic_cast<SSymPolyline*>(SRepObject::FromInterface(made.Get()));
-       if (!line) return nullptr;
-       {
-         SRepCreateContext step(w.Session(), 1, 1, 0);
-         line->SetListPt(SSymListPt{{0, 0}, {6000, 0}, {6000, 4800}}, 0, 0, 0);
-         EXPECT_EQ(w.Diagram()->Add(line->Sym()), S_OK);
-       }
-       ::UpdateWindow(w.View()->GetSafeHwnd());
-       GiveText(w, line, SymAttr::CtrText, u"flow");
-       return line;
-     }},
+    // The label was placed for the size its text gave it, smaller than the
+    // one the window's drawing gave it, and the position read after the
+    // rectangle moved the line by the difference: every point and the
+    // rectangle came back moved.
+    {"a polyline with a label", [](W& w) -> SSymBase* { return APolylineWithALabel(w); }},
     // Read, every text setter given the empty text the link wrote for a
     // label it lacks made a label.
     {"a text link without labels",
@@ -142,6 +146,27 @@ TEST_F(LineReadBack, ALineComesBackWithItsLabelsWhereTheyWere) {
     ASSERT_NE(moved, nullptr);
     kvtest::ExpectReadBackAsWritten<TPrefDiagram>(m_window->Diagram(), m_window->Session(), m_frame, moved);
   }
+}
+
+// The place of a label its line does not keep (moved with no offset kept,
+// as a host may move a sub-object) is not in the file: read, the label
+// stands in its place beside the line, and the position the file holds,
+// measured around the label where it stood, does not move the line read.
+TEST_F(LineReadBack, ThePositionReadMovesNoLine) {
+  SSymPolyline* line = APolylineWithALabel(*m_window);
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(line->GetLabel(0), nullptr);
+  line->GetLabel(0)->MoveBy(SSymSize(0, 9000), 0);
+  ASSERT_EQ(line->Record(0).offset, SSymPoint(0, 0));
+  kvtest::ReadIntoDiagram<TPrefDiagram> back(m_window->Diagram());
+  ASSERT_NE(back.diagram, nullptr);
+  const std::vector<SSymBase*> read = LiveSymbols(back.diagram, true);
+  ASSERT_EQ(read.size(), 1u);
+  auto* got = dynamic_cast<SSymPolyline*>(read[0]);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->m_rect, line->m_rect);
+  ASSERT_EQ(got->ListPt.GetCount(), line->ListPt.GetCount());
+  for (int i = 0; i < line->ListPt.GetCount(); ++i) EXPECT_EQ(got->ListPt[i], line->ListPt[i]) << i;
 }
 
 }  // namespace
