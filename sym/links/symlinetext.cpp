@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "kvcore/scascade.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/render/symcanv.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symintfdisppref.h"
@@ -211,6 +213,9 @@ void SSymLineTextHelper::SetText(int index, const SString& text) {
     DeleteText(index);
     return;
   }
+  // A file holds an empty text for every label a link does not have: read,
+  // it makes none.
+  if (text.IsEmpty() && !m_texts[index].text && SRepReadScope::Reading()) return;
   if (!m_texts[index].text) CreateSubSym(index);
   SSymSubText* label = m_texts[index].text;
   label->SetText(text, 1);
@@ -225,11 +230,19 @@ void SSymLineTextHelper::SetText(int index, const SString& text) {
   }
   SSymLockViewCanvas lock(view);  // the screen when there is no view
   SSymSize ext(0, 0);
-  if (SSymCanvas* canvas = lock.GetCanvas()) ext = canvas->GetTextExtent(text, font->GetFont());
+  SSymCanvas* canvas = lock.GetCanvas();
+  if (canvas) ext = canvas->GetTextExtent(text, font->GetFont());
   SSymRect r = label->GetClipRect(0, 0);
   r.Normalize();
   r.SetSize(std::abs(ext.cx), std::abs(ext.cy));
   label->SetRect(r);
+  // The label takes at once the size its drawing gives it (the room around
+  // the text of a label): a label that grew only at its first drawing stood
+  // where it was placed for its smaller size, until the line's next change
+  // placed it for its size, and where a line's labels stand depended on
+  // whether a window had drawn them yet (a file read back, or a copy made
+  // in another session, placed them otherwise).
+  if (canvas) MeasureLabel(index, *canvas);
   if (link) RepositionSymText(index);
 }
 
@@ -428,6 +441,12 @@ void SSymLineTextHelper::RepositionSymText(int index) {
   const bool automatic = offset == SSymPoint(0, 0);
   const SSymPoint t = automatic ? p : Plus(a, offset.x, offset.y);
   if (t != c) label->MoveBy(Delta(t, c), 0);
+  // A centre is the half of a sum truncated toward zero: a label of an odd
+  // size moved across the axis by the difference of the centres lands a
+  // unit off, and placed again it would move by that unit. It takes that
+  // unit now, so that the label stands where its place is and a second
+  // placement leaves it there.
+  if (const SSymPoint landed = CentreOf(label->GetClipRect(0, 0)); landed != t) label->MoveBy(Delta(t, landed), 0);
   if (!automatic) return;
   ISSymbol* sym = GetISymbol();
   if (!sym) return;
@@ -561,6 +580,21 @@ bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
   }
   if (anchored) SaveOffset(index, anchor);
   return true;
+}
+
+void SSymLineTextHelper::MeasureLabel(int index, SSymCanvas& canvas) {
+  SSymSubText* label = GetLabel(index);
+  if (!label) return;
+  if (!label->IsInitialized()) label->InitializeSubSym();
+  // Measured as a drawing measures it; the mark that a window drew it (a
+  // drawn label takes a transform as a change of its width) stays as it was.
+  const bool drawn = (label->GetFlags() & SSymSubsFlag::LabelWidth) != 0;
+  label->SetFlag(SSymSubsFlag::LabelWidth, true);
+  label->_SetTp(index);
+  const bool was = std::exchange(m_measuring, true);
+  label->Measure(canvas);
+  m_measuring = was;
+  label->SetFlag(SSymSubsFlag::LabelWidth, drawn);
 }
 
 void SSymLineTextHelper::MeasureLabels(SSymCanvas& canvas) {

@@ -99,6 +99,12 @@ class SSymLineTextHelper {
   // Gives every label the size the line's next drawing on `canvas` gives
   // it (a label grows to its text as it draws), drawing nothing.
   virtual void MeasureLabels(SSymCanvas& canvas);
+  // Gives one label the size its drawing on `canvas` gives it, as the line
+  // readies it to draw, drawing nothing; the line hears nothing of it (the
+  // caller places the label after).
+  void MeasureLabel(int index, SSymCanvas& canvas);
+  // True while MeasureLabel measures: a label's resize is no news then.
+  bool MeasuringLabel() const { return m_measuring; }
 
   // The label of an index (no reference added), or null.
   SSymSubText* GetLabel(int index) const { return IsIndex(index) ? m_texts[index].text : nullptr; }
@@ -136,6 +142,7 @@ class SSymLineTextHelper {
   TextRecord m_texts[TextCount];
 
  private:
+  bool m_measuring = false;
   bool Points(SSymListPt& out);
   bool IsLink();
   // The symbol attached at end 0 or 1 of a link (counted), or null.

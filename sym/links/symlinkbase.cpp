@@ -12,6 +12,7 @@
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepregistry.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/foundation/symstrings.h"
@@ -270,7 +271,9 @@ void SSymLinkBase::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   // redo that take the link out and put it back give it the rectangle it
   // had (its labels as they were laid out then): measuring it anew there
   // would take in labels laid out since, and the step would not give it back.
-  if (id == SymAttr::ParentColl && !InLockoutContext() && !IsInUndoContext()) {
+  // A link read from a file keeps the rectangle the file holds: read
+  // outside its diagram, it would lose the room the diagram gives bridges.
+  if (id == SymAttr::ParentColl && !InLockoutContext() && !IsInUndoContext() && !SRepReadScope::Reading()) {
     const SSymRect was = m_rect;
     RecomputeClipRect(0, 0);
     if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording() && m_rect != was)

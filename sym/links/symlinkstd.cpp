@@ -9,6 +9,7 @@
 #include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/links/symlabelfields.h"
 #include "sym/links/symlinkutil.h"
@@ -212,6 +213,8 @@ HRESULT SSymLinkStd::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int* 
 }
 
 HRESULT SSymLinkStd::OnSubSymResize(ISSymbol* sub, int redraw) {
+  // (A label being measured is placed by whoever measures it.)
+  if (MeasuringLabel()) return S_OK;
   const int i = IndexOf(sub);
   if (i >= 0) {
     if (redraw) RepositionSymText(i);
@@ -225,8 +228,29 @@ HRESULT SSymLinkStd::OnSubSymResize(ISSymbol* sub, int redraw) {
 }
 
 HRESULT SSymLinkStd::OnSubSymMove(ISSymbol* sub, int redraw) {
-  if (KeepMovedLabel(sub) >= 0 && redraw) RedrawSubSym(sub);
+  if (KeepMovedLabel(sub) < 0) return S_OK;
+  CoverLabels();
+  if (redraw) RedrawSubSym(sub);
   return S_OK;
+}
+
+void SSymLinkStd::CoverLabels() {
+  // The link covers its labels, as every fit of its rectangle makes it do:
+  // a label moved off the line is taken in where it now stands, as a
+  // polyline takes in its own. Left outside, the rectangle was one no fit
+  // gives (a file read back measured it around the label), and it changed
+  // at the link's next change. (Not while the link draws: a label that
+  // grows as it draws is taken in once the drawing is over.)
+  if ((m_state & StateNoRedraw) || IsInUndoContext()) return;
+  bool any = false;
+  const SSymRect all = WithLabels(m_rect, &any);
+  if (!any || all == m_rect) return;
+  // Set as the rectangle attribute of the repository object alone: it goes
+  // the way the label's offset goes (recorded in a step and given back by
+  // its undo, held back by a lockout with it), and the links that end on
+  // this one stay where they are (they end on the line, not on the area
+  // its labels take).
+  SRepObjectMem::SetAttribute(SymAttr::ClipRect, RectValue(all));
 }
 
 HRESULT SSymLinkStd::RedrawSubSym(ISSymbol* sub) {
@@ -597,6 +621,14 @@ void SSymLinkStd::AttachSymbol(int end, ISSymLinkable* linkable) {
   // An undo or a redo that joins the ends again leaves the labels where
   // they stood (placed anew they would follow their present size).
   if (m_endSymbol[0].IsNull() || m_endSymbol[1].IsNull() || IsInUndoContext()) return;
+  // A file keeps a label's text, width and place beside the line, not its
+  // size: read, a label takes the size a drawing gives it before it is
+  // placed, as it had it where it was written (a label's place beside the
+  // line follows its height), and a later drawing leaves it where it is.
+  if (SRepReadScope::Reading()) {
+    SSymLockViewCanvas lock(nullptr);
+    if (SSymCanvas* canvas = lock.GetCanvas()) ForEachLabel([&](int i, SSymSubText&) { MeasureLabel(i, *canvas); });
+  }
   ForEachLabel([&](int i, SSymSubText&) { RepositionSymText(i); });
 }
 

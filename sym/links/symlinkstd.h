@@ -83,6 +83,8 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
   // `all` (normalised) joined with the rectangles of the labels as they
   // lie; `any` set when there was a label.
   SSymRect WithLabels(SSymRect all, bool* any);
+  // Grows the rectangle to take in a label moved where it now stands.
+  void CoverLabels();
   HRESULT SetSymArrow(int endMask, long type, int redraw) override;
   void DrawSubSymbol(SSymCanvas& canvas) override;
   void AttachSymbol(int end, ISSymLinkable* linkable) override;

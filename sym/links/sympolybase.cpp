@@ -12,6 +12,7 @@
 #include "kvcore/scascade.h"
 #include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "kvcore/sdc.h"
 #include "sym/links/symlinehit.h"
@@ -153,7 +154,9 @@ void SSymPolyBase::LineStyleChanged() {
 }
 
 void SSymPolyBase::OnUpdateAttribute(LONG id) {
-  if (id == SymAttr::LineStyle && !InLockoutContext()) {
+  // A style read from a file comes with the points and the rectangle it
+  // gave them: squaring them again here would give a route of its own.
+  if (id == SymAttr::LineStyle && !InLockoutContext() && !SRepReadScope::Reading()) {
     // The corner points go through SetListPt, which records them in the
     // step beside the style (a step run back or forth gives them back from
     // that record); the rectangle is the one the points and the style give.

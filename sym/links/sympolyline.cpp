@@ -444,6 +444,8 @@ HRESULT SSymPolyline::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int*
 
 // ---- sub-object notices ------------------------------------------------------------------------------------
 HRESULT SSymPolyline::OnSubSymResize(ISSymbol* sub, int redraw) {
+  // (A label being measured is placed by whoever measures it.)
+  if (MeasuringLabel()) return S_OK;
   if (IndexOf(sub) >= 0) CoverLabels();
   if (redraw && sub) RedrawSubSym(sub);
   return S_OK;

@@ -11,6 +11,7 @@
 #include "kvrep/srepalloc.h"
 #include "kvrep/srepextras.h"
 #include "kvrep/sreppermprofile.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/symclassreg.h"
 #include "sym/foundation/sympropmap.h"
@@ -299,7 +300,11 @@ void SSymBase::OnUpdateAttribute(LONG id) {
 void SSymBase::OnCollectionInsert(LONG id, ISRepObject* owner, int pos) {
   if (id == SymAttr::ParentColl) {
     if (!InLockoutContext()) m_owner = SComWrap<ISSymOwner>(owner);
-    if (g_IsCascadeAllowed() && !IsInUndoContext()) SSymAddToEdgeRouter(SComWrap<ISSymbol>(Sym()));
+    // A symbol read from a stream comes with the route its links had: it
+    // waits for no routing (routed again, a link's course would change
+    // at the first step after the read, in whatever session ends one).
+    if (g_IsCascadeAllowed() && !IsInUndoContext() && !SRepReadScope::Reading())
+      SSymAddToEdgeRouter(SComWrap<ISSymbol>(Sym()));
   }
   SRepObjectMem::OnCollectionInsert(id, owner, pos);
 }
@@ -454,7 +459,17 @@ SRep_Point SSymBase::GetPos() {
                     static_cast<LONG>((static_cast<long long>(r.y1) + r.y2) / 2)};
 }
 
+namespace {
+// The position and size attributes are worked out from the rectangle, which
+// a stream holds as well, and reads first: a stream read gives the symbol
+// that rectangle, and nothing moves or resizes it after. (Measured around
+// what the symbol carries, a line's labels, the position may differ from
+// the one the rectangle gives while the labels are not in place yet.)
+bool FromTheRectangleRead() { return SRepReadScope::Reading(); }
+}  // namespace
+
 HRESULT SSymBase::SetPos(const SRep_Point& pos) {
+  if (FromTheRectangleRead()) return S_OK;
   const SRep_Point now = GetPos();
   auto offset = [](LONG to, LONG from) {
     const long long v = static_cast<long long>(to) - from;
@@ -474,6 +489,7 @@ SRep_Point SSymBase::GetSize() {
 }
 
 HRESULT SSymBase::SetSize(const SRep_Point& size) {
+  if (FromTheRectangleRead()) return S_OK;
   SSymRect r = GetClipRect(0, 0);
   const SSymRect current = r;
   r.Normalize();
@@ -485,6 +501,7 @@ HRESULT SSymBase::SetSize(const SRep_Point& size) {
 }
 
 HRESULT SSymBase::SetHeight(int height) {
+  if (FromTheRectangleRead()) return S_OK;
   SRep_Point s = GetSize();
   s.y = height;
   SetSize(s);
@@ -492,6 +509,7 @@ HRESULT SSymBase::SetHeight(int height) {
 }
 
 HRESULT SSymBase::SetWidth(int width) {
+  if (FromTheRectangleRead()) return S_OK;
   SRep_Point s = GetSize();
   s.x = width;
   SetSize(s);

@@ -13,6 +13,7 @@
 
 #include "kvcore/scascade.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/symbol/symaction.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfview.h"
@@ -282,6 +283,8 @@ SRep_Point SSymBase::GetRelPos() {
 }
 
 HRESULT SSymBase::SetRelPos(const SRep_Point& p) {
+  // (Read from a stream, the rectangle read gives the place: see SetPos.)
+  if (SRepReadScope::Reading()) return S_OK;
   SComOut<ISSymbol> o;
   if (_GetOwner(o.Void(), IID_ISSymbol) != S_OK || !o) return S_FALSE;
   SComWrap<ISSymbol> owner(o.Get());

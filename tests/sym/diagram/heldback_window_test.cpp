@@ -477,7 +477,8 @@ TEST_F(HeldBackWindow, WhatAPasteOrADropBuildsFromADataSourceIsAsGivenDirectly) 
 }
 
 // A window's first paint of a link's label, given after the window last
-// painted (a label grows to its text as it first draws), beside a held-back
+// painted (a label grows to its text as it first draws after the link's
+// font grew), beside a held-back
 // move of the box the link joins and a held-back bend of the link, in both
 // orders: applied, the lockout leaves the label where the same calls given
 // directly leave it, undone and redone too; abandoned, what they leave
@@ -489,8 +490,13 @@ TEST_F(HeldBackWindow, ALabelsFirstPaintInALockoutLeavesItWhereGivenDirectly) {
   const StageMaker make = [this]() -> std::unique_ptr<Stage> {
     auto stage = std::make_unique<WindowStage>(m_frame, m_png, m_otherPng);
     stage->Prepare([](Scene& s) {
-      SSymBase::FromInterface(static_cast<WindowStage&>(s).LinkSym())
-          ->SetAttribute(SymAttr::CtrText, SRepVariant::Text(SString(u"Orders and the billing of every order")));
+      ISSymbol* link = static_cast<WindowStage&>(s).LinkSym();
+      SSymBase::FromInterface(link)->SetAttribute(SymAttr::CtrText,
+                                                  SRepVariant::Text(SString(u"Orders and the billing of every order")));
+      SComWrap<ISSymFont> font(link);
+      SSymFont larger = font->GetFont();
+      larger.SetSize(larger.GetSize() * 2);
+      font->SetFont(larger, 0);
     });
     return stage;
   };

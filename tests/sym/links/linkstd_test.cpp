@@ -460,10 +460,10 @@ TEST_F(LinkStd, ADraggedLabelKeepsItsOffsetAndIsUndoneAlone) {
   DiagramOwner()->Remove(l->Sym());
 }
 
-// A label takes its drawn size when it is first drawn, after the link was
-// laid out: a delete that takes the link (itself, or with an end's symbol)
-// and its undo give the link back its rectangle, points and labels as
-// they stood, not laid out anew around the labels' new size.
+// A label takes its drawn size when it is drawn after the link was laid out
+// (its font changed since): a delete that takes the link (itself, or with
+// an end's symbol) and its undo give the link back its rectangle, points
+// and labels as they stood, not laid out anew around the labels' new size.
 TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItWasDrawn) {
   struct Case {
     const char* what;
@@ -479,6 +479,9 @@ TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItWasDrawn) {
     DiagramOwner()->Add(m_a->Sym());
     DiagramOwner()->Add(m_b->Sym());
     DiagramOwner()->Add(l->Sym());
+    SSymFont font = l->GetFont();
+    font.SetSize(font.GetSize() * 2);
+    l->SetFont(font, 0);
     RecordingCanvas canvas;
     l->DrawSymbol(canvas);
     std::set<SRepObject*> seen;
@@ -593,7 +596,8 @@ TEST_F(LinkStd, UndoAndRedoGiveTheLabelsExactlyTheirPlaces) {
 }
 
 // A line drawn the way a window paints it, its labels taking their drawn
-// size (a label grows to its text as it draws), takes them in once the
+// size (a label takes the size of its text when it is given the text, and
+// again as it draws after the line's font changed), takes them in once the
 // drawing is over: its rectangle, its key in the diagram's spatial index, is
 // the one its points and labels give, with no step made, and a second
 // drawing changes nothing. The undo of the line's next change gives the
@@ -606,12 +610,15 @@ TEST_F(LinkStd, ALineTakesInTheSizeItsLabelsTookAsItWasDrawn) {
     std::function<SSymPolyBase*(std::vector<SSymBase*>& placed)> make;
   };
   const Case cases[] = {
-      {"a text link",
+      {"a text link given a larger font",
        [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
          NewEndsInTheDiagram();
          SSymLinkSym* l = Labelled();
          DiagramOwner()->Add(l->Sym());
          placed = {l, m_a, m_b};
+         SSymFont font = l->GetFont();
+         font.SetSize(font.GetSize() * 2);
+         l->SetFont(font, 0);
          return l;
        }},
       // Drawn once, then given a smaller font: its labels shrink as it is
@@ -629,7 +636,7 @@ TEST_F(LinkStd, ALineTakesInTheSizeItsLabelsTookAsItWasDrawn) {
          l->SetFont(font, 0);
          return l;
        }},
-      {"a polyline",
+      {"a polyline given a larger font",
        [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
          auto* p = New<SSymPolyline>(CLSID_SSymPolyline);
          {
@@ -641,6 +648,9 @@ TEST_F(LinkStd, ALineTakesInTheSizeItsLabelsTookAsItWasDrawn) {
          p->SetSrcText(SString(u"source"));
          DiagramOwner()->Add(p->Sym());
          placed = {p};
+         SSymFont font = p->GetFont();
+         font.SetSize(font.GetSize() * 2);
+         p->SetFont(font, 0);
          return p;
        }},
   };
@@ -688,10 +698,10 @@ TEST_F(LinkStd, ALineTakesInTheSizeItsLabelsTookAsItWasDrawn) {
   }
 }
 
-// A window paints a link whose label grows, as it draws, over the symbol at
-// its end: the label is put back beside the line for the drawing, but the
-// paint makes no step, and inside a lockout it holds nothing back; the
-// label's kept place (its offset) is not touched.
+// A window paints a link whose label grows, as it draws after the link's
+// font grew, over the symbol at its end: the label is put back beside the
+// line for the drawing, but the paint makes no step, and inside a lockout
+// it holds nothing back; the label's kept place (its offset) is not touched.
 TEST_F(LinkStd, APaintThatPutsAGrownLabelBackMakesNoRecord) {
   const SString longText(u"a source label far longer than the gap between the two boxes it stands in");
   struct Case {
@@ -705,6 +715,9 @@ TEST_F(LinkStd, APaintThatPutsAGrownLabelBackMakesNoRecord) {
     SSymLinkSym* l = Labelled();
     DiagramOwner()->Add(l->Sym());
     l->SetSrcText(longText);
+    SSymFont font = l->GetFont();
+    font.SetSize(font.GetSize() * 2);
+    l->SetFont(font, 0);
     const SSymPoint offset = l->Record(1).offset;
     const SSymRect wasLabel = l->GetLabel(1)->GetClipRect(0, 0);
     const int steps = m_session->GetUndoCount();
