@@ -94,10 +94,16 @@ inline std::string WholeDump(SRepObject* diagram, TObjectNames& names) {
 // lines.
 struct WholeDumpDifference {
   std::string field, cls, ownerClass;
+  // For the points of a link, the classes of the symbols its ends are on
+  // ("-" for a free end).
+  std::string endClasses[2];
   std::string want, got;
-  // "the rectangle of a 11SSymLinkSym inside a 8SSymGroup"
+  // "points of a 11SSymLinkSym from a 8SSymText to a 11SSymLinkSym inside a 9SSymGroup"
   std::string Kind() const {
-    return field + " of a " + cls + (ownerClass.empty() ? std::string() : " inside a " + ownerClass);
+    std::string ends;
+    if (!endClasses[0].empty() || !endClasses[1].empty())
+      ends = " from a " + endClasses[0] + " to a " + endClasses[1];
+    return field + " of a " + cls + ends + (ownerClass.empty() ? std::string() : " inside a " + ownerClass);
   }
 };
 
@@ -181,7 +187,13 @@ inline std::vector<WholeDumpDifference> WholeDumpDifferences(const std::string& 
       if (auto owner = fa.find("owner"); owner != fa.end()) ownerClass = classes[owner->second.substr(7)];
     if (a.size() != b.size() || name != otherName || cls != NameAndClass(lb).second ||
         la.find_first_not_of(' ') != lb.find_first_not_of(' ')) {
-      out.push_back({"count of symbols", cls, ownerClass, la, lb});
+      WholeDumpDifference d;
+      d.field = "count of symbols";
+      d.cls = cls;
+      d.ownerClass = ownerClass;
+      d.want = la;
+      d.got = lb;
+      out.push_back(d);
       break;
     }
     std::set<std::string> names;
@@ -196,7 +208,21 @@ inline std::vector<WholeDumpDifference> WholeDumpDifferences(const std::string& 
       differing.emplace_back(at, f);
     }
     std::sort(differing.begin(), differing.end());
-    for (const auto& [at, f] : differing) out.push_back({f, cls, ownerClass, la, lb});
+    for (const auto& [at, f] : differing) {
+      WholeDumpDifference d;
+      d.field = f;
+      d.cls = cls;
+      d.ownerClass = ownerClass;
+      d.want = la;
+      d.got = lb;
+      if (f == "points")
+        for (int e = 0; e < 2; ++e) {
+          auto end = fa.find(e ? "destination end" : "source end");
+          d.endClasses[e] = end == fa.end() ? "-" : classes[end->second.substr(6)];
+        }
+      if (!d.endClasses[0].empty() && d.endClasses[0] == "-" && d.endClasses[1] == "-") d.endClasses[0] = d.endClasses[1] = "";
+      out.push_back(d);
+    }
   }
   return out;
 }

@@ -1073,10 +1073,28 @@ class WindowSession : TEditingWindows {
   // kind of symbol), so that KV_WINDOW_SESSION_IGNORE can look past one
   // kind at a time and a list of steps is reduced to one that fails in the
   // same way.
+  //
+  // For a survey by hand: KV_WINDOW_SESSION_READ_BACK_ONLY (texts separated
+  // by '|') takes only the differences of kinds that hold one of them; with
+  // KV_WINDOW_SESSION_READ_BACK_LOG set, every difference is printed
+  // ("read-back difference at step N: kind: lines") and the session goes on.
   void ReadBack() {
     const std::string before = Dumps();
+    const char* only = std::getenv("KV_WINDOW_SESSION_READ_BACK_ONLY");
+    const bool log = std::getenv("KV_WINDOW_SESSION_READ_BACK_LOG") != nullptr;
     for (int i = 0; i < 2 && m_fault.empty(); ++i)
       for (const auto& [what, fault] : ReadBackFaults(m_d[i])) {
+        if (only) {
+          bool taken = false;
+          std::istringstream kinds(only);
+          for (std::string k; std::getline(kinds, k, '|');) taken = taken || (!k.empty() && what.find(k) != std::string::npos);
+          if (!taken) continue;
+        }
+        if (log) {
+          std::printf("read-back difference at step %zu: %s: %s diagram: %s\n", m_stepIndex, what.c_str(),
+                      i ? "second" : "first", fault.c_str());
+          continue;
+        }
         Expect((i ? "second diagram: " : "first diagram: ") + fault, what.c_str());
         if (!m_fault.empty()) break;
       }
