@@ -60,7 +60,9 @@
 #include "kvcore/sdlg.h"
 #include "kvcore/sexceptiondlg.h"
 #include "kvcore/spropertysheet.h"
+#include "kvcore/sstream.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
 #include "support/edit_input.h"
@@ -1105,7 +1107,7 @@ class WindowSession : TEditingWindows {
   static std::vector<std::pair<std::string, std::string>> ReadBackFaults(SSymDiagramImpl* diagram) {
     std::vector<std::pair<std::string, std::string>> out;
     kvtest::Reloaded read;
-    const testing::AssertionResult again = kvtest::ReadsBackAsWritten({static_cast<ISRepObjectBase*>(diagram)}, read);
+    kvtest::ReloadInNewSession({static_cast<ISRepObjectBase*>(diagram)}, read);
     std::set<SRepObject*> made;
     for (ISRepObject* o : read.objects) made.insert(SRepObject::FromInterface(o));
     // (The holds between the links read and their ends are let go before
@@ -1115,7 +1117,8 @@ class WindowSession : TEditingWindows {
       ~LetGo() { LetGoOfLinks(made); }
     } letGo{made};
     if (FAILED(read.saved) || FAILED(read.loaded) || read.objects.empty()) {
-      out.emplace_back("not written or not read", again.message());
+      out.emplace_back("not written or not read", "written " + std::to_string(read.saved) + ", read " +
+                                                      std::to_string(read.loaded));
       return out;
     }
     if (std::getenv("KV_WINDOW_SESSION_TRACE"))
@@ -1127,9 +1130,16 @@ class WindowSession : TEditingWindows {
     const std::string got = WholeDump(SRepObject::FromInterface(read.objects.front()), rn);
     for (const WholeDumpDifference& d : WholeDumpDifferences(want, got))
       out.emplace_back("read back with another " + d.Kind(), "\n  want " + d.want + "\n  got  " + d.got);
-    if (!again) {
+    // (The same bytes are the same text: the texts are made only to name
+    // a difference.)
+    SOutputGlobal again;
+    if (FAILED(SRepStreamManager().Save(again, read.objects))) {
+      out.emplace_back("not written again", "");
+    } else if (again.GetSize() != read.bytes.size() ||
+               !std::equal(read.bytes.begin(), read.bytes.end(), again.GetData())) {
       const std::string written = kvtest::StreamText(read.bytes.data(), read.bytes.size());
-      for (const auto& [kind, lines] : StreamDifferences(written, kvtest::WrittenText(read.objects), read.objects))
+      for (const auto& [kind, lines] :
+           StreamDifferences(written, kvtest::StreamText(again.GetData(), again.GetSize()), read.objects))
         out.emplace_back("written again with another " + kind, lines);
     }
     if (!read.silent) out.emplace_back("the reading reported a fault", SExceptionDialog::Log().front().text.ToUtf8());
