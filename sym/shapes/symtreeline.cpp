@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/render/symcanv.h"
 #include "sym/symbol/symintfdisppref.h"
@@ -175,6 +176,14 @@ void SSymTreeLine::OnCollectionInsert(LONG id, ISRepObject* owner, int pos) {
   if (id == SymAttr::ParentColl) {
     // Only a symbol may hold the line; the base's owner handling does not apply.
     SComWrap<ISSymbol> check(owner);
+    // A tree keeps its branch line first among its symbols. A stream holds
+    // the line as the member of the tree's branch link and joins it to the
+    // tree's symbols after the children the tree owns there, so a read puts
+    // it back where the tree kept it.
+    if (SRepReadScope::Reading() && !check.IsNull() && SRepAreSameObjects(check, GetParentSym()))
+      if (SRepObject* tree = SRepObject::FromInterface(owner))
+        if (SRepCollection* symbols = tree->FindCollection(SymAttr::Symbols))
+          if (const int at = symbols->IndexOf(this); at > 0) symbols->Move(at, 0);
     return;
   }
   SSymStd::OnCollectionInsert(id, owner, pos);

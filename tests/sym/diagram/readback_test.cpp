@@ -1,0 +1,526 @@
+// Every persistent family written with the repository's stream manager and
+// read back into a session of its own, as a saved diagram is opened again:
+// one row a family, each a small scene edited as a user edits it. What is
+// read writes the same stream again (every stored value came back as it
+// stands, nothing made that the file did not hold), its canonical dump is
+// the written diagram's, and one edit after the read gives the same dump on
+// both: the diagram read answers an edit as the diagram written did.
+// A row is a name, the scene (ReadBackScene, support/readback_scene.h) and,
+// where a drag of the first symbol does not suit the family, its own edit.
+// KV_READBACK_SHOW=1 prints each stream written and the dumps before and
+// after the edit.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "kvcore/spicture.h"
+#include "support/picture_bytes.h"
+#include "support/readback_scene.h"
+#include "support/reload.h"
+#include "sym/diagram/symdisppref.h"
+#include "sym/dialogs/symdlgcolor.h"
+#include "sym/dialogs/symdlgfont.h"
+#include "sym/dialogs/symdlgline.h"
+#include "sym/dialogs/symdlgshadow.h"
+#include "sym/dialogs/symdlgsize.h"
+#include "sym/edit/symseldispatch.h"
+#include "sym/edit/symselection.h"
+#include "sym/shapes/symdemo.h"
+#include "sym/shapes/sympicturefile.h"
+#include "sym/shapes/sympictures.h"
+#include "sym/shapes/symole.h"
+#include "sym/shapes/symshapemap.h"
+#include "sym/shapes/symtext.h"
+#include "sym/tools/symtoolpoly.h"
+#include "win/commdlg.h"
+
+namespace {
+
+using D = SSymSelectionDispatch;
+using V = SSymViewEdit;
+
+constexpr UINT kRectangleTool = V::CmdToolFirst + 6;
+constexpr UINT kEllipseTool = V::CmdToolFirst + 7;
+constexpr UINT kLineTool = V::CmdToolFirst + 8;
+constexpr UINT kArcTool = V::CmdToolFirst + 9;
+constexpr UINT kRoundRectTool = V::CmdToolFirst + 12;
+constexpr UINT kTextTool = V::CmdToolFirst + 13;
+
+// One family: the scene it builds in the fixture's window (the diagram
+// starts empty), and the edit given to both the written diagram and the one
+// read, each in its own window (none: the first symbol dragged aside).
+struct Family {
+  const char* name;
+  std::function<void(ReadBackScene&)> build;
+  std::function<void(ReadBackScene&, SSymViewEdit*, SRepObject*)> edit;
+};
+std::ostream& operator<<(std::ostream& out, const Family& f) { return out << f.name; }
+std::string RowName(const testing::TestParamInfo<Family>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+class ReadBack : public ReadBackScene, public testing::WithParamInterface<Family> {};
+
+std::string Dump(SRepObject* diagram) {
+  TObjectNames names;
+  return CanonicalDump(diagram, names);
+}
+
+// The first live top-level symbol of a diagram.
+SSymBase* FirstSymbol(SRepObject* diagram) {
+  const std::vector<SSymBase*> top = LiveSymbols(diagram, true);
+  return top.empty() ? nullptr : top.front();
+}
+
+// The default edit after the read: the whole diagram shown in the window,
+// and the first symbol dragged 60 pixels right and 30 down with the pointer
+// tool.
+void DragFirst(ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+  SSymBase* s = FirstSymbol(diagram);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(f.Command(V::CmdViewGlobal, v));
+  const POINT at = ClientOf(v, s->GetClipRect(0, 0).GetCenter());
+  v->SelectSymbol(s->Sym(), 1);
+  f.Play(DragScript(at, POINT{at.x + 60, at.y + 30}), v);
+}
+
+TEST_P(ReadBack, TheDiagramReadIsTheDiagramWritten) {
+  const Family& family = GetParam();
+  family.build(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  m_view->GetSelection()->Clear(1);
+  const std::string written = Dump(m_diagram);
+  std::vector<ISRepObject*> objects{m_diagram->RepObject()};
+  for (const auto& o : m_alsoWritten) objects.push_back(o.Get());
+  kvtest::Reloaded reloaded;
+  EXPECT_TRUE(kvtest::ReadsBackAsWritten(objects, reloaded));
+  if (std::getenv("KV_READBACK_SHOW")) std::cout << kvtest::WrittenText(objects);
+  ASSERT_EQ(reloaded.loaded, S_OK);
+  EXPECT_TRUE(reloaded.silent);
+  auto* read = dynamic_cast<SSymDiagram*>(SRepObject::FromInterface(reloaded.objects.at(0)));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(DumpDifference(written, Dump(read)), "");
+
+  // The same edit on both, each in a window of its own.
+  // (Below the first, so that each takes the input played at it.)
+  auto* other = new SSymViewEdit();
+  ASSERT_TRUE(other->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 300, 400, 600},
+                              SWnd::FromHandle(m_frame), 8));
+  other->SetDiagram(read->Diagram());
+  other->OnActivate(1);
+  ::UpdateWindow(other->GetSafeHwnd());
+  const auto edit = family.edit ? family.edit : DragFirst;
+  other->OnActivate(0);
+  m_view->OnActivate(1);
+  m_view->SetFocus();
+  edit(*this, m_view, m_diagram);
+  EXPECT_NE(Dump(m_diagram), written) << "the edit changed nothing";
+  if (std::getenv("KV_READBACK_SHOW")) std::cout << written << "--\n" << Dump(m_diagram);
+  m_view->OnActivate(0);
+  other->OnActivate(1);
+  other->SetFocus();
+  edit(*this, other, read);
+  EXPECT_EQ(DumpDifference(Dump(m_diagram), Dump(read)), "");
+  other->DestroyWindow();
+  LetGoOfHostSymbols();
+}
+
+// A picture record of the process's picture manager (pictures are kept by
+// identifier across sessions, as a host's picture store keeps them).
+SPictureInfo* PngRecord(std::uint32_t argb) {
+  return SPictureManager().AddPicture(3, SString(), 0, 1, SString(), SBlob(kvtest::PngBytes(16, 8, argb)));
+}
+
+const SString kRichText(
+    u"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20\\cf1 Rich "
+    u"text that wraps over more than one line of the box}");
+
+const Family kFamilies[] = {
+    {"rectangle moved resized and filled",
+     [](ReadBackScene& f) {
+       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.Select({s});
+       f.Play(DragScript({90, 70}, {120, 90}));
+       f.Sheet(D::CmdLayoutFormat, {{0, KvType(SSymDlgSize::WidthId, u"1.7")}});
+       KvQueueColorDialogAnswer({true, RGB(200, 40, 40)});
+       f.Sheet(D::CmdFormatFill, {{-1, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL)}});
+     },
+     nullptr},
+    {"round rectangle with a wide dashed line",
+     [](ReadBackScene& f) {
+       f.Draw(kRoundRectTool, {40, 40}, {140, 100});
+       f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::WidthId, 4)}, {-1, KvPick(SSymDlgLine::StyleId, 3)}});
+     },
+     nullptr},
+    {"ellipse with a shadow",
+     [](ReadBackScene& f) {
+       f.Draw(kEllipseTool, {40, 40}, {140, 100});
+       EXPECT_TRUE(f.Command(D::CmdShadow));
+     },
+     nullptr},
+    {"arc with a dotted line",
+     [](ReadBackScene& f) {
+       f.Draw(kArcTool, {40, 40}, {140, 100});
+       f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::StyleId, 2)}});
+     },
+     nullptr},
+    {"box with a three-dimensional shadow",
+     [](ReadBackScene& f) {
+       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.Sheet(D::CmdLayoutFormat, {{3, KvClick(SSymDlgShadow::ThreeDId)}});
+     },
+     nullptr},
+    {"pie moved and filled",
+     [](ReadBackScene& f) {
+       auto* s = f.Put<SSymSolidText>(CLSID_SSymPie, SSymRect(0, 3600, 4800, 0));
+       f.Select({s->Sym()});
+       KvQueueColorDialogAnswer({true, RGB(20, 140, 40)});
+       f.Sheet(D::CmdFormatFill, {{-1, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL)}});
+     },
+     nullptr},
+    {"blank rectangle with a wide line",
+     [](ReadBackScene& f) {
+       auto* s = f.Put<SSymSolidText>(CLSID_SSymBlankRectangle, SSymRect(0, 3600, 4800, 0));
+       f.Select({s->Sym()});
+       f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::WidthId, 3)}});
+     },
+     nullptr},
+    {"text fitted to its text",
+     [](ReadBackScene& f) {
+       f.Draw(kTextTool, {40, 40}, {240, 100});
+       f.Sheet(D::CmdFormatFont, {{-1, KvType(SSymFontPropertyPage::SizeId, u"20")}});
+       EXPECT_TRUE(f.Command(D::CmdAdjustText));
+     },
+     nullptr},
+    {"rich text fitted to its text",
+     [](ReadBackScene& f) {
+       auto* t = f.Put<SSymText>(CLSID_SSymText, SSymRect(0, 3600, 4800, 0));
+       t->m_text = kRichText;
+       f.Select({t->Sym()});
+       EXPECT_TRUE(f.Command(D::CmdAdjustText));
+     },
+     nullptr},
+    {"box that fits itself to its text",
+     [](ReadBackScene& f) {
+       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.Sheet(D::CmdLayoutFormat, {{0, KvClick(SSymDlgSize::AutoAdjustId)}});
+       auto* box = dynamic_cast<SSymSolidText*>(SSymBase::FromInterface(s));
+       ASSERT_NE(box, nullptr);
+       box->SetText(SString(u"a text long enough to be wrapped by the box it is in"), 1);
+     },
+     nullptr},
+    {"hidden box",
+     [](ReadBackScene& f) {
+       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.Draw(kEllipseTool, {160, 40}, {260, 100});
+       EXPECT_TRUE(f.Command(D::CmdHide));
+     },
+     nullptr},
+    {"protected box",
+     [](ReadBackScene& f) {
+       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.Draw(kEllipseTool, {160, 40}, {260, 100});
+       EXPECT_TRUE(f.Command(D::CmdProtect));
+     },
+     nullptr},
+    {"box with a shadow and a gradient fill",
+     [](ReadBackScene& f) {
+       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       EXPECT_TRUE(f.Command(D::CmdShadow));
+       auto* box = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(s));
+       ASSERT_NE(box, nullptr);
+       SRepCreateContext step(f.Session());
+       SSymBrush brush = box->GetBrush();
+       brush.m_style = SSymBrush::Gradient;
+       brush.m_color = 0x2040C0;
+       brush.m_endColor = 0xC0F0FF;
+       brush.m_gradientMode = 3;
+       box->SetBrush(brush, 1);
+     },
+     nullptr},
+    {"bitmap",
+     [](ReadBackScene& f) {
+       auto* b = f.Put<SSymBitmap>(CLSID_SSymBitmap, SSymRect(0, 3600, 4800, 0));
+       ASSERT_TRUE(b->SetBackgroundPicture(PngRecord(0xFF0000FFu)));
+       f.Select({b->Sym()});
+       f.Play(DragScript(ClientOf(f.View(), SSymPoint(2400, 1800)), ClientOf(f.View(), SSymPoint(4400, 800))));
+     },
+     nullptr},
+    {"metafile",
+     [](ReadBackScene& f) {
+       auto* m = f.Put<SSymMetafile>(CLSID_SSymMetafile, SSymRect(0, 3600, 4800, 0));
+       SMetaFile mf{SBlob(kvtest::EmfBytes())};
+       SSymMetafile made(&mf, SSymRect(0, 100, 100, 0));
+       ASSERT_EQ(m->SetBlobData(made.GetBlobData()), S_OK);
+       f.Select({m->Sym()});
+       f.Sheet(D::CmdLayoutFormat, {{0, KvType(SSymDlgSize::WidthId, u"1.2")}});
+     },
+     nullptr},
+    {"OLE item",
+     [](ReadBackScene& f) {
+       auto* o = f.Put<SSymOle>(CLSID_SSymOle, SSymRect(0, 3600, 4800, 0));
+       ASSERT_EQ(o->Create(kvtest::kServed, nullptr), 1);
+       o->SetToDefaultSize();
+       f.Select({o->Sym()});
+       f.Sheet(D::CmdLayoutFormat, {{0, KvType(SSymDlgSize::WidthId, u"1.4")}});
+     },
+     nullptr},
+    {"predefined shapes",
+     [](ReadBackScene& f) {
+       SSymPictureManager::GetSymbolTypeShapeMap();
+       int drawn = 0;
+       for (UINT id = V::CmdToolPredefFirst; id <= V::CmdToolPredefLast && drawn < 3; id += 7) {
+         if (!SSymPictureManager::FindSymbolType(static_cast<int>(id))) continue;
+         const std::vector<ISSymbol*> before = f.Symbols();
+         EXPECT_TRUE(f.Command(id));
+         const LONG x = 30 + 110 * drawn++;
+         f.Play(DragScript({x, 40}, {x + 90, 100}));
+         EXPECT_TRUE(f.Command(V::CmdToolPointer));
+         f.Select({f.NewSymbol(before)});
+       }
+       ASSERT_EQ(drawn, 3);
+       f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::WidthId, 2)}});
+     },
+     nullptr},
+    {"polygon",
+     [](ReadBackScene& f) {
+       f.DrawPoly(&SSymToolPolygon::__clsinf, {{40, 40}, {160, 50}, {120, 140}, {50, 110}});
+       KvQueueColorDialogAnswer({true, RGB(40, 40, 200)});
+       f.Sheet(D::CmdFormatFill, {{-1, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL)}});
+     },
+     [](ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+       ASSERT_NE(FirstSymbol(diagram), nullptr);
+       v->SelectSymbol(FirstSymbol(diagram)->Sym(), 1);
+       EXPECT_TRUE(f.Command(D::CmdFlipHorz, v));
+     }},
+    {"polyline with arrowheads and corners",
+     [](ReadBackScene& f) {
+       f.DrawPoly(&SSymToolPolyline::__clsinf, {{40, 40}, {160, 50}, {150, 140}, {250, 150}});
+       f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::SourceArrowId, 2)},
+                                  {-1, KvPick(SSymDlgLine::DestinationArrowId, 3)},
+                                  {-1, KvPick(SSymDlgLine::CornersId, 2)}});
+     },
+     [](ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+       ASSERT_NE(FirstSymbol(diagram), nullptr);
+       v->SelectSymbol(FirstSymbol(diagram)->Sym(), 1);
+       EXPECT_TRUE(f.Command(D::CmdFlipVert, v));
+     }},
+    {"line",
+     [](ReadBackScene& f) {
+       f.Draw(kLineTool, {40, 40}, {200, 120});
+       f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::CentreArrowId, 2)}});
+     },
+     [](ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+       ASSERT_NE(FirstSymbol(diagram), nullptr);
+       v->SelectSymbol(FirstSymbol(diagram)->Sym(), 1);
+       EXPECT_TRUE(f.Command(D::CmdFlipHorz, v));
+     }},
+    {"group of groups",
+     [](ReadBackScene& f) {
+       ISSymbol* a = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       ISSymbol* b = f.Draw(kTextTool, {160, 60}, {220, 120});
+       f.Select({a, b});
+       EXPECT_TRUE(f.Command(D::CmdGroup));
+       ISSymbol* inner = f.View()->GetSelection()->GetAt(0);
+       ISSymbol* c = f.Draw(kEllipseTool, {60, 160}, {160, 220});
+       f.Select({inner, c});
+       EXPECT_TRUE(f.Command(D::CmdGroup));
+       // Stretched by its lower right handle.
+       const SSymRect r = f.View()->GetSelection()->GetAt(0)->GetClipRect(0, 0);
+       const POINT corner = ClientOf(f.View(), SSymPoint(std::max(r.x1, r.x2), std::min(r.y1, r.y2)));
+       f.Play(DragScript(corner, {corner.x + 40, corner.y + 25}));
+       EXPECT_TRUE(f.Command(D::CmdShadow));
+     },
+     nullptr},
+    {"picture file object and a bitmap showing its picture",
+     [](ReadBackScene& f) {
+       ISRepObject* obj = nullptr;
+       ASSERT_EQ(SSymPictureFile::CreateInstance(&obj, f.Session(), nullptr), S_OK);
+       f.Keep(obj);
+       obj->Release();
+       auto* file = static_cast<ISSymPictureFile*>(obj);
+       ASSERT_EQ(file->SetPictureType(3), S_OK);
+       ASSERT_EQ(file->SetContent(SBlob(kvtest::PngBytes(12, 10, 0xFF808000u))), S_OK);
+       ASSERT_EQ(file->SetName(SString(u"olive")), S_OK);
+       GUID id{};
+       ASSERT_EQ(file->GetPictureID(id), S_OK);
+       auto* b = f.Put<SSymBitmap>(CLSID_SSymBitmap, SSymRect(0, 3600, 4800, 0));
+       ASSERT_EQ(b->SetBackgroundPictureID(id), S_OK);
+     },
+     nullptr},
+    {"diagram page set-up preferences and attributes",
+     [](ReadBackScene& f) {
+       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       SRepObject* d = f.Diagram();
+       SRepCreateContext step(f.Session());
+       const auto text = [d](LONG id, const char16_t* t) { EXPECT_EQ(d->SetAttribute(id, SRepVariant::Text(SString(t))), S_OK); };
+       const auto number = [d](LONG id, LONG n) { EXPECT_EQ(d->SetAttribute(id, SRepVariant::Long(n)), S_OK); };
+       text(SymAttr::Name, u"Orders");
+       text(SymAttr::Desc, u"The orders and their lines");
+       text(SymAttr::Comment, u"kept for the audit");
+       text(SymAttr::DispPrefSave, u"GRID=1\nGRIDSIZE=150\nAUTOADJUST=1\n");
+       text(SymAttr::Head, u"TEXT(\"%DIAGRAM%\")");
+       text(SymAttr::Foot, u"TEXT(\"page %PAGE%\")");
+       number(SymAttr::Scale, 80);
+       number(SymAttr::SwimHeight, 2400);
+       SRepVariant paper, margins, flags;
+       paper.SetPOINT(SRep_Point{8268, 11693});
+       margins.SetRECT(SRep_Rect{500, 700, 600, 800});
+       flags.SetFLAGS(4);  // (copy symbol; the other bits are work a window opening the diagram does)
+       EXPECT_EQ(d->SetAttribute(SymAttr::PaperSize, paper), S_OK);
+       EXPECT_EQ(d->SetAttribute(SymAttr::Margins, margins), S_OK);
+       EXPECT_EQ(d->SetAttribute(SymAttr::DiagramFlags, flags), S_OK);
+       number(SymAttr::PgOrientation, 2);
+     },
+     nullptr},
+    {"demonstration symbols",
+     [](ReadBackScene& f) {
+       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       auto* rect = new SSymDemoRect(SSymRect(0, 20000, 10000, 0), f.Session());
+       rect->SetSession(f.Session());
+       rect->SetNbText(3);
+       f.Keep(rect);
+       auto* poly = new SSymDemoPoly(SSymListPt({SSymPoint(0, 0), SSymPoint(6000, 0), SSymPoint(6000, 4000)}),
+                                     f.Session());
+       poly->SetSession(f.Session());
+       f.Keep(poly);
+     },
+     nullptr},
+    {"tree",
+     [](ReadBackScene& f) {
+       auto* root = f.Put<TTreeBox>(kTreeBoxClass, SSymRect(0, 3600, 4800, 0));
+       SRepCreateContext step(f.Session());
+       for (LONG x : {-4000, 4000}) {
+         auto* child = f.Create<SSymRectangle>(CLSID_SSymRectangle, SSymRect(x, -4000, x + 4800, -7600));
+         EXPECT_EQ(root->Tree().Add(child->Sym()), S_OK);
+       }
+       EXPECT_EQ(root->Tree().LayoutChildrenSym(1), S_OK);
+       // The branch line dragged further down: the children follow it.
+       ISSymbol* line = root->Tree().GetBranchLine();
+       ASSERT_NE(line, nullptr);
+       EXPECT_EQ(line->MoveBy(SSymSize(0, -1500), 1), S_OK);
+     },
+     nullptr},
+    {"composite showing a model object",
+     [](ReadBackScene& f) {
+       TItem* model = NewItem(f.Session(), "Sales");
+       f.Keep(model);
+       model->Release();
+       auto* comp = f.Put<TCompBox>(kCompBoxClass, SSymRect(0, 20000, 30000, 0));
+       comp->Collection(kShows)->Insert(model, -1);
+       SRepCreateContext step(f.Session());
+       SComWrap<ISSymOwner> owner(comp->Sym());
+       for (LONG x : {2000, 16000}) {
+         auto* part = f.Create<SSymRectangle>(CLSID_SSymRectangle, SSymRect(x, 12000, x + 4800, 8400));
+         EXPECT_EQ(owner->Add(part->Sym()), S_OK);
+       }
+     },
+     nullptr},
+    {"box with compartments showing a model object",
+     [](ReadBackScene& f) {
+       TItem* model = NewItem(f.Session(), "Orders");
+       f.Keep(model);
+       model->Release();
+       for (const char* part : {"id", "date", "customer"}) {
+         TItem* p = NewItem(f.Session(), part);
+         model->Collection(kParts)->Insert(p, -1);
+         p->Release();
+       }
+       auto* box = f.Put<TCompartmentBox>(kCompartmentBoxClass, SSymRect(0, 9000, 8000, 0));
+       box->Collection(kShows)->Insert(model, -1);
+       ::UpdateWindow(f.View()->GetSafeHwnd());
+       f.Select({box->Sym()});
+       f.Sheet(D::CmdLayoutFormat, {{0, KvType(SSymDlgSize::WidthId, u"1.3")}});
+     },
+     nullptr},
+    {"boxes on a diagram with preferences, snapped to its grid",
+     [](ReadBackScene& f) {
+       TReadPrefDiagram* d = f.UsePreferences();
+       SSymDispPref* prefs = d->GetDispPrefPtr();
+       ASSERT_NE(prefs, nullptr);
+       prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"Snap Grid"), 1, SSymDispPref::LocDiagram);
+       prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"Grid size"), 300, SSymDispPref::LocDiagram);
+       ASSERT_EQ(prefs->Save(), S_OK);
+       ISSymbol* a = f.Draw(kRectangleTool, {43, 41}, {141, 103});
+       f.Draw(kEllipseTool, {163, 47}, {251, 109});
+       f.Select({a});
+       f.Play(KeyScript(VK_RIGHT, 3));
+       f.Play(KeyScript(VK_DOWN, 2));
+     },
+     [](ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+       ASSERT_NE(FirstSymbol(diagram), nullptr);
+       v->SelectSymbol(FirstSymbol(diagram)->Sym(), 1);
+       f.Play(KeyScript(VK_LEFT, 5), v);
+     }},
+    {"horizontal tree on a diagram with preferences",
+     [](ReadBackScene& f) {
+       TReadPrefDiagram* d = f.UsePreferences();
+       ASSERT_TRUE(d->GetDispPrefPtr()->SetTreeOrientation(0));
+       auto* root = f.Put<TTreeBox>(kTreeBoxClass, SSymRect(0, 3600, 4800, 0));
+       SRepCreateContext step(f.Session());
+       for (LONG y : {-4000, 4000}) {
+         auto* child = f.Create<SSymRectangle>(CLSID_SSymRectangle, SSymRect(9000, y + 3600, 13800, y));
+         EXPECT_EQ(root->Tree().Add(child->Sym()), S_OK);
+       }
+       EXPECT_EQ(root->Tree().LayoutChildrenSym(1), S_OK);
+     },
+     nullptr},
+    {"box showing a predefined shape",
+     [](ReadBackScene& f) {
+       SSymPictureManager::GetSymbolTypeShapeMap();
+       ISSymbol* a = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       SRepCreateContext step(f.Session());
+       auto* shaped = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(a));
+       ASSERT_NE(shaped, nullptr);
+       EXPECT_EQ(shaped->SetCustomShapeType(SSymPictureManager::FindSymbolType(V::CmdToolPredefFirst + 3)), S_OK);
+     },
+     nullptr},
+};
+
+// Families that do not read back whole yet, through the solid symbol's
+// picture setters: kept as they fail, run by hand with
+// --gtest_also_run_disabled_tests. The stream holds a picture by its
+// identifier and then the picture's file, which the getters give as ""
+// for a picture that came from no file; the file setters take "" for no
+// picture and drop the one the identifier gave.
+//  - A picture fill: SSymSolid::SetBackgroundPictureFile("") calls
+//    SetBackgroundPicture(nullptr): "BrushStyle 5" written, 1 read, and
+//    BackgroundPictureID comes back null.
+//  - A custom picture: SSymSolid::SetCustomPictureFile("") calls
+//    SetCustomPicture(nullptr): "CustomPictureType 3" written, 0 read, and
+//    CustomPictureID comes back null. (A custom shape comes back: its
+//    CustomShapeType is written after the file and makes it again.)
+const Family kFaults[] = {
+    {"box with a picture fill",
+     [](ReadBackScene& f) {
+       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       auto* box = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(s));
+       ASSERT_NE(box, nullptr);
+       SRepCreateContext step(f.Session());
+       box->SetBackgroundPicture(PngRecord(0xFF3366CCu));
+       box->SetPictureFillMode(9);
+     },
+     nullptr},
+    {"box showing a picture",
+     [](ReadBackScene& f) {
+       ISSymbol* b = f.Draw(kEllipseTool, {160, 40}, {260, 100});
+       SRepCreateContext step(f.Session());
+       auto* pictured = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(b));
+       ASSERT_NE(pictured, nullptr);
+       EXPECT_EQ(pictured->SetCustomPicture(PngRecord(0xFF00AA00u)), S_OK);
+     },
+     nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, ReadBack, testing::ValuesIn(kFamilies),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, ReadBack, testing::ValuesIn(kFaults), RowName);
+
+}  // namespace
