@@ -5,6 +5,7 @@
 #include "kvcore/sexception.h"
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepextras.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/sdsym.h"
 #include "sym/foundation/symdate.h"
 #include "sym/foundation/symclassreg.h"
@@ -304,6 +305,10 @@ HRESULT SSymSolid::SetBackgroundPictureID(const GUID& id) {
 SString SSymSolid::GetBackgroundPictureFile() { return PictureFile(m_brush.GetPicture()); }
 
 HRESULT SSymSolid::SetBackgroundPictureFile(const SString& file) {
+  // A picture that came from no file is written with an empty file name
+  // after its identifier, which has already given it back: read, the empty
+  // name says "no file", not "no picture".
+  if (file.IsEmpty() && SRepReadScope::Reading()) return S_OK;
   SPictureManager manager;
   SPictureInfo* p = file.IsEmpty() ? nullptr
                                    : manager.LoadPicture(SPictureInfo::GetTypeFromExtension(file), file, 0, SString());
@@ -442,6 +447,9 @@ HRESULT SSymSolid::SetCustomPictureID(const GUID& id) {
 SString SSymSolid::GetCustomPictureFile() { return PictureFile(GetCustomPicture()); }
 
 HRESULT SSymSolid::SetCustomPictureFile(const SString& file) {
+  // As the background picture's file: the identifier read before it gave
+  // the picture back.
+  if (file.IsEmpty() && SRepReadScope::Reading()) return S_OK;
   SPictureManager manager;
   SPictureInfo* p = file.IsEmpty() ? nullptr
                                    : manager.LoadPicture(SPictureInfo::GetTypeFromExtension(file), file, 0, SString());

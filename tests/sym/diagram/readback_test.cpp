@@ -482,22 +482,6 @@ const Family kFamilies[] = {
        EXPECT_EQ(shaped->SetCustomShapeType(SSymPictureManager::FindSymbolType(V::CmdToolPredefFirst + 3)), S_OK);
      },
      nullptr},
-};
-
-// Families that do not read back whole yet, through the solid symbol's
-// picture setters: kept as they fail, run by hand with
-// --gtest_also_run_disabled_tests. The stream holds a picture by its
-// identifier and then the picture's file, which the getters give as ""
-// for a picture that came from no file; the file setters take "" for no
-// picture and drop the one the identifier gave.
-//  - A picture fill: SSymSolid::SetBackgroundPictureFile("") calls
-//    SetBackgroundPicture(nullptr): "BrushStyle 5" written, 1 read, and
-//    BackgroundPictureID comes back null.
-//  - A custom picture: SSymSolid::SetCustomPictureFile("") calls
-//    SetCustomPicture(nullptr): "CustomPictureType 3" written, 0 read, and
-//    CustomPictureID comes back null. (A custom shape comes back: its
-//    CustomShapeType is written after the file and makes it again.)
-const Family kFaults[] = {
     {"box with a picture fill",
      [](ReadBackScene& f) {
        ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
@@ -521,6 +505,5 @@ const Family kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Families, ReadBack, testing::ValuesIn(kFamilies),
                          RowName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, ReadBack, testing::ValuesIn(kFaults), RowName);
 
 }  // namespace
