@@ -422,15 +422,13 @@ void SSymSwim::OnCollectionInsert(LONG id, ISRepObject* owner, int pos) {
   if (!line) return;
   m_pColnSym = SComWrap<ISSymbol>(made.Get());
   line->SetObjSym(Sym());
-  SComWrap<ISSymbol> parent(owner);
-  if (parent.IsNull()) return;
-  const SSymRect p = parent->GetClipRect(0, 0);
-  const SSymRect l = Sym()->GetClipRect(0, 0);
-  const LONG right = std::max(l.x1, l.x2), top = std::max(l.y1, l.y2);
-  const SSymListPt pts = PoolOrientation() ? SSymListPt{SSymPoint(right, p.y1), SSymPoint(right, p.y2)}
-                                           : SSymListPt{SSymPoint(p.x2, top), SSymPoint(p.x1, top)};
+  if (SComWrap<ISSymbol>(owner).IsNull()) return;  // the diagram: no pool to mark an edge in
+  // On the lane's far edge, across the lane. A lane read from a file, or
+  // placed into a group that is in no pool yet, finds no orientation to go
+  // by: the line follows the lane whenever it is asked (FollowObject), so
+  // it turns once the pool is in its diagram and knows its orientation.
   // The first placing of the line, not a drag of it.
-  line->SSymPolyBase::SetListPt(pts, 0, 0, 0);
+  line->SSymPolyBase::SetListPt(SSymSwimColn::EdgeOf(Sym()->GetClipRect(0, 0), PoolOrientation() != 0, true), 0, 0, 0);
 }
 
 void SSymSwim::OnCollectionRemove(LONG id, ISRepObject* other) { SSymSolid::OnCollectionRemove(id, other); }

@@ -54,6 +54,52 @@ HRESULT SSymSwimColn::GetDiagram(ISSymDiagram** out) {
   return m_pObjSym ? m_pObjSym->GetDiagram(out) : S_FALSE;
 }
 
+// ---- where the line lies -------------------------------------------------------------------------
+SSymListPt SSymSwimColn::EdgeOf(const SSymRect& rect, bool vertical, bool lane) {
+  const SSymRect r = Normalized(rect);
+  if (vertical) {
+    const LONG x = lane ? r.x2 : r.x1;
+    return SSymListPt{SSymPoint(x, r.y1), SSymPoint(x, r.y2)};
+  }
+  const LONG y = lane ? r.y1 : r.y2;
+  return SSymListPt{SSymPoint(r.x1, y), SSymPoint(r.x2, y)};
+}
+
+void SSymSwimColn::FollowObject() {
+  // The rectangles a lockout holds back are not made yet: the line follows
+  // them once they are.
+  if (ListPt.GetCount() != 2 || IsDeleted() || InLockoutContext()) return;
+  ISSymbol* poolSym = GetSwimSym();
+  SComWrap<ISSymSwimPool> pool(poolSym);
+  if (pool.IsNull()) return;
+  // A lane's line spans the lane, not the pool: a lane in a lane group lies
+  // below the group's heading band, which the line does not cross.
+  const SSymListPt pts = EdgeOf(m_pObjSym->GetClipRect(0, 0), pool->IsVertical() != 0, m_pObjSym != poolSym);
+  if (pts[0] == ListPt[0] && pts[1] == ListPt[1]) return;
+  ListPt = pts;
+  RecomputeClipRect(0, 0);
+}
+
+SSymRect SSymSwimColn::GetClipRect(int a, int b) {
+  FollowObject();
+  return SSymPolyBase::GetClipRect(a, b);
+}
+
+SSymRect SSymSwimColn::GetActiveRect(SSymCanvas& canvas, int a) {
+  FollowObject();
+  return SSymPolyBase::GetActiveRect(canvas, a);
+}
+
+BOOL SSymSwimColn::IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, ISSymbol** sub) {
+  FollowObject();
+  return SSymPolyBase::IsPtInSym(canvas, pt, handle, sub);
+}
+
+HRESULT SSymSwimColn::GetListPt(SSymListPt& out) {
+  FollowObject();
+  return SSymPolyBase::GetListPt(out);
+}
+
 // ---- drawing ------------------------------------------------------------------------------------
 HRESULT SSymSwimColn::DrawSymbol(SSymCanvas& canvas) {
   ISSymbol* poolSym = GetSwimSym();
@@ -64,24 +110,7 @@ HRESULT SSymSwimColn::DrawSymbol(SSymCanvas& canvas) {
     if (!(p == m_pen)) m_pen = p;
   }
   canvas.SetPen(m_pen);
-  // The line lies on its lane's far edge (right or top) and spans the pool;
-  // the pool's own line keeps its place along the pool.
-  const SSymRect r = m_pObjSym->GetClipRect(0, 0);
-  const bool lane = m_pObjSym != poolSym;
-  SSymListPt pts = ListPt;
-  if (pool->IsVertical()) {
-    pts[0].y = r.y1;
-    pts[1].y = r.y2;
-    if (lane) pts[0].x = pts[1].x = r.x2;
-  } else {
-    pts[0].x = r.x1;
-    pts[1].x = r.x2;
-    if (lane) pts[0].y = pts[1].y = r.y1;
-  }
-  if (!(pts[0] == ListPt[0]) || !(pts[1] == ListPt[1])) {
-    ListPt = pts;
-    RecomputeClipRect(0, 0);
-  }
+  FollowObject();
   canvas.Polyline(ListPt, 0);
   return S_OK;
 }
@@ -148,6 +177,8 @@ HRESULT SSymSwimColn::DragPoolEdge(ISSymbol* poolSym, const SSymListPt& pts) {
   SComWrap<ISSymSwimPool> pool(poolSym);
   SSymSwimLane* poolImpl = SSymSwimLane::FromInterface(poolSym);
   if (pool.IsNull() || !poolImpl || ListPt.GetCount() != 2) return S_OK;
+  // The drag is measured from the edge where the line lies now.
+  FollowObject();
   // The lane at the pool's start edge: its first shown lane in pool order,
   // through a leading group (the bag's own index order is by address).
   SUnsortedComBag<ISSymbol> lanes;

@@ -1,8 +1,9 @@
 // SSymSwimColn: the straight line that marks an edge across a swimlane pool.
 // Each lane (SSymSwim) owns one at its far edge, and the pool
 // (SSymSwimLane) owns one along its start edge. The line belongs to its
-// object symbol (the lane or the pool), always spans the pool, takes the
-// pool's pen, and turns a drag by the user into a change of thickness: of
+// object symbol (the lane or the pool), lies on the edge it marks whenever
+// it is asked (across the lane, or along the pool), takes the pool's pen,
+// and turns a drag by the user into a change of thickness: of
 // the lane whose edge it marks (never thinner than MinThickness, never
 // cutting into a composite lane's children), or of the pool's start edge
 // together with its first lane.
@@ -43,12 +44,32 @@ class SSymSwimColn : public SRepFaces<SSymSwimColn, SSymPolyBase, SRepFaceSelf<I
   // the pool of the lane; null without one. No reference added.
   ISSymbol* GetSwimSym();
 
-  // ---- ISSymbol
+  // ---- where the line lies
+  // The two points of the edge a line marks on a rectangle R (normalised)
+  // of its object symbol: a lane's far edge along the lane's own extent
+  // across the pool (side by side, R's right edge from top to bottom;
+  // stacked, R's top edge from left to right), or a pool's start edge along
+  // the pool (side by side, the left edge from top to bottom; stacked, the
+  // bottom edge from left to right).
+  static SSymListPt EdgeOf(const SSymRect& r, bool vertical, bool lane);
+  // Puts the two points back on that edge of the object symbol as it now
+  // stands in its pool, without a record: the line keeps no place of its
+  // own, it marks its lane's edge (or its pool's), which every change of
+  // the lane, the pool or its orientation moves. Nothing without a pool,
+  // in a lockout (its changes are not made yet), or for a line that has not
+  // two points.
+  void FollowObject();
+
+  // ---- ISSymbol: the line is where its edge is whenever it is asked.
   // The object symbol's diagram; S_FALSE and null without an object symbol.
   HRESULT GetDiagram(ISSymDiagram** out) override;
+  SSymRect GetClipRect(int a, int b) override;
+  SSymRect GetActiveRect(SSymCanvas& canvas, int a) override;
+  BOOL IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, ISSymbol** sub) override;
+  HRESULT GetListPt(SSymListPt& out) override;
 
-  // ---- ISSymShadow: re-places the two points onto the object symbol's edge
-  // across the pool, then draws them in the pool's pen.
+  // ---- ISSymShadow: puts the two points on the object symbol's edge
+  // (FollowObject), then draws them in the pool's pen.
   HRESULT DrawSymbol(SSymCanvas& canvas) override;
 
   // ---- point list: a drag of the line (two points) resizes the lane or the

@@ -537,6 +537,17 @@ void SSymSwimLane::ReadOrientation() {
   }
 }
 
+void SSymSwimLane::MeasureHeading() {
+  SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());
+  SSymCanvas* canvas = diagram.IsNull() ? nullptr : SSymGetViewCanvas(diagram->GetFirstView());
+  if (canvas) {
+    GetHeadSize(*canvas);
+  } else {
+    SSymDeftCanvas screen;
+    GetHeadSize(screen);
+  }
+}
+
 // ---- notifications -----------------------------------------------------------------------------
 void SSymSwimLane::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SRepFaces::OnCollectionInsert(id, other, pos);
@@ -544,22 +555,26 @@ void SSymSwimLane::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   const bool arrange = !session || !session->IsArrangeSuppressed();
   if (!InLockoutContext()) {
     if (id == SymAttr::ParentColl) {
+      // The diagram's orientation from now on, whatever a stream said.
+      m_readPos.reset();
       ReadOrientation();
       EnsureLineSym(1);
+      // A pool that comes with its lane groups and has never measured its
+      // heading band (read from a file, pasted) measures it in its
+      // diagram, as each group's entry made it measure where the groups
+      // entered it there: the band's extent is no stored value, and the
+      // lanes' heading bands, the groups' and the pool's next change of
+      // heading go by it. (Measured first, it moves no edge.)
+      const std::vector<SComWrap<ISSymbol>> members = Members();
+      if (m_nHeadSize == 0 && std::any_of(members.begin(), members.end(), [](const SComWrap<ISSymbol>& m) {
+            return m->GetSymbolType() == GroupTypeCode;
+          }))
+        MeasureHeading();
       return;
     }
     if (id == SymAttr::Symbols && arrange) {
       SComWrap<ISSymbol> member(other);
-      if (!member.IsNull() && member->GetSymbolType() == GroupTypeCode) {
-        SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());
-        SSymCanvas* canvas = diagram.IsNull() ? nullptr : SSymGetViewCanvas(diagram->GetFirstView());
-        if (canvas) {
-          GetHeadSize(*canvas);
-        } else {
-          SSymDeftCanvas screen;
-          GetHeadSize(screen);
-        }
-      }
+      if (!member.IsNull() && member->GetSymbolType() == GroupTypeCode) MeasureHeading();
       Sym()->Redraw(nullptr);
     }
   }

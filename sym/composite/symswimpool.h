@@ -21,6 +21,7 @@
 // rectangle and the position searches (symswimpoolown.cpp).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "kvcore/scomds.h"
@@ -253,7 +254,9 @@ class SSymSwimLane
   HRESULT HasAttribute(LONG id) override;
   HRESULT GetAttributeDefault(LONG id, SRepVariant* value) override;
   // Stores the value; a new GroupType rebuilds the groups while cascading
-  // is allowed.
+  // is allowed, and not while a stream is read (the groups come with it).
+  // The position read from a stream moves nothing: it tells the
+  // orientation the pool was written with (ReadAttribute).
   HRESULT SetAttribute(LONG id, const SRepVariant& value) override;
   // Deletes the members (the last first) and the separator, then the pool.
   HRESULT Delete() override;
@@ -281,6 +284,9 @@ class SSymSwimLane
   void EnsureLineSym(int placeOnCreate);
   // Reads the orientation from the diagram the pool was placed in.
   void ReadOrientation();
+  // Measures the heading band (GetHeadSize) on the canvas of the diagram's
+  // first window, or on a screen canvas without one.
+  void MeasureHeading();
   // Draws the links of the lanes' children and those attached to lanes.
   void DrawLaneLinks(SSymCanvas& canvas);
   // For its life, the visible composite lanes of a pool leave their
@@ -298,6 +304,14 @@ class SSymSwimLane
   };
   // The size setter along the lanes.
   HRESULT SetAlong(LONG extent);
+  // An attribute given by a stream being read (SetAttribute).
+  HRESULT ReadAttribute(LONG id, const SRepVariant& value);
+  // Takes the orientation whose start corner is the position read, once
+  // both the position and the rectangle are read.
+  void TakeReadOrientation();
+
+  // The position a stream gave, until the pool is placed in a diagram.
+  std::optional<SRep_Point> m_readPos;
 };
 
 // ---- moving, resizing and picking the pool (symswimpoolmove.cpp) ----------------------------------

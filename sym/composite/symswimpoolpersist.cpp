@@ -9,6 +9,7 @@
 #include "kvcore/scascade.h"
 #include "kvrep/srepextras.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"
@@ -48,6 +49,7 @@ HRESULT SSymSwimLane::GetAttributeDefault(LONG id, SRepVariant* value) {
 }
 
 HRESULT SSymSwimLane::SetAttribute(LONG id, const SRepVariant& value) {
+  if (SRepReadScope::Reading()) return ReadAttribute(id, value);
   const SHORT before = m_nGroupType;
   const HRESULT hr = SRepFaces::SetAttribute(id, value);
   // Regrouping is cascaded work: with cascading off (loading, undo) only the
@@ -55,6 +57,39 @@ HRESULT SSymSwimLane::SetAttribute(LONG id, const SRepVariant& value) {
   if (id == SymAttr::Group && g_IsCascadeAllowed() && m_nGroupType != before && s_regroup)
     s_regroup(*this, m_nGroupType);
   return hr;
+}
+
+// The pool's position is not a value of its own: it is the corner of its
+// start edge (GetPos), the top-left one of lanes side by side, the
+// bottom-left one of stacked lanes; and its orientation is not stored, the
+// pool takes it from the diagram it is placed in. A pool read from a stream
+// is in no diagram yet: moving it to the position read would move it by the
+// difference between the two corners of an orientation it does not know.
+// The position tells that orientation instead, which the pool keeps until
+// a diagram gives it one; so a pool read and written again writes the
+// position it was read with, and its lanes, placed into it before it is in
+// a diagram, find the orientation their separators go by. Every other
+// value is stored as it stands (GroupType without regrouping: the groups
+// are in the stream).
+HRESULT SSymSwimLane::ReadAttribute(LONG id, const SRepVariant& value) {
+  if (id == SymAttr::Pos) {
+    if (value.GetType() != SRepVT_POINT) return DISP_E_TYPEMISMATCH;
+    m_readPos = value.GetPOINT();
+    TakeReadOrientation();
+    return S_OK;
+  }
+  const HRESULT hr = SRepFaces::SetAttribute(id, value);
+  if (id == SymAttr::ClipRect && hr == S_OK) TakeReadOrientation();
+  return hr;
+}
+
+void SSymSwimLane::TakeReadOrientation() {
+  if (!m_readPos) return;
+  const SSymRect r = SSymRect(m_rect).Normalize();
+  // A pool of no height has the same corner either way: nothing to tell.
+  if (r.y1 == r.y2 || m_readPos->x != r.x1) return;
+  if (m_readPos->y == r.y1) m_bVertical = 1;
+  else if (m_readPos->y == r.y2) m_bVertical = 0;
 }
 
 // ---- deleting ------------------------------------------------------------------------------------
