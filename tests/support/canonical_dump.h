@@ -7,6 +7,7 @@
 // reads the same from run to run.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -55,7 +56,10 @@ inline void Format(std::ostream& out, ISSymbol* sym) {
   }
 }
 
-inline void Walk(std::ostream& out, SRepObject* owner, int depth, TObjectNames& names) {
+// What a fuller dump adds at the end of a symbol's line (support/whole_dump.h).
+using More = std::function<void(std::ostream&, SSymBase*, TObjectNames&)>;
+
+inline void Walk(std::ostream& out, SRepObject* owner, int depth, TObjectNames& names, const More& more = {}) {
   SRepCollection* c = owner->FindCollection(SymAttr::Symbols);
   if (!c) return;
   for (SRepObject* m : c->Items()) {
@@ -86,8 +90,9 @@ inline void Walk(std::ostream& out, SRepObject* owner, int depth, TObjectNames& 
         if (SUCCEEDED(link->GetAttachSym(e, &end)) && end)
           out << " end" << e << " " << names(SSymBase::FromInterface(end.Get()));
       }
+    if (more) more(out, s, names);
     out << "\n";
-    Walk(out, s, depth + 1, names);
+    Walk(out, s, depth + 1, names, more);
   }
 }
 

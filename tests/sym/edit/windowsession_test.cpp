@@ -47,28 +47,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "kvcore/sdlg.h"
 #include "kvcore/sexceptiondlg.h"
 #include "kvcore/spropertysheet.h"
+#include "kvcore/sstream.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "support/canonical_dump.h"
 #include "support/diagram_fixture.h"
 #include "support/edit_input.h"
-#include "support/host_keep.h"
 #include "support/editing_windows.h"
+#include "support/host_keep.h"
+#include "support/reload.h"
+#include "support/stream_text.h"
 #include "support/sanitizer.h"
 #include "support/session_state.h"
 #include "support/step_reduce.h"
 #include "support/symbol_pools.h"
 #include "support/tools_fixture.h"
+#include "support/whole_dump.h"
 #include "sym/composite/symgroup.h"
 #include "sym/dialogs/symdlgline.h"
 #include "sym/dialogs/symdlgshadow.h"
@@ -174,6 +181,13 @@ enum class Lockouts { AsSteps, Applied, Direct };
 // session after the other in the process, the second against the first.
 enum class Play { Alone, Twins, Again };
 
+int EnvNumber(const char* name, int otherwise) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : otherwise;
+}
+
+int ReadBackEvery() { return EnvNumber("KV_WINDOW_SESSION_READ_BACK", 0); }
+
 // Two editing windows side by side in `frame`, over two diagrams of one
 // session, driven step by step; the first fault found is kept in words.
 class WindowSession : TEditingWindows {
@@ -210,6 +224,8 @@ class WindowSession : TEditingWindows {
     for (std::size_t i = 0; i < steps.size() && m_fault.empty(); ++i) {
       m_stepIndex = i;
       RunStep(steps[i]);
+      if (m_fault.empty() && m_readBackEvery > 0 && (i + 1) % static_cast<std::size_t>(m_readBackEvery) == 0)
+        ReadBack();
       if (trace)
         std::printf("after step %zu (%s), %d undo steps:\n%s%s", i, kNames[steps[i].kind], m_session->GetUndoCount(),
                     Text({steps[i]}).c_str(), Dumps().c_str());
@@ -220,7 +236,14 @@ class WindowSession : TEditingWindows {
     }
     if (m_fault.empty()) {
       Checkpoint();
-      if (!m_fault.empty()) m_fault = "final checkpoint: " + m_fault;
+      if (!m_fault.empty()) {
+        m_fault = "final checkpoint: " + m_fault;
+      } else if (m_readBackEvery > 0) {
+        // (Named as a step's fault is, so that a list reduced to fewer
+        // steps than the read-backs' interval fails the same way.)
+        ReadBack();
+        if (!m_fault.empty()) m_fault = "after the last step (read back): " + m_fault;
+      }
       m_failedAt = steps.size();
     }
     return m_fault;
@@ -1042,6 +1065,129 @@ class WindowSession : TEditingWindows {
     return out.str();
   }
 
+  // Both diagrams written with the repository's stream manager, each read
+  // into a session of its own as a saved file is opened again: the diagram
+  // read is the one written to the whole dump (every symbol's class,
+  // rectangle, format, text, owner, ends, points, links in order, labels,
+  // lanes), the stream it writes is the one it was read from, and the
+  // reading reports nothing. Writing changes nothing of what was written.
+  // Each difference is a fault of its own kind (what differs, in which
+  // kind of symbol), so that KV_WINDOW_SESSION_IGNORE can look past one
+  // kind at a time and a list of steps is reduced to one that fails in the
+  // same way.
+  //
+  // For a survey by hand: KV_WINDOW_SESSION_READ_BACK_ONLY (texts separated
+  // by '|') takes only the differences of kinds that hold one of them; with
+  // KV_WINDOW_SESSION_READ_BACK_LOG set, every difference is printed
+  // ("read-back difference at step N: kind: lines") and the session goes on.
+  void ReadBack() {
+    const std::string before = Dumps();
+    const char* only = std::getenv("KV_WINDOW_SESSION_READ_BACK_ONLY");
+    const bool log = std::getenv("KV_WINDOW_SESSION_READ_BACK_LOG") != nullptr;
+    for (int i = 0; i < 2 && m_fault.empty(); ++i)
+      for (const auto& [what, fault] : ReadBackFaults(m_d[i])) {
+        if (only) {
+          bool taken = false;
+          std::istringstream kinds(only);
+          for (std::string k; std::getline(kinds, k, '|');) taken = taken || (!k.empty() && what.find(k) != std::string::npos);
+          if (!taken) continue;
+        }
+        if (log) {
+          std::printf("read-back difference at step %zu: %s: %s diagram: %s\n", m_stepIndex, what.c_str(),
+                      i ? "second" : "first", fault.c_str());
+          continue;
+        }
+        Expect((i ? "second diagram: " : "first diagram: ") + fault, what.c_str());
+        if (!m_fault.empty()) break;
+      }
+    ExpectDump(before, "writing the diagrams changed them");
+  }
+  // The differences between the diagram and itself written and read back,
+  // each as its kind and the lines that differ.
+  static std::vector<std::pair<std::string, std::string>> ReadBackFaults(SSymDiagramImpl* diagram) {
+    std::vector<std::pair<std::string, std::string>> out;
+    kvtest::Reloaded read;
+    kvtest::ReloadInNewSession({static_cast<ISRepObjectBase*>(diagram)}, read);
+    std::set<SRepObject*> made;
+    for (ISRepObject* o : read.objects) made.insert(SRepObject::FromInterface(o));
+    // (The holds between the links read and their ends are let go before
+    // the objects are.)
+    struct LetGo {
+      std::set<SRepObject*>& made;
+      ~LetGo() { LetGoOfLinks(made); }
+    } letGo{made};
+    if (FAILED(read.saved) || FAILED(read.loaded) || read.objects.empty()) {
+      out.emplace_back("not written or not read", "written " + std::to_string(read.saved) + ", read " +
+                                                      std::to_string(read.loaded));
+      return out;
+    }
+    if (std::getenv("KV_WINDOW_SESSION_TRACE"))
+      std::printf("written:\n%sread and written again:\n%s",
+                  kvtest::StreamText(read.bytes.data(), read.bytes.size()).c_str(),
+                  kvtest::WrittenText(read.objects).c_str());
+    TObjectNames wn, rn;
+    const std::string want = WholeDump(diagram, wn);
+    const std::string got = WholeDump(SRepObject::FromInterface(read.objects.front()), rn);
+    for (const WholeDumpDifference& d : WholeDumpDifferences(want, got))
+      out.emplace_back("read back with another " + d.Kind(), "\n  want " + d.want + "\n  got  " + d.got);
+    // (The same bytes are the same text: the texts are made only to name
+    // a difference.)
+    SOutputGlobal again;
+    if (FAILED(SRepStreamManager().Save(again, read.objects))) {
+      out.emplace_back("not written again", "");
+    } else if (again.GetSize() != read.bytes.size() ||
+               !std::equal(read.bytes.begin(), read.bytes.end(), again.GetData())) {
+      const std::string written = kvtest::StreamText(read.bytes.data(), read.bytes.size());
+      for (const auto& [kind, lines] :
+           StreamDifferences(written, kvtest::StreamText(again.GetData(), again.GetSize()), read.objects))
+        out.emplace_back("written again with another " + kind, lines);
+    }
+    if (!read.silent) out.emplace_back("the reading reported a fault", SExceptionDialog::Log().front().text.ToUtf8());
+    return out;
+  }
+  // The attributes (and the object lines, links and orders) in which two
+  // stream texts differ, each as "<code> of a <class>" and both lines; the
+  // class is that of the object read at the line's index.
+  static std::vector<std::pair<std::string, std::string>> StreamDifferences(
+      const std::string& want, const std::string& got, const std::vector<ISRepObject*>& read) {
+    auto keyed = [](const std::string& text) {
+      std::map<std::string, std::string> out;
+      std::istringstream in(text);
+      for (std::string l; std::getline(in, l);) {
+        std::istringstream words(l);
+        std::string a, b;
+        words >> a >> b;
+        // "  #3 ListPt ..." by its object and code; "#3 class ..." by its
+        // object; the links and orders by the whole line.
+        const std::string key = l.rfind("  #", 0) == 0 ? a + " " + b : l.rfind("#", 0) == 0 ? a : l;
+        out[key] += l + "\n";
+      }
+      return out;
+    };
+    const std::map<std::string, std::string> a = keyed(want), b = keyed(got);
+    std::set<std::string> keys;
+    for (const auto& [k, v] : a) keys.insert(k);
+    for (const auto& [k, v] : b) keys.insert(k);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& k : keys) {
+      auto x = a.find(k), y = b.find(k);
+      if (x != a.end() && y != b.end() && x->second == y->second) continue;
+      std::string kind = k;
+      if (k.rfind("#", 0) == 0) {
+        const std::size_t index = static_cast<std::size_t>(std::atoi(k.c_str() + 1));
+        SRepObject* o = index < read.size() ? SRepObject::FromInterface(read[index]) : nullptr;
+        const std::size_t space = k.find(' ');
+        kind = (space == std::string::npos ? std::string("object") : k.substr(space + 1)) + " of a " +
+               (o ? typeid(*o).name() : "missing object");
+      } else {
+        kind = k.substr(0, k.find(' ')) + " of the stream";
+      }
+      out.emplace_back(kind, "\n  want " + (x == a.end() ? std::string("(none)\n") : x->second) + "  got  " +
+                                 (y == b.end() ? std::string("(none)\n") : y->second));
+    }
+    return out;
+  }
+
   // Undoing every step gives the first state; redoing every one the last.
   void Checkpoint() {
     const std::string last = Dumps();
@@ -1061,6 +1207,9 @@ class WindowSession : TEditingWindows {
   }
 
   Lockouts m_lockouts;
+  // Both diagrams are written and read back after every so many steps
+  // (KV_WINDOW_SESSION_READ_BACK; 0 never) and after the last one.
+  int m_readBackEvery = ReadBackEvery();
   std::set<SRepObject*> m_seen;
   TObjectNames m_names;
   std::vector<std::string> m_at;  // the dumps after each count of user steps
@@ -1134,11 +1283,6 @@ std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
     if (i % 100 == 99) steps.push_back(Step{kCheckpoint, 0, 0, 0, 0, 0});
   }
   return steps;
-}
-
-int EnvNumber(const char* name, int otherwise) {
-  const char* text = std::getenv(name);
-  return text && *text ? std::atoi(text) : otherwise;
 }
 
 // More steps in the plain build; the sanitizer build walks the first steps
