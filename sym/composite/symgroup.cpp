@@ -12,6 +12,7 @@
 
 #include "kvcore/sexception.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symactionrects.h"
@@ -501,7 +502,10 @@ void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
         m_children.Insert(at, symbol.Get());
       // The rule keeps its own order.
       NoteChildOrder(symbols);
-      FitAfterMembership(this);
+      // Read from a stream, the group and its members come with the
+      // rectangles the file holds: fitted again here, they would follow
+      // whatever the session reading them measures.
+      if (!SRepReadScope::Reading()) FitAfterMembership(this);
     } else {
       // Another object changes nothing the rule reads; a member that was
       // missing from Symbols may have put the table in order.
@@ -513,7 +517,8 @@ void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   // Only on entering a diagram: a group joining a group outside any diagram
   // leaves its links as they are, so that a nest made from the bottom up
   // does not walk everything below each level it adds.
-  if (id == SymAttr::ParentColl && !InLockoutContext() && GetDiagramObject()) FitNestedLinks(this);
+  if (id == SymAttr::ParentColl && !InLockoutContext() && !SRepReadScope::Reading() && GetDiagramObject())
+    FitNestedLinks(this);
 }
 
 void SSymGroup::OnCollectionRemove(LONG id, ISRepObject* other) {

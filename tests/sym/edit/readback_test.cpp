@@ -7,13 +7,16 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/diagram_fixture.h"
 #include "support/drawing_window.h"
 #include "support/readback_diagram.h"
+#include "support/session_state.h"
 #include "support/tools_fixture.h"
+#include "support/whole_dump.h"
 #include "sym/dialogs/symdlgline.h"
 #include "sym/layout/symautolayoutdlg.h"
 
@@ -45,8 +48,22 @@ class DrawnReadBack : public ToolsFixture {
     KvDialogReset();
     ToolsFixture::TearDown();
   }
+  // The top-level symbols read into a diagram of the same kind, and the
+  // diagram itself read back whole (the diagram read gives its members
+  // their places, where its preferences count: bridges).
   void ExpectReadBackAsDrawn(SSymBase* moved) {
     kvtest::ExpectReadBackAsWritten<TPrefDiagram>(m_window->Diagram(), m_window->Session(), m_frame, moved);
+    kvtest::Reloaded read;
+    kvtest::ReloadInNewSession({static_cast<ISRepObjectBase*>(m_window->Diagram())}, read);
+    ASSERT_EQ(read.loaded, S_OK);
+    TObjectNames wn, rn;
+    EXPECT_EQ(DumpDifference(WholeDump(m_window->Diagram(), wn),
+                             WholeDump(SRepObject::FromInterface(read.objects.front()), rn)),
+              "")
+        << "the diagram read whole";
+    std::set<SRepObject*> made;
+    for (ISRepObject* o : read.objects) made.insert(SRepObject::FromInterface(o));
+    LetGoOfLinks(made);
   }
 
   std::unique_ptr<W> m_window;
