@@ -1,32 +1,51 @@
-// The scenes of the read-back table (tests/sym/diagram/readback_test.cpp):
-// an editing window over an empty diagram whose helpers draw, select and
-// format as a user does, make symbols as a host makes them, and keep the
-// objects a scene writes beside the diagram; and symbols of a host's own
-// classes (a tree node, a composite, a box with compartments), registered
-// under classes of the tests so that a stream names them and a read makes
-// them again.
+// The read-back kit: a scene (ReadBackScene), an editing window over a
+// diagram of a session of its own where a test draws, selects and formats as
+// a user does and makes symbols as a host makes them; the fixture that gives
+// each test one (ReadBackFixture); symbols of a host's own classes (a tree
+// node, a composite, a box with compartments) and a diagram type of a host,
+// registered under classes of the tests so that a stream names them and a
+// read makes them again; and the one check of a read-back
+// (kvtest::ExpectReadBackAsWritten): the scene's diagram written with the
+// repository's stream manager and read back, compared whole with what was
+// written, then edited alike.
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "kvcore/sdlg.h"
 #include "kvcore/spropertysheet.h"
+#include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "support/attrmodel_fixture.h"
 #include "support/canonical_dump.h"
 #include "support/comp_fixture.h"
 #include "support/diagram_fixture.h"
 #include "support/edit_input.h"
 #include "support/ole_server.h"
+#include "support/reload.h"
 #include "support/subgrid_fixture.h"
 #include "support/tools_fixture.h"
+#include "support/whole_dump.h"
+#include "sym/composite/symswim.h"
+#include "sym/composite/symswimcoln.h"
+#include "sym/composite/symswimpool.h"
 #include "sym/composite/symtreeimpl.h"
+#include "sym/edit/symselection.h"
+#include "sym/edit/symviewedit.h"
+#include "sym/links/symlinkbase.h"
 #include "sym/shapes/symrectfamily.h"
 #include "sym/subobjects/symsubobjtext.h"
 #include "sym/symbol/symbase.h"
+#include "sym/tools/symtoollink.h"
 
 // ---- symbols of a host's own classes --------------------------------------------------------------
 // Trees and composites are host classes: the library gives them their
@@ -262,35 +281,123 @@ inline SRepRegistry& PrefDiagramRegistry() {
   return reg;
 }
 
-class ReadBackScene : public EditDialogFixture {
+// ---- the scene ------------------------------------------------------------------------------------
+// An editing window in the test frame over a diagram of a session of its
+// own, where a test draws and edits as a person would (the toolbar's tools,
+// the link tool, menu commands, the format sheet and dialogs answered by
+// script, corners dragged, keys pressed) or makes symbols as a host makes
+// them. The objects it made, the diagram, the window and the session go
+// with it (the links, their ends and the swimlanes' separators let go of
+// each other first).
+class ReadBackScene {
  public:
-  // ---- the user's hands at the fixture's window
+  using V = SSymViewEdit;
+  static constexpr UINT kRectangleTool = V::CmdToolFirst + 6;
+  static constexpr UINT kEllipseTool = V::CmdToolFirst + 7;
+  static constexpr UINT kLineTool = V::CmdToolFirst + 8;
+  static constexpr UINT kArcTool = V::CmdToolFirst + 9;
+  static constexpr UINT kRoundRectTool = V::CmdToolFirst + 12;
+  static constexpr UINT kTextTool = V::CmdToolFirst + 13;
+  static constexpr int kWidth = 400, kHeight = 300;
+
+  explicit ReadBackScene(HWND frame) : m_frame(frame), m_session(new SRepSession()) {
+    m_session->AddRef();
+    m_diagram = MakeDiagram<SSymDiagram>();
+    m_view = new SSymViewEdit();
+    EXPECT_TRUE(m_view->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight},
+                                 SWnd::FromHandle(frame), 7));
+    m_view->SetDiagram(m_diagram->Diagram());
+    m_view->OnActivate(1);
+    m_view->SetFocus();
+    ::UpdateWindow(m_view->GetSafeHwnd());
+  }
+  ~ReadBackScene() {
+    if (::IsWindow(m_view->GetSafeHwnd())) m_view->DestroyWindow();
+    LetGoOfHostSymbols();
+    for (auto& o : m_alsoWritten) {
+      o->Delete();
+      o.Reset();
+    }
+    LetGoOfSymbols(m_diagrams);
+    for (SRepObject* o : m_made) o->Release();
+    m_session->Release();
+  }
+  ReadBackScene(const ReadBackScene&) = delete;
+  ReadBackScene& operator=(const ReadBackScene&) = delete;
+
+  SSymViewEdit* View() { return m_view; }
+  SSymDiagramImpl* Diagram() { return m_diagram; }
+  ISRepSession* Session() { return m_session; }
+  SRepSession* SessionImpl() { return m_session; }
+  HWND Frame() { return m_frame; }
+
+  // ---- the user's hands at the window (or at another window `v`)
   bool Command(UINT id, SSymViewEdit* v = nullptr) { return ChooseCommand(v ? v : m_view, id); }
   void Play(std::vector<KvInputItem> items, SSymViewEdit* v = nullptr) {
-    PlayDispatched(v ? v : m_view, std::move(items));
+    EXPECT_TRUE(PlayInWindow(v ? v : m_view, std::move(items)));
   }
+  // The client point of the window where a diagram point is shown.
+  POINT At(const SSymPoint& p) { return ClientOf(m_view, p); }
+  std::vector<SSymBase*> Top() { return LiveSymbols(m_diagram, true); }
   std::vector<ISSymbol*> Symbols() {
     std::vector<ISSymbol*> out;
     for (SSymBase* s : LiveSymbols(m_diagram, true)) out.push_back(s->Sym());
     return out;
   }
+  // The top-level symbol that was not there before.
   ISSymbol* NewSymbol(const std::vector<ISSymbol*>& before) {
     for (ISSymbol* s : Symbols())
       if (std::find(before.begin(), before.end(), s) == before.end()) return s;
     ADD_FAILURE() << "nothing was drawn";
     return nullptr;
   }
-  // A shape drawn with its tool from one client point to another.
-  ISSymbol* Draw(UINT tool, POINT from, POINT to) {
+  // A shape drawn with its tool, dragged from one diagram point to another.
+  SSymBase* Draw(UINT tool, const SSymPoint& from, const SSymPoint& to) {
+    return SSymBase::FromInterface(DrawClient(tool, At(from), At(to), false));
+  }
+  // The same from one client point to another; the shape drawn is selected.
+  ISSymbol* DrawClient(UINT tool, POINT from, POINT to, bool select = true) {
     const std::vector<ISSymbol*> before = Symbols();
     EXPECT_TRUE(Command(tool));
     Play(DragScript(from, to));
-    EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
+    EXPECT_TRUE(Command(V::CmdToolPointer));
     ISSymbol* made = NewSymbol(before);
-    if (made) m_view->SelectSymbol(made, 1);
+    if (made && select) m_view->SelectSymbol(made, 1);
     return made;
   }
-  // The format sheet opened by `command`, a control on a page worked, OK.
+  // A point-list symbol drawn with its tool through client points: pressed
+  // at the first, released at the second, each next one clicked, and ended
+  // by a press of the right button at the last.
+  void DrawPoly(const SClassInfo* tool, const std::vector<POINT>& through) {
+    const std::vector<ISSymbol*> before = Symbols();
+    m_view->SetTool(tool, 0);
+    std::vector<KvInputItem> script = ClickedThrough(through);
+    script.push_back(Mouse(script.back().time + 10, WM_RBUTTONDOWN, through.back()));
+    script.push_back(Mouse(script.back().time + 10, WM_RBUTTONUP, through.back()));
+    Play(script);
+    EXPECT_TRUE(Command(V::CmdToolPointer));
+    if (ISSymbol* made = NewSymbol(before)) m_view->SelectSymbol(made, 1);
+  }
+  // A link drawn with the link tool through diagram points: pressed at the
+  // first, released at the second, each point after that clicked (the last
+  // one on the symbol the link ends on).
+  SSymLinkBase* Link(const std::vector<SSymPoint>& through) {
+    const std::vector<ISSymbol*> before = Symbols();
+    m_view->SetTool(&SSymToolLinkSym::__clsinf, 0);
+    std::vector<POINT> client;
+    for (const SSymPoint& p : through) client.push_back(At(p));
+    Play(ClickedThrough(client));
+    EXPECT_TRUE(Command(V::CmdToolPointer));
+    return dynamic_cast<SSymLinkBase*>(SSymBase::FromInterface(NewSymbol(before)));
+  }
+  // The symbol clicked, then its corner at `corner` dragged by (dx, dy) pixels.
+  void Resize(SSymBase* symbol, const SSymPoint& corner, LONG dx, LONG dy) {
+    Play(Click(At(symbol->GetClipRect(0, 0).GetCenter())));
+    const POINT from = At(corner);
+    Play(DragScript(from, POINT{from.x + dx, from.y + dy}));
+  }
+  // The format sheet opened by `command`, a control on a page worked (page
+  // -1: the page it opens on), OK.
   void Sheet(UINT command, const std::vector<std::pair<int, KvControlAction>>& work) {
     KvDialogAnswer answer;
     answer.ok = true;
@@ -304,12 +411,154 @@ class ReadBackScene : public EditDialogFixture {
       for (DWORD outcome : call.actions) EXPECT_EQ(outcome, 0u);
     KvDialogReset();
   }
-  // A point-list symbol drawn with its tool through client points: pressed
-  // at the first, released at the second, each next one clicked, and ended
-  // by a press of the right button at the last.
-  void DrawPoly(const SClassInfo* tool, const std::vector<POINT>& through) {
-    const std::vector<ISSymbol*> before = Symbols();
-    m_view->SetTool(tool, 0);
+  void Sheet(UINT command, KvControlAction work) { Sheet(command, {{-1, work}}); }
+  void Select(std::initializer_list<ISSymbol*> symbols, SSymViewEdit* v = nullptr) {
+    bool first = true;
+    for (ISSymbol* s : symbols) {
+      (v ? v : m_view)->SelectSymbol(s, first ? 1 : 0);
+      first = false;
+    }
+  }
+  // A text given to a symbol as a host gives it (a line's label by its
+  // attribute), in a step of its own, and the window drawn after it.
+  void GiveText(SSymBase* s, LONG id, const char16_t* text) {
+    {
+      SRepCreateContext step(Session(), 1, 1, 0);
+      EXPECT_EQ(s->SetAttribute(id, SRepVariant::Text(SString(text))), S_OK);
+    }
+    ::UpdateWindow(m_view->GetSafeHwnd());
+  }
+
+  // ---- symbols made as a host makes them
+  // A symbol of `clsid` put in the diagram.
+  template <class T>
+  T* Put(REFCLSID clsid, const SSymRect& r) {
+    T* t = Create<T>(clsid, r);
+    if (t) m_diagram->Add(t->Sym());
+    return t;
+  }
+  // The same, in no owner yet (the caller places it; the scene holds it).
+  template <class T>
+  T* Create(REFCLSID clsid, const SSymRect& r) {
+    T* t = Create<T>(clsid);
+    if (t) t->m_rect = r;
+    return t;
+  }
+  // A symbol of `clsid` as its class makes it.
+  template <class T>
+  T* Create(REFCLSID clsid) {
+    void* p = nullptr;
+    EXPECT_EQ(m_session->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
+    auto* obj = static_cast<ISRepObject*>(p);
+    if (obj) m_made.push_back(SRepObject::FromInterface(obj));
+    T* t = dynamic_cast<T*>(SRepObject::FromInterface(obj));
+    EXPECT_NE(t, nullptr);
+    return t;
+  }
+  // A swimlane pool put in the diagram, a lane put in a pool, and a box put
+  // in the diagram, as a host places them.
+  SSymSwimLane* Pool(const SSymRect& r) {
+    auto* pool = Create<SSymSwimLane>(CLSID_SSymSwimLane);
+    if (!pool) return nullptr;
+    pool->InitialSymRect(r);
+    EXPECT_EQ(m_diagram->Add(pool->Sym()), S_OK);
+    return pool;
+  }
+  SSymSwim* Lane(SSymSwimLane* pool, const SSymRect& r) {
+    if (!pool) return nullptr;
+    auto* lane = Create<SSymSwim>(CLSID_SSymSwim);
+    if (!lane) return nullptr;
+    lane->PutRect(r);
+    EXPECT_EQ(static_cast<ISSymOwner*>(pool)->Add(lane->Sym()), S_OK);
+    return lane;
+  }
+  SSymRectangle* Box(const SSymRect& r) {
+    auto* box = Create<SSymRectangle>(CLSID_SSymRectangle);
+    if (!box) return nullptr;
+    box->InitialSymRect(r);
+    EXPECT_EQ(m_diagram->Add(box->Sym()), S_OK);
+    return box;
+  }
+  // An object the scene writes beside the diagram (one the diagram does
+  // not own), held by the scene to the end (a reference of its own).
+  void Keep(ISRepObject* o) { m_alsoWritten.emplace_back(o); }
+  // What the scene writes: its diagram and the objects kept.
+  std::vector<ISRepObject*> Written() {
+    std::vector<ISRepObject*> out{static_cast<ISRepObjectBase*>(m_diagram)};
+    for (const auto& o : m_alsoWritten) out.push_back(o.Get());
+    return out;
+  }
+
+  // ---- the diagram's kind (chosen first, on the empty diagram)
+  // A diagram of a host's type, with display preferences, in place of the
+  // plain one.
+  TReadPrefDiagram* UsePreferences() {
+    auto* d = MakeDiagram<TReadPrefDiagram>();
+    m_view->SetDiagram(d->Diagram());
+    m_diagram = d;
+    return d;
+  }
+  // The same, named (members entering a pool are arranged in a named
+  // diagram), its lanes side by side or stacked as its preferences keep.
+  TReadPrefDiagram* UseSwimlanes(int vertical) {
+    TReadPrefDiagram* d = UsePreferences();
+    d->SetName(SString(u"Model"));
+    SSymDispPref* prefs = d->GetDispPrefPtr();
+    EXPECT_NE(prefs, nullptr);
+    if (!prefs) return d;
+    prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"SwimlaneVert"), vertical ? 1 : 0, SSymDispPref::LocDiagram);
+    EXPECT_EQ(prefs->Save(), S_OK);
+    return d;
+  }
+
+  // The diagram's whole state (support/whole_dump.h).
+  std::string Dump() {
+    TObjectNames names;
+    return WholeDump(m_diagram, names);
+  }
+
+  // Lets go of what holds the symbols of the diagrams to each other: each
+  // link and its ends, each lane or pool and its separator.
+  static void LetGoOfSymbols(const std::vector<SRepObject*>& diagrams) {
+    std::vector<SRepObject*> all;
+    for (SRepObject* d : diagrams) {
+      std::vector<SRepObject*> todo{d};
+      for (std::size_t i = 0; i < todo.size(); ++i) {
+        all.push_back(todo[i]);
+        if (SRepCollection* c = todo[i]->FindCollection(SymAttr::Symbols))
+          for (SRepObject* m : c->Items()) todo.push_back(m);
+      }
+    }
+    if (all.empty()) return;
+    SCurrentContextChange outside(all.front()->GetSessionImpl(), nullptr);
+    for (SRepObject* o : all) {
+      if (auto* l = dynamic_cast<SSymLinkBase*>(o)) {
+        l->DetachEnd(0);
+        l->DetachEnd(1);
+      }
+      ISSymbol* line = nullptr;
+      if (auto* lane = dynamic_cast<SSymSwim*>(o)) line = lane->GetColnSym();
+      if (auto* pool = dynamic_cast<SSymSwimLane*>(o)) line = pool->GetLineSym();
+      if (SSymSwimColn* c = SSymSwimColn::FromInterface(line)) c->ReleaseAll();
+    }
+    for (SRepObject* o : all)
+      if (auto* s = dynamic_cast<SSymBase*>(o)) s->m_links.Destroy();
+  }
+
+ private:
+  // A diagram of the scene's session, held by the scene.
+  template <class D>
+  D* MakeDiagram() {
+    auto* d = new D(static_cast<ISRepSession*>(m_session));
+    d->AddRef();
+    d->SetSession(m_session);
+    m_made.push_back(d);
+    m_diagrams.push_back(d);
+    return d;
+  }
+  // Pressed at the first client point, released at the second, each next
+  // one clicked.
+  static std::vector<KvInputItem> ClickedThrough(const std::vector<POINT>& through) {
     std::vector<KvInputItem> script{Mouse(0, WM_LBUTTONDOWN, through[0])};
     DWORD t = 0;
     for (std::size_t i = 1; i < through.size(); ++i) {
@@ -318,73 +567,208 @@ class ReadBackScene : public EditDialogFixture {
       script.push_back(Mouse(t += 10, WM_LBUTTONUP, through[i]));
       t += 400;  // (no double click)
     }
-    script.push_back(Mouse(t += 10, WM_RBUTTONDOWN, through.back()));
-    script.push_back(Mouse(t += 10, WM_RBUTTONUP, through.back()));
-    Play(script);
-    EXPECT_TRUE(Command(SSymViewEdit::CmdToolPointer));
-    if (ISSymbol* made = NewSymbol(before)) m_view->SelectSymbol(made, 1);
-  }
-  void Select(std::initializer_list<ISSymbol*> symbols, SSymViewEdit* v = nullptr) {
-    bool first = true;
-    for (ISSymbol* s : symbols) {
-      (v ? v : m_view)->SelectSymbol(s, first ? 1 : 0);
-      first = false;
-    }
-  }
-  // A symbol of `clsid` made as the host makes one, put in the diagram.
-  template <class T>
-  T* Put(REFCLSID clsid, const SSymRect& r) {
-    T* t = Create<T>(clsid, r);
-    if (t) m_diagram->Add(t->Sym());
-    return t;
-  }
-  // The same, in no owner yet (the caller places it; the session holds it).
-  template <class T>
-  T* Create(REFCLSID clsid, const SSymRect& r) {
-    void* p = nullptr;
-    EXPECT_EQ(Session()->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
-    auto* obj = static_cast<ISRepObject*>(p);
-    T* t = dynamic_cast<T*>(SRepObject::FromInterface(obj));
-    EXPECT_NE(t, nullptr);
-    if (!t) return nullptr;
-    t->m_rect = r;
-    m_made.push_back(SRepObject::FromInterface(obj));
-    return t;
+    return script;
   }
 
-  ISRepSession* Session() { return SymFixture::Session(); }
-  SSymViewEdit* View() { return m_view; }
+  HWND m_frame;
+  SRepSession* m_session;
+  SSymDiagramImpl* m_diagram = nullptr;
+  SSymViewEdit* m_view = nullptr;
+  std::vector<SRepObject*> m_made, m_diagrams;
+  std::vector<SComWrap<ISRepObject, &IID_ISRepObject>> m_alsoWritten;
+};
+
+// A test of read-backs: the frame, the host's classes registered, dialogs
+// answered by script, and a scene (m_window) to build in.
+class ReadBackFixture : public ToolsFixture {
+ protected:
   void SetUp() override {
-    EditDialogFixture::SetUp();
+    ToolsFixture::SetUp();
+    KvDialogReset();
     PrefDiagramRegistry();
     HostRegistry<TTreeBox, kTreeBoxClass>();
     HostRegistry<TCompBox, kCompBoxClass>();
     HostRegistry<TCompartmentBox, kCompartmentBoxClass>();
     DefineGridCollections();
     KvOleRegisterServer(kvtest::kServed, u"Served drawing", &kvtest::CreateServed);
+    m_window = std::make_unique<ReadBackScene>(m_frame);
   }
   void TearDown() override {
-    LetGoOfHostSymbols();
-    for (auto& o : m_alsoWritten) {
-      o->Delete();
-      o.Reset();
-    }
-    EditDialogFixture::TearDown();
+    m_window.reset();
+    KvDialogReset();
     KvOleRegisterServer(kvtest::kServed, nullptr, nullptr);
+    ToolsFixture::TearDown();
   }
-
-  SRepObject* Diagram() { return m_diagram; }
-  // The scene's diagram becomes one of a host's type with display
-  // preferences (called first, on the empty diagram).
-  TReadPrefDiagram* UsePreferences() {
-    auto* d = SymFixture::Make<TReadPrefDiagram>();
-    m_view->SetDiagram(d->Diagram());
-    m_diagram = d;
-    return d;
+  // A new scene in place of the one before (which closes first).
+  ReadBackScene& NewScene() {
+    m_window.reset();
+    m_window = std::make_unique<ReadBackScene>(m_frame);
+    return *m_window;
   }
-  // An object the scene writes beside the diagram (one the diagram does
-  // not own), held by the fixture to the end (a reference of its own).
-  void Keep(ISRepObject* o) { m_alsoWritten.emplace_back(o); }
-
-  std::vector<SComWrap<ISRepObject, &IID_ISRepObject>> m_alsoWritten;
+  std::unique_ptr<ReadBackScene> m_window;
 };
+
+// ---- read back and compared ----------------------------------------------------------------------
+namespace kvtest {
+
+// How a diagram comes back: read whole, as a file that holds it is opened
+// again; or its top-level symbols read and placed, in their order, in a new
+// diagram of the same kind (its class, name and preferences), as a file of
+// symbols opened into a diagram.
+enum ReadBackWay : unsigned { kReadWhole = 1, kReadPlaced = 2 };
+
+// The scene's diagram read back (one way) into a session of its own, and
+// opened in an editing window there below the scene's. The window, the
+// diagram and the session go with the record.
+class ReadBackCopy {
+ public:
+  ReadBackCopy(ReadBackScene& scene, ReadBackWay way) {
+    SRepObject* written = scene.Diagram();
+    std::vector<ISRepObject*> objects;
+    if (way == kReadWhole) {
+      objects = scene.Written();
+    } else {
+      for (SSymBase* s : LiveSymbols(written, true)) objects.push_back(s->Obj());
+    }
+    asWritten = ReadsBackAsWritten(objects, file);
+    if (FAILED(file.loaded)) return;
+    if (way == kReadWhole) {
+      diagram = dynamic_cast<SSymDiagramImpl*>(SRepObject::FromInterface(file.objects.at(0)));
+      if (diagram) diagram->AddRef();
+    } else {
+      CLSID clsid{};
+      written->GetCLSID(&clsid);
+      void* p = nullptr;
+      EXPECT_EQ(file.session->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
+      diagram = dynamic_cast<SSymDiagramImpl*>(SRepObject::FromInterface(static_cast<ISRepObject*>(p)));
+      if (!diagram) return;
+      // As from a file that holds the diagram: its values, then its
+      // symbols joining it as read.
+      const SRepReadScope reading;
+      for (LONG id : {SymAttr::Name, SymAttr::DispPrefSave}) {
+        SRepVariant v;
+        if (written->GetAttribute(id, &v) == S_OK) {
+          EXPECT_EQ(diagram->SetAttribute(id, v), S_OK);
+        }
+      }
+      for (ISRepObject* o : file.objects) {
+        SComOut<ISRepObject> parent;
+        if (o->GetParent(&parent) == S_OK && parent) continue;
+        EXPECT_EQ(diagram->Add(SComWrap<ISSymbol>(o).Get()), S_OK);
+      }
+    }
+  }
+  ~ReadBackCopy() {
+    if (window && ::IsWindow(window->GetSafeHwnd())) window->DestroyWindow();
+    if (!diagram) return;
+    ReadBackScene::LetGoOfSymbols({diagram});
+    diagram->Release();
+  }
+  ReadBackCopy(const ReadBackCopy&) = delete;
+  ReadBackCopy& operator=(const ReadBackCopy&) = delete;
+
+  // The diagram opened in a window below the scene's, drawn.
+  void Open(ReadBackScene& scene) {
+    window = new SSymViewEdit();
+    EXPECT_TRUE(window->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE,
+                                 RECT{0, ReadBackScene::kHeight, ReadBackScene::kWidth, 2 * ReadBackScene::kHeight},
+                                 SWnd::FromHandle(scene.Frame()), 8));
+    window->SetDiagram(diagram->Diagram());
+    window->OnActivate(1);
+    ::UpdateWindow(window->GetSafeHwnd());
+    window->OnActivate(0);
+  }
+  std::string Dump() {
+    TObjectNames names;
+    return WholeDump(diagram, names);
+  }
+
+  Reloaded file;
+  SSymDiagramImpl* diagram = nullptr;
+  SSymViewEdit* window = nullptr;
+  testing::AssertionResult asWritten = testing::AssertionSuccess();
+};
+
+// An edit given alike to the diagram written and to the one read, at the
+// window that shows each: (the scene, that window, that diagram).
+struct ReadBackEdit {
+  std::string name;
+  std::function<void(ReadBackScene&, SSymViewEdit*, SRepObject*)> give;
+};
+
+// The symbol of `diagram` at `index` in LiveSymbols order (owners before
+// their members), or null.
+inline SSymBase* SymbolAt(SRepObject* diagram, std::size_t index) {
+  const std::vector<SSymBase*> all = LiveSymbols(diagram, false);
+  return index < all.size() ? all[index] : nullptr;
+}
+
+// The edit that moves `moved` (a symbol of the scene's diagram), and the
+// symbol read for it, 1200 units right and 900 down, in a step.
+inline ReadBackEdit Moving(ReadBackScene& scene, SSymBase* moved) {
+  const std::vector<SSymBase*> all = LiveSymbols(scene.Diagram(), false);
+  const std::size_t at = static_cast<std::size_t>(std::find(all.begin(), all.end(), moved) - all.begin());
+  EXPECT_LT(at, all.size()) << "the symbol moved is not in the diagram";
+  return {"moved", [at](ReadBackScene&, SSymViewEdit*, SRepObject* d) {
+            SSymBase* s = SymbolAt(d, at);
+            ASSERT_NE(s, nullptr);
+            SRepCreateContext step(static_cast<ISRepSession*>(s->GetSessionImpl()), 1, 1, 0);
+            EXPECT_EQ(s->Sym()->MoveBy(SSymSize(1200, -900), 1), S_OK);
+          }};
+}
+
+// The scene's diagram read back each way asked: the stream read writes
+// again as it was written and nothing was reported; the diagram read (its
+// links in their order, its lines' labels and its pools' separators among
+// it) is the one written, read and then shown in a window. Then the edits,
+// one after the other, given to both (the written first, at the scene's
+// window; the read at its own), then each undone and redone on both: both
+// answer alike after each. With more than one way, the written diagram is
+// taken back to its state before the edits for the next.
+inline void ExpectReadBackAsWritten(ReadBackScene& scene, const std::vector<ReadBackEdit>& edits,
+                                    unsigned ways = kReadWhole) {
+  SRepSession* const session = scene.SessionImpl();
+  for (ReadBackWay way : {kReadWhole, kReadPlaced}) {
+    if (!(ways & way)) continue;
+    SCOPED_TRACE(way == kReadWhole ? "read whole" : "read and placed");
+    scene.View()->GetSelection()->Clear(1);
+    const std::string written = scene.Dump();
+    ReadBackCopy back(scene, way);
+    EXPECT_TRUE(back.asWritten);
+    EXPECT_TRUE(back.file.silent) << "a fault was reported while reading";
+    ASSERT_NE(back.diagram, nullptr);
+    if (std::getenv("KV_READBACK_SHOW")) std::cout << WrittenText(back.file.objects) << written;
+    EXPECT_EQ(DumpDifference(written, back.Dump()), "") << "read";
+    back.Open(scene);
+    EXPECT_EQ(DumpDifference(scene.Dump(), back.Dump()), "") << "shown";
+
+    SSymViewEdit* const views[] = {scene.View(), back.window};
+    SRepObject* const diagrams[] = {scene.Diagram(), back.diagram};
+    SRepSession* const sessions[] = {session, back.file.session};
+    const int before[] = {sessions[0]->GetUndoCount(), sessions[1]->GetUndoCount()};
+    const auto both = [&](const std::string& what, const std::function<void(int)>& act) {
+      for (int i = 0; i < 2; ++i) {
+        views[1 - i]->OnActivate(0);
+        views[i]->OnActivate(1);
+        views[i]->SetFocus();
+        act(i);
+      }
+      if (std::getenv("KV_READBACK_SHOW")) std::cout << "-- " << what << "\n" << scene.Dump();
+      EXPECT_EQ(DumpDifference(scene.Dump(), back.Dump()), "") << what;
+    };
+    for (const ReadBackEdit& edit : edits) both(edit.name, [&](int i) { edit.give(scene, views[i], diagrams[i]); });
+    if (edits.empty()) continue;
+    EXPECT_NE(scene.Dump(), written) << "the edits changed nothing";
+    const int steps = sessions[0]->GetUndoCount() - before[0];
+    ASSERT_EQ(sessions[1]->GetUndoCount() - before[1], steps) << "the edits made other numbers of steps";
+    for (int n = 0; n < steps; ++n)
+      both("undone", [&](int i) { EXPECT_EQ(sessions[i]->Undo(), S_OK); });
+    for (int n = 0; n < steps; ++n)
+      both("redone", [&](int i) { EXPECT_EQ(sessions[i]->Redo(), S_OK); });
+    for (int n = 0; n < steps; ++n) EXPECT_EQ(session->Undo(), S_OK);
+    views[0]->OnActivate(1);
+    views[0]->SetFocus();
+  }
+}
+
+}  // namespace kvtest

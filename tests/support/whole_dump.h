@@ -4,9 +4,10 @@
 // file must give back beyond it: the symbol's links in the order they were
 // attached, the rectangle it answers where that is not its stored one, a
 // line's labels (text, rectangle, offset from their anchor and width), a
-// pool's orientation and separator, and a lane's separator. The separators
-// are made, not stored, so they show whether a pool read back stands as
-// the one written.
+// pool's orientation, heading band and separator, a lane group's heading
+// band, and a lane's separator (its points and rectangle). The separators
+// and bands are made, not stored, so they show whether a pool read back
+// stands as the one written.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "support/canonical_dump.h"
+#include "sym/composite/symswimgroup.h"
+#include "sym/composite/symswimpool.h"
 #include "sym/links/symlinetext.h"
 #include "sym/links/sympolybase.h"
 #include "sym/subobjects/symsubtext.h"
@@ -36,6 +39,8 @@ inline void Points(std::ostream& out, ISSymbol* line) {
   SSymListPt pts;
   poly->GetListPt(pts);
   for (int i = 0; i < pts.GetCount(); ++i) out << " " << pts[i].x << "," << pts[i].y;
+  out << " ";
+  canonical_dump_detail::Rect(out, line->GetClipRect(0, 0));
 }
 
 inline void More(std::ostream& out, SSymBase* s, TObjectNames& names) {
@@ -66,10 +71,13 @@ inline void More(std::ostream& out, SSymBase* s, TObjectNames& names) {
         out << " offset " << r.offset.x << "," << r.offset.y << " width " << r.width;
       }
   if (SComWrap<ISSymSwimPool> pool(s->Sym()); !pool.IsNull()) {
-    out << " vertical " << pool->IsVertical() << " separator";
+    out << " vertical " << pool->IsVertical();
+    if (SSymSwimLane* p = SSymSwimLane::FromInterface(s->Sym())) out << " heading " << p->m_nHeadSize;
+    out << " separator";
     if (ISSymbol* line = pool->GetLineSym()) Points(out, line);
     else out << " none";
   }
+  if (SSymSwimGroup* group = SSymSwimGroup::FromInterface(s->Sym())) out << " heading " << group->m_nHeadSize;
   if (SComWrap<ISSwimlane> lane(s->Sym()); !lane.IsNull()) {
     out << " separator";
     if (ISSymbol* line = lane->GetColnSym()) Points(out, line);
@@ -119,7 +127,7 @@ inline std::map<std::string, std::string> Fields(const std::string& line) {
       {" points", "points"},      {" end0 ", "source end"},   {" end1 ", "destination end"},
       {" links", "links"},        {" answers ", "rectangle it answers"},
       {" label0 ", "centre label"}, {" label1 ", "source label"}, {" label2 ", "destination label"},
-      {" vertical ", "orientation"}, {" separator", "separator"}};
+      {" vertical ", "orientation"}, {" heading ", "heading"}, {" separator", "separator"}};
   // Where each field starts. The symbol's own text, quoted, comes before
   // its owner and may hold a field's name: nothing inside it starts one.
   std::vector<std::pair<std::size_t, std::string>> starts;

@@ -1,20 +1,21 @@
 // Every persistent family written with the repository's stream manager and
 // read back into a session of its own, as a saved diagram is opened again:
-// one row a family, each a small scene edited as a user edits it. What is
-// read writes the same stream again (every stored value came back as it
-// stands, nothing made that the file did not hold), its canonical dump is
-// the written diagram's, and one edit after the read gives the same dump on
-// both: the diagram read answers an edit as the diagram written did.
+// one row a family, each a small scene edited as a user edits it (or made
+// as a host makes it). What is read writes the same stream again (every
+// stored value came back as it stands, nothing made that the file did not
+// hold), its whole state (support/whole_dump.h: the links of each symbol in
+// their order, the lines' labels and the pools' separators among it) is the
+// written diagram's, read and then shown in a window, and one edit after the
+// read, its undo and its redo leave both alike: the diagram read answers an
+// edit as the diagram written did.
 // A row is a name, the scene (ReadBackScene, support/readback_scene.h) and,
 // where a drag of the first symbol does not suit the family, its own edit.
 // KV_READBACK_SHOW=1 prints each stream written and the dumps before and
-// after the edit.
+// after each edit.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,12 @@ namespace {
 using D = SSymSelectionDispatch;
 using V = SSymViewEdit;
 
-constexpr UINT kRectangleTool = V::CmdToolFirst + 6;
-constexpr UINT kEllipseTool = V::CmdToolFirst + 7;
-constexpr UINT kLineTool = V::CmdToolFirst + 8;
-constexpr UINT kArcTool = V::CmdToolFirst + 9;
-constexpr UINT kRoundRectTool = V::CmdToolFirst + 12;
-constexpr UINT kTextTool = V::CmdToolFirst + 13;
+constexpr UINT kRectangleTool = ReadBackScene::kRectangleTool;
+constexpr UINT kEllipseTool = ReadBackScene::kEllipseTool;
+constexpr UINT kLineTool = ReadBackScene::kLineTool;
+constexpr UINT kArcTool = ReadBackScene::kArcTool;
+constexpr UINT kRoundRectTool = ReadBackScene::kRoundRectTool;
+constexpr UINT kTextTool = ReadBackScene::kTextTool;
 
 // One family: the scene it builds in the fixture's window (the diagram
 // starts empty), and the edit given to both the written diagram and the one
@@ -66,12 +67,7 @@ std::string RowName(const testing::TestParamInfo<Family>& info) {
   return name;
 }
 
-class ReadBack : public ReadBackScene, public testing::WithParamInterface<Family> {};
-
-std::string Dump(SRepObject* diagram) {
-  TObjectNames names;
-  return CanonicalDump(diagram, names);
-}
+class ReadBack : public ReadBackFixture, public testing::WithParamInterface<Family> {};
 
 // The first live top-level symbol of a diagram.
 SSymBase* FirstSymbol(SRepObject* diagram) {
@@ -93,43 +89,9 @@ void DragFirst(ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
 
 TEST_P(ReadBack, TheDiagramReadIsTheDiagramWritten) {
   const Family& family = GetParam();
-  family.build(*this);
+  family.build(*m_window);
   ASSERT_FALSE(HasFatalFailure());
-  m_view->GetSelection()->Clear(1);
-  const std::string written = Dump(m_diagram);
-  std::vector<ISRepObject*> objects{m_diagram->RepObject()};
-  for (const auto& o : m_alsoWritten) objects.push_back(o.Get());
-  kvtest::Reloaded reloaded;
-  EXPECT_TRUE(kvtest::ReadsBackAsWritten(objects, reloaded));
-  if (std::getenv("KV_READBACK_SHOW")) std::cout << kvtest::WrittenText(objects);
-  ASSERT_EQ(reloaded.loaded, S_OK);
-  EXPECT_TRUE(reloaded.silent);
-  auto* read = dynamic_cast<SSymDiagram*>(SRepObject::FromInterface(reloaded.objects.at(0)));
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(DumpDifference(written, Dump(read)), "");
-
-  // The same edit on both, each in a window of its own.
-  // (Below the first, so that each takes the input played at it.)
-  auto* other = new SSymViewEdit();
-  ASSERT_TRUE(other->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 300, 400, 600},
-                              SWnd::FromHandle(m_frame), 8));
-  other->SetDiagram(read->Diagram());
-  other->OnActivate(1);
-  ::UpdateWindow(other->GetSafeHwnd());
-  const auto edit = family.edit ? family.edit : DragFirst;
-  other->OnActivate(0);
-  m_view->OnActivate(1);
-  m_view->SetFocus();
-  edit(*this, m_view, m_diagram);
-  EXPECT_NE(Dump(m_diagram), written) << "the edit changed nothing";
-  if (std::getenv("KV_READBACK_SHOW")) std::cout << written << "--\n" << Dump(m_diagram);
-  m_view->OnActivate(0);
-  other->OnActivate(1);
-  other->SetFocus();
-  edit(*this, other, read);
-  EXPECT_EQ(DumpDifference(Dump(m_diagram), Dump(read)), "");
-  other->DestroyWindow();
-  LetGoOfHostSymbols();
+  kvtest::ExpectReadBackAsWritten(*m_window, {{"edited", family.edit ? family.edit : DragFirst}});
 }
 
 // A picture record of the process's picture manager (pictures are kept by
@@ -145,7 +107,7 @@ const SString kRichText(
 const Family kFamilies[] = {
     {"rectangle moved resized and filled",
      [](ReadBackScene& f) {
-       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       ISSymbol* s = f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        f.Select({s});
        f.Play(DragScript({90, 70}, {120, 90}));
        f.Sheet(D::CmdLayoutFormat, {{0, KvType(SSymDlgSize::WidthId, u"1.7")}});
@@ -155,25 +117,25 @@ const Family kFamilies[] = {
      nullptr},
     {"round rectangle with a wide dashed line",
      [](ReadBackScene& f) {
-       f.Draw(kRoundRectTool, {40, 40}, {140, 100});
+       f.DrawClient(kRoundRectTool, {40, 40}, {140, 100});
        f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::WidthId, 4)}, {-1, KvPick(SSymDlgLine::StyleId, 3)}});
      },
      nullptr},
     {"ellipse with a shadow",
      [](ReadBackScene& f) {
-       f.Draw(kEllipseTool, {40, 40}, {140, 100});
+       f.DrawClient(kEllipseTool, {40, 40}, {140, 100});
        EXPECT_TRUE(f.Command(D::CmdShadow));
      },
      nullptr},
     {"arc with a dotted line",
      [](ReadBackScene& f) {
-       f.Draw(kArcTool, {40, 40}, {140, 100});
+       f.DrawClient(kArcTool, {40, 40}, {140, 100});
        f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::StyleId, 2)}});
      },
      nullptr},
     {"box with a three-dimensional shadow",
      [](ReadBackScene& f) {
-       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        f.Sheet(D::CmdLayoutFormat, {{3, KvClick(SSymDlgShadow::ThreeDId)}});
      },
      nullptr},
@@ -194,7 +156,7 @@ const Family kFamilies[] = {
      nullptr},
     {"text fitted to its text",
      [](ReadBackScene& f) {
-       f.Draw(kTextTool, {40, 40}, {240, 100});
+       f.DrawClient(kTextTool, {40, 40}, {240, 100});
        f.Sheet(D::CmdFormatFont, {{-1, KvType(SSymFontPropertyPage::SizeId, u"20")}});
        EXPECT_TRUE(f.Command(D::CmdAdjustText));
      },
@@ -209,7 +171,7 @@ const Family kFamilies[] = {
      nullptr},
     {"box that fits itself to its text",
      [](ReadBackScene& f) {
-       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       ISSymbol* s = f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        f.Sheet(D::CmdLayoutFormat, {{0, KvClick(SSymDlgSize::AutoAdjustId)}});
        auto* box = dynamic_cast<SSymSolidText*>(SSymBase::FromInterface(s));
        ASSERT_NE(box, nullptr);
@@ -218,21 +180,21 @@ const Family kFamilies[] = {
      nullptr},
     {"hidden box",
      [](ReadBackScene& f) {
-       f.Draw(kRectangleTool, {40, 40}, {140, 100});
-       f.Draw(kEllipseTool, {160, 40}, {260, 100});
+       f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
+       f.DrawClient(kEllipseTool, {160, 40}, {260, 100});
        EXPECT_TRUE(f.Command(D::CmdHide));
      },
      nullptr},
     {"protected box",
      [](ReadBackScene& f) {
-       f.Draw(kRectangleTool, {40, 40}, {140, 100});
-       f.Draw(kEllipseTool, {160, 40}, {260, 100});
+       f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
+       f.DrawClient(kEllipseTool, {160, 40}, {260, 100});
        EXPECT_TRUE(f.Command(D::CmdProtect));
      },
      nullptr},
     {"box with a shadow and a gradient fill",
      [](ReadBackScene& f) {
-       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       ISSymbol* s = f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        EXPECT_TRUE(f.Command(D::CmdShadow));
        auto* box = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(s));
        ASSERT_NE(box, nullptr);
@@ -314,7 +276,7 @@ const Family kFamilies[] = {
      }},
     {"line",
      [](ReadBackScene& f) {
-       f.Draw(kLineTool, {40, 40}, {200, 120});
+       f.DrawClient(kLineTool, {40, 40}, {200, 120});
        f.Sheet(D::CmdFormatLine, {{-1, KvPick(SSymDlgLine::CentreArrowId, 2)}});
      },
      [](ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
@@ -324,12 +286,12 @@ const Family kFamilies[] = {
      }},
     {"group of groups",
      [](ReadBackScene& f) {
-       ISSymbol* a = f.Draw(kRectangleTool, {40, 40}, {140, 100});
-       ISSymbol* b = f.Draw(kTextTool, {160, 60}, {220, 120});
+       ISSymbol* a = f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
+       ISSymbol* b = f.DrawClient(kTextTool, {160, 60}, {220, 120});
        f.Select({a, b});
        EXPECT_TRUE(f.Command(D::CmdGroup));
        ISSymbol* inner = f.View()->GetSelection()->GetAt(0);
-       ISSymbol* c = f.Draw(kEllipseTool, {60, 160}, {160, 220});
+       ISSymbol* c = f.DrawClient(kEllipseTool, {60, 160}, {160, 220});
        f.Select({inner, c});
        EXPECT_TRUE(f.Command(D::CmdGroup));
        // Stretched by its lower right handle.
@@ -357,7 +319,7 @@ const Family kFamilies[] = {
      nullptr},
     {"diagram page set-up preferences and attributes",
      [](ReadBackScene& f) {
-       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        SRepObject* d = f.Diagram();
        SRepCreateContext step(f.Session());
        const auto text = [d](LONG id, const char16_t* t) { EXPECT_EQ(d->SetAttribute(id, SRepVariant::Text(SString(t))), S_OK); };
@@ -382,7 +344,7 @@ const Family kFamilies[] = {
      nullptr},
     {"demonstration symbols",
      [](ReadBackScene& f) {
-       f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        auto* rect = new SSymDemoRect(SSymRect(0, 20000, 10000, 0), f.Session());
        rect->SetSession(f.Session());
        rect->SetNbText(3);
@@ -448,8 +410,8 @@ const Family kFamilies[] = {
        prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"Snap Grid"), 1, SSymDispPref::LocDiagram);
        prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"Grid size"), 300, SSymDispPref::LocDiagram);
        ASSERT_EQ(prefs->Save(), S_OK);
-       ISSymbol* a = f.Draw(kRectangleTool, {43, 41}, {141, 103});
-       f.Draw(kEllipseTool, {163, 47}, {251, 109});
+       ISSymbol* a = f.DrawClient(kRectangleTool, {43, 41}, {141, 103});
+       f.DrawClient(kEllipseTool, {163, 47}, {251, 109});
        f.Select({a});
        f.Play(KeyScript(VK_RIGHT, 3));
        f.Play(KeyScript(VK_DOWN, 2));
@@ -475,7 +437,7 @@ const Family kFamilies[] = {
     {"box showing a predefined shape",
      [](ReadBackScene& f) {
        SSymPictureManager::GetSymbolTypeShapeMap();
-       ISSymbol* a = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       ISSymbol* a = f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        SRepCreateContext step(f.Session());
        auto* shaped = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(a));
        ASSERT_NE(shaped, nullptr);
@@ -484,8 +446,8 @@ const Family kFamilies[] = {
      nullptr},
     {"font styles given by a host",
      [](ReadBackScene& f) {
-       ISSymbol* text = f.Draw(kTextTool, {40, 40}, {140, 100});
-       ISSymbol* line = f.Draw(kLineTool, {40, 160}, {200, 160});
+       ISSymbol* text = f.DrawClient(kTextTool, {40, 40}, {140, 100});
+       ISSymbol* line = f.DrawClient(kLineTool, {40, 160}, {200, 160});
        SRepCreateContext step(f.Session());
        SComWrap<ISSymFont> a(text), b(line);
        ASSERT_FALSE(a.IsNull() || b.IsNull());
@@ -497,7 +459,7 @@ const Family kFamilies[] = {
      nullptr},
     {"box with a picture fill",
      [](ReadBackScene& f) {
-       ISSymbol* s = f.Draw(kRectangleTool, {40, 40}, {140, 100});
+       ISSymbol* s = f.DrawClient(kRectangleTool, {40, 40}, {140, 100});
        auto* box = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(s));
        ASSERT_NE(box, nullptr);
        SRepCreateContext step(f.Session());
@@ -507,7 +469,7 @@ const Family kFamilies[] = {
      nullptr},
     {"box showing a picture",
      [](ReadBackScene& f) {
-       ISSymbol* b = f.Draw(kEllipseTool, {160, 40}, {260, 100});
+       ISSymbol* b = f.DrawClient(kEllipseTool, {160, 40}, {260, 100});
        SRepCreateContext step(f.Session());
        auto* pictured = dynamic_cast<SSymSolid*>(SSymBase::FromInterface(b));
        ASSERT_NE(pictured, nullptr);
