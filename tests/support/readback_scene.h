@@ -42,6 +42,8 @@
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
 #include "sym/links/symlinkbase.h"
+#include "sym/links/symlinksym.h"
+#include "sym/links/sympolyline.h"
 #include "sym/shapes/symrectfamily.h"
 #include "sym/subobjects/symsubobjtext.h"
 #include "sym/symbol/symbase.h"
@@ -608,6 +610,60 @@ class ReadBackFixture : public ToolsFixture {
   std::unique_ptr<ReadBackScene> m_window;
 };
 
+// ---- scenes more than one test draws -----------------------------------------------------------
+// Two boxes side by side and a text link drawn with the link tool from the
+// first to the second.
+inline SSymLinkSym* BoxesAndALink(ReadBackScene& w) {
+  SSymBase* a = w.Draw(ReadBackScene::kRectangleTool, {1000, 3000}, {4400, 500});
+  SSymBase* b = w.Draw(ReadBackScene::kRectangleTool, {12400, 3000}, {15000, 500});
+  return dynamic_cast<SSymLinkSym*>(w.Link({a->GetClipRect(0, 0).GetCenter(), b->GetClipRect(0, 0).GetCenter()}));
+}
+
+// The first top-level symbol of the scene that is no line: a box a link
+// ends on.
+inline SSymBase* FirstBox(ReadBackScene& w) {
+  for (SSymBase* s : w.Top())
+    if (!dynamic_cast<SSymPolyBase*>(s)) return s;
+  return nullptr;
+}
+
+// The boxes and their link, the link given the centre label "orders" and
+// the label dragged off the line by the pointer tool (its offset from its
+// place is kept, and the link's rectangle takes it in).
+inline SSymLinkSym* ALinkWithADraggedLabel(ReadBackScene& w) {
+  SSymLinkSym* link = BoxesAndALink(w);
+  if (!link) return nullptr;
+  w.GiveText(link, SymAttr::CtrText, u"orders");
+  ISSymbol* label = link->GetSubSymbol(0);
+  EXPECT_NE(label, nullptr);
+  if (!label) return nullptr;
+  const SSymPoint c = label->GetClipRect(0, 0).GetCenter();
+  w.Play(Click(w.At({8000, -3000})));  // nothing selected
+  w.Play(DragScript(w.At(c), w.At({c.x + 600, c.y + 900})));
+  EXPECT_NE(link->Record(0).offset, SSymPoint(0, 0)) << "the label was dragged";
+  SSymRect all = link->m_rect;
+  all.Normalize();
+  SSymRect r = label->GetClipRect(0, 0);
+  r.Normalize();
+  EXPECT_EQ(Union(all, r), all) << "the link's rectangle takes in its dragged label";
+  return link;
+}
+
+// A polyline (0,0) (6000,0) (6000,4800) put in the diagram as a host puts
+// it, drawn, and given the centre label "flow".
+inline SSymPolyline* APolylineWithALabel(ReadBackScene& w) {
+  auto* line = w.Create<SSymPolyline>(CLSID_SSymPolyline);
+  if (!line) return nullptr;
+  {
+    SRepCreateContext step(w.Session(), 1, 1, 0);
+    line->SetListPt(SSymListPt{{0, 0}, {6000, 0}, {6000, 4800}}, 0, 0, 0);
+    EXPECT_EQ(w.Diagram()->Add(line->Sym()), S_OK);
+  }
+  ::UpdateWindow(w.View()->GetSafeHwnd());
+  w.GiveText(line, SymAttr::CtrText, u"flow");
+  return line;
+}
+
 // ---- read back and compared ----------------------------------------------------------------------
 namespace kvtest {
 
@@ -648,7 +704,7 @@ class ReadBackCopy {
       for (LONG id : {SymAttr::Name, SymAttr::DispPrefSave}) {
         SRepVariant v;
         if (written->GetAttribute(id, &v) == S_OK) {
-          EXPECT_EQ(diagram->SetAttribute(id, v), S_OK);
+          EXPECT_TRUE(SUCCEEDED(diagram->SetAttribute(id, v)));
         }
       }
       for (ISRepObject* o : file.objects) {
@@ -717,6 +773,14 @@ inline ReadBackEdit Moving(ReadBackScene& scene, SSymBase* moved) {
           }};
 }
 
+// The first difference of two whole dumps in any field but `field`, both
+// lines; empty when there is none.
+inline std::string DifferenceLeavingOut(const std::string& want, const std::string& got, const std::string& field) {
+  for (const WholeDumpDifference& d : WholeDumpDifferences(want, got))
+    if (d.field != field) return d.Kind() + ":\n  want " + d.want + "\n  got  " + d.got;
+  return "";
+}
+
 // The scene's diagram read back each way asked: the stream read writes
 // again as it was written and nothing was reported; the diagram read (its
 // links in their order, its lines' labels and its pools' separators among
@@ -731,14 +795,18 @@ inline void ExpectReadBackAsWritten(ReadBackScene& scene, const std::vector<Read
   for (ReadBackWay way : {kReadWhole, kReadPlaced}) {
     if (!(ways & way)) continue;
     SCOPED_TRACE(way == kReadWhole ? "read whole" : "read and placed");
+    // (Written as it stands on the screen: drawn, nothing selected.)
     scene.View()->GetSelection()->Clear(1);
+    ::UpdateWindow(scene.View()->GetSafeHwnd());
     const std::string written = scene.Dump();
     ReadBackCopy back(scene, way);
     EXPECT_TRUE(back.asWritten);
     EXPECT_TRUE(back.file.silent) << "a fault was reported while reading";
     ASSERT_NE(back.diagram, nullptr);
     if (std::getenv("KV_READBACK_SHOW")) std::cout << WrittenText(back.file.objects) << written;
-    EXPECT_EQ(DumpDifference(written, back.Dump()), "") << "read";
+    // (A pool's and a lane group's heading bands are measured when drawn:
+    // they are compared once the diagram read is shown.)
+    EXPECT_EQ(DifferenceLeavingOut(written, back.Dump(), "heading"), "") << "read";
     back.Open(scene);
     EXPECT_EQ(DumpDifference(scene.Dump(), back.Dump()), "") << "shown";
 

@@ -11,12 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/diagram_fixture.h"
-#include "support/drawing_window.h"
-#include "support/readback_diagram.h"
-#include "support/session_state.h"
-#include "support/tools_fixture.h"
-#include "support/whole_dump.h"
+#include "support/readback_scene.h"
 #include "sym/dialogs/symdlgline.h"
 #include "sym/layout/symautolayoutdlg.h"
 
@@ -24,7 +19,7 @@ namespace {
 
 using D = SSymSelectionDispatch;
 using V = SSymViewEdit;
-using W = TDrawingWindow;
+using W = ReadBackScene;
 
 // A link's rectangle and points as text.
 std::string Course(SSymLinkBase* link) {
@@ -36,37 +31,19 @@ std::string Course(SSymLinkBase* link) {
   return out;
 }
 
-class DrawnReadBack : public ToolsFixture {
+class DrawnReadBack : public ReadBackFixture {
  protected:
   void SetUp() override {
-    ToolsFixture::SetUp();
-    KvDialogReset();
-    m_window = std::make_unique<W>(m_frame);
-  }
-  void TearDown() override {
-    m_window.reset();
-    KvDialogReset();
-    ToolsFixture::TearDown();
+    ReadBackFixture::SetUp();
+    m_window->UsePreferences();
   }
   // The top-level symbols read into a diagram of the same kind, and the
   // diagram itself read back whole (the diagram read gives its members
   // their places, where its preferences count: bridges).
   void ExpectReadBackAsDrawn(SSymBase* moved) {
-    kvtest::ExpectReadBackAsWritten<TPrefDiagram>(m_window->Diagram(), m_window->Session(), m_frame, moved);
-    kvtest::Reloaded read;
-    kvtest::ReloadInNewSession({static_cast<ISRepObjectBase*>(m_window->Diagram())}, read);
-    ASSERT_EQ(read.loaded, S_OK);
-    TObjectNames wn, rn;
-    EXPECT_EQ(DumpDifference(WholeDump(m_window->Diagram(), wn),
-                             WholeDump(SRepObject::FromInterface(read.objects.front()), rn)),
-              "")
-        << "the diagram read whole";
-    std::set<SRepObject*> made;
-    for (ISRepObject* o : read.objects) made.insert(SRepObject::FromInterface(o));
-    LetGoOfLinks(made);
+    kvtest::ExpectReadBackAsWritten(*m_window, {kvtest::Moving(*m_window, moved)},
+                                    kvtest::kReadPlaced | kvtest::kReadWhole);
   }
-
-  std::unique_ptr<W> m_window;
 };
 
 // Two boxes, a link drawn from the first to the second, everything selected

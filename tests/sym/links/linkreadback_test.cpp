@@ -1,87 +1,36 @@
 // Lines with labels, each in a small scene of its own drawn at an editing
 // window, written with the repository's stream manager and read back into
-// a diagram of the same kind opened in a window: the lines come back where
-// they were, with the labels they had (none made for a text they lack),
-// each label with its text and rectangle, and the diagram read answers an
-// edit, its undo and its redo as the one written.
+// a diagram of the same kind opened in a window (placed there, and read
+// whole): the lines come back where they were, with the labels they had
+// (none made for a text they lack), each label with its text and
+// rectangle, and the diagram read answers an edit, its undo and its redo as
+// the one written.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "kvrep/srepsession.h"
-#include "support/diagram_fixture.h"
-#include "support/drawing_window.h"
-#include "support/readback_diagram.h"
-#include "support/tools_fixture.h"
+#include "support/readback_scene.h"
 #include "sym/links/symlinksym.h"
 #include "sym/links/sympolyline.h"
 
 namespace {
 
-using W = TDrawingWindow;
+using W = ReadBackScene;
 
-class LineReadBack : public ToolsFixture {
+class LineReadBack : public ReadBackFixture {
  protected:
   void SetUp() override {
-    ToolsFixture::SetUp();
-    m_window = std::make_unique<W>(m_frame);
+    ReadBackFixture::SetUp();
+    m_window->UsePreferences();
   }
-  void TearDown() override {
-    m_window.reset();
-    ToolsFixture::TearDown();
-  }
-  std::unique_ptr<W> m_window;
 };
-
-// A text given to a line as a host gives it, in a step of its own, and the
-// window painted after it.
-void GiveText(W& w, SSymBase* line, LONG id, const char16_t* text) {
-  {
-    SRepCreateContext step(w.Session(), 1, 1, 0);
-    EXPECT_EQ(line->SetAttribute(id, SRepVariant::Text(SString(text))), S_OK);
-  }
-  ::UpdateWindow(w.View()->GetSafeHwnd());
-}
-
-// Two boxes and a text link drawn from the first to the second.
-SSymLinkSym* BoxesAndALink(W& w) {
-  SSymBase* a = w.Draw(W::kRectangleTool, {1000, 3000}, {4400, 500});
-  SSymBase* b = w.Draw(W::kRectangleTool, {12400, 3000}, {15000, 500});
-  return dynamic_cast<SSymLinkSym*>(w.Link({a->GetClipRect(0, 0).GetCenter(), b->GetClipRect(0, 0).GetCenter()}));
-}
-
-// The first symbol of the diagram that is no line: a box a link ends on.
-SSymBase* FirstBox(W& w) {
-  for (SSymBase* s : w.Top())
-    if (!dynamic_cast<SSymPolyBase*>(s)) return s;
-  return nullptr;
-}
 
 struct Scene {
   const char* name;
   // Draws the scene; answers the symbol the edit after the read moves.
   std::function<SSymBase*(W&)> draw;
 };
-
-// A polyline (0,0) (6000,0) (6000,4800) drawn in the window and given the
-// centre label "flow".
-SSymPolyline* APolylineWithALabel(W& w) {
-  SComOut<ISRepObject> made;
-  EXPECT_EQ(w.Session()->CreateObject(CLSID_SSymPolyline, IID_ISRepObject, made.Void()), S_OK);
-  auto* line = dynamic_cast<SSymPolyline*>(SRepObject::FromInterface(made.Get()));
-  if (!line) return nullptr;
-  {
-    SRepCreateContext step(w.Session(), 1, 1, 0);
-    line->SetListPt(SSymListPt{{0, 0}, {6000, 0}, {6000, 4800}}, 0, 0, 0);
-    EXPECT_EQ(w.Diagram()->Add(line->Sym()), S_OK);
-  }
-  ::UpdateWindow(w.View()->GetSafeHwnd());
-  GiveText(w, line, SymAttr::CtrText, u"flow");
-  return line;
-}
 
 const Scene kScenes[] = {
     // The label was placed for the size its text gave it, smaller than the
@@ -105,23 +54,7 @@ const Scene kScenes[] = {
     // and read back the label stood where its stored offset put it for the
     // smaller size it had before a window drew it.
     {"a text link whose label was dragged",
-     [](W& w) -> SSymBase* {
-       SSymLinkSym* link = BoxesAndALink(w);
-       if (!link) return nullptr;
-       GiveText(w, link, SymAttr::CtrText, u"orders");
-       ISSymbol* label = link->GetSubSymbol(0);
-       if (!label) return nullptr;
-       const SSymPoint c = label->GetClipRect(0, 0).GetCenter();
-       w.Play(Click(w.At({8000, -3000})));  // nothing selected
-       w.Play(DragScript(w.At(c), w.At({c.x + 600, c.y + 900})));
-       EXPECT_NE(link->Record(0).offset, SSymPoint(0, 0)) << "the label was dragged";
-       SSymRect all = link->m_rect;
-       all.Normalize();
-       SSymRect r = label->GetClipRect(0, 0);
-       r.Normalize();
-       EXPECT_EQ(Union(all, r), all) << "the link's rectangle takes in its dragged label";
-       return FirstBox(w);
-     }},
+     [](W& w) -> SSymBase* { return ALinkWithADraggedLabel(w) ? FirstBox(w) : nullptr; }},
     // A label given a width, then its text, which wraps at that width: a
     // stream holds a link's texts before their widths, and read, the label
     // was measured for its text at no width and placed for that size.
@@ -133,7 +66,7 @@ const Scene kScenes[] = {
          SRepCreateContext step(w.Session(), 1, 1, 0);
          EXPECT_EQ(link->SetAttribute(SymAttr::CtrTxtWidth, SRepVariant::Long(1500)), S_OK);
        }
-       GiveText(w, link, SymAttr::CtrText, u"orders and the billing of each");
+       w.GiveText(link, SymAttr::CtrText, u"orders and the billing of each");
        return FirstBox(w);
      }},
 };
@@ -141,10 +74,11 @@ const Scene kScenes[] = {
 TEST_F(LineReadBack, ALineComesBackWithItsLabelsWhereTheyWere) {
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.name);
-    m_window = std::make_unique<W>(m_frame);
+    NewScene().UsePreferences();
     SSymBase* moved = scene.draw(*m_window);
     ASSERT_NE(moved, nullptr);
-    kvtest::ExpectReadBackAsWritten<TPrefDiagram>(m_window->Diagram(), m_window->Session(), m_frame, moved);
+    kvtest::ExpectReadBackAsWritten(*m_window, {kvtest::Moving(*m_window, moved)},
+                                    kvtest::kReadPlaced | kvtest::kReadWhole);
   }
 }
 
@@ -158,7 +92,7 @@ TEST_F(LineReadBack, ThePositionReadMovesNoLine) {
   ASSERT_NE(line->GetLabel(0), nullptr);
   line->GetLabel(0)->MoveBy(SSymSize(0, 9000), 0);
   ASSERT_EQ(line->Record(0).offset, SSymPoint(0, 0));
-  kvtest::ReadIntoDiagram<TPrefDiagram> back(m_window->Diagram());
+  kvtest::ReadBackCopy back(*m_window, kvtest::kReadPlaced);
   ASSERT_NE(back.diagram, nullptr);
   const std::vector<SSymBase*> read = LiveSymbols(back.diagram, true);
   ASSERT_EQ(read.size(), 1u);
