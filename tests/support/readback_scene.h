@@ -484,6 +484,7 @@ class ReadBackScene {
   // An object the scene writes beside the diagram (one the diagram does
   // not own), held by the scene to the end (a reference of its own).
   void Keep(ISRepObject* o) { m_alsoWritten.emplace_back(o); }
+  bool KeepsObjects() const { return !m_alsoWritten.empty(); }
   // What the scene writes: its diagram and the objects kept.
   std::vector<ISRepObject*> Written() {
     std::vector<ISRepObject*> out{static_cast<ISRepObjectBase*>(m_diagram)};

@@ -23,6 +23,8 @@
 #include "support/picture_bytes.h"
 #include "support/readback_scene.h"
 #include "support/reload.h"
+#include "sym/composite/symswim.h"
+#include "sym/composite/symswimpool.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/dialogs/symdlgcolor.h"
 #include "sym/dialogs/symdlgfont.h"
@@ -31,12 +33,14 @@
 #include "sym/dialogs/symdlgsize.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
+#include "sym/links/symlinksym.h"
 #include "sym/shapes/symdemo.h"
 #include "sym/shapes/sympicturefile.h"
 #include "sym/shapes/sympictures.h"
 #include "sym/shapes/symole.h"
 #include "sym/shapes/symshapemap.h"
 #include "sym/shapes/symtext.h"
+#include "sym/symbol/symcoll.h"
 #include "sym/tools/symtoolpoly.h"
 #include "win/commdlg.h"
 
@@ -76,10 +80,16 @@ SSymBase* FirstSymbol(SRepObject* diagram) {
 }
 
 // The default edit after the read: the whole diagram shown in the window,
-// and the first symbol dragged 60 pixels right and 30 down with the pointer
-// tool.
+// and the first symbol that is no line (a line is not caught at the middle
+// of its rectangle; the links on a box follow it) dragged 60 pixels right
+// and 30 down with the pointer tool.
 void DragFirst(ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
   SSymBase* s = FirstSymbol(diagram);
+  for (SSymBase* t : LiveSymbols(diagram, true))
+    if (!dynamic_cast<SSymPolyBase*>(t)) {
+      s = t;
+      break;
+    }
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(f.Command(V::CmdViewGlobal, v));
   const POINT at = ClientOf(v, s->GetClipRect(0, 0).GetCenter());
@@ -91,7 +101,10 @@ TEST_P(ReadBack, TheDiagramReadIsTheDiagramWritten) {
   const Family& family = GetParam();
   family.build(*m_window);
   ASSERT_FALSE(HasFatalFailure());
-  kvtest::ExpectReadBackAsWritten(*m_window, {{"edited", family.edit ? family.edit : DragFirst}});
+  // (Placed in a diagram too where the scene's symbols hold everything it
+  // wrote: a file of symbols alone drops their references to others.)
+  kvtest::ExpectReadBackAsWritten(*m_window, {{"edited", family.edit ? family.edit : DragFirst}},
+                                  kvtest::kReadWhole | (m_window->KeepsObjects() ? 0u : kvtest::kReadPlaced));
 }
 
 // A picture record of the process's picture manager (pictures are kept by
@@ -103,6 +116,36 @@ SPictureInfo* PngRecord(std::uint32_t argb) {
 const SString kRichText(
     u"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20\\cf1 Rich "
     u"text that wraps over more than one line of the box}");
+
+// The edit where a drag at the middle of the first symbol does not catch it
+// (a pool, a line): the first symbol selected and moved by the arrow keys.
+void NudgeFirst(ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+  ASSERT_NE(FirstSymbol(diagram), nullptr);
+  v->SelectSymbol(FirstSymbol(diagram)->Sym(), 1);
+  f.Play(KeyScript(VK_RIGHT, 3), v);
+  f.Play(KeyScript(VK_DOWN, 2), v);
+}
+
+// Two boxes one above the other and aside, a link drawn between them with
+// the link tool and given a corner style on the format sheet.
+void ALinkWithCorners(ReadBackScene& f, int corners) {
+  f.UsePreferences();
+  SSymBase* a = f.Draw(kRectangleTool, {1000, 3000}, {4400, 500});
+  SSymBase* b = f.Draw(kRectangleTool, {12400, -4000}, {15000, -6500});
+  SSymLinkBase* link = f.Link({a->GetClipRect(0, 0).GetCenter(), b->GetClipRect(0, 0).GetCenter()});
+  ASSERT_NE(link, nullptr);
+  f.Select({link->Sym()});
+  f.Sheet(D::CmdFormatLine, KvPick(SSymDlgLine::CornersId, corners));
+  EXPECT_NE(link->LineStyle, 0) << "the corner style was taken";
+}
+
+// A lane group made of the lanes of a pool, as the pool's command makes one.
+void GroupLanes(ReadBackScene& f, SSymSwimLane* pool, std::initializer_list<SSymSwim*> lanes) {
+  SSymCollection selection;
+  for (SSymSwim* lane : lanes) selection.Add(lane->Sym());
+  SRepCreateContext step(f.Session());
+  EXPECT_EQ(pool->CreateUserGroup(selection), S_OK);
+}
 
 const Family kFamilies[] = {
     {"rectangle moved resized and filled",
@@ -476,6 +519,116 @@ const Family kFamilies[] = {
        EXPECT_EQ(pictured->SetCustomPicture(PngRecord(0xFF00AA00u)), S_OK);
      },
      nullptr},
+    {"text link between boxes without labels",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       ASSERT_NE(BoxesAndALink(f), nullptr);
+     },
+     nullptr},
+    {"text link whose label was dragged off it",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       ASSERT_NE(ALinkWithADraggedLabel(f), nullptr);
+     },
+     nullptr},
+    {"link with right-angled corners", [](ReadBackScene& f) { ALinkWithCorners(f, 1); }, nullptr},
+    {"link with curved corners", [](ReadBackScene& f) { ALinkWithCorners(f, 3); }, nullptr},
+    {"link ending on a link",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       SSymLinkSym* first = BoxesAndALink(f);
+       ASSERT_NE(first, nullptr);
+       SSymBase* c = f.Draw(kEllipseTool, {7000, -4000}, {9800, -6500});
+       SSymListPt pts;
+       first->GetListPt(pts);
+       ASSERT_EQ(pts.GetCount(), 2);
+       const SSymPoint middle((pts[0].x + pts[1].x) / 2, (pts[0].y + pts[1].y) / 2);
+       SSymLinkBase* onLink = f.Link({c->GetClipRect(0, 0).GetCenter(), middle});
+       ASSERT_NE(onLink, nullptr);
+       SComOut<ISSymbol> end;
+       ASSERT_EQ(onLink->GetAttachSym(1, &end), S_OK);
+       EXPECT_EQ(SSymBase::FromInterface(end.Get()), first) << "the link ends on the first one";
+     },
+     nullptr},
+    {"labelled link with a bridge over another",
+     [](ReadBackScene& f) {
+       TReadPrefDiagram* d = f.UsePreferences();
+       SSymDispPref* prefs = d->GetDispPrefPtr();
+       ASSERT_NE(prefs, nullptr);
+       prefs->SetValue(SSymDispPref::GetGeneralPath(), SString(u"Show Links intersections"), 1, SSymDispPref::LocDiagram);
+       ASSERT_EQ(prefs->Save(), S_OK);
+       ASSERT_NE(BoxesAndALink(f), nullptr);
+       SSymBase* top = f.Draw(kRectangleTool, {7000, 9000}, {9800, 6500});
+       SSymBase* bottom = f.Draw(kRectangleTool, {7000, -4000}, {9800, -6500});
+       // Drawn over the first link, across it: the bridge is this one's.
+       SSymLinkBase* across = f.Link({top->GetClipRect(0, 0).GetCenter(), bottom->GetClipRect(0, 0).GetCenter()});
+       ASSERT_NE(across, nullptr);
+       f.GiveText(across, SymAttr::CtrText, u"crossing");
+     },
+     nullptr},
+    {"link inside a group",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       ASSERT_NE(BoxesAndALink(f), nullptr);
+       EXPECT_TRUE(f.Command(V::CmdSelectAll));
+       EXPECT_TRUE(f.Command(D::CmdGroup));
+       ASSERT_EQ(f.Top().size(), 1u);
+     },
+     nullptr},
+    {"polyline with a centre label",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       ASSERT_NE(APolylineWithALabel(f), nullptr);
+     },
+     NudgeFirst},
+    {"horizontal pool of two lanes",
+     [](ReadBackScene& f) {
+       f.UseSwimlanes(0);
+       SSymSwimLane* pool = f.Pool(SSymRect(0, 8000, 40000, 0));
+       f.Lane(pool, SSymRect(0, 8000, 40000, 0));
+       f.Lane(pool, SSymRect(0, 16000, 40000, 8000));
+     },
+     NudgeFirst},
+    {"vertical pool whose second lane was widened by its width",
+     [](ReadBackScene& f) {
+       f.UseSwimlanes(1);
+       SSymSwimLane* pool = f.Pool(SSymRect(0, 40000, 8000, 0));
+       f.Lane(pool, SSymRect(0, 40000, 8000, 0));
+       SSymSwim* second = f.Lane(pool, SSymRect(8000, 40000, 16000, 0));
+       ASSERT_NE(second, nullptr);
+       SRepCreateContext step(f.Session());
+       EXPECT_EQ(second->SetAttribute(SymAttr::Width, SRepVariant::Long(12000)), S_OK);
+     },
+     NudgeFirst},
+    {"pool with a lane group",
+     [](ReadBackScene& f) {
+       f.UseSwimlanes(1);
+       SSymSwimLane* pool = f.Pool(SSymRect(0, 20000, 8000, 0));
+       SSymSwim* a = f.Lane(pool, SSymRect(0, 20000, 8000, 0));
+       SSymSwim* b = f.Lane(pool, SSymRect(8000, 20000, 16000, 0));
+       f.Lane(pool, SSymRect(16000, 20000, 24000, 0));
+       GroupLanes(f, pool, {a, b});
+     },
+     NudgeFirst},
+    {"pool with a box in a lane",
+     [](ReadBackScene& f) {
+       f.UseSwimlanes(1);
+       SSymSwimLane* pool = f.Pool(SSymRect(0, 20000, 8000, 0));
+       f.Lane(pool, SSymRect(0, 20000, 8000, 0));
+       f.Lane(pool, SSymRect(8000, 20000, 16000, 0));
+       f.Box(SSymRect(1500, 9000, 6300, 5400));
+     },
+     // The box dragged into the next lane.
+     [](ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
+       SSymBase* box = nullptr;
+       for (SSymBase* s : LiveSymbols(diagram, true))
+         if (!SSymSwimLane::FromInterface(s->Sym())) box = s;
+       ASSERT_NE(box, nullptr);
+       EXPECT_TRUE(f.Command(V::CmdViewGlobal, v));
+       const SSymPoint c = box->GetClipRect(0, 0).GetCenter();
+       v->SelectSymbol(box->Sym(), 1);
+       f.Play(DragScript(ClientOf(v, c), ClientOf(v, SSymPoint(c.x + 8000, c.y))), v);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, ReadBack, testing::ValuesIn(kFamilies),
