@@ -617,6 +617,7 @@ class ReadBackFixture : public ToolsFixture {
 inline SSymLinkSym* BoxesAndALink(ReadBackScene& w) {
   SSymBase* a = w.Draw(ReadBackScene::kRectangleTool, {1000, 3000}, {4400, 500});
   SSymBase* b = w.Draw(ReadBackScene::kRectangleTool, {12400, 3000}, {15000, 500});
+  if (!a || !b) return nullptr;
   return dynamic_cast<SSymLinkSym*>(w.Link({a->GetClipRect(0, 0).GetCenter(), b->GetClipRect(0, 0).GetCenter()}));
 }
 

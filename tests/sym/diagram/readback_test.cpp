@@ -132,6 +132,7 @@ void ALinkWithCorners(ReadBackScene& f, int corners) {
   f.UsePreferences();
   SSymBase* a = f.Draw(kRectangleTool, {1000, 3000}, {4400, 500});
   SSymBase* b = f.Draw(kRectangleTool, {12400, -4000}, {15000, -6500});
+  ASSERT_TRUE(a && b);
   SSymLinkBase* link = f.Link({a->GetClipRect(0, 0).GetCenter(), b->GetClipRect(0, 0).GetCenter()});
   ASSERT_NE(link, nullptr);
   f.Select({link->Sym()});
@@ -539,6 +540,7 @@ const Family kFamilies[] = {
        SSymLinkSym* first = BoxesAndALink(f);
        ASSERT_NE(first, nullptr);
        SSymBase* c = f.Draw(kEllipseTool, {7000, -4000}, {9800, -6500});
+       ASSERT_NE(c, nullptr);
        SSymListPt pts;
        first->GetListPt(pts);
        ASSERT_EQ(pts.GetCount(), 2);
@@ -560,6 +562,7 @@ const Family kFamilies[] = {
        ASSERT_NE(BoxesAndALink(f), nullptr);
        SSymBase* top = f.Draw(kRectangleTool, {7000, 9000}, {9800, 6500});
        SSymBase* bottom = f.Draw(kRectangleTool, {7000, -4000}, {9800, -6500});
+       ASSERT_TRUE(top && bottom);
        // Drawn over the first link, across it: the bridge is this one's.
        SSymLinkBase* across = f.Link({top->GetClipRect(0, 0).GetCenter(), bottom->GetClipRect(0, 0).GetCenter()});
        ASSERT_NE(across, nullptr);
