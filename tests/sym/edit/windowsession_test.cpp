@@ -186,7 +186,8 @@ int EnvNumber(const char* name, int otherwise) {
   return text && *text ? std::atoi(text) : otherwise;
 }
 
-int ReadBackEvery() { return EnvNumber("KV_WINDOW_SESSION_READ_BACK", 0); }
+// Both diagrams written and read back every so many steps (0: never).
+int ReadBackEvery() { return EnvNumber("KV_WINDOW_SESSION_READ_BACK", 50); }
 
 // Two editing windows side by side in `frame`, over two diagrams of one
 // session, driven step by step; the first fault found is kept in words.
