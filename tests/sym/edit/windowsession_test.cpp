@@ -164,13 +164,6 @@ const UINT kCommands[] = {D::CmdGroup,      D::CmdGroup,     D::CmdUngroup,    D
                           D::CmdCopy,       D::CmdCopy,      V::CmdPaste,      V::CmdPaste,       V::CmdPaste,
                           D::CmdDelete,     D::CmdDelete,    V::CmdSelectAll};
 
-void ClearClipboard() {
-  if (OpenClipboard(nullptr)) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
-}
-
 // What a session does with the lockout steps: as each step says (abandoned
 // or applied), every one applied, or every command given directly instead
 // (the twin of a session whose lockouts are all applied).
