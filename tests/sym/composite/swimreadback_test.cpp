@@ -367,9 +367,13 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
         sel->MoveBy(k.vertical ? SSymSize(10000, 0) : SSymSize(0, 10000), 1, 1);
         sel->Clear(0);
       });
-    // Along its lanes the pool keeps its lanes' extent and its heading band.
+    // Along its lanes the pool keeps its lanes' extent and its heading band:
+    // asked for less, it stays as it is.
     both("pool shortened", [&](const Parts& p, TPrefDiagram*) {
-      SetInStep(p.pool, k.vertical ? SymAttr::Height : SymAttr::Width, 1000);
+      SRepCreateContext step(static_cast<ISRepSession*>(p.pool->GetSessionImpl()));
+      SRepVariant v;
+      v.SetLONG(1000);
+      EXPECT_EQ(p.pool->SetAttribute(k.vertical ? SymAttr::Height : SymAttr::Width, v), S_FALSE);
     });
     const int edits = sessions[0]->GetUndoCount() - steps[0];
     ASSERT_EQ(sessions[1]->GetUndoCount() - steps[1], edits);
