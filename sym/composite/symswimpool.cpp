@@ -131,6 +131,12 @@ SSymRect TurnAboutCentre(SSymRect r) {
 }
 
 SSymPoint Centre(const SSymRect& r) { return SSymPoint((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2); }
+
+// A sum over coordinates, stopped at the ends of their range.
+LONG Saturated(long long v) {
+  return static_cast<LONG>(
+      std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
 }  // namespace
 
 LONG SSymSwimHeadingHeight(ISSymDiagram* diagram) {
@@ -236,6 +242,11 @@ int SSymSwimLane::GetHeadHeight() {
 }
 
 void SSymSwimLane::GetLanesValidSpan(LONG& lo, LONG& hi) {
+  // A lane's bounds are the smallest rectangle of the whole lane, from its
+  // start edge, its own heading band within it; the span answered is the
+  // pool's body, to which the callers add the pool's band. Taken as they
+  // stand, the start edge would bring the band in a second time.
+  const SSymRect p = ClipOf(Sym());
   SUnsortedComBag<ISSymbol> lanes;
   GetAllLane(lanes, 1);
   for (int i = 0; i < lanes.GetOrderCount(); ++i) {
@@ -244,11 +255,12 @@ void SSymSwimLane::GetLanesValidSpan(LONG& lo, LONG& hi) {
     SSymRect b;
     lane->GetValidBord(m_bVertical, b);
     if (b.x1 == b.x2 && b.y1 == b.y2) continue;
+    const SSymRect l = ClipOf(lanes.GetOrderAt(i));
     if (m_bVertical) {
       lo = std::min(lo, b.y2);
-      hi = std::max(hi, b.y1);
+      hi = std::max(hi, Saturated(static_cast<long long>(b.y1) + p.y1 - l.y1 - m_nHeadSize));
     } else {
-      lo = std::min(lo, b.x1);
+      lo = std::min(lo, Saturated(static_cast<long long>(b.x1) - l.x1 + p.x1 + m_nHeadSize));
       hi = std::max(hi, b.x2);
     }
   }
@@ -473,8 +485,10 @@ HRESULT SSymSwimLane::SetAlong(LONG extent) {
     hi = r.x2;
   }
   GetLanesValidSpan(lo, hi);
-  // The pool never gets shorter than its lanes' contents and its heading.
-  const LONG minimum = hi - lo + m_nHeadSize;
+  // The pool never gets shorter than its lanes' contents and its heading:
+  // the body from lo to hi and the band above (or before) it, counted as
+  // the rectangle's extents are, both ends included.
+  const LONG minimum = Saturated(static_cast<long long>(hi) - lo + m_nHeadSize + 1);
   const LONG wanted = std::max(extent, minimum);
   if (m_bVertical) r.SetHeight(wanted);
   else r.SetWidth(wanted);

@@ -176,7 +176,11 @@ class SSymSwimLane
   int GetHeadSize(SSymCanvas& canvas);
   // The cached heading size, measured once on a screen canvas when unknown.
   int GetHeadHeight();
-  // The extent along the lanes that their contents need, widening lo and hi.
+  // The span of the pool's body (its heading band left out) that its lanes
+  // need along them, widening lo and hi: each lane's smallest rectangle
+  // (GetValidBord), which holds the lane's own heading band, is carried from
+  // the lane's start edge to the pool's and past the pool's heading band.
+  // Callers add the band back once.
   void GetLanesValidSpan(LONG& lo, LONG& hi);
 
   // ---- position searches (symswimpoolown.cpp)

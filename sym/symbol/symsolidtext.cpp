@@ -266,8 +266,12 @@ HRESULT SSymSolidText::SetFormat(const SSymFormatEx& format) {
       m_fontColor = entry->m_color.GetColor();
       colorChanged = true;
     }
-    if (entry->m_font != m_font) {
-      m_font.Copy(entry->m_font);
+    // Its style kept as the stored font name gives it back (a style the
+    // format sheet merged may lack the Normal bit).
+    SSymFont font(entry->m_font);
+    font.m_style = SSymFont::WrittenStyle(font.m_style);
+    if (font != m_font) {
+      m_font.Copy(font);
       fontChanged = true;
     }
   }

@@ -14,7 +14,17 @@
 #include "support/diagram_fixture.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
+#include "win/winclip.h"
 #include "win/winuser.h"
+
+// Empties the process's clipboard, so that a paste takes only what a test
+// copied.
+inline void ClearClipboard() {
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+}
 
 class TEditingWindows {
  public:

@@ -169,16 +169,17 @@ TEST_F(SwimPool, RotatePointInLaneRoundTrip) {
   EXPECT_EQ(SSymSwimLane::RotatePointInLane(turned, wide, tall, 1), p);
 }
 
-// Along the lanes the pool keeps what its lanes' contents and its heading
-// need; across them it takes the size asked for.
+// Along the lanes the pool keeps what its lanes need; across them it takes
+// the size asked for.
 TEST_F(SwimPool, SizeAlongTheLanesKeepsTheContents) {
   SSymSwimLane* pool = NewPool(SSymRect(0, 20000, 8000, 0), 1);
   TSwimLane* lane = AddLane(pool, SSymRect(0, 20000, 8000, 0));
   lane->m_validBord = SSymRect(0, 25000, 8000, 0);
   EXPECT_EQ(pool->GetHeadHeight(), 2000);
   pool->SetHeight(5000);
-  // Lowest content 0, highest 25000, plus the heading of 2000.
-  EXPECT_EQ(Rect(pool->Sym()).Height(), 27000);
+  // The lane's smallest rectangle, its heading band within it, reaches
+  // from 0 to 25000: so does the pool, both ends counted.
+  EXPECT_EQ(Rect(pool->Sym()).Height(), 25001);
   pool->SetHeight(40000);
   EXPECT_EQ(Rect(pool->Sym()).Height(), 40000);
   pool->SetWidth(12000);

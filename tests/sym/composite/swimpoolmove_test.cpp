@@ -90,7 +90,8 @@ TEST_F(SwimPoolMove, TransformSharesGrowthAmongLanes) {
 }
 
 // A transform that would cut into a lane's contents keeps the pool long
-// enough; a second pool of the diagram takes the same extent.
+// enough (the lane's smallest rectangle, its heading band within it); a
+// second pool of the diagram takes the same extent.
 TEST_F(SwimPoolMove, TransformKeepsContentsAndAlignsPools) {
   std::vector<TSwimLane*> lanes;
   SSymSwimLane* pool = ThreeColumns(lanes);
@@ -103,10 +104,10 @@ TEST_F(SwimPoolMove, TransformKeepsContentsAndAlignsPools) {
   pool->Transform(shorten, 0);
   const SSymRect p = Rect(pool->Sym());
   EXPECT_EQ(p.y2, 2000);
-  EXPECT_EQ(p.y1, 15000 + pool->m_nHeadSize);
+  EXPECT_EQ(p.y1, 15000);
   const SSymRect o = Rect(other->Sym());
   EXPECT_EQ(o.y2, 2000);
-  EXPECT_EQ(o.y1, 15000 + other->m_nHeadSize);
+  EXPECT_EQ(o.y1, 15000);
 }
 
 // Less than 75 units inside the edge picks nothing; 75 inside picks the

@@ -196,9 +196,14 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
                          sel->MoveBy(vertical ? SSymSize(10000, 0) : SSymSize(0, 10000), 1, 1);
                          sel->Clear(0);
                        }});
-    // Along its lanes the pool keeps its lanes' extent and its heading band.
+    // Along its lanes the pool keeps its lanes' extent and its heading band:
+    // asked for less, it stays as it is.
     edits.push_back({"pool shortened", [vertical](W&, SSymViewEdit*, SRepObject* d) {
-                       SetInStep(PartsOf(d).pool, vertical ? SymAttr::Height : SymAttr::Width, 1000);
+                       SSymSwimLane* pool = PartsOf(d).pool;
+                       SRepCreateContext step(static_cast<ISRepSession*>(pool->GetSessionImpl()));
+                       SRepVariant v;
+                       v.SetLONG(1000);
+                       EXPECT_EQ(pool->SetAttribute(vertical ? SymAttr::Height : SymAttr::Width, v), S_FALSE);
                      }});
     kvtest::ExpectReadBackAsWritten(w, edits, kvtest::kReadPlaced | kvtest::kReadWhole);
   }

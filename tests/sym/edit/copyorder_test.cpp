@@ -31,13 +31,6 @@ namespace {
 using D = SSymSelectionDispatch;
 using V = SSymViewEdit;
 
-void ClearClipboard() {
-  if (OpenClipboard(nullptr)) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
-}
-
 // In the first of two windows: a hub on the left with three parallel links
 // to a box on the right, leaving the hub at its top (T), middle (M) and
 // bottom (B), told apart by their colours, stacked T M B and attached to

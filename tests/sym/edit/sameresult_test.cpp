@@ -62,13 +62,6 @@ using V = SSymViewEdit;
 using Style = SSymAutoLayoutStyle;
 using Placement = SSymAutoLayoutPlacement;
 
-void ClearClipboard() {
-  if (OpenClipboard(nullptr)) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
-}
-
 // The scene in the first of two editing windows (the second takes what is
 // dragged across), and the steps a case plays on it.
 class TScene : public TEditingWindows {

@@ -164,13 +164,6 @@ const UINT kCommands[] = {D::CmdGroup,      D::CmdGroup,     D::CmdUngroup,    D
                           D::CmdCopy,       D::CmdCopy,      V::CmdPaste,      V::CmdPaste,       V::CmdPaste,
                           D::CmdDelete,     D::CmdDelete,    V::CmdSelectAll};
 
-void ClearClipboard() {
-  if (OpenClipboard(nullptr)) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
-}
-
 // What a session does with the lockout steps: as each step says (abandoned
 // or applied), every one applied, or every command given directly instead
 // (the twin of a session whose lockouts are all applied).
@@ -186,7 +179,8 @@ int EnvNumber(const char* name, int otherwise) {
   return text && *text ? std::atoi(text) : otherwise;
 }
 
-int ReadBackEvery() { return EnvNumber("KV_WINDOW_SESSION_READ_BACK", 0); }
+// Both diagrams written and read back every so many steps (0: never).
+int ReadBackEvery() { return EnvNumber("KV_WINDOW_SESSION_READ_BACK", 50); }
 
 // Two editing windows side by side in `frame`, over two diagrams of one
 // session, driven step by step; the first fault found is kept in words.

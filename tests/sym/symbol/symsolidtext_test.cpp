@@ -384,7 +384,8 @@ TEST_F(SymSolidText, FormatsCarryTheTextFont) {
   g.m_fill = 1;
   SSymFonts first, named;
   first.m_font = SSymFont(SString(u"Courier New"), 9);
-  named.m_font = SSymFont(SString(u"Times New Roman"), 11);
+  // Bold without the Normal bit, as the format sheet merges a style.
+  named.m_font = SSymFont(SString(u"Times New Roman"), 11, SSymFont::Bold);
   named.m_color = SSymColor(0x00FF00);
   named.m_name = SString(u"Text");
   g.m_fonts.Add(first);
@@ -393,6 +394,11 @@ TEST_F(SymSolidText, FormatsCarryTheTextFont) {
   EXPECT_EQ(t->GetFont().m_faceName.ToUtf8(), "Times New Roman");
   EXPECT_EQ(t->GetFontColor().GetColor(), 0x00FF00u);
   EXPECT_EQ(t->GetTextStyle(), 0x25);
+  // Held as the stored font name gives it back.
+  SSymFont stored;
+  stored.SetAsString(t->GetFont().GetAsString());
+  EXPECT_EQ(t->GetFont().m_style, stored.m_style);
+  EXPECT_EQ(t->GetFont().m_style, SSymFont::Normal | SSymFont::Bold);
 }
 
 TEST_F(SymSolidText, EditInPlaceAndVerb) {
