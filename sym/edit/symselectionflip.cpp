@@ -30,10 +30,11 @@ HRESULT SSymSelection::Flip(int mode) {
   std::vector<SComWrap<ISSymbol>> turned;
   for (ISSymbol* s : members) turned.emplace_back(s);
   // A mirrored symbol keeps its corners in mirrored order, which the size
-  // records (normalised) would not give back: the first record of the step
-  // gives them as they were on undo, the last as the flip left them on redo.
-  step.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(turned), true));
+  // records (normalised) would not give back, and a line its points turned,
+  // which no record of their own keeps: the first record of the step gives
+  // the shapes as they were on undo, the last as the flip left them on redo.
+  step.AddRepAction(std::make_unique<SSymActionShapes>(turned, true));
   for (ISSymbol* s : members) s->Transform(mirror, 1);
-  step.AddRepAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(turned), false));
+  step.AddRepAction(std::make_unique<SSymActionShapes>(turned, false));
   return S_OK;
 }

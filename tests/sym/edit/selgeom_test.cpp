@@ -290,11 +290,15 @@ TEST_F(SelGeom, UndoOfAnUngroupGivesTheLinksBackInTheirOrder) {
 TEST_F(SelGeom, FlipMirrorsEachSymbolInTheCommonRectangle) {
   SSymRectangle* a = PutBox(SSymRect(0, 100, 100, 0));
   SSymRectangle* b = PutBox(SSymRect(300, 500, 400, 200));
-  Select({a, b});
+  // A line turns its points: the undo gives them back with its rectangle.
+  SSymPolyline* line = PutPolyline(SSymListPt({{0, 200}, {100, 300}, {200, 250}}));
+  Select({a, b, line});
   EXPECT_EQ(StepOf([&] { return m_selection.Flip(0); }, ""), S_OK);
   SSymRect ra = a->GetClipRect(0, 0), rb = b->GetClipRect(0, 0);
   EXPECT_EQ(ra.Normalize(), SSymRect(300, 100, 400, 0));
   EXPECT_EQ(rb.Normalize(), SSymRect(0, 500, 100, 200));
+  EXPECT_EQ(Text(line->ListPoints()), Text(SSymListPt({{400, 200}, {300, 300}, {200, 250}})));
+  Select({a, b});
   EXPECT_EQ(StepOf([&] { return m_selection.Flip(1); }, ""), S_OK);
   ra = a->GetClipRect(0, 0);
   rb = b->GetClipRect(0, 0);
