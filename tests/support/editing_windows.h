@@ -62,6 +62,15 @@ class TEditingWindows {
     m_v[w]->OnActivate(1);
     m_v[w]->SetFocus();
   }
+  // A new object of the session (the caller's reference: it goes when a
+  // diagram holds the object).
+  SRepObject* New(REFCLSID clsid) {
+    void* p = nullptr;
+    EXPECT_EQ(m_session->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
+    return SRepObject::FromInterface(static_cast<ISRepObject*>(p));
+  }
+  // The first window's selection.
+  SSymSelection& Sel() { return *m_v[0]->GetSelection(); }
   // Destroys both windows (a window destroyed is gone: it is not asked again).
   void CloseWindows() {
     for (SSymViewEdit*& v : m_v) {

@@ -32,6 +32,7 @@
 #include "support/edit_input.h"
 #include "support/ole_server.h"
 #include "support/reload.h"
+#include "support/sheet_script.h"
 #include "support/subgrid_fixture.h"
 #include "support/tools_fixture.h"
 #include "support/whole_dump.h"
@@ -72,19 +73,26 @@ inline void LetGoOfHostSymbols() {
   for (SRepObject* o : live) o->ReleaseAll();
 }
 
-// The registry entry of host class T under `Own`: a kind of rectangle.
-template <class T, const CLSID& Own>
-SRepRegistry& HostRegistry() {
-  static SRepRegistry reg(
-      Own, 1, 0, [](const GUID& g) { return g == Own || SRepRegistry::Find(CLSID_SSymRectangle)->IsKindOf(g); },
+// A registry entry for class T of the tests under `Own`, a kind of the
+// library's class `Base`: made as T, edited with Base's attribute editors.
+template <class T, const CLSID& Own, const CLSID& Base>
+SRepRegistry KindOfRegistry() {
+  return SRepRegistry(
+      Own, 1, 0, [](const GUID& g) { return g == Own || SRepRegistry::Find(Base)->IsKindOf(g); },
       [](const GUID& g, SRegClassFunctions* out) -> HRESULT {
         if (!out) return E_POINTER;
         *out = SRegClassFunctions{};
         if (g != Own) return REGDB_E_CLASSNOTREG;
         out->create = &SSymCreateStd<T>;
-        out->attrEditorMap = SRepRegistry::Find(CLSID_SSymRectangle)->GetAttrEditorMap();
+        out->attrEditorMap = SRepRegistry::Find(Base)->GetAttrEditorMap();
         return S_OK;
       });
+}
+
+// The registry entry of host class T under `Own`: a kind of rectangle.
+template <class T, const CLSID& Own>
+SRepRegistry& HostRegistry() {
+  static SRepRegistry reg = KindOfRegistry<T, Own, CLSID_SSymRectangle>();
   // The model object a symbol shows is no part of it.
   static const bool described = [] {
     reg.GetClassDef()->AddCollection(kShows, SRepCol_Ordered);
@@ -264,17 +272,7 @@ class TReadPrefDiagram : public TPrefDiagram {
 };
 
 inline SRepRegistry& PrefDiagramRegistry() {
-  static SRepRegistry reg(
-      kPrefDiagramClass, 1, 0,
-      [](const GUID& g) { return g == kPrefDiagramClass || SRepRegistry::Find(CLSID_SSymDiagram)->IsKindOf(g); },
-      [](const GUID& g, SRegClassFunctions* out) -> HRESULT {
-        if (!out) return E_POINTER;
-        *out = SRegClassFunctions{};
-        if (g != kPrefDiagramClass) return REGDB_E_CLASSNOTREG;
-        out->create = &SSymCreateStd<TReadPrefDiagram>;
-        out->attrEditorMap = SRepRegistry::Find(CLSID_SSymDiagram)->GetAttrEditorMap();
-        return S_OK;
-      });
+  static SRepRegistry reg = KindOfRegistry<TReadPrefDiagram, kPrefDiagramClass, CLSID_SSymDiagram>();
   static const bool described = [] {
     reg.GetClassDef()->SetParents({CLSID_SSymDiagram});
     return true;
@@ -401,17 +399,7 @@ class ReadBackScene {
   // The format sheet opened by `command`, a control on a page worked (page
   // -1: the page it opens on), OK.
   void Sheet(UINT command, const std::vector<std::pair<int, KvControlAction>>& work) {
-    KvDialogAnswer answer;
-    answer.ok = true;
-    for (const auto& [page, action] : work) {
-      if (page >= 0) answer.actions.push_back(KvPick(SPropertySheet::TabControlId, page));
-      answer.actions.push_back(action);
-    }
-    KvQueueDialogAnswer(answer);
-    EXPECT_TRUE(Command(command));
-    for (const KvDialogCall& call : KvDialogCalls())
-      for (DWORD outcome : call.actions) EXPECT_EQ(outcome, 0u);
-    KvDialogReset();
+    WorkSheet([&] { return Command(command); }, work);
   }
   void Sheet(UINT command, KvControlAction work) { Sheet(command, {{-1, work}}); }
   void Select(std::initializer_list<ISSymbol*> symbols, SSymViewEdit* v = nullptr) {

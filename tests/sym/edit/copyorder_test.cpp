@@ -173,15 +173,9 @@ class THubScene : public TEditingWindows {
     l->Release();
     return l;
   }
-  SRepObject* New(REFCLSID clsid) {
-    void* p = nullptr;
-    EXPECT_EQ(m_session->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
-    return SRepObject::FromInterface(static_cast<ISRepObject*>(p));
-  }
   void Reach() {
     for (SSymDiagramImpl* d : m_d) SessionState::Take(d, m_seen);
   }
-  SSymSelection& Sel() { return *m_v[0]->GetSelection(); }
   void SelectAll() {
     Activate(0);
     Sel().Clear(0);

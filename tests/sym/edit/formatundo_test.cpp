@@ -15,6 +15,7 @@
 #include "support/canonical_dump.h"
 #include "support/edit_input.h"
 #include "support/reload.h"
+#include "support/sheet_script.h"
 #include "support/tools_fixture.h"
 #include "sym/dialogs/symdlgcolor.h"
 #include "sym/dialogs/symdlgfont.h"
@@ -92,18 +93,7 @@ class FormatUndo : public EditDialogFixture {
   // page the command opens), a control worked and OK.
   void Sheet(UINT command, int page, KvControlAction work) { Sheet(command, {{page, work}}); }
   void Sheet(UINT command, const std::vector<std::pair<int, KvControlAction>>& work) {
-    KvDialogAnswer answer;
-    answer.ok = true;
-    for (const auto& [page, action] : work) {
-      if (page >= 0) answer.actions.push_back(KvPick(SPropertySheet::TabControlId, page));
-      answer.actions.push_back(action);
-    }
-    KvQueueDialogAnswer(answer);
-    EXPECT_TRUE(Command(command));
-    // Every control worked as told.
-    for (const KvDialogCall& call : KvDialogCalls())
-      for (DWORD outcome : call.actions) EXPECT_EQ(outcome, 0u);
-    KvDialogReset();
+    WorkSheet([&] { return Command(command); }, work);
   }
 };
 

@@ -231,18 +231,10 @@ class TScene : public TEditingWindows {
     l->Release();
     return l;
   }
-  // A new object of the session (the scene's reference goes when the
-  // diagram holds it).
-  SRepObject* New(REFCLSID clsid) {
-    void* p = nullptr;
-    EXPECT_EQ(m_session->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
-    return SRepObject::FromInterface(static_cast<ISRepObject*>(p));
-  }
   // Every object the diagrams reached so far, deleted ones included.
   void Reach() {
     for (SSymDiagramImpl* d : m_d) SessionState::Take(d, m_seen);
   }
-  SSymSelection& Sel() { return *m_v[0]->GetSelection(); }
   void Select(std::initializer_list<SSymBase*> symbols) {
     Activate(0);
     Sel().Clear(0);
