@@ -127,6 +127,16 @@ class TTreeBox : public SSymRectangle {
   SSymTreeImpl* m_tree = nullptr;
 };
 
+// The model object a host symbol shows: the first member of its kShows
+// collection (S_FALSE when it shows none).
+inline HRESULT ShownObject(SRepObject& symbol, ISRepObject** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  SRepCollection* c = symbol.FindCollection(kShows);
+  if (!c || c->GetCount() == 0) return S_FALSE;
+  return c->Item(0, out);
+}
+
 // A box that shows a model object (the first member of its kShows
 // collection) and holds the symbols of its parts: a composite.
 class TCompBox : public SRepFaces<TCompBox, SSymRectangle, ISSymObject> {
@@ -145,13 +155,7 @@ class TCompBox : public SRepFaces<TCompBox, SSymRectangle, ISSymObject> {
   SRepRegistry* GetRegistry() const override { return &HostRegistry<TCompBox, kCompBoxClass>(); }
   ISSymCompSym* Comp() { return m_comp; }
   // ---- ISSymObject
-  HRESULT GetModelObject(ISRepObject** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    SRepCollection* c = FindCollection(kShows);
-    if (!c || c->GetCount() == 0) return S_FALSE;
-    return c->Item(0, out);
-  }
+  HRESULT GetModelObject(ISRepObject** out) override { return ShownObject(*this, out); }
   std::uintptr_t GetIdent() override { return 0; }
   void OnAttachedToComposite() override {}
   void CompleteLink(int) override {}
@@ -194,13 +198,7 @@ class TCompartmentBox : public SRepFaces<TCompartmentBox, SSymRectangle, ISSymOb
     return S_OK;
   }
   // ---- ISSymObject
-  HRESULT GetModelObject(ISRepObject** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    SRepCollection* c = FindCollection(kShows);
-    if (!c || c->GetCount() == 0) return S_FALSE;
-    return c->Item(0, out);
-  }
+  HRESULT GetModelObject(ISRepObject** out) override { return ShownObject(*this, out); }
   std::uintptr_t GetIdent() override { return 0; }
   void OnAttachedToComposite() override {}
   void CompleteLink(int) override {}
