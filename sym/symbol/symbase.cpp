@@ -459,17 +459,13 @@ SRep_Point SSymBase::GetPos() {
                     static_cast<LONG>((static_cast<long long>(r.y1) + r.y2) / 2)};
 }
 
-namespace {
 // The position and size attributes are worked out from the rectangle, which
 // a stream holds as well, and reads first: a stream read gives the symbol
 // that rectangle, and nothing moves or resizes it after. (Measured around
 // what the symbol carries, a line's labels, the position may differ from
 // the one the rectangle gives while the labels are not in place yet.)
-bool FromTheRectangleRead() { return SRepReadScope::Reading(); }
-}  // namespace
-
 HRESULT SSymBase::SetPos(const SRep_Point& pos) {
-  if (FromTheRectangleRead()) return S_OK;
+  if (SRepReadScope::Reading()) return S_OK;
   const SRep_Point now = GetPos();
   auto offset = [](LONG to, LONG from) {
     const long long v = static_cast<long long>(to) - from;
@@ -489,7 +485,7 @@ SRep_Point SSymBase::GetSize() {
 }
 
 HRESULT SSymBase::SetSize(const SRep_Point& size) {
-  if (FromTheRectangleRead()) return S_OK;
+  if (SRepReadScope::Reading()) return S_OK;  // (see SetPos)
   SSymRect r = GetClipRect(0, 0);
   const SSymRect current = r;
   r.Normalize();
@@ -501,7 +497,7 @@ HRESULT SSymBase::SetSize(const SRep_Point& size) {
 }
 
 HRESULT SSymBase::SetHeight(int height) {
-  if (FromTheRectangleRead()) return S_OK;
+  if (SRepReadScope::Reading()) return S_OK;  // (see SetPos)
   SRep_Point s = GetSize();
   s.y = height;
   SetSize(s);
@@ -509,7 +505,7 @@ HRESULT SSymBase::SetHeight(int height) {
 }
 
 HRESULT SSymBase::SetWidth(int width) {
-  if (FromTheRectangleRead()) return S_OK;
+  if (SRepReadScope::Reading()) return S_OK;  // (see SetPos)
   SRep_Point s = GetSize();
   s.x = width;
   SetSize(s);

@@ -3,6 +3,7 @@
 // points of the window the script is played to.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "win/winuser.h"
@@ -22,3 +23,18 @@ inline std::vector<KvInputItem> DragScript(POINT from, POINT to, UINT down = WM_
 }
 
 inline std::vector<KvInputItem> Click(POINT at) { return {Mouse(0, WM_LBUTTONDOWN, at), Mouse(5, WM_LBUTTONUP, at)}; }
+
+// Pressed at the first point, released at the second, each next one
+// clicked (far enough apart that no two clicks make a double click): a
+// line or a link drawn with its tool through the points.
+inline std::vector<KvInputItem> ClickedThrough(const std::vector<POINT>& through) {
+  std::vector<KvInputItem> script{Mouse(0, WM_LBUTTONDOWN, through[0])};
+  DWORD t = 0;
+  for (std::size_t i = 1; i < through.size(); ++i) {
+    script.push_back(Move(t += 10, through[i]));
+    if (i > 1) script.push_back(Mouse(t += 10, WM_LBUTTONDOWN, through[i]));
+    script.push_back(Mouse(t += 10, WM_LBUTTONUP, through[i]));
+    t += 400;
+  }
+  return script;
+}

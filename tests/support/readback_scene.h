@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@
 #include "sym/composite/symswim.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimpool.h"
+#include "sym/symbol/symcoll.h"
 #include "sym/composite/symtreeimpl.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
@@ -363,6 +365,13 @@ class ReadBackScene {
     if (made && select) m_view->SelectSymbol(made, 1);
     return made;
   }
+  // A lane group made of the lanes of a pool, as the pool's command makes one.
+  void GroupLanes(SSymSwimLane* pool, std::initializer_list<SSymSwim*> lanes) {
+    SSymCollection selection;
+    for (SSymSwim* lane : lanes) selection.Add(lane->Sym());
+    SRepCreateContext step(Session());
+    EXPECT_EQ(pool->CreateUserGroup(selection), S_OK);
+  }
   // A point-list symbol drawn with its tool through client points: pressed
   // at the first, released at the second, each next one clicked, and ended
   // by a press of the right button at the last.
@@ -544,19 +553,6 @@ class ReadBackScene {
     m_made.push_back(d);
     m_diagrams.push_back(d);
     return d;
-  }
-  // Pressed at the first client point, released at the second, each next
-  // one clicked.
-  static std::vector<KvInputItem> ClickedThrough(const std::vector<POINT>& through) {
-    std::vector<KvInputItem> script{Mouse(0, WM_LBUTTONDOWN, through[0])};
-    DWORD t = 0;
-    for (std::size_t i = 1; i < through.size(); ++i) {
-      script.push_back(Move(t += 10, through[i]));
-      if (i > 1) script.push_back(Mouse(t += 10, WM_LBUTTONDOWN, through[i]));
-      script.push_back(Mouse(t += 10, WM_LBUTTONUP, through[i]));
-      t += 400;  // (no double click)
-    }
-    return script;
   }
 
   HWND m_frame;

@@ -123,13 +123,7 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
          SSymSwim* a = t.Lane(pool, SSymRect(0, 20000, 8000, 0));
          SSymSwim* b = t.Lane(pool, SSymRect(8000, 20000, 16000, 0));
          t.Lane(pool, SSymRect(16000, 20000, 24000, 0));
-         SSymCollection selection;
-         selection.Add(a->Sym());
-         selection.Add(b->Sym());
-         {
-           SRepCreateContext step(t.Session());
-           EXPECT_EQ(pool->CreateUserGroup(selection), S_OK);
-         }
+         t.GroupLanes(pool, {a, b});
          t.Box(SSymRect(1500, 9000, 6300, 5400));
        },
        // Below the group's heading band, across the lane.
@@ -159,13 +153,7 @@ TEST_F(SwimReadBack, PoolsComeBackWithTheirLanesSeparatorsAndGroups) {
          SSymSwimLane* pool = t.Pool(SSymRect(0, 10000, 40000, 0));
          SSymSwim* a = t.Lane(pool, SSymRect(0, 10000, 40000, 0));
          SSymSwim* b = t.Lane(pool, SSymRect(0, 20000, 40000, 10000));
-         SSymCollection selection;
-         selection.Add(a->Sym());
-         selection.Add(b->Sym());
-         {
-           SRepCreateContext step(t.Session());
-           EXPECT_EQ(pool->CreateUserGroup(selection), S_OK);
-         }
+         t.GroupLanes(pool, {a, b});
          t.Box(SSymRect(10000, 6000, 14800, 2400));
        },
        1, "(0,20000)-(40000,20000)"},

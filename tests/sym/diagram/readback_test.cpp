@@ -140,14 +140,6 @@ void ALinkWithCorners(ReadBackScene& f, int corners) {
   EXPECT_NE(link->LineStyle, 0) << "the corner style was taken";
 }
 
-// A lane group made of the lanes of a pool, as the pool's command makes one.
-void GroupLanes(ReadBackScene& f, SSymSwimLane* pool, std::initializer_list<SSymSwim*> lanes) {
-  SSymCollection selection;
-  for (SSymSwim* lane : lanes) selection.Add(lane->Sym());
-  SRepCreateContext step(f.Session());
-  EXPECT_EQ(pool->CreateUserGroup(selection), S_OK);
-}
-
 const Family kFamilies[] = {
     {"rectangle moved resized and filled",
      [](ReadBackScene& f) {
@@ -610,7 +602,7 @@ const Family kFamilies[] = {
        SSymSwim* a = f.Lane(pool, SSymRect(0, 20000, 8000, 0));
        SSymSwim* b = f.Lane(pool, SSymRect(8000, 20000, 16000, 0));
        f.Lane(pool, SSymRect(16000, 20000, 24000, 0));
-       GroupLanes(f, pool, {a, b});
+       f.GroupLanes(pool, {a, b});
      },
      NudgeFirst},
     {"pool with a box in a lane",

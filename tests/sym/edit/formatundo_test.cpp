@@ -71,15 +71,7 @@ class FormatUndo : public EditDialogFixture {
   SSymLinkBase* DrawLink(const std::vector<POINT>& through) {
     const std::vector<ISSymbol*> before = Symbols();
     m_view->SetTool(&SSymToolLinkSym::__clsinf, 0);
-    std::vector<KvInputItem> script{Mouse(0, WM_LBUTTONDOWN, through[0])};
-    DWORD t = 0;
-    for (std::size_t i = 1; i < through.size(); ++i) {
-      script.push_back(Move(t += 10, through[i]));
-      if (i > 1) script.push_back(Mouse(t += 10, WM_LBUTTONDOWN, through[i]));
-      script.push_back(Mouse(t += 10, WM_LBUTTONUP, through[i]));
-      t += 400;  // (no double click)
-    }
-    Play(script);
+    Play(ClickedThrough(through));
     EXPECT_TRUE(Command(V::CmdToolPointer));
     return dynamic_cast<SSymLinkBase*>(SSymBase::FromInterface(NewSymbol(before)));
   }
