@@ -43,6 +43,32 @@ inline void Points(std::ostream& out, ISSymbol* line) {
   canonical_dump_detail::Rect(out, line->GetClipRect(0, 0));
 }
 
+// A line's labels: each one's text, rectangle, offset from its anchor and
+// width (a label record with no label, where it holds an offset or a width).
+// A link's label emptied of its text is kept, but a file holds the same
+// empty text for a label it has not and a read makes none: it shows as
+// none (what it adds to the line's rectangle shows there).
+inline void Labels(std::ostream& out, SSymBase* s) {
+  if (auto* line = dynamic_cast<SSymPolyBase*>(s))
+    if (const SSymLineTextHelper* texts = line->LineTexts())
+      for (int i = 0; i < SSymLineTextHelper::TextCount; ++i) {
+        const SSymLineTextHelper::TextRecord& r = texts->Record(i);
+        SSymSubText* label = texts->GetLabel(i);
+        SString t;
+        if (label) label->GetText(t);
+        if (t.IsEmpty()) label = nullptr;
+        if (!label && r.offset == SSymPoint(0, 0) && r.width == -1) continue;
+        out << " label" << i;
+        if (label) {
+          out << " \"" << t.ToUtf8() << "\" ";
+          canonical_dump_detail::Rect(out, label->SSymSubs::GetClipRect(0, 0));
+        } else {
+          out << " none";
+        }
+        out << " offset " << r.offset.x << "," << r.offset.y << " width " << r.width;
+      }
+}
+
 inline void More(std::ostream& out, SSymBase* s, TObjectNames& names) {
   const SUnsortedComBag<ISSymLink>& links = s->GetLinks();
   if (links.GetCount() > 0) {
@@ -53,23 +79,7 @@ inline void More(std::ostream& out, SSymBase* s, TObjectNames& names) {
     out << " answers ";
     canonical_dump_detail::Rect(out, clip);
   }
-  if (auto* line = dynamic_cast<SSymPolyBase*>(s))
-    if (const SSymLineTextHelper* texts = line->LineTexts())
-      for (int i = 0; i < SSymLineTextHelper::TextCount; ++i) {
-        const SSymLineTextHelper::TextRecord& r = texts->Record(i);
-        SSymSubText* label = texts->GetLabel(i);
-        if (!label && r.offset == SSymPoint(0, 0) && r.width == -1) continue;
-        out << " label" << i;
-        if (label) {
-          SString t;
-          label->GetText(t);
-          out << " \"" << t.ToUtf8() << "\" ";
-          canonical_dump_detail::Rect(out, label->SSymSubs::GetClipRect(0, 0));
-        } else {
-          out << " none";
-        }
-        out << " offset " << r.offset.x << "," << r.offset.y << " width " << r.width;
-      }
+  Labels(out, s);
   if (SComWrap<ISSymSwimPool> pool(s->Sym()); !pool.IsNull()) {
     out << " vertical " << pool->IsVertical();
     if (SSymSwimLane* p = SSymSwimLane::FromInterface(s->Sym())) out << " heading " << p->m_nHeadSize;

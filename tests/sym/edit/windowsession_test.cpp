@@ -14,8 +14,10 @@
 // colour, width or style, a shadow, a font, a text, hidden and shown; and
 // setters that store at once: a font style, a font, a font colour or text
 // style, a pen, a shadow style, a shadow, a brush style, a brush,
-// transparency, a keep flag, protection), two in a row now and then, and
-// two of them to one symbol.
+// transparency, a keep flag, protection; and a line's or a link's label
+// setters: a label's text by its attribute and the line's font, which store
+// at once, and the centre label's width by its attribute, which is held
+// back), two in a row now and then, and two of them to one symbol.
 //
 // After every step: link ends alive, in the diagram and listing the link
 // back, each symbol held once by the owner it names and the spatial index
@@ -23,7 +25,8 @@
 // diagrams; a hit test at the centre of each symbol in view finds a symbol.
 // A step that changes the diagrams is exactly one undo step, whose undo and
 // redo give back the canonical dump (class, rectangle, format, text, owner,
-// stacking order, link ends and points) exactly; a step that makes no undo
+// stacking order, link ends and points) and the lines' labels (text,
+// rectangle, offset, width) exactly; a step that makes no undo
 // step changes nothing; an undo or a redo at a random point gives the state
 // the session had at that point of its history; an abandoned lockout
 // changes nothing and makes no step, an applied one is a step as any other;
@@ -135,7 +138,7 @@ const char* const kNames[] = {"kShape",  "kLink",    "kClick",  "kBand",    "kDr
 // holds: 0 only those the lockout holds back, one at a time, each to a
 // symbol picked for it (as the cases kept before the others came were
 // found with); 1 those that store at once too, two in a row now and then,
-// and two to one symbol.
+// and two to one symbol; 2 a line's label setters too.
 struct Step {
   int kind;
   unsigned w, a, b, c, d;
@@ -260,9 +263,14 @@ class WindowSession : TEditingWindows {
     m_fault = text;
   }
 
-  // Both diagrams' dumps, one after the other.
-  std::string Dumps() {
-    return "first\n" + CanonicalDump(m_d[0], m_names) + "second\n" + CanonicalDump(m_d[1], m_names);
+  // Both diagrams' dumps, one after the other: the canonical dump with
+  // each line's labels.
+  std::string Dumps() { return "first\n" + Dump(m_d[0]) + "second\n" + Dump(m_d[1]); }
+  std::string Dump(SRepObject* diagram) {
+    std::ostringstream out;
+    canonical_dump_detail::Walk(out, diagram, 0, m_names,
+                                [](std::ostream& o, SSymBase* s, TObjectNames&) { whole_dump_detail::Labels(o, s); });
+    return out.str();
   }
   // What each window selects, in its selection's order.
   std::string Selections() {
@@ -482,7 +490,7 @@ class WindowSession : TEditingWindows {
       add(next(more));
       if (out.back().toFirst && more() % 2)
         if (const unsigned partner = AtOncePartner(SetterKind(first), more()))
-          out.back().step.d = 27 * (more() % 100000) + partner;
+          out.back().step.d = SetterChoices(s) * (more() % 100000) + partner;
     };
     const unsigned commands = 1 + rng() % 3;
     for (unsigned i = 0; i < commands; ++i) {
@@ -545,9 +553,21 @@ class WindowSession : TEditingWindows {
   }
 
   // The kind of a setter's step: 0 to 15 setters a lockout holds back, 16
-  // to 26 setters that store at once (0 to 14 only, for a step of the cases
-  // kept before those came).
-  static unsigned SetterKind(const Step& st) { return st.setters ? st.d % 27 : st.d % 15; }
+  // to 26 setters that store at once, 27 to 29 a line's label setters (its
+  // text, its centre label's width, its font), picked a third of the time
+  // and the text twice as often as the others. A step of the cases kept
+  // before the label setters came takes 0 to 26 only, one kept before the
+  // setters that store at once 0 to 14.
+  static unsigned SetterKind(const Step& st) {
+    if (st.setters == 0) return st.d % 15;
+    const unsigned k = st.d % SetterChoices(st);
+    if (k < 27) return k;
+    const unsigned labels[] = {27, 28, 29, 27};
+    return labels[(k - 27) % 4];
+  }
+  // How many values of a setter's number pick its kind (a number that is a
+  // kind below 27 modulo this is that kind).
+  static unsigned SetterChoices(const Step& st) { return st.setters == 0 ? 15 : st.setters == 1 ? 27 : 39; }
   // A setter that stores at once the facet that the setter of `kind` holds
   // back, picked by `r`; 0 for none.
   static unsigned AtOncePartner(unsigned kind, unsigned r) {
@@ -563,6 +583,7 @@ class WindowSession : TEditingWindows {
       case 8:
       case 15: return 22 + r % 3;  // a brush style, a brush, transparency
       case 14: return 26;  // protection
+      case 28: return r % 2 ? 27 : 29;  // a label's text, the line's font
       default: return kind <= 13 ? 25 + r % 2 : 0;  // a keep flag, protection
     }
   }
@@ -576,16 +597,21 @@ class WindowSession : TEditingWindows {
   // lockout too: a font style, a whole font (italic or another size), a font
   // colour or a text style, a whole pen through the pen face, a shadow style
   // or a whole shadow, a brush style or a whole brush, transparency, a keep
-  // flag, protection. Each only where the symbol answers it. With `to`, the
-  // change goes to that symbol instead of one picked. Answers the symbol
-  // given the change (null for none).
+  // flag, protection. A line's or a link's label setters: a label's text
+  // by its attribute (the centre one mostly; one of three texts, or none),
+  // which stores at once, the centre label's width by its attribute, which
+  // is held back, and the line's font, which stores at once; each to a line
+  // with labels picked among those in view. Each only where the symbol
+  // answers it. With `to`, the change goes to that symbol instead of one
+  // picked. Answers the symbol given the change (null for none).
   SSymBase* Setter(const Step& st, SSymBase* to = nullptr) {
     const unsigned w = st.w % 2;
-    SSymBase* s = to ? to : Pick(InView(w, st.a % 4 == 0), st.b);
+    const unsigned kind = SetterKind(st);
+    SSymBase* s = to ? to : Pick(kind >= 27 ? LabelledLines(w) : InView(w, st.a % 4 == 0), st.b);
     if (!s || s->IsDeleted()) return nullptr;
     const LONG dx = (LONG(st.c % 13) - 6) * 100, dy = (LONG((st.c / 13) % 13) - 6) * 100;
     const bool line = dynamic_cast<SSymPolyBase*>(s) != nullptr;
-    const unsigned kind = SetterKind(st);
+    const bool labels = HasLabels(s);
     if (std::getenv("KV_WINDOW_SESSION_TRACE"))
       std::printf("  setter %u on %s by (%ld,%ld)\n", kind, m_names(s).c_str(), long(dx), long(dy));
     // (A symbol's rectangle only for one no link ends on: the links follow
@@ -756,11 +782,44 @@ class WindowSession : TEditingWindows {
         else keep->SetKeepSize(on);
         return s;
       }
-      default:
+      case 26:
         KeepBefore(s, AttributeBefore(SymAttr::Protected));
         s->SetProtected(st.c % 2 == 0);
         return s;
+      // ---- a line's label setters
+      case 27: {
+        const LONG ends[] = {SymAttr::SrcText, SymAttr::DstText};
+        const LONG id = (st.c / 4) % 4 == 3 ? ends[(st.c / 16) % 2] : SymAttr::CtrText;
+        const char16_t* const texts[] = {u"", u"orders", u"a rather long name for a label", u"flow"};
+        if (!labels) return s;
+        KeepBefore(s, AttributeBefore(id));
+        s->SetAttribute(id, SRepVariant::Text(SString(texts[st.c % 4])));
+        return s;
+      }
+      case 28: {
+        const LONG widths[] = {-1, 1500, 3000};
+        if (!labels) return s;
+        s->SetAttribute(SymAttr::CtrTxtWidth, SRepVariant::Long(widths[st.c % 3]));
+        return s;
+      }
+      default: {
+        if (!labels || font.IsNull()) return s;
+        KeepBefore(s, FormatBefore(SSymFormatEx::FlagFonts));
+        font->SetFont(SSymFont(SString(u"Arial"), st.c % 2 ? 24 : 8, SSymFont::Normal), 1);
+        return s;
+      }
     }
+  }
+  // A line or a link with labels; those at the top of the window's diagram
+  // in view.
+  static bool HasLabels(SSymBase* s) {
+    return dynamic_cast<SSymPolyBase*>(s) && s->HasAttribute(SymAttr::CtrText) == S_OK;
+  }
+  std::vector<SSymBase*> LabelledLines(unsigned w) {
+    std::vector<SSymBase*> out;
+    for (SSymBase* s : InView(w, true))
+      if (HasLabels(s)) out.push_back(s);
+    return out;
   }
   // A setter that stores at once records nothing: the host keeps what it
   // replaces (support/host_keep.h).
@@ -1219,6 +1278,9 @@ class WindowSession : TEditingWindows {
 // in the others.
 const int kTwinWeights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 6, 3, 6, 2, 0};
 
+// The setters the generator's lockout steps hold: every kind (see `Step`).
+const unsigned kSetters = 2;
+
 // Half the layouts are followed by a person's work on the diagram as laid
 // out: everything selected and ungrouped, a link drawn, a line width picked
 // on the format sheet for the symbol the link ends on, everything selected
@@ -1235,18 +1297,18 @@ void AfterLayout(const Step& layout, std::vector<Step>& steps) {
   auto command = [](UINT id) {
     return static_cast<unsigned>(std::find(std::begin(kCommands), std::end(kCommands), id) - std::begin(kCommands));
   };
-  const unsigned w = layout.w, from = r(), to = r();
-  steps.push_back(Step{kCommand, w, command(V::CmdSelectAll), r(), r(), r(), 1});
-  steps.push_back(Step{kCommand, w, command(D::CmdUngroup), r(), r(), r(), 1});
-  steps.push_back(Step{kLink, w, from, to, r(), r(), 1});
+  const unsigned w = layout.w, from = r(), to = r(), k = kSetters;
+  steps.push_back(Step{kCommand, w, command(V::CmdSelectAll), r(), r(), r(), k});
+  steps.push_back(Step{kCommand, w, command(D::CmdUngroup), r(), r(), r(), k});
+  steps.push_back(Step{kLink, w, from, to, r(), r(), k});
   // (a: a symbol's centre, b: the one the link ends on; c: no Shift; d: no link.)
-  steps.push_back(Step{kClick, w, 1 + 5 * (r() % 1000), to, 1 + 4 * (r() % 1000), 1 + 3 * (r() % 1000), 1});
+  steps.push_back(Step{kClick, w, 1 + 5 * (r() % 1000), to, 1 + 4 * (r() % 1000), 1 + 3 * (r() % 1000), k});
   // (a: OK; b: the line page; d: a line width picked.)
-  steps.push_back(Step{kFormat, w, 1 + 5 * (r() % 1000), 1 + 5 * (r() % 1000), r(), 5 + 7 * (r() % 1000), 1});
-  steps.push_back(Step{kCommand, w, command(V::CmdSelectAll), r(), r(), r(), 1});
-  steps.push_back(Step{kCommand, w, command(D::CmdGroup), r(), r(), r(), 1});
+  steps.push_back(Step{kFormat, w, 1 + 5 * (r() % 1000), 1 + 5 * (r() % 1000), r(), 5 + 7 * (r() % 1000), k});
+  steps.push_back(Step{kCommand, w, command(V::CmdSelectAll), r(), r(), r(), k});
+  steps.push_back(Step{kCommand, w, command(D::CmdGroup), r(), r(), r(), k});
   // (a: the selection's format; c: the group clicked, or everything.)
-  steps.push_back(Step{kPainter, w, 3 * (r() % 1000), r(), 3 * (r() % 1000) + 2 * (r() % 2), r(), 1});
+  steps.push_back(Step{kPainter, w, 3 * (r() % 1000), r(), 3 * (r() % 1000) + 2 * (r() % 2), r(), k});
 }
 
 std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
@@ -1269,7 +1331,7 @@ std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
            static_cast<unsigned>(rng()),
            static_cast<unsigned>(rng()),
            static_cast<unsigned>(rng()),
-           1};
+           kSetters};
     steps.push_back(s);
     // (The twins follow their layouts alike: the group a layout leaves meets
     // a lockout's setters in other orders than a group made by hand.)
