@@ -1090,15 +1090,21 @@ class WindowSession : TEditingWindows {
 
   // A hit test at the centre of each symbol in view (links and the symbols
   // inside others left out) finds a symbol; a transparent symbol answers
-  // only near its outline, so it is asked at the middle of its upper edge.
+  // only near its outline, so it is asked at the middle of its upper edge,
+  // and a line of two points at the middle of its points (its labels may
+  // reach out of its rectangle's centre).
   std::string HitFaults(int w) {
     std::ostringstream out;
     for (SSymBase* s : InView(static_cast<unsigned>(w))) {
-      if (auto* line = dynamic_cast<SSymPolyBase*>(s); line && line->ListPoints().GetCount() > 2) continue;
-      const SSymRect r = s->GetClipRect(0, 0);
+      auto* line = dynamic_cast<SSymPolyBase*>(s);
+      if (line && line->ListPoints().GetCount() > 2) continue;
+      const SSymRect r = line && line->ListPoints().GetCount() == 2
+                             ? SSymRect(line->ListPoints()[0].x, line->ListPoints()[0].y, line->ListPoints()[1].x,
+                                        line->ListPoints()[1].y)
+                             : s->GetClipRect(0, 0);
       // A line no longer on screen than the hit square (6 pixels) lies
       // wholly inside the square asked at its centre: only its ends answer.
-      if (dynamic_cast<SSymPolyBase*>(s)) {
+      if (line) {
         const POINT a = ClientOf(m_v[w], SSymPoint(r.x1, r.y1)), b = ClientOf(m_v[w], SSymPoint(r.x2, r.y2));
         if (std::abs(a.x - b.x) <= 6 && std::abs(a.y - b.y) <= 6) continue;
       } else if (std::llabs(static_cast<long long>(r.x2) - r.x1) < 3 * 72 ||
@@ -1109,7 +1115,7 @@ class WindowSession : TEditingWindows {
         continue;
       }
       SSymPoint at = r.GetCenter();
-      const bool outline = !dynamic_cast<SSymPolyBase*>(s) && (s->Flags & SSymBase::FlagTransparent);
+      const bool outline = !line && (s->Flags & SSymBase::FlagTransparent);
       if (outline) at.y = std::max(r.y1, r.y2);
       if (!m_v[w]->HitTest(at, 0, nullptr))
         out << "window " << w << ": nothing hit at the " << (outline ? "outline of " : "centre of ") << m_names(s)
