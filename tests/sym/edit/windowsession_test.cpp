@@ -220,7 +220,13 @@ class WindowSession : TEditingWindows {
     m_twin = twin;
     for (std::size_t i = 0; i < steps.size() && m_fault.empty(); ++i) {
       m_stepIndex = i;
-      RunStep(steps[i]);
+      // (A command answers what it cannot do; an exception out of it is a
+      // fault like any other, reduced to the steps that throw it.)
+      try {
+        RunStep(steps[i]);
+      } catch (...) {
+        Expect("an exception left the step", "exception");
+      }
       if (m_fault.empty() && m_readBackEvery > 0 && (i + 1) % static_cast<std::size_t>(m_readBackEvery) == 0)
         ReadBack();
       if (trace)
@@ -613,7 +619,8 @@ class WindowSession : TEditingWindows {
     const bool line = dynamic_cast<SSymPolyBase*>(s) != nullptr;
     const bool labels = HasLabels(s);
     if (std::getenv("KV_WINDOW_SESSION_TRACE"))
-      std::printf("  setter %u on %s by (%ld,%ld)\n", kind, m_names(s).c_str(), long(dx), long(dy));
+      std::printf("  setter %u on %s, a %s, by (%ld,%ld)\n", kind, m_names(s).c_str(), typeid(*s).name(), long(dx),
+                  long(dy));
     // (A symbol's rectangle only for one no link ends on: the links follow
     // a moved symbol when the move is made, and stand where they were while
     // a lockout holds it, where the person's next pick or press would meet
