@@ -172,10 +172,12 @@ void SSymPolyline::OnUpdateAttribute(LONG id) {
 // ---- texts and fonts ---------------------------------------------------------------------------------
 HRESULT SSymPolyline::SetLabelText(int index, const SString& text) {
   MakeHeldBackChanges();
+  const bool had = IsIndex(index) && m_texts[index].text;
   SetText(index, text);
   // A label given after the first layout is placed at once: otherwise it
-  // would wait at the origin for the next change of the line.
-  if ((m_state & StateInitialized) && m_texts[index].text) RecomputeClipRect(0, 0);
+  // would wait at the origin for the next change of the line. (A label
+  // taken away leaves the line's rectangle to its points and other labels.)
+  if ((m_state & StateInitialized) && (had || m_texts[index].text)) RecomputeClipRect(0, 0);
   // The line covers its labels: a new text (a new label) changes its extent
   // even when its own rectangle stays, and those who keep it must hear so.
   MarkModified();

@@ -2201,6 +2201,13 @@ const Case kCases[] = {
       {kCommand, 0, 0u, 2868948283u, 2108961064u, 3968858114u, 1u},
       {kLockoutApplied, 0, 814487672u, 1099068794u, 3958189541u, 3088229484u, 1u}},
      true},
+    // A line given its first label by a host in an applied lockout: the
+    // undo gives the text back empty, which takes a line's label away, and
+    // the line its rectangle without it.
+    {"ALinesFirstLabelGivenInALockoutUndone",
+     {{kShape, 0, 2285248354u, 3269004219u, 276191615u, 1207302743u, 2u},
+      {kShape, 0, 3284318882u, 1892834642u, 3175916734u, 574254672u, 2u},
+      {kLockoutApplied, 0, 4120650251u, 3062021621u, 41982692u, 3974284250u, 2u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

@@ -81,10 +81,17 @@ TEST_F(Polyline, TextAttributesMakeAndDeleteLabels) {
     SSymRect r = p->GetSubSymbol(s.index)->GetClipRect(0, 0);
     EXPECT_TRUE(all.ContainsRect(r.Normalize())) << s.index;
   }
-  // An empty text deletes a polyline's label.
+  // An empty text deletes a polyline's label, and the line's rectangle is
+  // again the one its points and other labels give.
   p->SetSrcText(SString());
   EXPECT_EQ(p->GetSubSymbol(1), nullptr);
   EXPECT_EQ(p->GetSrcText(), SString());
+  for (const auto& s : slots) {
+    ASSERT_EQ(p->SetAttribute(s.id, Text(u"")), S_OK) << s.index;
+    SSymRect has = p->m_rect, fits = p->FittedClipRect();
+    EXPECT_EQ(has.Normalize(), fits.Normalize()) << s.index;
+  }
+  EXPECT_EQ(p->m_rect, SSymRect(0, 100, 10000, 0));
   for (int index : {-1, 3}) EXPECT_EQ(p->GetSubSymbol(index), nullptr);
   EXPECT_EQ(p->HasAttribute(SymAttr::CtrText), S_OK);
   EXPECT_EQ(p->HasAttribute(SymAttr::SrcTxtOffset), S_OK);
