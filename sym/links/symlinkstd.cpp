@@ -532,6 +532,11 @@ void SSymLinkStd::AttachSymbol(int end, ISSymLinkable* linkable) {
     MeasureLabel(i);
     RepositionSymText(i);
   });
+  // A link read keeps the rectangle it was written with, which takes in
+  // its labels; a file written before labels took their size when it
+  // changed holds a rectangle fitted around labels smaller than their
+  // measure: the link takes them in as they now stand.
+  if (SRepReadScope::Reading()) CoverLabels();
 }
 
 HRESULT SSymLinkStd::SetSymArrow(int endMask, long type, int redraw) {

@@ -244,6 +244,40 @@ TEST_P(LabelSize, ALabelTakesItsSizeAndPlaceInTheStepThatChangesIt) {
   ExpectPaintsChangeNothing("after the redo");
 }
 
+// A file written before a label took its size in the step that changes it:
+// a label given a width and written before any paint grew it, its link's
+// rectangle fitted around it as it stood. Read, the label takes the size
+// its measure gives it and its place for that size, and the link takes it
+// in: the file is not written back as it was read.
+TEST_F(LabelSize, AnOldFilesLabelsAreMeasuredWhenRead) {
+  SSymPolyBase* line = LabelledLink(*m_window);
+  auto* link = dynamic_cast<SSymLinkSym*>(line);
+  ASSERT_NE(link, nullptr);
+  // (The width stored as a file holds it, with no word to the link.)
+  link->WidthOf(0) = 1500;
+  link->m_rect = link->FittedClipRect();
+  const SSymRect stored = link->GetLabel(0)->GetClipRect(0, 0);
+  std::vector<ISRepObject*> written{static_cast<ISRepObjectBase*>(m_window->Diagram())};
+  kvtest::Reloaded file;
+  kvtest::ReloadInNewSession(written, file);
+  ASSERT_EQ(file.loaded, S_OK);
+  auto* diagram = dynamic_cast<SSymDiagramImpl*>(SRepObject::FromInterface(file.objects.at(0)));
+  ASSERT_NE(diagram, nullptr);
+  SSymLinkSym* read = nullptr;
+  for (SSymBase* s : LiveSymbols(diagram, true))
+    if (auto* l = dynamic_cast<SSymLinkSym*>(s)) read = l;
+  ASSERT_NE(read, nullptr);
+  const SSymRect label = read->GetLabel(0)->GetClipRect(0, 0);
+  EXPECT_GT(label.Height(), stored.Height()) << "the label read wraps at its width";
+  EXPECT_FALSE(read->MeasureLabel(0)) << "the label read has the size its measure gives";
+  SSymRect rect = read->m_rect;
+  rect.Normalize();
+  SSymRect l = label;
+  EXPECT_EQ(Union(rect, l.Normalize()), rect) << "the link read takes in its label";
+  EXPECT_NE(kvtest::WrittenText(file.objects), kvtest::WrittenText(written)) << "written back as it was read";
+  ReadBackScene::LetGoOfSymbols({diagram});
+}
+
 std::string PathName(const testing::TestParamInfo<Path>& info) {
   std::string name;
   for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
