@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -396,6 +397,163 @@ TEST_F(FormatUndo, ThePainterLeavesEachSymbolItsOwnValueWhereTheCopyIsMixed) {
     EXPECT_EQ(DumpDifference(before, Dump()), "") << "after the undo";
     ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
     EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
+  }
+}
+
+// What a symbol shows of each facet the format sheet sets, by name (none
+// for a facet the symbol does not have).
+using Facets = std::map<std::string, std::string>;
+Facets FacetsOf(ISSymbol* s) {
+  Facets out;
+  const auto n = [](auto v) { return std::to_string(v); };
+  if (SComWrap<ISSymFont> font(s); !font.IsNull()) {
+    const SSymFont& f = font->GetFont();
+    out["font face"] = f.GetFaceName().ToUtf8();
+    out["font size"] = n(f.GetSize());
+    out["font style"] = n(SSymFont::WrittenStyle(f.GetStyle()));
+    out["font colour"] = n(font->GetFontColor().GetColor());
+  }
+  if (SComWrap<ISSymPen> pen(s); !pen.IsNull()) {
+    const SSymPen p = pen->GetPen();
+    out["pen style"] = n(p.m_style);
+    out["pen width"] = n(p.m_width);
+    out["pen colour"] = n(p.m_color.GetColor());
+  }
+  if (SComWrap<ISSymShadow> shadow(s); !shadow.IsNull()) {
+    out["shadow style"] = n(shadow->GetShadowStyle());
+    out["shadow colour"] = n(shadow->GetShadow().m_color.GetColor());
+  }
+  if (SComWrap<ISSymBrush> brush(s); !brush.IsNull()) {
+    const SSymBrush& b = brush->GetBrush();
+    out["fill colour"] = n(b.m_color.GetColor());
+    out["fill kind"] = n(b.m_style) + " " + n(b.m_hatch) + " " + n(b.m_gradientMode) + " " + n(b.m_endColor.GetColor());
+  }
+  if (SComWrap<ISSymPolyline> line(s); !line.IsNull()) {
+    out["arrowheads"] = n(line->GetArrow(4)) + " " + n(line->GetArrow(2)) + " " + n(line->GetArrow(8));
+    out["corners"] = n(line->GetLineStyle());
+  }
+  return out;
+}
+
+// The format sheet over a group works on the group's own format, which
+// carries the fill, the shadow colour and the font of the first member that
+// has them (its links come first). The group: a box in Arial 10 bold with a
+// blue cross-hatched fill, an ellipse in Times New Roman 14 italic with a
+// wide pen and a shadow, a link in Verdana 9 with arrowheads and
+// right-angled corners, and a plain link in Arial 8. One facet chosen on one
+// page of the sheet reaches every member that has it, and every member keeps
+// its own value of every other facet (a fill colour alone gave every member
+// Verdana 9, and the ellipse the box's hatching). The step's undo gives
+// every member all it had, its redo what the sheet gave.
+TEST_F(FormatUndo, TheSheetOverAGroupGivesEveryMemberTheFacetChosenAndNoMore) {
+  using Font = SSymFontPropertyPage;
+  ISSymbol* box = Draw(kRectangleTool, {40, 60}, {120, 120});
+  ISSymbol* ellipse = Draw(kEllipseTool, {220, 60}, {300, 120});
+  SSymLinkBase* named = DrawLink({{110, 90}, {240, 90}});
+  SSymLinkBase* plain = DrawLink({{80, 115}, {80, 180}, {260, 180}, {260, 115}});
+  ASSERT_TRUE(box && ellipse && named && plain);
+  m_view->SelectSymbol(box, 1);
+  Sheet(D::CmdFormatFont, {{-1, KvType(Font::SizeId, u"10")}, {-1, KvPick(Font::StyleId, Font::StyleBold)}});
+  {
+    SRepCreateContext step(static_cast<ISRepSession*>(SymFixture::m_session));
+    SComWrap<ISSymBrush>(box)->SetBrush(SSymBrush(SSymBrush::Cross, SSymColor(RGB(0, 0, 200))), 1);
+  }
+  m_view->SelectSymbol(ellipse, 1);
+  Sheet(D::CmdFormatFont, {{-1, KvType(Font::FaceId, u"Times New Roman")},
+                           {-1, KvType(Font::SizeId, u"14")},
+                           {-1, KvPick(Font::StyleId, Font::StyleItalic)}});
+  Sheet(D::CmdLayoutFormat, {{1, KvPick(SSymDlgLine::WidthId, 4)}, {3, KvClick(SSymDlgShadow::StandardId)}});
+  m_view->SelectSymbol(named->Sym(), 1);
+  Sheet(D::CmdFormatFont, {{-1, KvType(Font::FaceId, u"Verdana")}, {-1, KvType(Font::SizeId, u"9")}});
+  Sheet(D::CmdFormatLine,
+        {{-1, KvPick(SSymDlgLine::DestinationArrowId, 3)}, {-1, KvPick(SSymDlgLine::CornersId, 1)}});
+  const std::vector<ISSymbol*> members = {box, ellipse, named->Sym(), plain->Sym()};
+  const std::vector<ISSymbol*> drawn = Symbols();
+  ASSERT_TRUE(Command(V::CmdSelectAll));
+  ASSERT_TRUE(Command(D::CmdGroup));
+  ISSymbol* group = NewSymbol(drawn);
+  ASSERT_NE(group, nullptr);
+  std::vector<Facets> own;
+  for (ISSymbol* m : members) own.push_back(FacetsOf(m));
+  ASSERT_EQ(own[0]["font face"], "Arial");
+  ASSERT_EQ(own[1]["font face"], "Times New Roman");
+  ASSERT_EQ(own[2]["font face"], "Verdana");
+  ASSERT_EQ(own[2]["font size"], "9");
+  ASSERT_NE(own[0]["pen width"], own[1]["pen width"]);
+  ASSERT_NE(own[0]["shadow style"], own[1]["shadow style"]);
+  ASSERT_NE(own[0]["fill kind"], own[1]["fill kind"]);
+  ASSERT_NE(own[2]["arrowheads"], own[3]["arrowheads"]);
+  ASSERT_NE(own[2]["corners"], own[3]["corners"]);
+
+  const auto colour = [](COLORREF c) { return std::to_string(c); };
+  struct Case {
+    const char* name;
+    std::function<void()> choose;
+    const char* facet;
+    // The value the facet takes, from the member's own.
+    std::function<std::string(const std::string&)> chosen;
+  };
+  const auto value = [](std::string v) { return [v](const std::string&) { return v; }; };
+  const auto page = [&](UINT command, KvControlAction work, COLORREF dialog = CLR_INVALID) {
+    return [this, command, work, dialog] {
+      if (dialog != CLR_INVALID) KvQueueColorDialogAnswer({true, dialog});
+      Sheet(command, -1, work);
+    };
+  };
+  // The shadow page, found by its tab among the pages the group shows.
+  const auto shadowPage = [&](KvControlAction work, COLORREF dialog = CLR_INVALID) {
+    return [this, work, dialog] {
+      if (dialog != CLR_INVALID) KvQueueColorDialogAnswer({true, dialog});
+      Sheet(D::CmdLayoutFormat, 2, work);
+    };
+  };
+  const Case cases[] = {
+      {"a fill colour", page(D::CmdFormatFill, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL), RGB(200, 40, 40)),
+       "fill colour", value(colour(RGB(200, 40, 40)))},
+      {"a line width", page(D::CmdFormatLine, KvPick(SSymDlgLine::WidthId, 2)), "pen width", value("225")},
+      {"a line style", page(D::CmdFormatLine, KvPick(SSymDlgLine::StyleId, 3)), "pen style", value("2")},
+      {"a line colour", page(D::CmdFormatLine, KvPick(SSymDlgLine::ColorId, CW_DIALOGCELL), RGB(0, 120, 0)),
+       "pen colour", value(colour(RGB(0, 120, 0)))},
+      {"a shadow", shadowPage(KvClick(SSymDlgShadow::StandardId)), "shadow style", value("1")},
+      {"a shadow colour", shadowPage(KvPick(SSymDlgShadow::WellId, CW_DIALOGCELL), RGB(90, 0, 90)), "shadow colour",
+       value(colour(RGB(90, 0, 90)))},
+      {"a font size", page(D::CmdFormatFont, KvType(Font::SizeId, u"20")), "font size", value("20")},
+      {"a font face", page(D::CmdFormatFont, KvType(Font::FaceId, u"Tahoma")), "font face", value("Tahoma")},
+      {"underlined", page(D::CmdFormatFont, KvClick(Font::UnderlineId)), "font style",
+       [](const std::string& style) { return std::to_string(std::stol(style) | SSymFont::Underline); }},
+      {"a font colour", page(D::CmdFormatFont, KvPick(Font::ColorId, CW_DIALOGCELL), RGB(0, 0, 160)), "font colour",
+       value(colour(RGB(0, 0, 160)))},
+  };
+  const auto expectFacets = [&](const std::vector<Facets>& want, const char* when) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const Facets now = FacetsOf(members[i]);
+      for (const auto& [facet, v] : want[i]) EXPECT_EQ(now.at(facet), v) << when << ": member " << i << ", " << facet;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_view->SelectSymbol(group, 1);
+    const std::string before = Dump();
+    const int steps = Steps();
+    c.choose();
+    EXPECT_EQ(Steps(), steps + 1);
+    const std::string after = Dump();
+    std::vector<Facets> want = own;
+    bool reached = false;
+    for (Facets& f : want)
+      if (auto at = f.find(c.facet); at != f.end()) {
+        at->second = c.chosen(at->second);
+        reached = true;
+      }
+    ASSERT_TRUE(reached);
+    expectFacets(want, "after the sheet");
+    ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+    expectFacets(own, "after the undo");
+    EXPECT_EQ(DumpDifference(before, Dump()), "") << "after the undo";
+    ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
+    expectFacets(want, "after the redo");
+    EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
+    ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
   }
 }
 
