@@ -209,9 +209,11 @@ class SSymSelection : public SObject, public ISSymSelection {
   void Clone();
   // Makes a duplicate model object and symbol of each selected symbol,
   // selects the duplicates and moves them by (1400, -1400), the whole as one
-  // undo step. Needs an editing window, which attaches the duplicates. A
-  // selected symbol without a repository object throws SECOMException
-  // E_POINTER before anything is made.
+  // undo step. A duplicated link is kept only with duplicates of both its
+  // ends: a duplicate that keeps nothing makes no step and leaves the
+  // selection as it was. Needs an editing window, which attaches the
+  // duplicates. A selected symbol without a repository object throws
+  // SECOMException E_POINTER before anything is made.
   void Duplicate();
   // Draws the symbols as Draw draws the selection (bridges worked out over
   // them when the diagram shows them; no bridges without a diagram).
