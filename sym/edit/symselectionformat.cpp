@@ -288,7 +288,13 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
           }
         }
       }
-      if (!SComWrap<ISSymFont>(s).IsNull()) w.m_fonts = now.m_fonts;
+      // The text font takes the fields the person changed, and keeps its
+      // own of the others: over several symbols the sheet shows a mark
+      // (an empty face, a style of 0) where their fonts differ.
+      const int mine = TextFontAt(w.m_fonts), shown = TextFontAt(was.m_fonts), chosen = TextFontAt(now.m_fonts);
+      if (!SComWrap<ISSymFont>(s).IsNull() && mine >= 0 && shown >= 0 && chosen >= 0 &&
+          TakeChosenFont(w.m_fonts.GetAt(mine), was.m_fonts.GetAt(shown), now.m_fonts.GetAt(chosen)))
+        w.m_flags |= F::FlagFontCategory;
     }
     if (!SComWrap<ISSymText>(s).IsNull() && now.m_textStyle != 0 && now.m_textStyle != was.m_textStyle) {
       w.m_textStyle = now.m_textStyle;

@@ -435,17 +435,20 @@ Facets FacetsOf(ISSymbol* s) {
   return out;
 }
 
-// The format sheet over a group works on the group's own format, which
-// carries the fill, the shadow colour and the font of the first member that
-// has them (its links come first). The group: a box in Arial 10 bold with a
+// The format sheet over several symbols shows a mark where their values
+// differ; over a group it works on the group's own format, which carries
+// the fill, the shadow colour and the font of the first member that has
+// them (its links come first). The symbols: a box in Arial 10 bold with a
 // blue cross-hatched fill, an ellipse in Times New Roman 14 italic with a
 // wide pen and a shadow, a link in Verdana 9 with arrowheads and
-// right-angled corners, and a plain link in Arial 8. One facet chosen on one
-// page of the sheet reaches every member that has it, and every member keeps
-// its own value of every other facet (a fill colour alone gave every member
-// Verdana 9, and the ellipse the box's hatching). The step's undo gives
-// every member all it had, its redo what the sheet gave.
-TEST_F(FormatUndo, TheSheetOverAGroupGivesEveryMemberTheFacetChosenAndNoMore) {
+// right-angled corners, and a plain link in Arial 8, selected together and
+// then grouped. One facet chosen on one page of the sheet reaches every
+// symbol that has it, and every symbol keeps its own value of every other
+// facet: over the group a fill colour alone gave every member Verdana 9,
+// and the ellipse the box's hatching; over the four selected a font size
+// alone gave each an empty face and a regular style. The step's undo gives
+// every symbol all it had, its redo what the sheet gave.
+TEST_F(FormatUndo, TheSheetGivesEverySymbolTheFacetChosenAndNoMore) {
   using Font = SSymFontPropertyPage;
   ISSymbol* box = Draw(kRectangleTool, {40, 60}, {120, 120});
   ISSymbol* ellipse = Draw(kEllipseTool, {220, 60}, {300, 120});
@@ -468,93 +471,100 @@ TEST_F(FormatUndo, TheSheetOverAGroupGivesEveryMemberTheFacetChosenAndNoMore) {
   Sheet(D::CmdFormatLine,
         {{-1, KvPick(SSymDlgLine::DestinationArrowId, 3)}, {-1, KvPick(SSymDlgLine::CornersId, 1)}});
   const std::vector<ISSymbol*> members = {box, ellipse, named->Sym(), plain->Sym()};
-  const std::vector<ISSymbol*> drawn = Symbols();
-  ASSERT_TRUE(Command(V::CmdSelectAll));
-  ASSERT_TRUE(Command(D::CmdGroup));
-  ISSymbol* group = NewSymbol(drawn);
-  ASSERT_NE(group, nullptr);
   std::vector<Facets> own;
   for (ISSymbol* m : members) own.push_back(FacetsOf(m));
   ASSERT_EQ(own[0]["font face"], "Arial");
   ASSERT_EQ(own[1]["font face"], "Times New Roman");
   ASSERT_EQ(own[2]["font face"], "Verdana");
   ASSERT_EQ(own[2]["font size"], "9");
+  ASSERT_NE(own[0]["font style"], own[1]["font style"]);
   ASSERT_NE(own[0]["pen width"], own[1]["pen width"]);
   ASSERT_NE(own[0]["shadow style"], own[1]["shadow style"]);
   ASSERT_NE(own[0]["fill kind"], own[1]["fill kind"]);
   ASSERT_NE(own[2]["arrowheads"], own[3]["arrowheads"]);
   ASSERT_NE(own[2]["corners"], own[3]["corners"]);
 
+  ISSymbol* group = nullptr;
+  struct Scene {
+    const char* name;
+    std::function<void()> select;
+    int shadowTab;  // among the pages the sheet shows
+  };
+  const Scene scenes[] = {
+      {"the four selected", [&] { EXPECT_TRUE(Command(V::CmdSelectAll)); }, 3},
+      {"the four grouped",
+       [&] {
+         if (!group) {
+           const std::vector<ISSymbol*> drawn = Symbols();
+           EXPECT_TRUE(Command(V::CmdSelectAll));
+           EXPECT_TRUE(Command(D::CmdGroup));
+           group = NewSymbol(drawn);
+         }
+         if (group) m_view->SelectSymbol(group, 1);
+       },
+       2},
+  };
   const auto colour = [](COLORREF c) { return std::to_string(c); };
+  const auto value = [](std::string v) { return [v](const std::string&) { return v; }; };
   struct Case {
     const char* name;
-    std::function<void()> choose;
+    UINT command;
+    bool shadowPage;  // on the shadow page, else on the page the command opens
+    KvControlAction work;
+    COLORREF dialog;  // the colour dialog's answer (CLR_INVALID: none)
     const char* facet;
-    // The value the facet takes, from the member's own.
+    // The value the facet takes, from the symbol's own.
     std::function<std::string(const std::string&)> chosen;
   };
-  const auto value = [](std::string v) { return [v](const std::string&) { return v; }; };
-  const auto page = [&](UINT command, KvControlAction work, COLORREF dialog = CLR_INVALID) {
-    return [this, command, work, dialog] {
-      if (dialog != CLR_INVALID) KvQueueColorDialogAnswer({true, dialog});
-      Sheet(command, -1, work);
-    };
-  };
-  // The shadow page, found by its tab among the pages the group shows.
-  const auto shadowPage = [&](KvControlAction work, COLORREF dialog = CLR_INVALID) {
-    return [this, work, dialog] {
-      if (dialog != CLR_INVALID) KvQueueColorDialogAnswer({true, dialog});
-      Sheet(D::CmdLayoutFormat, 2, work);
-    };
-  };
   const Case cases[] = {
-      {"a fill colour", page(D::CmdFormatFill, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL), RGB(200, 40, 40)),
+      {"a fill colour", D::CmdFormatFill, false, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL), RGB(200, 40, 40),
        "fill colour", value(colour(RGB(200, 40, 40)))},
-      {"a line width", page(D::CmdFormatLine, KvPick(SSymDlgLine::WidthId, 2)), "pen width", value("225")},
-      {"a line style", page(D::CmdFormatLine, KvPick(SSymDlgLine::StyleId, 3)), "pen style", value("2")},
-      {"a line colour", page(D::CmdFormatLine, KvPick(SSymDlgLine::ColorId, CW_DIALOGCELL), RGB(0, 120, 0)),
+      {"a line width", D::CmdFormatLine, false, KvPick(SSymDlgLine::WidthId, 2), CLR_INVALID, "pen width",
+       value("225")},
+      {"a line style", D::CmdFormatLine, false, KvPick(SSymDlgLine::StyleId, 3), CLR_INVALID, "pen style", value("2")},
+      {"a line colour", D::CmdFormatLine, false, KvPick(SSymDlgLine::ColorId, CW_DIALOGCELL), RGB(0, 120, 0),
        "pen colour", value(colour(RGB(0, 120, 0)))},
-      {"a shadow", shadowPage(KvClick(SSymDlgShadow::StandardId)), "shadow style", value("1")},
-      {"a shadow colour", shadowPage(KvPick(SSymDlgShadow::WellId, CW_DIALOGCELL), RGB(90, 0, 90)), "shadow colour",
-       value(colour(RGB(90, 0, 90)))},
-      {"a font size", page(D::CmdFormatFont, KvType(Font::SizeId, u"20")), "font size", value("20")},
-      {"a font face", page(D::CmdFormatFont, KvType(Font::FaceId, u"Tahoma")), "font face", value("Tahoma")},
-      {"underlined", page(D::CmdFormatFont, KvClick(Font::UnderlineId)), "font style",
+      {"a shadow", D::CmdLayoutFormat, true, KvClick(SSymDlgShadow::StandardId), CLR_INVALID, "shadow style",
+       value("1")},
+      {"a shadow colour", D::CmdLayoutFormat, true, KvPick(SSymDlgShadow::WellId, CW_DIALOGCELL), RGB(90, 0, 90),
+       "shadow colour", value(colour(RGB(90, 0, 90)))},
+      {"a font size", D::CmdFormatFont, false, KvType(Font::SizeId, u"20"), CLR_INVALID, "font size", value("20")},
+      {"a font face", D::CmdFormatFont, false, KvType(Font::FaceId, u"Tahoma"), CLR_INVALID, "font face",
+       value("Tahoma")},
+      {"underlined", D::CmdFormatFont, false, KvClick(Font::UnderlineId), CLR_INVALID, "font style",
        [](const std::string& style) { return std::to_string(std::stol(style) | SSymFont::Underline); }},
-      {"a font colour", page(D::CmdFormatFont, KvPick(Font::ColorId, CW_DIALOGCELL), RGB(0, 0, 160)), "font colour",
-       value(colour(RGB(0, 0, 160)))},
+      {"a font colour", D::CmdFormatFont, false, KvPick(Font::ColorId, CW_DIALOGCELL), RGB(0, 0, 160),
+       "font colour", value(colour(RGB(0, 0, 160)))},
   };
   const auto expectFacets = [&](const std::vector<Facets>& want, const char* when) {
     for (std::size_t i = 0; i < members.size(); ++i) {
       const Facets now = FacetsOf(members[i]);
-      for (const auto& [facet, v] : want[i]) EXPECT_EQ(now.at(facet), v) << when << ": member " << i << ", " << facet;
+      for (const auto& [facet, v] : want[i]) EXPECT_EQ(now.at(facet), v) << when << ": symbol " << i << ", " << facet;
     }
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    m_view->SelectSymbol(group, 1);
-    const std::string before = Dump();
-    const int steps = Steps();
-    c.choose();
-    EXPECT_EQ(Steps(), steps + 1);
-    const std::string after = Dump();
-    std::vector<Facets> want = own;
-    bool reached = false;
-    for (Facets& f : want)
-      if (auto at = f.find(c.facet); at != f.end()) {
-        at->second = c.chosen(at->second);
-        reached = true;
-      }
-    ASSERT_TRUE(reached);
-    expectFacets(want, "after the sheet");
-    ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
-    expectFacets(own, "after the undo");
-    EXPECT_EQ(DumpDifference(before, Dump()), "") << "after the undo";
-    ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
-    expectFacets(want, "after the redo");
-    EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
-    ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
-  }
+  for (const Scene& scene : scenes)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(scene.name) + ", " + c.name);
+      scene.select();
+      const std::string before = Dump();
+      const int steps = Steps();
+      if (c.dialog != CLR_INVALID) KvQueueColorDialogAnswer({true, c.dialog});
+      Sheet(c.command, c.shadowPage ? scene.shadowTab : -1, c.work);
+      EXPECT_EQ(Steps(), steps + 1);
+      const std::string after = Dump();
+      std::vector<Facets> want = own;
+      for (Facets& f : want)
+        if (auto at = f.find(c.facet); at != f.end()) at->second = c.chosen(at->second);
+      expectFacets(want, "after the sheet");
+      ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+      expectFacets(own, "after the undo");
+      EXPECT_EQ(DumpDifference(before, Dump()), "") << "after the undo";
+      ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
+      expectFacets(want, "after the redo");
+      EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
+      ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+    }
+  EXPECT_NE(group, nullptr);
 }
 
 }  // namespace
