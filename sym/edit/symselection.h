@@ -209,9 +209,11 @@ class SSymSelection : public SObject, public ISSymSelection {
   void Clone();
   // Makes a duplicate model object and symbol of each selected symbol,
   // selects the duplicates and moves them by (1400, -1400), the whole as one
-  // undo step. Needs an editing window, which attaches the duplicates. A
-  // selected symbol without a repository object throws SECOMException
-  // E_POINTER before anything is made.
+  // undo step. A duplicated link is kept only with duplicates of both its
+  // ends: a duplicate that keeps nothing makes no step and leaves the
+  // selection as it was. Needs an editing window, which attaches the
+  // duplicates. A selected symbol without a repository object throws
+  // SECOMException E_POINTER before anything is made.
   void Duplicate();
   // Draws the symbols as Draw draws the selection (bridges worked out over
   // them when the diagram shows them; no bridges without a diagram).
@@ -223,8 +225,11 @@ class SSymSelection : public SObject, public ISSymSelection {
   // options let change and that the symbol has, as one undoable step. A
   // part the new format marks as mixed (a colour 0xFF000000, an arrowhead
   // 255, a tri-state 2, a negative width, ...) or leaves as it was keeps
-  // each symbol's own value. Sizes go to symbols that are neither groups
-  // nor sub-objects, heights not to complex symbols (their parts make it);
+  // each symbol's own value. A group is given the pen and the shadow style;
+  // the fill, the shadow colour and the text font, which it reads from its
+  // first member, each member at any depth takes of its own, only the
+  // fields changed. Sizes go to symbols that are neither groups nor
+  // sub-objects, heights not to complex symbols (their parts make it);
   // a symbol resized by hand keeps its size and adjust words when it takes
   // its first predefined shape. E_POINTER for a missing format or a
   // selection without a diagram; CO_E_OBJNOTCONNECTED, and nothing

@@ -1,5 +1,6 @@
 // Deleting, cutting, copying, cloning and duplicating the selection. Each
 // changing operation is one undo step of the diagram's session.
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -219,7 +220,11 @@ void SSymSelection::Duplicate() {
   Clear(1);
 
   // One step for the duplicates and their move: one undo takes both back.
-  SRepCreateContext step(SessionOf(m_diagram.Get()).Get(), 1, 1, 0);
+  const SComOut<ISRepSession> session = SessionOf(m_diagram.Get());
+  SRepCreateContext step(session.Get(), 1, 1, 0);
+  // The objects that join the session from here on are the step's.
+  const SRepSession* impl = SRepSession::FromInterface(session.Get());
+  const std::size_t known = impl ? impl->GetObjects().size() : 0;
   SSymCopyMap copyOf;  // original -> its duplicate, members of groups included
   std::vector<SComWrap<ISSymbol>> made;
   for (int i = members.GetCount(); i-- > 0;) {
@@ -242,6 +247,19 @@ void SSymSelection::Duplicate() {
   }
   for (const SComWrap<ISSymbol>& symbol : made)
     if (!dropped.count(symbol.Get()) && view->AttachSymbol(symbol.Get(), 0)) Add(symbol.Get(), 1);
+  // Nothing kept (links duplicated without their ends): the diagram is as
+  // it was, so the step goes without a trace and the originals stay
+  // selected. A copy that was made and kept elsewhere (a model object a
+  // host's link duplicates with it) keeps the step.
+  if (m_order.empty() && impl) {
+    const std::vector<SRepObject*>& objects = impl->GetObjects();
+    if (std::all_of(objects.begin() + static_cast<std::ptrdiff_t>(known), objects.end(),
+                    [](SRepObject* o) { return o->IsDeleted() != FALSE; })) {
+      step.Discard();
+      for (ISSymbol* s : members) Add(s, 1);
+      return;
+    }
+  }
   MoveBy(SSymSize(1400, -1400), 0, 1);
   for (ISSymbol* s : Snapshot(*this)) s->Redraw(nullptr);
 }

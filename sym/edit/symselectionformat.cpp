@@ -1,10 +1,12 @@
 // Applying what the format sheet ended with to the selected symbols.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "kvcore/sexception.h"
 #include "kvrep/srepsession.h"
 #include "kvrep/srepvariant.h"
+#include "sym/composite/symgroup.h"
 #include "sym/diagram/symdisppref.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symformatrecord.h"
@@ -57,6 +59,93 @@ void MergeFont(SSymFonts& into, const SSymFonts& from) {
   if (n.m_family != -1) f.m_family = n.m_family;
   if (n.m_pitch != -1) f.m_pitch = n.m_pitch;
   if (n.m_angle != -1) f.m_angle = n.m_angle;
+}
+
+// The fill the person chose on the sheet (the fill check, the brush's
+// words, its picture and colours that differ from what it showed) written
+// into `w`, with FlagBrush when any was chosen.
+void TakeChosenFill(SSymFormatEx& w, const SSymFormat& now, const SSymFormat& was) {
+  bool fill = false;
+  if (WordChosen(now.m_fill, was.m_fill, kMixedTriState)) {
+    w.m_fill = now.m_fill;
+    fill = true;
+  }
+  const SSymBrush& nb = now.m_brush;
+  const SSymBrush& ob = was.m_brush;
+  SSymBrush& wb = w.m_brush;
+  if (nb.GetPicture() != ob.GetPicture()) {
+    wb.SetPicture(nb.GetPicture());
+    fill = true;
+  }
+  LONG SSymBrush::*const words[] = {&SSymBrush::m_style, &SSymBrush::m_hatch, &SSymBrush::m_bitmapMode,
+                                    &SSymBrush::m_gradientMode};
+  for (auto word : words)
+    if (nb.*word != ob.*word) {
+      wb.*word = nb.*word;
+      fill = true;
+    }
+  if (ColorChosen(nb.m_color, ob.m_color)) {
+    wb.m_color = nb.m_color;
+    fill = true;
+  }
+  if (ColorChosen(nb.m_endColor, ob.m_endColor)) {
+    wb.m_endColor = nb.m_endColor;
+    fill = true;
+  }
+  if (fill) w.m_flags |= SSymFormatEx::FlagBrush;
+}
+
+// Writes into `into` each field of a text font the person changed on the
+// sheet, from `was` (shown) to `now`: the face, the size, each style bit and
+// the colour; every other field stays `into`'s. True when one changed.
+bool TakeChosenFont(SSymFonts& into, const SSymFonts& was, const SSymFonts& now) {
+  bool chosen = false;
+  SSymFont& f = into.m_font;
+  const SSymFont& n = now.m_font;
+  const SSymFont& o = was.m_font;
+  if (!n.m_faceName.IsEmpty() && n.m_faceName != o.m_faceName) {
+    f.m_faceName = n.m_faceName;
+    chosen = true;
+  }
+  if (n.m_size > 0 && n.m_size != o.m_size) {
+    f.m_size = n.m_size;
+    chosen = true;
+  }
+  constexpr LONG kBits = SSymFont::Bold | SSymFont::Italic | SSymFont::Underline | SSymFont::StrikeOut;
+  if (const LONG changed = (n.m_style ^ o.m_style) & kBits) {
+    f.m_style = SSymFont::WrittenStyle((f.m_style & ~changed) | (n.m_style & changed));
+    chosen = true;
+  }
+  if (ColorChosen(now.m_color, was.m_color)) {
+    into.m_color = now.m_color;
+    chosen = true;
+  }
+  return chosen;
+}
+
+// The place of the text font in a format's font list (as
+// SSymFormatTextFont finds it), or -1 for an empty list.
+int TextFontAt(const SSymLstFonts& fonts) {
+  const SSymFonts* entry = SSymFormatTextFont(fonts);
+  for (int i = 0; entry && i < fonts.GetCount(); ++i)
+    if (&fonts.GetAt(i) == entry) return i;
+  return -1;
+}
+
+// The members of a group at any depth that a group's setters reach: every
+// member that is not a composite holding members of its own, in the
+// group's order.
+void GroupMembers(ISSymbol* group, SComTable<ISSymbol>& out, std::vector<ISSymbol*>& open) {
+  if (std::find(open.begin(), open.end(), group) != open.end()) return;  // a nest that holds itself
+  open.push_back(group);
+  SComTable<ISSymbol> inner;
+  SComWrap<ISSymGroup>(group)->GetListSym(inner);
+  for (ISSymbol* m : inner) {
+    SComWrap<ISSymGroup> nested(m);
+    if (nested.IsNull()) out.Add(m);
+    else if (nested->GetCount() > 0) GroupMembers(m, out, open);
+  }
+  open.pop_back();
 }
 
 // Whether the allow options let a category change: in template mode only
@@ -154,33 +243,12 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
       for (int end = 0; end < 3; ++end)
         if (WordChosen(now.m_arrows[end], was.m_arrows[end], kMixedArrow)) w.m_arrows[end] = now.m_arrows[end];
     }
-    if (Allowed(allow, A::FILL) && !SComWrap<ISSymBrush>(s).IsNull()) {
-      bool fill = false;
-      if (WordChosen(now.m_fill, was.m_fill, kMixedTriState)) {
-        w.m_fill = now.m_fill;
-        fill = true;
-      }
-      const SSymBrush& nb = now.m_brush;
-      const SSymBrush& ob = was.m_brush;
-      SSymBrush& wb = w.m_brush;
-      if (nb.GetPicture() != ob.GetPicture()) wb.SetPicture(nb.GetPicture());
-      LONG SSymBrush::*const words[] = {&SSymBrush::m_style, &SSymBrush::m_hatch, &SSymBrush::m_bitmapMode,
-                                  &SSymBrush::m_gradientMode};
-      for (auto word : words)
-        if (nb.*word != ob.*word) {
-          wb.*word = nb.*word;
-          fill = true;
-        }
-      if (ColorChosen(nb.m_color, ob.m_color)) {
-        wb.m_color = nb.m_color;
-        fill = true;
-      }
-      if (ColorChosen(nb.m_endColor, ob.m_endColor)) {
-        wb.m_endColor = nb.m_endColor;
-        fill = true;
-      }
-      if (fill || nb.GetPicture() != ob.GetPicture()) w.m_flags |= F::FlagBrush;
-    }
+    // A group reads its fill, its shadow colour and its text font from its
+    // first member that has them, and would give them to every member:
+    // its members take what the person chose of these each on its own
+    // below, and the group is given none of them.
+    const bool group = dynamic_cast<SSymGroup*>(SSymBase::FromInterface(s)) != nullptr;
+    if (!group && Allowed(allow, A::FILL) && !SComWrap<ISSymBrush>(s).IsNull()) TakeChosenFill(w, now, was);
     if (Allowed(allow, A::SHAPE) && !SComWrap<ISSymCustomShape>(s).IsNull()) {
       if (now.m_margins[3] != was.m_margins[3]) {
         w.m_margins[3] = now.m_margins[3];
@@ -194,12 +262,18 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
       }
     }
     if (Allowed(allow, A::SHADOW) && !SComWrap<ISSymShadow>(s).IsNull()) {
-      w.m_flags |= F::FlagShadowColor | F::FlagShadowStyle;
+      w.m_flags |= F::FlagShadowStyle;
       if (!SSymMixed::IsShadowStyle(now.m_shadowStyle) && now.m_shadowStyle != was.m_shadowStyle)
         w.m_shadowStyle = now.m_shadowStyle;
-      if (ColorChosen(now.m_shadowColor, was.m_shadowColor)) w.m_shadowColor = now.m_shadowColor;
+      if (!group) {
+        w.m_flags |= F::FlagShadowColor;
+        if (ColorChosen(now.m_shadowColor, was.m_shadowColor)) w.m_shadowColor = now.m_shadowColor;
+      }
     }
-    if (Allowed(allow, A::FONT) && !SameFonts(now.m_fonts, was.m_fonts)) {
+    if (group) {
+      w.m_fonts = SSymLstFonts();
+      read.m_fonts = SSymLstFonts();
+    } else if (Allowed(allow, A::FONT) && !SameFonts(now.m_fonts, was.m_fonts)) {
       if (!SComWrap<ISSymFonts>(s).IsNull()) {
         for (int i = 0; i < now.m_fonts.GetCount(); ++i) {
           const SSymFonts& entry = now.m_fonts.GetAt(i);
@@ -214,7 +288,13 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
           }
         }
       }
-      if (!SComWrap<ISSymFont>(s).IsNull()) w.m_fonts = now.m_fonts;
+      // The text font takes the fields the person changed, and keeps its
+      // own of the others: over several symbols the sheet shows a mark
+      // (an empty face, a style of 0) where their fonts differ.
+      const int mine = TextFontAt(w.m_fonts), shown = TextFontAt(was.m_fonts), chosen = TextFontAt(now.m_fonts);
+      if (!SComWrap<ISSymFont>(s).IsNull() && mine >= 0 && shown >= 0 && chosen >= 0 &&
+          TakeChosenFont(w.m_fonts.GetAt(mine), was.m_fonts.GetAt(shown), now.m_fonts.GetAt(chosen)))
+        w.m_flags |= F::FlagFontCategory;
     }
     if (!SComWrap<ISSymText>(s).IsNull() && now.m_textStyle != 0 && now.m_textStyle != was.m_textStyle) {
       w.m_textStyle = now.m_textStyle;
@@ -259,6 +339,41 @@ HRESULT SSymSelection::UpdateLayoutFormat(const SSymFormat* oldFormat, const SSy
     else read.m_flags = w.m_flags;
     record.Add(s, read);
     s->SetFormat(w);
+    if (group) {
+      SComTable<ISSymbol> inner;
+      std::vector<ISSymbol*> open;
+      GroupMembers(s, inner, open);
+      for (ISSymbol* m : inner) {
+        F own;
+        own.m_flags = 0;
+        m->GetFormat(own);
+        F mw(own);
+        mw.m_flags = 0;
+        mw.m_points.clear();
+        if (Allowed(allow, A::FILL) && !SComWrap<ISSymBrush>(m).IsNull()) TakeChosenFill(mw, now, was);
+        if (Allowed(allow, A::SHADOW) && !SComWrap<ISSymShadow>(m).IsNull() &&
+            ColorChosen(now.m_shadowColor, was.m_shadowColor)) {
+          mw.m_shadowColor = now.m_shadowColor;
+          mw.m_flags |= F::FlagShadowColor;
+        }
+        const int mine = TextFontAt(mw.m_fonts), shown = TextFontAt(was.m_fonts), chosen = TextFontAt(now.m_fonts);
+        if (Allowed(allow, A::FONT) && !SComWrap<ISSymFont>(m).IsNull() && mine >= 0 && shown >= 0 && chosen >= 0 &&
+            TakeChosenFont(mw.m_fonts.GetAt(mine), was.m_fonts.GetAt(shown), now.m_fonts.GetAt(chosen)))
+          mw.m_flags |= F::FlagFontCategory;
+        if (mw.m_flags == 0) continue;
+        // A symbol takes the fonts a format holds whatever its flags: a
+        // member whose font was not chosen is given none, and its record
+        // keeps none.
+        if (!(mw.m_flags & F::FlagFontCategory)) {
+          mw.m_fonts = SSymLstFonts();
+          own.m_fonts = SSymLstFonts();
+        }
+        own.m_flags = (own.m_flags & ~kParts) | mw.m_flags;
+        record.Add(m, own);
+        m->SetFormat(mw);
+        m->Redraw(nullptr);
+      }
+    }
     if (!adjust.IsNull() && adjust->IsAdjusted()) adjust->AutoAdjustText(1, 0);
     s->Redraw(nullptr);
   }

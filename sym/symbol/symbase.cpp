@@ -291,8 +291,11 @@ HRESULT SSymBase::HasAttribute(LONG id) {
 
 void SSymBase::OnUpdateAttribute(LONG id) {
   // (A step run back or forth gives its links their routes: nothing waits
-  // for routing after it.)
-  if (GetSessionImpl() && !GetSessionImpl()->IsArrangeSuppressed() && id == SymAttr::MDAT && !IsInUndoContext())
+  // for routing after it. A date read from a stream is a value the file
+  // holds, as the symbol's joining its owner is: the symbol read waits for
+  // no routing, see OnCollectionInsert.)
+  if (GetSessionImpl() && !GetSessionImpl()->IsArrangeSuppressed() && id == SymAttr::MDAT && !IsInUndoContext() &&
+      !SRepReadScope::Reading())
     SSymAddToEdgeRouter(SComWrap<ISSymbol>(Sym()));
   SRepObjectMem::OnUpdateAttribute(id);
 }
@@ -1027,6 +1030,7 @@ void SSymBase::PutRect(const SSymRect& to) {
   // A symbol being made or destroyed is in no diagram yet (or any more), and
   // an observer that held it would destroy it on letting go.
   if (IsHeld()) SSymNotifyRectChanged(Sym(), from, to);
+  RectChanged();
   // A step run back or forth gives each link its rectangle from its own
   // records.
   if (!IsInUndoContext()) RefitLinksOnOutline();

@@ -7,7 +7,9 @@
 // read makes them again; and the one check of a read-back
 // (kvtest::ExpectReadBackAsWritten): the scene's diagram written with the
 // repository's stream manager and read back, compared whole with what was
-// written, then edited alike.
+// written, then edited alike; and the one reader behind it
+// (kvtest::ReadBackCopy), whose placing of symbols read in a diagram
+// (kvtest::PlaceAsRead) is what "placed as read" means for every test.
 #pragma once
 
 #include <algorithm>
@@ -657,16 +659,50 @@ namespace kvtest {
 // symbols opened into a diagram.
 enum ReadBackWay : unsigned { kReadWhole = 1, kReadPlaced = 2 };
 
-// The scene's diagram read back (one way) into a session of its own, and
-// opened in an editing window there below the scene's. The window, the
-// diagram and the session go with the record.
+// The top-level objects read (those without an owner among them) placed in
+// `diagram`, a new diagram of the written one's kind in the session read, in
+// their order, as a file of symbols is opened into a diagram: the diagram
+// first takes the values the written one stores (its name and its saved
+// preferences), then the symbols join it. Both are part of the read (inside
+// a read scope), as the symbols of a diagram read whole join it: they keep
+// what the file holds (a link its rectangle, a group its own and its
+// links'), and wait for no routing.
+inline testing::AssertionResult PlaceAsRead(SRepObject* written, SSymDiagramImpl* diagram,
+                                            const std::vector<ISRepObject*>& read) {
+  const SRepReadScope reading;
+  for (LONG id : {SymAttr::Name, SymAttr::DispPrefSave}) {
+    SRepVariant v;
+    if (written->GetAttribute(id, &v) == S_OK && FAILED(diagram->SetAttribute(id, v)))
+      return testing::AssertionFailure() << "the diagram's attribute " << id << " not set";
+  }
+  for (ISRepObject* o : read) {
+    SComOut<ISRepObject> parent;
+    if (o->GetParent(&parent) == S_OK && parent) continue;
+    if (diagram->Add(SComWrap<ISSymbol>(o).Get()) != S_OK) return testing::AssertionFailure() << "not placed";
+  }
+  return testing::AssertionSuccess();
+}
+
+// The diagram of a host's own type that takes the symbols read and placed,
+// made in the session read with what the type keeps outside the stream (a
+// test diagram's swimlane support and lane orientation, say); the kit makes
+// a diagram of the written one's class otherwise. Answered with a reference.
+using DiagramMaker = std::function<SSymDiagramImpl*(SRepSession* session, SRepObject* written)>;
+
+// The diagram `written` read back (one way) into a session of its own:
+// read whole from `whole` (the diagram first, then what is written beside
+// it; the diagram alone when empty), or its top-level symbols read and
+// placed as read (PlaceAsRead) in a new diagram of its kind (`make`'s).
+// Opened in an editing window there on asking. The window, the diagram and
+// the session go with the record.
 class ReadBackCopy {
  public:
-  ReadBackCopy(ReadBackScene& scene, ReadBackWay way) {
-    SRepObject* written = scene.Diagram();
+  ReadBackCopy(ReadBackScene& scene, ReadBackWay way) : ReadBackCopy(scene.Diagram(), way, scene.Written()) {}
+  ReadBackCopy(SRepObject* written, ReadBackWay way, std::vector<ISRepObject*> whole = {},
+               const DiagramMaker& make = nullptr) {
     std::vector<ISRepObject*> objects;
     if (way == kReadWhole) {
-      objects = scene.Written();
+      objects = whole.empty() ? std::vector<ISRepObject*>{static_cast<ISRepObjectBase*>(written)} : whole;
     } else {
       for (SSymBase* s : LiveSymbols(written, true)) objects.push_back(s->Obj());
     }
@@ -675,28 +711,19 @@ class ReadBackCopy {
     if (way == kReadWhole) {
       diagram = dynamic_cast<SSymDiagramImpl*>(SRepObject::FromInterface(file.objects.at(0)));
       if (diagram) diagram->AddRef();
+      return;
+    }
+    if (make) {
+      diagram = make(file.session, written);
     } else {
       CLSID clsid{};
       written->GetCLSID(&clsid);
       void* p = nullptr;
       EXPECT_EQ(file.session->CreateObject(clsid, IID_ISRepObject, &p), S_OK);
       diagram = dynamic_cast<SSymDiagramImpl*>(SRepObject::FromInterface(static_cast<ISRepObject*>(p)));
-      if (!diagram) return;
-      // As from a file that holds the diagram: its values, then its
-      // symbols joining it as read.
-      const SRepReadScope reading;
-      for (LONG id : {SymAttr::Name, SymAttr::DispPrefSave}) {
-        SRepVariant v;
-        if (written->GetAttribute(id, &v) == S_OK) {
-          EXPECT_TRUE(SUCCEEDED(diagram->SetAttribute(id, v)));
-        }
-      }
-      for (ISRepObject* o : file.objects) {
-        SComOut<ISRepObject> parent;
-        if (o->GetParent(&parent) == S_OK && parent) continue;
-        EXPECT_EQ(diagram->Add(SComWrap<ISSymbol>(o).Get()), S_OK);
-      }
     }
+    if (!diagram) return;
+    placed = PlaceAsRead(written, diagram, file.objects);
   }
   ~ReadBackCopy() {
     if (window && ::IsWindow(window->GetSafeHwnd())) window->DestroyWindow();
@@ -727,6 +754,8 @@ class ReadBackCopy {
   SSymDiagramImpl* diagram = nullptr;
   SSymViewEdit* window = nullptr;
   testing::AssertionResult asWritten = testing::AssertionSuccess();
+  // The symbols read were placed (read and placed).
+  testing::AssertionResult placed = testing::AssertionSuccess();
 };
 
 // An edit given alike to the diagram written and to the one read, at the
@@ -743,17 +772,36 @@ inline SSymBase* SymbolAt(SRepObject* diagram, std::size_t index) {
   return index < all.size() ? all[index] : nullptr;
 }
 
+// A modification date as a host's model symbols carry one (a symbol moved
+// outside a recording is stamped with the clock's).
+inline constexpr LONG kHostDate = 1700000000;
+
+// A date given to a symbol as a host gives it, in the step open: kHostDate,
+// or a minute after the date it has when that is later.
+inline void GiveDate(SSymBase* s) {
+  SRepVariant v;
+  ASSERT_EQ(s->GetAttribute(SymAttr::MDAT, &v), S_OK);
+  v.SetDATE(std::max<std::int64_t>(v.GetDATE() + 60, kHostDate));
+  EXPECT_EQ(s->SetAttribute(SymAttr::MDAT, v), S_OK);
+}
+
 // The edit that moves `moved` (a symbol of the scene's diagram), and the
-// symbol read for it, 1200 units right and 900 down, in a step.
-inline ReadBackEdit Moving(ReadBackScene& scene, SSymBase* moved) {
+// symbol read for it, by `by` (1200 units right and 900 down unless told),
+// in a step. `dated`: the step also gives the symbol a date, as a host
+// dates the model symbols it changes; the date queues the symbol for
+// routing, and in a diagram that routes its links the step's end routes
+// them (a move in a step alone routes nothing).
+inline ReadBackEdit Moving(ReadBackScene& scene, SSymBase* moved, SSymSize by = SSymSize(1200, -900),
+                           bool dated = false) {
   const std::vector<SSymBase*> all = LiveSymbols(scene.Diagram(), false);
   const std::size_t at = static_cast<std::size_t>(std::find(all.begin(), all.end(), moved) - all.begin());
   EXPECT_LT(at, all.size()) << "the symbol moved is not in the diagram";
-  return {"moved", [at](ReadBackScene&, SSymViewEdit*, SRepObject* d) {
+  return {dated ? "moved and dated" : "moved", [at, by, dated](ReadBackScene&, SSymViewEdit*, SRepObject* d) {
             SSymBase* s = SymbolAt(d, at);
             ASSERT_NE(s, nullptr);
             SRepCreateContext step(static_cast<ISRepSession*>(s->GetSessionImpl()), 1, 1, 0);
-            EXPECT_EQ(s->Sym()->MoveBy(SSymSize(1200, -900), 1), S_OK);
+            EXPECT_EQ(s->Sym()->MoveBy(by, 1), S_OK);
+            if (dated) GiveDate(s);
           }};
 }
 
@@ -765,26 +813,52 @@ inline std::string DifferenceLeavingOut(const std::string& want, const std::stri
   return "";
 }
 
+// The symbol of `diagram` a host's edit after a read changes: the first
+// (in LiveSymbols order) that is no line and that links end on, else the
+// first top-level one that is no line, else the first top-level one; null
+// in an empty diagram.
+inline SSymBase* LinkedSymbol(SRepObject* diagram) {
+  const auto line = [](SSymBase* s) { return dynamic_cast<SSymPolyBase*>(s) != nullptr; };
+  for (SSymBase* s : LiveSymbols(diagram, false))
+    if (!line(s) && s->m_links.GetCount() > 0) return s;
+  const std::vector<SSymBase*> top = LiveSymbols(diagram, true);
+  for (SSymBase* s : top)
+    if (!line(s)) return s;
+  return top.empty() ? nullptr : top.front();
+}
+
 // The scene's diagram read back each way asked: the stream read writes
 // again as it was written and nothing was reported; the diagram read (its
 // links in their order, its lines' labels and its pools' separators among
 // it) is the one written, read and then shown in a window. Then the edits,
 // one after the other, given to both (the written first, at the scene's
-// window; the read at its own), then each undone and redone on both: both
-// answer alike after each. With more than one way, the written diagram is
-// taken back to its state before the edits for the next.
-inline void ExpectReadBackAsWritten(ReadBackScene& scene, const std::vector<ReadBackEdit>& edits,
+// window; the read at its own), and last a host's edit of the symbol links
+// end on (LinkedSymbol: moved and dated in a step, so that the step's end
+// routes its links where the diagram routes them, and refits what follows
+// it); then each undone and redone on both: both answer alike after each.
+// With more than one way, the written diagram is taken back to its state
+// before the edits for the next.
+inline void ExpectReadBackAsWritten(ReadBackScene& scene, const std::vector<ReadBackEdit>& given,
                                     unsigned ways = kReadWhole) {
   SRepSession* const session = scene.SessionImpl();
+  std::vector<ReadBackEdit> edits = given;
+  if (SSymBase* linked = LinkedSymbol(scene.Diagram()))
+    edits.push_back(Moving(scene, linked, SSymSize(-600, 1500), true));
   for (ReadBackWay way : {kReadWhole, kReadPlaced}) {
     if (!(ways & way)) continue;
     SCOPED_TRACE(way == kReadWhole ? "read whole" : "read and placed");
-    // (Written as it stands on the screen: drawn, nothing selected.)
+    // (Written as a host saves it: as it stands on the screen, drawn and
+    // nothing selected, and with nothing of it waiting for its session's
+    // next step. A host's symbols placed or dated outside any step wait for
+    // that step to route their links; a file holds the diagram, not what its
+    // session has still to do, and the diagram read waits for nothing.)
+    { SRepCreateContext settle(scene.Session()); }
     scene.View()->GetSelection()->Clear(1);
     ::UpdateWindow(scene.View()->GetSafeHwnd());
     const std::string written = scene.Dump();
     ReadBackCopy back(scene, way);
     EXPECT_TRUE(back.asWritten);
+    EXPECT_TRUE(back.placed);
     EXPECT_TRUE(back.file.silent) << "a fault was reported while reading";
     ASSERT_NE(back.diagram, nullptr);
     if (std::getenv("KV_READBACK_SHOW")) std::cout << WrittenText(back.file.objects) << written;
@@ -809,7 +883,6 @@ inline void ExpectReadBackAsWritten(ReadBackScene& scene, const std::vector<Read
       EXPECT_EQ(DumpDifference(scene.Dump(), back.Dump()), "") << what;
     };
     for (const ReadBackEdit& edit : edits) both(edit.name, [&](int i) { edit.give(scene, views[i], diagrams[i]); });
-    if (edits.empty()) continue;
     EXPECT_NE(scene.Dump(), written) << "the edits changed nothing";
     const int steps = sessions[0]->GetUndoCount() - before[0];
     ASSERT_EQ(sessions[1]->GetUndoCount() - before[1], steps) << "the edits made other numbers of steps";

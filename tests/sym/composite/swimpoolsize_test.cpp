@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/swim_fixture.h"
-#include "support/swim_reload.h"
+#include "support/readback_scene.h"
 #include "sym/symbol/symcoll.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string PoolText(SSymSwimLane* pool) {
 }
 
 // The pool of a diagram (its first).
-SSymSwimLane* PoolIn(TPrefDiagram* d) {
+SSymSwimLane* PoolIn(SSymDiagramImpl* d) {
   SComTable<ISSymbol> pools = d->GetSwimLaneList();
   return pools.GetCount() > 0 ? SSymSwimLane::FromInterface(pools.GetAt(0)) : nullptr;
 }
@@ -57,6 +57,20 @@ HRESULT SetInStep(SSymBase* s, LONG id, LONG value) {
   SRepVariant v;
   v.SetLONG(value);
   return s->SetAttribute(id, v);
+}
+
+// A test diagram like `written` in the session read: swimlanes shown as
+// there, its lanes side by side or stacked as there (the test diagram keeps
+// both outside the stream).
+kvtest::DiagramMaker SameKindOf(TPrefDiagram* written) {
+  return [written](SRepSession* session, SRepObject*) -> SSymDiagramImpl* {
+    auto* d = new TPrefDiagram(static_cast<ISRepSession*>(session));
+    d->AddRef();
+    d->SetSession(session);
+    d->m_swimlanes = written->m_swimlanes;
+    d->GetDispPrefPtr()->m_bSwimlaneVert = written->GetDispPrefPtr()->m_bSwimlaneVert;
+    return d;
+  };
 }
 
 class SwimPoolSize : public SwimFixture {
@@ -112,9 +126,11 @@ TEST_F(SwimPoolSize, AlongTheLanesThePoolNeverGrowsBeyondWhatIsAsked) {
                                                    : across + 4000;
         const LONG id = (vertical != 0) == alongAsk ? SymAttr::Height : SymAttr::Width;
 
-        // The same pool written and read back takes the same ask alike.
-        kvtest::ReloadedSwimDiagram back;
-        ASSERT_TRUE(kvtest::ReadSwimDiagramBack(m_d, back));
+        // The same pool written and read back, placed as read in a diagram
+        // of the same kind, takes the same ask alike.
+        kvtest::ReadBackCopy back(m_d, kvtest::kReadPlaced, {}, SameKindOf(m_d));
+        ASSERT_TRUE(back.asWritten);
+        ASSERT_TRUE(back.placed);
         SSymSwimLane* copy = PoolIn(back.diagram);
         ASSERT_NE(copy, nullptr);
         copy->GetHeadHeight();

@@ -5,9 +5,10 @@
 // stored value came back as it stands, nothing made that the file did not
 // hold), its whole state (support/whole_dump.h: the links of each symbol in
 // their order, the lines' labels and the pools' separators among it) is the
-// written diagram's, read and then shown in a window, and one edit after the
-// read, its undo and its redo leave both alike: the diagram read answers an
-// edit as the diagram written did.
+// written diagram's, read and then shown in a window, and the row's edit
+// after the read and then a host's (the symbol links end on moved and dated,
+// which has the step route its links), their undos and their redos leave
+// both alike: the diagram read answers an edit as the diagram written did.
 // A row is a name, the scene (ReadBackScene, support/readback_scene.h) and,
 // where a drag of the first symbol does not suit the family, its own edit.
 // KV_READBACK_SHOW=1 prints each stream written and the dumps before and
@@ -34,6 +35,7 @@
 #include "sym/dialogs/symdlgsize.h"
 #include "sym/edit/symseldispatch.h"
 #include "sym/edit/symselection.h"
+#include "sym/layout/symautolayoutdlg.h"
 #include "sym/links/symlinksym.h"
 #include "sym/shapes/symdemo.h"
 #include "sym/shapes/sympicturefile.h"
@@ -553,6 +555,31 @@ const Family kFamilies[] = {
      [](ReadBackScene& f) {
        f.UsePreferences();
        ASSERT_NE(ALinkWithADraggedLabel(f), nullptr);
+     },
+     nullptr},
+    // A host's model symbols carry modification dates, which the stream
+    // holds. Read, a date queued its symbol for routing: the first step
+    // ended after the read routed the links the layout had laid, outside
+    // any step of the session read, and their undo kept them.
+    {"dated boxes linked and laid out",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       SSymBase* a = f.Draw(kRectangleTool, {1000, 3000}, {4400, 500});
+       SSymBase* b = f.Draw(kRectangleTool, {12400, 3000}, {15000, 500});
+       SSymBase* c = f.Draw(kRectangleTool, {12400, -4000}, {15000, -6500});
+       ASSERT_TRUE(a && b && c);
+       for (SSymBase* to : {b, c})
+         ASSERT_NE(f.Link({a->GetClipRect(0, 0).GetCenter(), to->GetClipRect(0, 0).GetCenter()}), nullptr);
+       {
+         SRepCreateContext step(f.Session());
+         for (SSymBase* s : {a, b, c}) kvtest::GiveDate(s);
+       }
+       KvDialogAnswer layout;
+       layout.ok = true;
+       layout.actions = {KvClick(SSymAutoLayoutDlg::AllSymbolsId), KvSelect(SSymAutoLayoutDlg::StylesId, 0, true)};
+       KvQueueDialogAnswer(layout);
+       EXPECT_TRUE(f.Command(D::CmdAutoLayout));
+       KvDialogReset();
      },
      nullptr},
     {"link with right-angled corners", [](ReadBackScene& f) { ALinkWithCorners(f, 1); }, nullptr},

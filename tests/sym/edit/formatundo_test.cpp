@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -397,6 +398,173 @@ TEST_F(FormatUndo, ThePainterLeavesEachSymbolItsOwnValueWhereTheCopyIsMixed) {
     ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
     EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
   }
+}
+
+// What a symbol shows of each facet the format sheet sets, by name (none
+// for a facet the symbol does not have).
+using Facets = std::map<std::string, std::string>;
+Facets FacetsOf(ISSymbol* s) {
+  Facets out;
+  const auto n = [](auto v) { return std::to_string(v); };
+  if (SComWrap<ISSymFont> font(s); !font.IsNull()) {
+    const SSymFont& f = font->GetFont();
+    out["font face"] = f.GetFaceName().ToUtf8();
+    out["font size"] = n(f.GetSize());
+    out["font style"] = n(SSymFont::WrittenStyle(f.GetStyle()));
+    out["font colour"] = n(font->GetFontColor().GetColor());
+  }
+  if (SComWrap<ISSymPen> pen(s); !pen.IsNull()) {
+    const SSymPen p = pen->GetPen();
+    out["pen style"] = n(p.m_style);
+    out["pen width"] = n(p.m_width);
+    out["pen colour"] = n(p.m_color.GetColor());
+  }
+  if (SComWrap<ISSymShadow> shadow(s); !shadow.IsNull()) {
+    out["shadow style"] = n(shadow->GetShadowStyle());
+    out["shadow colour"] = n(shadow->GetShadow().m_color.GetColor());
+  }
+  if (SComWrap<ISSymBrush> brush(s); !brush.IsNull()) {
+    const SSymBrush& b = brush->GetBrush();
+    out["fill colour"] = n(b.m_color.GetColor());
+    out["fill kind"] = n(b.m_style) + " " + n(b.m_hatch) + " " + n(b.m_gradientMode) + " " + n(b.m_endColor.GetColor());
+  }
+  if (SComWrap<ISSymPolyline> line(s); !line.IsNull()) {
+    out["arrowheads"] = n(line->GetArrow(4)) + " " + n(line->GetArrow(2)) + " " + n(line->GetArrow(8));
+    out["corners"] = n(line->GetLineStyle());
+  }
+  return out;
+}
+
+// The format sheet over several symbols shows a mark where their values
+// differ; over a group it works on the group's own format, which carries
+// the fill, the shadow colour and the font of the first member that has
+// them (its links come first). The symbols: a box in Arial 10 bold with a
+// blue cross-hatched fill, an ellipse in Times New Roman 14 italic with a
+// wide pen and a shadow, a link in Verdana 9 with arrowheads and
+// right-angled corners, and a plain link in Arial 8, selected together and
+// then grouped. One facet chosen on one page of the sheet reaches every
+// symbol that has it, and every symbol keeps its own value of every other
+// facet: over the group a fill colour alone gave every member Verdana 9,
+// and the ellipse the box's hatching; over the four selected a font size
+// alone gave each an empty face and a regular style. The step's undo gives
+// every symbol all it had, its redo what the sheet gave.
+TEST_F(FormatUndo, TheSheetGivesEverySymbolTheFacetChosenAndNoMore) {
+  using Font = SSymFontPropertyPage;
+  ISSymbol* box = Draw(kRectangleTool, {40, 60}, {120, 120});
+  ISSymbol* ellipse = Draw(kEllipseTool, {220, 60}, {300, 120});
+  SSymLinkBase* named = DrawLink({{110, 90}, {240, 90}});
+  SSymLinkBase* plain = DrawLink({{80, 115}, {80, 180}, {260, 180}, {260, 115}});
+  ASSERT_TRUE(box && ellipse && named && plain);
+  m_view->SelectSymbol(box, 1);
+  Sheet(D::CmdFormatFont, {{-1, KvType(Font::SizeId, u"10")}, {-1, KvPick(Font::StyleId, Font::StyleBold)}});
+  {
+    SRepCreateContext step(static_cast<ISRepSession*>(SymFixture::m_session));
+    SComWrap<ISSymBrush>(box)->SetBrush(SSymBrush(SSymBrush::Cross, SSymColor(RGB(0, 0, 200))), 1);
+  }
+  m_view->SelectSymbol(ellipse, 1);
+  Sheet(D::CmdFormatFont, {{-1, KvType(Font::FaceId, u"Times New Roman")},
+                           {-1, KvType(Font::SizeId, u"14")},
+                           {-1, KvPick(Font::StyleId, Font::StyleItalic)}});
+  Sheet(D::CmdLayoutFormat, {{1, KvPick(SSymDlgLine::WidthId, 4)}, {3, KvClick(SSymDlgShadow::StandardId)}});
+  m_view->SelectSymbol(named->Sym(), 1);
+  Sheet(D::CmdFormatFont, {{-1, KvType(Font::FaceId, u"Verdana")}, {-1, KvType(Font::SizeId, u"9")}});
+  Sheet(D::CmdFormatLine,
+        {{-1, KvPick(SSymDlgLine::DestinationArrowId, 3)}, {-1, KvPick(SSymDlgLine::CornersId, 1)}});
+  const std::vector<ISSymbol*> members = {box, ellipse, named->Sym(), plain->Sym()};
+  std::vector<Facets> own;
+  for (ISSymbol* m : members) own.push_back(FacetsOf(m));
+  ASSERT_EQ(own[0]["font face"], "Arial");
+  ASSERT_EQ(own[1]["font face"], "Times New Roman");
+  ASSERT_EQ(own[2]["font face"], "Verdana");
+  ASSERT_EQ(own[2]["font size"], "9");
+  ASSERT_NE(own[0]["font style"], own[1]["font style"]);
+  ASSERT_NE(own[0]["pen width"], own[1]["pen width"]);
+  ASSERT_NE(own[0]["shadow style"], own[1]["shadow style"]);
+  ASSERT_NE(own[0]["fill kind"], own[1]["fill kind"]);
+  ASSERT_NE(own[2]["arrowheads"], own[3]["arrowheads"]);
+  ASSERT_NE(own[2]["corners"], own[3]["corners"]);
+
+  ISSymbol* group = nullptr;
+  struct Scene {
+    const char* name;
+    std::function<void()> select;
+    int shadowTab;  // among the pages the sheet shows
+  };
+  const Scene scenes[] = {
+      {"the four selected", [&] { EXPECT_TRUE(Command(V::CmdSelectAll)); }, 3},
+      {"the four grouped",
+       [&] {
+         if (!group) {
+           const std::vector<ISSymbol*> drawn = Symbols();
+           EXPECT_TRUE(Command(V::CmdSelectAll));
+           EXPECT_TRUE(Command(D::CmdGroup));
+           group = NewSymbol(drawn);
+         }
+         if (group) m_view->SelectSymbol(group, 1);
+       },
+       2},
+  };
+  const auto colour = [](COLORREF c) { return std::to_string(c); };
+  const auto value = [](std::string v) { return [v](const std::string&) { return v; }; };
+  struct Case {
+    const char* name;
+    UINT command;
+    bool shadowPage;  // on the shadow page, else on the page the command opens
+    KvControlAction work;
+    COLORREF dialog;  // the colour dialog's answer (CLR_INVALID: none)
+    const char* facet;
+    // The value the facet takes, from the symbol's own.
+    std::function<std::string(const std::string&)> chosen;
+  };
+  const Case cases[] = {
+      {"a fill colour", D::CmdFormatFill, false, KvPick(SSymDlgColor::WellId, CW_DIALOGCELL), RGB(200, 40, 40),
+       "fill colour", value(colour(RGB(200, 40, 40)))},
+      {"a line width", D::CmdFormatLine, false, KvPick(SSymDlgLine::WidthId, 2), CLR_INVALID, "pen width",
+       value("225")},
+      {"a line style", D::CmdFormatLine, false, KvPick(SSymDlgLine::StyleId, 3), CLR_INVALID, "pen style", value("2")},
+      {"a line colour", D::CmdFormatLine, false, KvPick(SSymDlgLine::ColorId, CW_DIALOGCELL), RGB(0, 120, 0),
+       "pen colour", value(colour(RGB(0, 120, 0)))},
+      {"a shadow", D::CmdLayoutFormat, true, KvClick(SSymDlgShadow::StandardId), CLR_INVALID, "shadow style",
+       value("1")},
+      {"a shadow colour", D::CmdLayoutFormat, true, KvPick(SSymDlgShadow::WellId, CW_DIALOGCELL), RGB(90, 0, 90),
+       "shadow colour", value(colour(RGB(90, 0, 90)))},
+      {"a font size", D::CmdFormatFont, false, KvType(Font::SizeId, u"20"), CLR_INVALID, "font size", value("20")},
+      {"a font face", D::CmdFormatFont, false, KvType(Font::FaceId, u"Tahoma"), CLR_INVALID, "font face",
+       value("Tahoma")},
+      {"underlined", D::CmdFormatFont, false, KvClick(Font::UnderlineId), CLR_INVALID, "font style",
+       [](const std::string& style) { return std::to_string(std::stol(style) | SSymFont::Underline); }},
+      {"a font colour", D::CmdFormatFont, false, KvPick(Font::ColorId, CW_DIALOGCELL), RGB(0, 0, 160),
+       "font colour", value(colour(RGB(0, 0, 160)))},
+  };
+  const auto expectFacets = [&](const std::vector<Facets>& want, const char* when) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const Facets now = FacetsOf(members[i]);
+      for (const auto& [facet, v] : want[i]) EXPECT_EQ(now.at(facet), v) << when << ": symbol " << i << ", " << facet;
+    }
+  };
+  for (const Scene& scene : scenes)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(scene.name) + ", " + c.name);
+      scene.select();
+      const std::string before = Dump();
+      const int steps = Steps();
+      if (c.dialog != CLR_INVALID) KvQueueColorDialogAnswer({true, c.dialog});
+      Sheet(c.command, c.shadowPage ? scene.shadowTab : -1, c.work);
+      EXPECT_EQ(Steps(), steps + 1);
+      const std::string after = Dump();
+      std::vector<Facets> want = own;
+      for (Facets& f : want)
+        if (auto at = f.find(c.facet); at != f.end()) at->second = c.chosen(at->second);
+      expectFacets(want, "after the sheet");
+      ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+      expectFacets(own, "after the undo");
+      EXPECT_EQ(DumpDifference(before, Dump()), "") << "after the undo";
+      ASSERT_EQ(SymFixture::m_session->Redo(), S_OK);
+      expectFacets(want, "after the redo");
+      EXPECT_EQ(DumpDifference(after, Dump()), "") << "after the redo";
+      ASSERT_EQ(SymFixture::m_session->Undo(), S_OK);
+    }
+  EXPECT_NE(group, nullptr);
 }
 
 }  // namespace

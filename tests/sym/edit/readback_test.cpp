@@ -66,20 +66,29 @@ TEST_F(DrawnReadBack, ALinkInAGroupKeepsItsRectangleAndSoDoesTheGroup) {
   ExpectReadBackAsDrawn(lower);
 }
 
-// Ellipses laid out automatically, the link between two of them running
-// straight; one resized by a corner so that its centre lies a little off
-// the other's and moved with the arrow keys; then the link given
-// right-angled corners: it runs with a short jog. Read back, the corner
-// style squared the course anew and made it a straight line whose ends
-// had both moved.
-TEST_F(DrawnReadBack, ALinkWithCornersKeepsItsCourse) {
-  W& w = *m_window;
-  w.Draw(W::kRectangleTool, {-9000, 6000}, {-7000, 4500});
+// Ellipses laid out automatically (and a box), the link between two of them
+// running straight; one resized by a corner so that its centre lies a
+// little off the other's and moved with the arrow keys; then the link given
+// right-angled corners: it runs with a short jog. `dated`: the upper
+// ellipse is given a date before the layout, as a host's model symbols
+// carry one. Answers the upper ellipse, the box and the link.
+struct CorneredScene {
+  SSymBase *from = nullptr, *box = nullptr;
+  SSymLinkBase* link = nullptr;
+};
+CorneredScene ALinkWithAJog(W& w, bool dated) {
+  CorneredScene scene;
+  scene.box = w.Draw(W::kRectangleTool, {-9000, 6000}, {-7000, 4500});
   SSymBase* from = w.Draw(W::kEllipseTool, {-3000, 6000}, {-600, 4500});
   SSymBase* to = w.Draw(W::kEllipseTool, {-3000, 1500}, {-600, 0});
   w.Draw(W::kEllipseTool, {1200, 3800}, {3600, 2300});
   SSymLinkBase* link = w.Link({from->GetClipRect(0, 0).GetCenter(), to->GetClipRect(0, 0).GetCenter()});
-  ASSERT_NE(link, nullptr);
+  EXPECT_NE(link, nullptr);
+  if (!link) return scene;
+  if (dated) {
+    SRepCreateContext step(w.Session());
+    kvtest::GiveDate(from);
+  }
   KvDialogAnswer layout;
   layout.ok = true;
   layout.actions = {KvClick(SSymAutoLayoutDlg::AllSymbolsId), KvSelect(SSymAutoLayoutDlg::StylesId, 0, true)};
@@ -93,13 +102,66 @@ TEST_F(DrawnReadBack, ALinkWithCornersKeepsItsCourse) {
   w.View()->GetSelection()->Clear(1);
   w.View()->SelectSymbol(link->Sym(), 1);
   w.Sheet(D::CmdFormatLine, KvPick(SSymDlgLine::CornersId, 1));
-  ASSERT_EQ(link->LineStyle, 1);
+  EXPECT_EQ(link->LineStyle, 1);
+  scene.from = from;
+  scene.link = link;
+  return scene;
+}
+
+// The scene above. Read back, the corner style squared the course anew
+// and made it a straight line whose ends had both moved.
+TEST_F(DrawnReadBack, ALinkWithCornersKeepsItsCourse) {
+  const CorneredScene scene = ALinkWithAJog(*m_window, false);
+  ASSERT_NE(scene.link, nullptr);
+  SSymLinkBase* link = scene.link;
   // A jog of less than 75 units, which the corner style's own squaring
   // takes out.
   ASSERT_EQ(link->ListPt.GetCount(), 4) << Course(link);
   EXPECT_NE(link->ListPt[0].y, link->ListPt[3].y) << Course(link);
   EXPECT_LT(std::labs(link->ListPt[0].y - link->ListPt[3].y), 75) << Course(link);
-  ExpectReadBackAsDrawn(from);
+  ExpectReadBackAsDrawn(scene.from);
+}
+
+// The same with the upper ellipse dated, and a box the link does not touch
+// moved after the read. Reading the date queued the ellipse read for
+// routing: the first step ended after the read (the written diagram's
+// move) routed the link read anew, a jog 14 units off, outside any step of
+// its session, so that its undo kept the change.
+TEST_F(DrawnReadBack, ADateReadQueuesNoRouting) {
+  const CorneredScene scene = ALinkWithAJog(*m_window, true);
+  ASSERT_NE(scene.link, nullptr);
+  SRepVariant date;
+  ASSERT_EQ(scene.from->GetAttribute(SymAttr::MDAT, &date), S_OK);
+  ASSERT_NE(date.GetDATE(), 0) << "the date is written";
+  ExpectReadBackAsDrawn(scene.box);
+}
+
+// Two boxes and a straight text link between them put in the diagram as a
+// host puts them, outside any step, and nothing else; box B moved after the
+// read. The symbols placed wait for their session's next step to route the
+// link, which the move's step did in the diagram written and in no diagram
+// read (a symbol read waits for no routing): the link written went round,
+// the one read stayed slanted. Written as a host saves a diagram, with
+// nothing waiting for its session's next step, both answer the move alike.
+TEST_F(DrawnReadBack, BoxesAndALinkAHostPlacedAnswerAMoveAlike) {
+  W& w = *m_window;
+  SSymBase* a = w.Box(SSymRect(0, 3600, 4800, 0));
+  SSymBase* b = w.Box(SSymRect(12000, 3600, 16800, 0));
+  ASSERT_TRUE(a && b);
+  auto* link = w.Create<SSymLinkSym>(CLSID_SSymLinkSym);
+  ASSERT_NE(link, nullptr);
+  {
+    SCurrentContextChange outside(w.Session(), nullptr);
+    const SSymListPt points{{4800, 1800}, {12000, 1800}};
+    ASSERT_EQ(link->AttachSym(0, a->Linkable(), points[0]), S_OK);
+    ASSERT_EQ(link->AttachSym(1, b->Linkable(), points[1]), S_OK);
+    link->ListPt = points;
+    ASSERT_EQ(w.Diagram()->Add(link->Sym()), S_OK);
+  }
+  ::UpdateWindow(w.View()->GetSafeHwnd());
+  ASSERT_EQ(Course(link), "[4400,2425,12400,1175] 4800,1800 12000,1800");
+  kvtest::ExpectReadBackAsWritten(w, {kvtest::Moving(w, b, SSymSize(1200, 600))},
+                                  kvtest::kReadPlaced | kvtest::kReadWhole);
 }
 
 // A box resized and an ellipse, a link between them, everything aligned and

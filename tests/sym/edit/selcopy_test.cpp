@@ -257,6 +257,42 @@ TEST_F(SelCopy, DuplicateOfASymbolWithoutAModelObjectIsRefusedBeforeAnythingIsMa
   EXPECT_EQ(Selected(), selected);
 }
 
+// A link is never without its ends: duplicated without them it is not
+// kept, and the diagram stays as it was. Such a duplicate makes no undo
+// step (its undo would show nothing) and leaves the selection as it was; a
+// duplicate that keeps a copy makes one step, which the undo takes back.
+TEST_F(SelCopy, ADuplicateThatKeepsNothingMakesNoStep) {
+  struct Case {
+    const char* name;
+    std::vector<SSymBase*> selected;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"the link alone", {m_link}, false},
+      {"the link with one of its ends", {m_link, m_a}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sel().Clear(0);
+    for (SSymBase* s : c.selected) Sel().Add(s->Sym(), 0);
+    const std::vector<ISSymbol*> selected = Selected();
+    const SessionState before = State();
+    const LONG symbols = TopLevelCount();
+    const int steps = m_session->GetUndoCount();
+    Sel().Duplicate();
+    if (!c.keeps) {
+      EXPECT_EQ(m_session->GetUndoCount(), steps);
+      EXPECT_EQ(SessionState::Diff(before, State()), "");
+      EXPECT_EQ(Selected(), selected);
+      continue;
+    }
+    EXPECT_EQ(m_session->GetUndoCount(), steps + 1);
+    EXPECT_EQ(TopLevelCount(), symbols + 1) << "the copy of the end, without the link";
+    ASSERT_EQ(m_session->Undo(), S_OK);
+    EXPECT_EQ(SessionState::Diff(before, State()), "") << "undo";
+  }
+}
+
 TEST_F(SelCopy, CloneShiftsTheClonesByTheSynonymOffset) {
   // A symbol whose kind makes clones (the host's symbols do; the library's
   // boxes do not).
