@@ -415,6 +415,16 @@ void SSymLineTextHelper::SaveOffset(int index, SSymPoint& anchor) {
 void SSymLineTextHelper::RepositionSymText(int index) {
   SSymSubText* label = GetLabel(index);
   if (!label) return;
+  const SSymRect was = label->GetClipRect(0, 0);
+  PlaceLabel(index);
+  // The line hears of a label placed again wherever it was placed from: it
+  // covers the label where it now stands.
+  if (label->GetClipRect(0, 0) != was) OnLabelPlaced();
+}
+
+void SSymLineTextHelper::PlaceLabel(int index) {
+  SSymSubText* label = GetLabel(index);
+  if (!label) return;
   const SSymPoint c = CentreOf(label->GetClipRect(0, 0));
   SSymPoint p = c, a(0, 0);
   // Without anchors the label stays where it is (it is not thrown onto the
@@ -531,10 +541,15 @@ void SSymLineTextHelper::AdjustTextPos(int index) {
     SSymPoint at = c;
     SaveOffset(index, at);
   }
-  const SSymSize delta = Delta(p, c);
+  // Back to the automatic place, as a label placed again takes it (and a
+  // read places it): its default place, kept near enough to its line.
+  PlaceLabel(index);
+  const SSymSize delta = Delta(CentreOf(label->GetClipRect(0, 0)), c);
   if (delta.cx == 0 && delta.cy == 0) return;
+  label->MoveBy(SSymSize(-delta.cx, -delta.cy), 0);
   ISRepContext* ctx = step ? step->GetContext() : nullptr;
   MoveLabelRecorded(label, ctx, delta, 0);
+  OnLabelPlaced();
 }
 
 bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
@@ -641,7 +656,10 @@ void SSymLineTextHelper::RestoreOldTextPos(int index) {
   const bool automatic = offset == SSymPoint(0, 0);
   const SSymPoint t = automatic ? p : Plus(a, offset.x, offset.y);
   const i64 manhattan = std::llabs(static_cast<i64>(t.x) - c.x) + std::llabs(static_cast<i64>(t.y) - c.y);
-  if (manhattan > 70) label->MoveBy(Delta(t, c), 0);
+  if (manhattan > 70) {
+    label->MoveBy(Delta(t, c), 0);
+    OnLabelPlaced();
+  }
   if (automatic) return;
   const SSymSize kept = Delta(t, a);
   WriteOffset(index, SSymPoint(kept.cx, kept.cy));

@@ -66,7 +66,7 @@ class SSymLineTextHelper {
   // The label's anchor and default centre position; both are left as the
   // caller set them when they cannot be computed.
   virtual void RecomputeTextOffset(int index, SSymPoint& position, SSymPoint& anchor);
-  // Moves the label to its place.
+  // Moves the label to its place; the line then covers it (OnLabelPlaced).
   virtual void RepositionSymText(int index);
   // 1 when the rectangle meets an end symbol of a link with both ends attached.
   virtual int IsTextIn(int index, SSymRect& rect);
@@ -111,6 +111,10 @@ class SSymLineTextHelper {
   // link's labels are only placed.
   virtual void SettleLabels();
 
+  // Told when RepositionSymText moved a label: the line takes its labels in
+  // where they now stand, in the step under way (SSymPolyBase::FitAroundLabels).
+  virtual void OnLabelPlaced() {}
+
   // The label of an index (no reference added), or null.
   SSymSubText* GetLabel(int index) const { return IsIndex(index) ? m_texts[index].text : nullptr; }
   const TextRecord& Record(int index) const { return m_texts[IsIndex(index) ? index : 0]; }
@@ -154,4 +158,6 @@ class SSymLineTextHelper {
   SComWrap<ISSymbol> EndSymbol(int end);
   SSymPoint CentreAnchor(SSymPoint& e1, SSymPoint& n1, SSymPoint& e2);
   void WriteOffset(int index, const SSymPoint& offset);
+  // RepositionSymText's placement itself.
+  void PlaceLabel(int index);
 };

@@ -211,7 +211,11 @@ void SSymLinkStd::CoverLabels() {
   // at the link's next change. (Not while the link draws.)
   if ((m_state & StateNoRedraw) || IsInUndoContext()) return;
   bool any = false;
-  const SSymRect all = WithLabels(m_rect, &any);
+  const SSymRect around = WithLabels(m_rect, &any);
+  // What the points and labels give: a label moved away from where it
+  // stood leaves no room behind. (A link read keeps the room its file
+  // gives it, which the diagram it was written in gave its bridges.)
+  const SSymRect all = SRepReadScope::Reading() ? around : FittedRectLike(m_rect);
   if (!any || all == m_rect) return;
   // Set as the rectangle attribute of the repository object alone: it goes
   // the way the label's offset goes (recorded in a step and given back by
@@ -256,6 +260,7 @@ SSymRect SSymLinkStd::GetActiveRect(SSymCanvas& canvas, int a) {
 }
 
 void SSymLinkStd::RecomputeClipRect(int a, int b) {
+  const LabelsFitted fitting(*this);
   if (b) {
     ForEachLabel([&](int i, SSymSubText& t) {
       if (!IsHiddenLabel(t) && t.IsInitialized()) RepositionSymText(i);

@@ -92,6 +92,7 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
   // The labels measured, placed and taken in with a record in the step
   // (SSymPolyBase::SettleLineLabels).
   void SettleLabels() override;
+  void OnLabelPlaced() override { FitAroundLabels(); }
 
   // ---- own operations
   // The label of slot 0, 1 or 2 (no reference added); null for any other index.

@@ -308,17 +308,16 @@ void SSymPolyBase::PutTransformedRect(const SSymRect& to) {
   PutFittedRect(to);
 }
 
-void SSymPolyBase::PutFittedRect(const SSymRect& like) {
+void SSymPolyBase::PutFittedRect(const SSymRect& like) { PutRect(FittedRectLike(like)); }
+
+SSymRect SSymPolyBase::FittedRectLike(const SSymRect& like) {
   SSymRect fitted = FittedClipRect(), given = like;
   fitted.Normalize();
   given.Normalize();
-  if (given == fitted) {
-    PutRect(like);
-    return;
-  }
+  if (given == fitted) return like;
   const bool xUp = like.x1 <= like.x2, yDown = like.y1 >= like.y2;
-  PutRect(SSymRect(xUp ? fitted.x1 : fitted.x2, yDown ? fitted.y1 : fitted.y2, xUp ? fitted.x2 : fitted.x1,
-                   yDown ? fitted.y2 : fitted.y1));
+  return SSymRect(xUp ? fitted.x1 : fitted.x2, yDown ? fitted.y1 : fitted.y2, xUp ? fitted.x2 : fitted.x1,
+                  yDown ? fitted.y2 : fitted.y1);
 }
 
 SSymRect SSymPolyBase::FittedShapeRect() {
@@ -652,9 +651,27 @@ void SSymPolyBase::RecordLabelPlaces(ISRepContext* ctx, const LabelPlaces& was) 
   if (ctx && LineTexts()) ctx->AddAction(std::make_unique<LabelPlacesRecord>(Sym(), was));
 }
 
+void SSymPolyBase::FitAroundLabels() {
+  if (m_fittingLabels || (m_state & StateNoRedraw) || !(m_state & StateInitialized) || ListPt.GetCount() < 2 ||
+      IsInUndoContext() || SRepReadScope::Reading())
+    return;
+  const SSymRect rect = m_rect;
+  PutFittedRect(m_rect);
+  // The area the line covers takes in its labels: the diagram's spatial
+  // index hears of it as of a new rectangle when the rectangle stays.
+  if (m_rect == rect) {
+    if (IsHeld()) SSymNotifyRectChanged(Sym(), m_rect, m_rect);
+    return;
+  }
+  if (SRepContext* ctx = GetSessionImpl() ? GetSessionImpl()->Current() : nullptr;
+      ctx && ctx->GetKind() != SRepContext::Kind::Applying)
+    ctx->AddDone(std::make_unique<SRepActionAttr>(Obj(), SymAttr::ClipRect, RectValue(rect)));
+}
+
 void SSymPolyBase::SettleLineLabels(SSymLineTextHelper& texts) {
   const LabelPlaces before = LabelPlacesNow();
   if (before == LabelPlaces()) return;
+  const LabelsFitted fitting(*this);
   std::array<bool, SSymLineTextHelper::TextCount> resized{};
   bool any = false;
   for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)

@@ -218,9 +218,32 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // (or before it is first laid out) the labels are only measured and a
   // link's placed, and the line keeps the rectangle it has.
   void SettleLineLabels(SSymLineTextHelper& texts);
+  // The rectangle the points and labels give, taken after a label was
+  // placed again (its end symbol moved, its line refitted, a layout's
+  // offset, ...) in the step under way, with a record of the rectangle the
+  // line had: its undo gives it back with the labels the step's own
+  // records give back. Nothing while the line fits its rectangle around
+  // its labels itself (LabelsFitted), draws, is read, is not yet laid out,
+  // or an undo or a redo runs (the records give the rectangle back).
+  void FitAroundLabels();
+  // The rectangle the points and labels give, in the orientation of `like`.
+  SSymRect FittedRectLike(const SSymRect& like);
+  // Holds FitAroundLabels back for as long as it lives: its owner fits the
+  // rectangle around the labels it places, recorded as it records it.
+  struct LabelsFitted {
+    explicit LabelsFitted(SSymPolyBase& line) : m_line(line), m_was(line.m_fittingLabels) {
+      line.m_fittingLabels = true;
+    }
+    ~LabelsFitted() { m_line.m_fittingLabels = m_was; }
+    LabelsFitted(const LabelsFitted&) = delete;
+    LabelsFitted& operator=(const LabelsFitted&) = delete;
+    SSymPolyBase& m_line;
+    const bool m_was;
+  };
 
   std::array<SSymArrowPtr, 4> m_arrows;
   bool m_doubleLineArrows = false;
+  bool m_fittingLabels = false;
 
  private:
   // Puts the rectangle the points and labels give, in the orientation of

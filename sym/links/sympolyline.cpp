@@ -7,6 +7,7 @@
 #include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/foundation/symstrings.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/links/symlabelfields.h"
@@ -333,6 +334,7 @@ void SSymPolyline::RecomputePoints(int a, int record, int, int) {
 }
 
 void SSymPolyline::RecomputeClipRect(int a, int b) {
+  const LabelsFitted fitting(*this);
   SSymPolyBase::RecomputeClipRect(a, b);
   bool any = false;
   if (!m_bKeepLabels)
@@ -453,6 +455,14 @@ HRESULT SSymPolyline::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int*
   return S_OK;
 }
 
+void SSymPolyline::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
+  SSymPolyBase::OnCollectionInsert(id, other, pos);
+  if (id != SymAttr::ParentColl || !SRepReadScope::Reading()) return;
+  ForEachLabel([&](int i, SSymSubText& t) {
+    if (t.IsInitialized() && m_texts[i].offset == SSymPoint(0, 0)) RepositionSymText(i);
+  });
+}
+
 // ---- sub-object notices ------------------------------------------------------------------------------------
 HRESULT SSymPolyline::OnSubSymResize(ISSymbol* sub, int redraw) {
   // (A label being measured is placed by whoever measures it.)
@@ -480,8 +490,10 @@ void SSymPolyline::CoverLabels() {
   // while the line draws.)
   if (m_state & StateNoRedraw) return;
   bool any = false;
-  const SSymRect all = WithLabels(m_rect, &any);
-  if (any) PutRect(all);
+  WithLabels(m_rect, &any);
+  // What the points and labels give: a label moved away from where it
+  // stood leaves no room behind.
+  if (any) PutRect(FittedRectLike(m_rect));
 }
 
 HRESULT SSymPolyline::RedrawSubSym(ISSymbol* sub) {

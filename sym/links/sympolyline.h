@@ -78,6 +78,12 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
   // The labels measured, placed and taken in with a record in the step
   // (SSymPolyBase::SettleLineLabels).
   void SettleLabels() override { SettleLineLabels(*this); }
+  void OnLabelPlaced() override { FitAroundLabels(); }
+  // A line read places its labels again as it joins its owner: read before,
+  // with no diagram to ask, they stood where no step of a session puts
+  // them (a label too far from its line is put back near it only in a
+  // diagram that constrains labels).
+  void OnCollectionInsert(LONG id, ISRepObject* other, int pos) override;
 
   // ---- own operations
   // The label of slot 0, 1 or 2 (no reference added); null for any other index.

@@ -2208,6 +2208,62 @@ const Case kCases[] = {
      {{kShape, 0, 2285248354u, 3269004219u, 276191615u, 1207302743u, 2u},
       {kShape, 0, 3284318882u, 1892834642u, 3175916734u, 574254672u, 2u},
       {kLockoutApplied, 0, 4120650251u, 3062021621u, 41982692u, 3974284250u, 2u}}},
+    // A link's long end label given in an applied lockout, its source box
+    // moved by an arrow key: the label, now too far from its line, goes back
+    // to its place and the link's rectangle follows it in the step (it kept
+    // the label's old extent).
+    {"ALinksEndLabelPutBackAfterAnArrowKey",
+     {{kShape, 0, 2971076167u, 4082158754u, 1626422240u, 2889935990u, 2u},
+      {kShape, 0, 3614533402u, 832580347u, 3507074003u, 1169590032u, 2u},
+      {kLink, 0, 2568965198u, 1412281715u, 3546885258u, 1151627498u, 2u},
+      {kLockoutApplied, 0, 2785824417u, 2009354116u, 123924855u, 3019058013u, 2u},
+      {kDragMove, 0, 1959563298u, 1955994887u, 2855966725u, 2349836198u, 2u},
+      {kArrow, 0, 1417548228u, 2688636833u, 672164196u, 3466477760u, 2u}}},
+    // A link given a text and laid out in one applied lockout: the layout
+    // places the label elsewhere and the link's rectangle leaves no room
+    // where the label stood.
+    {"ALinksLabelPlacedByALayoutInALockout",
+     {{kShape, 1, 2787826831u, 706958602u, 2520076662u, 3222220201u, 2u},
+      {kDragAcross, 1, 4059354525u, 1757200021u, 3362526958u, 608093580u, 2u},
+      {kShape, 0, 1993882740u, 897680940u, 2162379149u, 1172707431u, 2u},
+      {kLink, 0, 1388965743u, 76903870u, 1354248187u, 3896138772u, 2u},
+      {kResize, 0, 1760263827u, 2053178790u, 2951813896u, 3716443225u, 2u},
+      {kLockoutApplied, 0, 2501886119u, 273052721u, 4256349366u, 2151599723u, 2u}}},
+    // A labelled link whose label is placed again by a band and a lockout.
+    {"ALinksLabelPlacedAgainThenABand",
+     {{kShape, 0, 855962422u, 2542170926u, 954686366u, 668655536u, 2u},
+      {kShape, 0, 3527802710u, 1228265275u, 3851760503u, 1580139109u, 2u},
+      {kLink, 0, 4282582728u, 1318635757u, 1922291234u, 2275083500u, 2u},
+      {kResize, 0, 276702254u, 3710645834u, 3484888053u, 2668512040u, 2u},
+      {kLockout, 0, 4000259488u, 432981424u, 657574636u, 2635087370u, 2u},
+      {kShape, 0, 2386233877u, 2102194488u, 1675443942u, 4217167228u, 2u},
+      {kLockoutApplied, 0, 3337923991u, 3702576210u, 1715054183u, 3798434479u, 2u},
+      {kBand, 0, 241418366u, 2298326243u, 1431751562u, 2976615397u, 2u},
+      {kShape, 0, 4181051814u, 205385970u, 349687809u, 1898052656u, 2u}},
+     true},
+    // A link's label placed again in a lockout after a click.
+    {"ALinksLabelPlacedAgainInALockout",
+     {{kShape, 0, 3103717364u, 2422081230u, 680546909u, 3122188493u, 2u},
+      {kLockoutApplied, 0, 3040541669u, 3514479047u, 1684724675u, 2487059682u, 2u},
+      {kLink, 0, 2530924571u, 2509843280u, 446942647u, 1189031930u, 2u},
+      {kClick, 0, 3775170828u, 3096405449u, 402270278u, 1389038051u, 2u},
+      {kLockout, 0, 2268750259u, 1256423344u, 1232251944u, 1224221663u, 2u}},
+     true},
+    // A line given a long end label: the session puts it near its line, as
+    // the diagram constrains labels; read back, the line places it the same.
+    {"ALinesLongEndLabelReadBack",
+     {{kShape, 0, 3623040979u, 4271049649u, 1486179588u, 1514934354u, 2u},
+      {kLockoutApplied, 0, 3256239217u, 2531341504u, 3775626652u, 3928754056u, 2u}},
+     true},
+    // A link made after lockouts and given its label in an applied lockout.
+    {"ALinksLabelInAnAppliedLockoutAfterOthers",
+     {{kShape, 1, 2810299200u, 53927532u, 557356243u, 309127192u, 2u},
+      {kLockoutApplied, 1, 3637101999u, 3182379886u, 1030138300u, 1282821875u, 2u},
+      {kLockoutApplied, 1, 3359059647u, 2846359931u, 2223049248u, 1160535662u, 2u},
+      {kLockout, 1, 598203257u, 3935502378u, 2320590422u, 3906854836u, 2u},
+      {kLink, 1, 2670637412u, 2922467834u, 2336505674u, 670946188u, 2u},
+      {kLockoutApplied, 1, 1305147909u, 1115396103u, 1347569102u, 1104104229u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
