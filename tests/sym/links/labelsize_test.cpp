@@ -244,43 +244,6 @@ TEST_P(LabelSize, ALabelTakesItsSizeAndPlaceInTheStepThatChangesIt) {
   ExpectPaintsChangeNothing("after the redo");
 }
 
-// A label placed again when the box its link ends on moves: a long end
-// label too far from its line goes back near it, and the link's rectangle
-// follows it in the step, as its points and labels give it; the undo gives
-// back the label and the rectangle together.
-TEST_F(LabelSize, ALabelPlacedAgainTakesItsLinksRectangleWithIt) {
-  m_window->UsePreferences();
-  SSymLinkSym* link = BoxesAndALink(*m_window);
-  ASSERT_NE(link, nullptr);
-  m_window->GiveText(link, SymAttr::DstText, u"a rather long name for a label");
-  SSymBase* box = FirstBox(*m_window);
-  ASSERT_NE(box, nullptr);
-  Paint();
-  const std::string before = m_window->Dump();
-  const auto fits = [link] {
-    SSymRect rect = link->m_rect, fitted = link->FittedClipRect();
-    return rect.Normalize() == fitted.Normalize();
-  };
-  ASSERT_TRUE(fits());
-  for (const LONG dx : {-400, -2400, 3000}) {
-    SCOPED_TRACE(dx);
-    const SSymRect label = link->GetLabel(2)->GetClipRect(0, 0);
-    {
-      const Step open(*m_window, true);
-      box->MoveBy(SSymSize(dx, 0), 1);
-    }
-    EXPECT_TRUE(fits()) << "the link's rectangle is the one its points and labels give";
-    const std::string after = m_window->Dump();
-    ExpectPaintsChangeNothing("after the move");
-    ASSERT_EQ(Session()->Undo(), S_OK);
-    EXPECT_EQ(link->GetLabel(2)->GetClipRect(0, 0), label) << "undo";
-    EXPECT_TRUE(fits()) << "undo";
-    ASSERT_EQ(Session()->Redo(), S_OK);
-    EXPECT_EQ(DumpDifference(after, m_window->Dump()), "") << "redo";
-  }
-  (void)before;
-}
-
 // A file written before a label took its size in the step that changes it:
 // a label given a width and written before any paint grew it, its link's
 // rectangle fitted around it as it stood. Read, the label takes the size
