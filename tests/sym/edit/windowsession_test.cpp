@@ -2208,6 +2208,18 @@ const Case kCases[] = {
      {{kShape, 0, 2285248354u, 3269004219u, 276191615u, 1207302743u, 2u},
       {kShape, 0, 3284318882u, 1892834642u, 3175916734u, 574254672u, 2u},
       {kLockoutApplied, 0, 4120650251u, 3062021621u, 41982692u, 3974284250u, 2u}}},
+    // The format painter clicked at a link's centre, where its label lies,
+    // gives the copied format to a selection that holds the label: the
+    // label is no symbol of its own and is left out, and nothing else being
+    // selected, the painter makes no step.
+    {"ThePainterGivenALinksLabel",
+     {{kShape, 1, 4153993433u, 3201632821u, 1184726237u, 2028692141u, 2u},
+      {kShape, 1, 4256987131u, 3386837130u, 1595805599u, 2220412378u, 2u},
+      {kShape, 1, 3537315617u, 2745905030u, 796035343u, 3870381369u, 2u},
+      {kLink, 1, 576511028u, 4146200928u, 1249914933u, 2491923261u, 2u},
+      {kLockout, 1, 260654029u, 85066772u, 1135017723u, 145398407u, 2u},
+      {kPainter, 1, 3566085439u, 1039441324u, 1656936232u, 1178044106u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
