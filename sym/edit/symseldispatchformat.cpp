@@ -446,14 +446,18 @@ void SSymSelectionDispatch::ForgetCopiedFormat() { CopiedFormat() = SSymFormatEx
 void SSymSelectionDispatch::OnSetFormat() {
   const SSymFormatEx& copied = CopiedFormat();
   if (copied.m_flags == 0 || !Changeable()) return;
-  SRepCreateContext step(static_cast<ISRepObject*>(m_pSelection->GetDiagram()), 1, 1, 0);
+  // A selected line's label (a text sub-object, clicked where it lies on
+  // its line) is no symbol of its own and takes no format: it is left out.
+  // With nothing else selected the painter changes nothing and makes no step.
   SComTable<ISSymbol> members;
-  for (int i = 0; i < m_pSelection->GetCount(); ++i) members.Add(m_pSelection->GetAt(i));
+  for (int i = 0; i < m_pSelection->GetCount(); ++i)
+    if (SSymBase::FromInterface(m_pSelection->GetAt(i))) members.Add(m_pSelection->GetAt(i));
+  if (members.GetCount() == 0) return;
+  SRepCreateContext step(static_cast<ISRepObject*>(m_pSelection->GetDiagram()), 1, 1, 0);
   SSymFormatRecord record(step, members);
   std::unordered_set<ISSymbol*> kept;
   for (ISSymbol* s : members) {
     SSymBase* base = SSymBase::FromInterface(s);
-    if (!base) throw SECOMException(__func__, __FILE__, __LINE__, E_POINTER);
     KeepFormatOf(record, s, kept);
     SSymFormatEx work(copied);
     // Where the copy holds a mixed mark (copied from a group whose members

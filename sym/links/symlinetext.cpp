@@ -170,6 +170,7 @@ void SSymLineTextHelper::SetSubText(int index, SSymSubText* text) {
   }
   m_texts[index].text = text;
   if (text && IsLink()) RepositionSymText(index);
+  LabelsChanged();
 }
 
 int SSymLineTextHelper::CreateSubSym(int index) {
@@ -197,6 +198,7 @@ void SSymLineTextHelper::DeleteText(int index) {
   SSymSubText* label = std::exchange(m_texts[index].text, nullptr);
   label->Delete();
   DropLabel(label);
+  LabelsChanged();
 }
 
 void SSymLineTextHelper::RemoveSubSym(int index) {
@@ -433,13 +435,13 @@ void SSymLineTextHelper::PlaceLabel(int index) {
   const SSymPoint offset = m_texts[index].offset;
   const bool automatic = offset == SSymPoint(0, 0);
   const SSymPoint t = automatic ? p : Plus(a, offset.x, offset.y);
-  if (t != c) label->MoveBy(Delta(t, c), 0);
+  if (t != c) MoveLabel(*label, Delta(t, c));
   // A centre is the half of a sum truncated toward zero: a label of an odd
   // size moved across the axis by the difference of the centres lands a
   // unit off, and placed again it would move by that unit. It takes that
   // unit now, so that the label stands where its place is and a second
   // placement leaves it there.
-  if (const SSymPoint landed = CentreOf(label->GetClipRect(0, 0)); landed != t) label->MoveBy(Delta(t, landed), 0);
+  if (const SSymPoint landed = CentreOf(label->GetClipRect(0, 0)); landed != t) MoveLabel(*label, Delta(t, landed));
   if (!automatic) return;
   ISSymbol* sym = GetISymbol();
   if (!sym) return;
@@ -449,11 +451,11 @@ void SSymLineTextHelper::PlaceLabel(int index) {
     SSymSize d = Delta(a, t);
     SComWrap<ISSymbol> source = EndSymbol(0);
     if (Answers(source.Get(), IID_ISSymComplex) || Answers(source.Get(), IID_ISSymSlave)) d.cy = 0;
-    label->MoveBy(d, 0);
+    MoveLabel(*label, d);
     return;
   }
   SSymRect r = label->GetClipRect(0, 0);
-  if (IsTextIn(index, r)) label->MoveBy(Delta(a, t), 0);
+  if (IsTextIn(index, r)) MoveLabel(*label, Delta(a, t));
 }
 
 int SSymLineTextHelper::IsTextIn(int, SSymRect& rect) {
@@ -550,6 +552,7 @@ void SSymLineTextHelper::AdjustTextPos(int index) {
   ISRepContext* ctx = step ? step->GetContext() : nullptr;
   MoveLabelRecorded(label, ctx, delta, 0);
   OnLabelPlaced();
+  LabelsChanged();
 }
 
 bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
@@ -568,6 +571,7 @@ bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
   ISRepContext* ctx = step ? step->GetContext() : nullptr;
   if (delta.cx != 0 || delta.cy != 0) {
     MoveLabelRecorded(label, ctx, delta, 1);
+    LabelsChanged();
   }
   if (!anchored) return true;
   SaveOffset(index, anchor);
@@ -621,7 +625,14 @@ bool SSymLineTextHelper::MeasureLabel(int index) {
   r.y1 += dh / 2;
   r.y2 -= dh - dh / 2;
   label->SetRect(r);
-  return r != was;
+  if (r == was) return false;
+  LabelsChanged();
+  return true;
+}
+
+void SSymLineTextHelper::MoveLabel(SSymSubText& label, const SSymSize& delta) {
+  label.MoveBy(delta, 0);
+  LabelsChanged();
 }
 
 void SSymLineTextHelper::SettleLabels() {
@@ -657,7 +668,7 @@ void SSymLineTextHelper::RestoreOldTextPos(int index) {
   const SSymPoint t = automatic ? p : Plus(a, offset.x, offset.y);
   const i64 manhattan = std::llabs(static_cast<i64>(t.x) - c.x) + std::llabs(static_cast<i64>(t.y) - c.y);
   if (manhattan > 70) {
-    label->MoveBy(Delta(t, c), 0);
+    MoveLabel(*label, Delta(t, c));
     OnLabelPlaced();
   }
   if (automatic) return;

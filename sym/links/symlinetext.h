@@ -136,6 +136,10 @@ class SSymLineTextHelper {
   static int CountLines(const SString& text);
 
  protected:
+  // Told whenever a label is made, removed, moved or sized here: the area
+  // the line covers takes in its labels, whose boxes those who keep it (a
+  // diagram's spatial index) hold, while its own rectangle may stay.
+  virtual void LabelsChanged() {}
   // Every present label, with its index.
   template <class F>
   void ForEachLabel(F f) {
@@ -152,6 +156,8 @@ class SSymLineTextHelper {
 
  private:
   bool m_measuring = false;
+  // Moves a label here (not recorded) and tells of it (LabelsChanged).
+  void MoveLabel(SSymSubText& label, const SSymSize& delta);
   bool Points(SSymListPt& out);
   bool IsLink();
   // The symbol attached at end 0 or 1 of a link (counted), or null.

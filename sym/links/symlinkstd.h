@@ -89,6 +89,7 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
 
   // ---- SSymLineTextHelper
   ISSymbol* GetISymbol() override { return Sym(); }
+  void LabelsChanged() override { TellLabelsChanged(); }
   // The labels measured, placed and taken in with a record in the step
   // (SSymPolyBase::SettleLineLabels).
   void SettleLabels() override;

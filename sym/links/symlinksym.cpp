@@ -79,7 +79,11 @@ HRESULT SSymLinkSym::SetAttribute(LONG id, const SRepVariant& value) {
 
 // ---- texts and fonts ---------------------------------------------------------------------------------
 HRESULT SSymLinkSym::SetLabelText(int index, const SString& text) {
-  MakeHeldBackChanges();
+  // Stored at once: in a lockout a step of its own, after what the lockout
+  // holds back, as given directly, so that what the label's new size sets
+  // off (the line refitted, a link's end on it put back on it) settles in
+  // that step. (So do the font setters, which size the labels.)
+  const AtOnceStep step(*this);
   // The label is measured and placed with the text (SetText), and the line
   // takes it in.
   SetText(index, text);
@@ -90,7 +94,7 @@ HRESULT SSymLinkSym::SetLabelText(int index, const SString& text) {
 }
 
 HRESULT SSymLinkSym::SetFontName(const SString& name) {
-  MakeHeldBackChanges();
+  const AtOnceStep step(*this);
   if (name == m_font.GetAsString()) return 1;
   m_font.SetAsString(name);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
@@ -99,7 +103,7 @@ HRESULT SSymLinkSym::SetFontName(const SString& name) {
 }
 
 HRESULT SSymLinkSym::SetFont(const SSymFont& given, int redraw) {
-  MakeHeldBackChanges();
+  const AtOnceStep step(*this);
   // Its style kept as the stored font name gives it back.
   SSymFont font(given);
   font.m_style = SSymFont::WrittenStyle(font.m_style);
@@ -124,7 +128,7 @@ HRESULT SSymLinkSym::SetFontColor(SSymColor color, int redraw) {
 }
 
 HRESULT SSymLinkSym::SetFontStyle(LONG style, int redraw) {
-  MakeHeldBackChanges();
+  const AtOnceStep step(*this);
   // Kept as the stored font name gives it back.
   style = SSymFont::WrittenStyle(style);
   if (style == m_font.m_style) return S_OK;

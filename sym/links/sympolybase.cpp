@@ -107,6 +107,11 @@ SSymPolyBase::SSymPolyBase(const SSymPolyBase& source)
 
 SSymPolyBase::~SSymPolyBase() = default;
 
+void SSymPolyBase::TellLabelsChanged() {
+  // (Not while the line is made or copied: nobody holds it yet.)
+  if (IsHeld()) SSymNotifyRectChanged(Sym(), m_rect, m_rect);
+}
+
 void SSymPolyBase::MarkModified() {
   // The repository's changed flag: the symbol's own state word has its
   // drawing-suppressed bit at the same value, which would stop every later

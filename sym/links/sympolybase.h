@@ -204,6 +204,11 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   template <class X>
   friend HRESULT SSymCreateStd(ISRepObject**, ISRepSession*, ISRepObject*);
   void MarkModified();
+  // Tells the line's observers (a diagram's spatial index, which keeps a box
+  // of each label) of a change of the area it covers that may leave its
+  // rectangle as it is, as of a new rectangle: its labels changed. In a
+  // lockout too, where a label's text or the line's font stores at once.
+  void TellLabelsChanged();
   // MoveBy's work on the points; false when the move was not made here (a
   // zero offset, or one that a pending record makes later).
   bool MovePoints(const SSymSize& offset, int redraw);

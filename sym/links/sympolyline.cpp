@@ -175,7 +175,11 @@ void SSymPolyline::OnUpdateAttribute(LONG id) {
 
 // ---- texts and fonts ---------------------------------------------------------------------------------
 HRESULT SSymPolyline::SetLabelText(int index, const SString& text) {
-  MakeHeldBackChanges();
+  // Stored at once: in a lockout a step of its own, after what the lockout
+  // holds back, as given directly, so that what the label's new size sets
+  // off (the line refitted, a link's end on it put back on it) settles in
+  // that step. (So do the font setters, which size the labels.)
+  const AtOnceStep step(*this);
   const bool had = IsIndex(index) && m_texts[index].text;
   // The label is measured and placed with the text (SetText), and the line
   // takes it in. A label taken away leaves the line's rectangle to its
@@ -194,7 +198,7 @@ ISSymbol* SSymPolyline::GetSubSymbol(int index) {
 }
 
 HRESULT SSymPolyline::SetFontName(const SString& name) {
-  MakeHeldBackChanges();
+  const AtOnceStep step(*this);
   if (name == m_font.GetAsString()) return 1;
   m_font.SetAsString(name);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
@@ -203,7 +207,7 @@ HRESULT SSymPolyline::SetFontName(const SString& name) {
 }
 
 HRESULT SSymPolyline::SetFont(const SSymFont& given, int redraw) {
-  MakeHeldBackChanges();
+  const AtOnceStep step(*this);
   // Its style kept as the stored font name gives it back.
   SSymFont font(given);
   font.m_style = SSymFont::WrittenStyle(font.m_style);
@@ -228,7 +232,7 @@ HRESULT SSymPolyline::SetFontColor(SSymColor color, int redraw) {
 }
 
 HRESULT SSymPolyline::SetFontStyle(LONG style, int redraw) {
-  MakeHeldBackChanges();
+  const AtOnceStep step(*this);
   // Kept as the stored font name gives it back.
   style = SSymFont::WrittenStyle(style);
   if (style == m_font.m_style) return S_OK;

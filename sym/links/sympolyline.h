@@ -75,6 +75,7 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
 
   // ---- SSymLineTextHelper
   ISSymbol* GetISymbol() override { return Sym(); }
+  void LabelsChanged() override { TellLabelsChanged(); }
   // The labels measured, placed and taken in with a record in the step
   // (SSymPolyBase::SettleLineLabels).
   void SettleLabels() override { SettleLineLabels(*this); }

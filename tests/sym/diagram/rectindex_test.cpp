@@ -613,4 +613,37 @@ TEST_F(RectIndex, SymbolsBeingMadeAreNotHandedToTheIndex) {
   ExpectSameHits(rng, "after a line made with its points");
   line->Release();
 }
+
+// A link given the empty text takes an empty label on its line, inside its
+// rectangle, which stays as it was: the index, which keeps a box of each
+// label, hears of it all the same, the text given in a step, in a lockout
+// applied and in one abandoned (the text stores at once there).
+TEST_F(RectIndex, ALinksNewEmptyLabelIsHeardInALockoutToo) {
+  enum class Way { Step, Applied, Abandoned };
+  LONG dx = 0;
+  for (const Way way : {Way::Step, Way::Applied, Way::Abandoned}) {
+    for (const LONG id : {SymAttr::CtrText, SymAttr::DstText}) {
+      SSymRectangle* a = PutBox(SSymRect(dx, 3600, dx + 4800, 0));
+      SSymRectangle* b = PutBox(SSymRect(dx + 16800, 3600, dx + 21600, 0));
+      SSymBase* link = Link(a, b, SSymListPt{{dx + 4800, 1800}, {dx + 16800, 1800}}, 0, CLSID_SSymLinkSym);
+      m_diagram->Add(link->Sym());
+      dx += 40000;
+      ASSERT_TRUE(Index()->IsConsistent());
+      const SSymRect rect = link->m_rect;
+      const SRepVariant empty = SRepVariant::Text(SString(u""));
+      if (way == Way::Step) {
+        SRepCreateContext step(Session());
+        ASSERT_EQ(link->SetAttribute(id, empty), S_OK);
+      } else {
+        SRepLockoutContext lockout(Session());
+        ASSERT_EQ(link->SetAttribute(id, empty), S_OK);
+        if (way == Way::Applied) {
+          ASSERT_EQ(lockout.Apply(), S_OK);
+        }
+      }
+      ASSERT_EQ(link->m_rect, rect) << static_cast<int>(way) << " " << id;
+      EXPECT_TRUE(Index()->IsConsistent()) << static_cast<int>(way) << " " << id;
+    }
+  }
+}
 }  // namespace

@@ -628,6 +628,48 @@ TEST_F(SelFormatPainter, TheCopiedFormatReachesTheSelectedSymbols) {
   EXPECT_EQ(d->GetPen().m_width, 300);
 }
 
+// A line's label clicked where it lies is selected as it is: the painter
+// leaves it out and gives the copy to the symbols selected beside it, in
+// one step; with the label alone selected it changes nothing and makes no
+// step, and nothing is thrown.
+TEST_F(SelFormatPainter, ASelectedLabelIsLeftOut) {
+  SSymRectangle* source = PutBox(SSymRect(0, 3600, 4800, 0));
+  SSymRectangle* a = PutBox(SSymRect(9000, 3600, 13800, 0));
+  SSymRectangle* b = PutBox(SSymRect(21000, 3600, 25800, 0));
+  auto* link = dynamic_cast<SSymLinkSym*>(Link(a, b, SSymListPt{{13800, 1800}, {21000, 1800}}, 0, CLSID_SSymLinkSym));
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(Diagram()->Add(link->Sym()), S_OK);
+  {
+    SCurrentContextChange outside(Session(), nullptr);
+    link->InitialSym(link->Sym());
+    link->SetCtrText(SString(u"orders"));
+    source->SetPen(SSymPen(1, 300, SSymColor(0x00AA00)), 0);
+  }
+  ASSERT_NE(link->GetLabel(0), nullptr);
+  Select({source});
+  m_dispatch.OnGetFormat();
+  const auto selectWithLabel = [&](SSymBase* beside) {
+    m_selection.Clear(0);
+    m_selection.Add(link->GetLabel(0), 0);
+    if (beside) m_selection.Add(beside->Sym(), 0);
+  };
+  selectWithLabel(nullptr);
+  const SessionState before = State();
+  const int steps = m_session->GetUndoCount();
+  EXPECT_NO_THROW(m_dispatch.OnSetFormat());
+  EXPECT_EQ(m_session->GetUndoCount(), steps);
+  EXPECT_EQ(SessionState::Diff(before, State()), "");
+  selectWithLabel(a);
+  StepOf(
+      [&] {
+        m_dispatch.OnSetFormat();
+        return S_OK;
+      },
+      "Changing format of symbols");
+  EXPECT_EQ(a->GetPen().m_width, 300);
+  EXPECT_EQ(a->GetPen().m_color.GetColor(), 0x00AA00u);
+}
+
 // The painter reached with several symbols selected copies their common
 // pen and arrowheads, with a mark where they differ (a width -1, the mixed
 // colour, the arrowhead 255): a line given that copy keeps its own value

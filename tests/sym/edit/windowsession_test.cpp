@@ -2264,6 +2264,58 @@ const Case kCases[] = {
       {kLink, 1, 2670637412u, 2922467834u, 2336505674u, 670946188u, 2u},
       {kLockoutApplied, 1, 1305147909u, 1115396103u, 1347569102u, 1104104229u, 2u}},
      true},
+    // The format painter clicked at a link's centre, where its label lies,
+    // gives the copied format to a selection that holds the label: the
+    // label is no symbol of its own and is left out, and nothing else being
+    // selected, the painter makes no step.
+    {"ThePainterGivenALinksLabel",
+     {{kShape, 1, 4153993433u, 3201632821u, 1184726237u, 2028692141u, 2u},
+      {kShape, 1, 4256987131u, 3386837130u, 1595805599u, 2220412378u, 2u},
+      {kShape, 1, 3537315617u, 2745905030u, 796035343u, 3870381369u, 2u},
+      {kLink, 1, 576511028u, 4146200928u, 1249914933u, 2491923261u, 2u},
+      {kLockout, 1, 260654029u, 85066772u, 1135017723u, 145398407u, 2u},
+      {kPainter, 1, 3566085439u, 1039441324u, 1656936232u, 1178044106u, 2u}},
+     true},
+    // A link given the empty text in an applied lockout (which makes an
+    // empty label on a link, inside the link's rectangle): the spatial index
+    // kept the link's labels as they were.
+    {"ALinksEmptyLabelInAnAppliedLockout",
+     {{kShape, 0, 1621959703u, 1325315481u, 1841455763u, 1725581872u, 2u},
+      {kShape, 0, 224240203u, 1289394781u, 900392222u, 1702704927u, 2u},
+      {kLink, 0, 2846797735u, 2327388288u, 4018672038u, 3545974644u, 2u},
+      {kLockoutApplied, 0, 2949856480u, 160332131u, 2596170513u, 2401424873u, 2u}}},
+    {"ALinksEmptyLabelInAnAppliedLockoutAgain",
+     {{kShape, 0, 3629335174u, 3394377658u, 2243452678u, 899220182u, 2u},
+      {kShape, 0, 1504256542u, 1795368227u, 3587384080u, 3179448837u, 2u},
+      {kLink, 0, 1751167106u, 1578962019u, 1618096645u, 3704203092u, 2u},
+      {kLockoutApplied, 0, 3848764443u, 2606432092u, 1043473060u, 3333564053u, 2u}}},
+    {"ALinksEmptyLabelInAnAppliedLockoutAmongTwoLinks",
+     {{kShape, 0, 1862850835u, 2393923034u, 2630203200u, 141969222u, 2u},
+      {kShape, 0, 3282164227u, 221541932u, 3207052448u, 3501117545u, 2u},
+      {kShape, 0, 642466064u, 4070650245u, 163259461u, 2737498188u, 2u},
+      {kLink, 0, 800512318u, 3096640026u, 612821878u, 833683149u, 2u},
+      {kShape, 0, 4042752239u, 283994337u, 3352295609u, 2853854327u, 2u},
+      {kLink, 0, 429592354u, 4270992251u, 792860589u, 465003418u, 2u},
+      {kLockoutApplied, 0, 2201224423u, 1719621952u, 3283465182u, 856014530u, 2u}}},
+    // A link ends on the left edge of a line's rectangle, which the line's
+    // label "orders" gave; a host empties the text in an applied lockout:
+    // the label goes and the line takes the rectangle its points give at
+    // once, and the link's end went with nothing to put it back on the line.
+    {"ALinesLabelEmptiedInAnAppliedLockoutUnderALinksEnd",
+     {{kShape, 0, 483756764u, 1959551845u, 890260356u, 85800030u, 2u},
+      {kLockoutApplied, 0, 1734391819u, 3027519321u, 3305518924u, 3673726756u, 2u},
+      {kShape, 0, 3859222693u, 39892644u, 2177578573u, 3401823121u, 2u},
+      {kShape, 0, 2036912821u, 3822722661u, 163923797u, 1319335003u, 2u},
+      {kLink, 0, 90606848u, 2247599334u, 705011994u, 3780284190u, 2u},
+      {kShape, 0, 1952354224u, 887781380u, 2652666674u, 1942881018u, 2u},
+      {kLink, 0, 4092122350u, 1644392752u, 1987509695u, 219975712u, 2u},
+      {kLink, 0, 2734793599u, 999358880u, 1652863579u, 1130542275u, 2u},
+      {kLink, 0, 2030274399u, 744982828u, 4020481015u, 3621349243u, 2u},
+      {kFormat, 0, 1170302211u, 3915065919u, 938866042u, 2354504954u, 2u},
+      {kLink, 1, 2230868304u, 1265448860u, 3908912959u, 3409930372u, 2u},
+      {kDragMove, 0, 3709795677u, 4129041013u, 895682676u, 4454206u, 2u},
+      {kDragAcross, 1, 2914076279u, 2617203142u, 384322013u, 316640563u, 2u},
+      {kLockoutApplied, 0, 2211196904u, 1503853004u, 455240798u, 146964384u, 2u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
