@@ -218,12 +218,10 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // (or before it is first laid out) the labels are only measured and a
   // link's placed, and the line keeps the rectangle it has.
   void SettleLineLabels(SSymLineTextHelper& texts);
-
-  std::array<SSymArrowPtr, 4> m_arrows;
-  bool m_doubleLineArrows = false;
-
- private:
   // Puts the rectangle the points and labels give, in the orientation of
   // `like` (a transform may have turned the line's rectangle over).
   void PutFittedRect(const SSymRect& like);
+
+  std::array<SSymArrowPtr, 4> m_arrows;
+  bool m_doubleLineArrows = false;
 };
