@@ -71,7 +71,9 @@ SSymLinkStd::SSymLinkStd(ISRepSession* session, const CLSID& clsid) : SRepFaces(
 SSymLinkStd::SSymLinkStd(const SSymLinkStd& source) : SRepFaces(source) {
   InitLstValue();
   for (int i = 0; i < TextCount; ++i) {
+    // (The width too: the copy's label keeps the size it measures to.)
     m_texts[i].offset = source.m_texts[i].offset;
+    m_texts[i].width = source.m_texts[i].width;
     SSymSubText* from = source.m_texts[i].text;
     if (!from) continue;
     auto* copy = new SSymSubText();
@@ -271,6 +273,17 @@ void SSymLinkStd::RecomputeClipRect(int a, int b) {
   bool any = false;
   const SSymRect all = WithLabels(m_rect, &any);
   if (any) PutRect(all);
+}
+
+bool SSymLinkStd::ExtentChanged() {
+  bool labels = false;
+  ForEachLabel([&](int, SSymSubText& t) { labels = labels || (!IsHiddenLabel(t) && t.IsInitialized()); });
+  if (!labels) return SSymPolyBase::ExtentChanged();
+  // A label's anchor lies where the line leaves its end symbol's outline,
+  // and a read places it there: the step that changes the outline places
+  // it there too.
+  RecomputeClipRect(0, 1);
+  return true;
 }
 
 SSymRect SSymLinkStd::WithLabels(SSymRect all, bool* any) {

@@ -77,6 +77,10 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
   HRESULT SetListPt(const SSymListPt& pts, int redraw, int a, int b) override;
   void RecomputePoints(int a, int b, int c, int d) override;
   void RecomputeClipRect(int a, int b) override;
+  // The outline of an end symbol (its pen, its glow shadow) gives where the
+  // labels stand, as it gives where the arrowheads lie: they are placed
+  // again with the rectangle.
+  bool ExtentChanged() override;
   SSymRect FittedClipRect() override;
   // `all` (normalised) joined with the rectangles of the labels as they
   // lie; `any` set when there was a label.

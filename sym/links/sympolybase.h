@@ -246,12 +246,11 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
     const bool m_was;
   };
 
-  std::array<SSymArrowPtr, 4> m_arrows;
-  bool m_doubleLineArrows = false;
-  bool m_fittingLabels = false;
-
- private:
   // Puts the rectangle the points and labels give, in the orientation of
   // `like` (a transform may have turned the line's rectangle over).
   void PutFittedRect(const SSymRect& like);
+
+  std::array<SSymArrowPtr, 4> m_arrows;
+  bool m_doubleLineArrows = false;
+  bool m_fittingLabels = false;
 };

@@ -79,6 +79,11 @@ SSymPolyline::SSymPolyline(const SSymPolyline& source) : SRepFaces(source) {
   m_bCascade = 0;
   Style = const_cast<SSymPolyline&>(source).GetTextStyle();
   for (int i = 0; i < TextCount; ++i) {
+    // A copy keeps each label's offset and width with its size and place:
+    // without them it would stand and be measured otherwise once placed or
+    // read again.
+    m_texts[i].offset = source.m_texts[i].offset;
+    m_texts[i].width = source.m_texts[i].width;
     SSymSubText* from = source.m_texts[i].text;
     if (!from) continue;
     auto* copy = new SSymSubText();
@@ -490,14 +495,18 @@ void SSymPolyline::CoverLabels() {
   // spatial index) takes in a label moved or grown where it now stands, as
   // the label's own change, with no record. It waited for the line's next
   // change, so a label moved off the line was left outside it, and the
-  // undo of that change gave back a rectangle taking in the label. (Not
-  // while the line draws.)
+  // undo of that change gave back a rectangle taking in the label. It is
+  // the rectangle the points and labels give, not the old one grown: a
+  // label moved away from where it stood leaves no room behind it (the
+  // next fit, a hit test's among them, took that room back outside any
+  // step). (Not while the line draws.)
   if (m_state & StateNoRedraw) return;
   bool any = false;
-  WithLabels(m_rect, &any);
+  const SSymRect all = WithLabels(m_rect, &any);
+  if (!any) return;
   // What the points and labels give: a label moved away from where it
-  // stood leaves no room behind.
-  if (any) PutRect(FittedRectLike(m_rect));
+  // stood leaves no room behind (a line without points keeps the union).
+  PutRect(ListPt.IsEmpty() ? all : FittedRectLike(m_rect));
 }
 
 HRESULT SSymPolyline::RedrawSubSym(ISSymbol* sub) {

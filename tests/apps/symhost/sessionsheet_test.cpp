@@ -160,7 +160,9 @@ TEST_F(HostSessionSheet, EachStepDoesWhatItsTitleSaysAsOneUndoStep) {
   EXPECT_EQ(Changed(filled, shadowed, SameShadow), two);
   for (std::size_t i : two) EXPECT_EQ(shadowed[i].shadowStyle, 2);
   EXPECT_TRUE(Changed(filled, shadowed, SameFill).empty());
-  EXPECT_TRUE(Changed(filled, shadowed, SameRect).empty());
+  // (A link on them may take another rectangle: the 3D outline moves where
+  // its labels stand, as it moves its arrowheads.)
+  for (std::size_t i : Changed(filled, shadowed, SameRect)) EXPECT_TRUE(shadowed[i].link) << i;
 
   // The layout moved the entities apart and routed the links, colours kept.
   EXPECT_FALSE(Changed(shadowed, laid, SameRect).empty());

@@ -2316,6 +2316,29 @@ const Case kCases[] = {
       {kDragMove, 0, 3709795677u, 4129041013u, 895682676u, 4454206u, 2u},
       {kDragAcross, 1, 2914076279u, 2617203142u, 384322013u, 316640563u, 2u},
       {kLockoutApplied, 0, 2211196904u, 1503853004u, 455240798u, 146964384u, 2u}}},
+    // A line labelled in a lockout, its centre label given a width in the
+    // next, everything grouped and dragged into the other window: the copy
+    // there lost the label's width and kept the size the width gave, so the
+    // diagram read back measured the label 2024 units wide for 1499.
+    {"ALabelsWidthGoesWithItsLineIntoTheOtherWindow",
+     {{kShape, 0, 954071249u, 2269565101u, 2449965357u, 3626556113u, 2u},
+      {kLockoutApplied, 0, 683722080u, 1362476551u, 3607709633u, 829811848u, 2u},
+      {kLockoutApplied, 0, 2399863364u, 621709001u, 1964815441u, 2679592894u, 2u},
+      {kDragMove, 0, 4253083695u, 2519253965u, 3717319512u, 1837628450u, 2u},
+      {kCommand, 0, 0u, 2704215565u, 2187551559u, 2645847463u, 2u},
+      {kDragAcross, 0, 565681596u, 3112744456u, 2670655828u, 2444478387u, 2u}}},
+    // A link labelled at its destination end in a lockout, and the format
+    // painter giving the box at that end a wider pen: the label's anchor is
+    // where the line leaves the box's outline, which the pen moved, and the
+    // label stayed for the old one (read back it stood 150 units higher).
+    {"ALinksEndLabelFollowsTheOutlineItsEndSymbolsPenGives",
+     {{kShape, 0, 2108741626u, 2789755062u, 899653183u, 3697244950u, 2u},
+      {kLockout, 0, 1850672791u, 2260899648u, 1444224536u, 3052978411u, 2u},
+      {kShape, 0, 387416076u, 2247579392u, 1214622331u, 2713439722u, 2u},
+      {kLink, 0, 4039445004u, 1377797485u, 3676517044u, 4181075298u, 2u},
+      {kLockout, 0, 71459585u, 2532217390u, 1172739209u, 3572160774u, 2u},
+      {kPainter, 0, 392612564u, 3846010166u, 777993059u, 2174381240u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

@@ -803,6 +803,7 @@ TEST_F(LinkStd, CopiesCarryFontColourStyleAndTheirOwnLabels) {
   l->SetFontColor(SSymColor(0x123456), 0);
   l->SetTextStyle(0x44, 0);
   l->OffsetOf(1) = SSymPoint(300, 400);
+  l->WidthOf(0) = 1500;
   SComOut<ISRepObject> out;
   ASSERT_EQ(SSymCreateStd<SSymLinkSym>(&out, nullptr, static_cast<ISRepObjectBase*>(l)), S_OK);
   auto* q = dynamic_cast<SSymLinkSym*>(SRepObject::FromInterface(out.Get()));
@@ -812,6 +813,7 @@ TEST_F(LinkStd, CopiesCarryFontColourStyleAndTheirOwnLabels) {
   EXPECT_EQ(q->GetCtrText(), SString(u"centre"));
   EXPECT_EQ(q->Record(1).offset, SSymPoint(300, 400));
   EXPECT_EQ(q->Record(1).width, -1);
+  EXPECT_EQ(q->Record(0).width, 1500) << "the label's width goes with its size";
   EXPECT_NE(q->GetSubSymbol(0), l->GetSubSymbol(0));
   EXPECT_EQ(q->GetSubSymbol(0)->GetClipRect(0, 0), l->GetSubSymbol(0)->GetClipRect(0, 0));
   q->DetachEnd(0);

@@ -243,6 +243,11 @@ TEST_F(Polyline, CopiesCarryTheirOwnLabels) {
   p->SetCtrText(SString(u"one"));
   p->SetDstText(SString(u"two"));
   p->SetTextStyle(0x44, 0);
+  // Each label's width and offset go with it: the copy's labels measure
+  // and stand as the original's (a lost width gave the copy's label the
+  // size the width gave, measured otherwise read back).
+  p->WidthOf(0) = 1500;
+  p->OffsetOf(2) = SSymPoint(300, -400);
   SComOut<ISRepObject> out;
   ASSERT_EQ(SSymCreateStd<SSymPolyline>(&out, nullptr, static_cast<ISRepObjectBase*>(p)), S_OK);
   auto* q = dynamic_cast<SSymPolyline*>(SRepObject::FromInterface(out.Get()));
@@ -253,6 +258,29 @@ TEST_F(Polyline, CopiesCarryTheirOwnLabels) {
   EXPECT_EQ(q->GetTextStyle(), 0x44);
   EXPECT_NE(q->GetSubSymbol(0), p->GetSubSymbol(0));
   EXPECT_EQ(q->GetSubSymbol(0)->GetClipRect(0, 0), p->GetSubSymbol(0)->GetClipRect(0, 0));
+  EXPECT_EQ(q->WidthOf(0), 1500);
+  EXPECT_EQ(q->OffsetOf(2), SSymPoint(300, -400));
+  EXPECT_EQ(q->WidthOf(2), -1);
+}
+
+// A label moved away from the line and back: the line's rectangle is the
+// one its points and label give where the label stands, and leaves no room
+// where the label stood (the next fit, a hit test's among them, took that
+// room back outside any step).
+TEST_F(Polyline, ALabelMovedBackLeavesTheRectangleItsPlaceGives) {
+  SSymPolyline* p = Make();
+  p->SetCtrText(SString(u"a rather long name for a label"));
+  SSymSubText* label = p->GetLabel(0);
+  ASSERT_NE(label, nullptr);
+  label->MoveBy(SSymSize(-9000, -6000), 0);
+  ASSERT_EQ(p->OnSubSymMove(label->SymFace(), 0), S_OK);
+  SSymRect has = p->m_rect, fits = p->FittedClipRect();
+  EXPECT_EQ(has.Normalize(), fits.Normalize()) << "moved away";
+  label->MoveBy(SSymSize(8000, 5000), 0);
+  ASSERT_EQ(p->OnSubSymMove(label->SymFace(), 0), S_OK);
+  has = p->m_rect;
+  fits = p->FittedClipRect();
+  EXPECT_EQ(has.Normalize(), fits.Normalize()) << "moved back";
 }
 
 TEST_F(Polyline, ALabelHeldElsewhereOutlivesItsLine) {
