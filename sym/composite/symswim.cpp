@@ -133,9 +133,38 @@ HRESULT SSymSwim::SetThickness(LONG thickness, bool vertical) {
     else l.y1 = AddSat(l.y1, -delta), p.y1 = AddSat(p.y1, -delta);
   }
   SetAttrRect(l);
-  // The pool arranges its lanes again when its rectangle changes.
+  if (!first) MoveFollowers(-delta, vertical);
   poolBase->SetAttrRect(p);
   return 0;
+}
+
+void SSymSwim::MoveFollowers(long long grown, bool vertical) {
+  const SSymSize by(vertical ? AddSat(0, grown) : 0, vertical ? 0 : AddSat(0, grown));
+  SComWrap<ISSymbol> at(Sym());
+  for (int depth = 0; depth < kMaxOwnerDepth; ++depth) {
+    SComOut<ISSymOwner> owner;
+    if (at->GetOwner(&owner) != S_OK || !owner) return;
+    SComWrap<ISSymbol> holder(owner.Get());
+    SSymBase* holderBase = SSymBase::FromInterface(holder.Get());
+    if (!holderBase) return;  // the diagram
+    // The shown members after it in its holder (a hidden one takes no room).
+    bool after = false;
+    SRepObjIterator it(holderBase->Obj(), SymAttr::Symbols);
+    while (ISRepObject* o = it.Next()) {
+      if (!after) {
+        after = SRepAreSameObjects(o, RepObjWrap(at.Get()).Get());
+        continue;
+      }
+      if (SComWrap<ISSymbol> m(o); !m.IsNull() && !m->IsHidden()) m->MoveBy(by, 0);
+    }
+    if (!SComWrap<ISSymSwimPool>(holder.Get()).IsNull()) return;  // the pool grows as the caller sets it
+    // A lane group grows at its far edge with the lane.
+    SSymRect r = Normalized(holder->GetClipRect(0, 0));
+    if (vertical) r.x2 = AddSat(r.x2, grown);
+    else r.y1 = AddSat(r.y1, grown);
+    holderBase->SetAttrRect(r);
+    at = holder;
+  }
 }
 
 // ---- placing into a pool -----------------------------------------------------------------------
@@ -261,13 +290,8 @@ BOOL SSymSwim::IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, I
 // ---- moving ---------------------------------------------------------------------------------------
 HRESULT SSymSwim::MoveBy(const SSymSize& offset, int redraw) {
   if (m_nMoving) return 0;
-  const HRESULT hr = SSymSolidText::MoveBy(offset, redraw);
-  // The separator moves with the lane; a move record being replayed lists
-  // the separator itself and moves it on its own.
-  SRepSession* session = GetSessionImpl();
-  const bool replaying = session && SRepGetApplyingContext(static_cast<ISRepSession*>(session));
-  if (!m_pColnSym.IsNull() && !replaying) m_pColnSym->MoveBy(offset, redraw);
-  return hr;
+  // The separator follows the lane's rectangle (RectChanged).
+  return SSymSolidText::MoveBy(offset, redraw);
 }
 
 int SSymSwim::CreateUndoMove(const SSymSize& offset) {
@@ -411,7 +435,14 @@ HRESULT SSymSwim::InitialSym(ISSymbol*) {
 // ---- the separator --------------------------------------------------------------------------------
 void SSymSwim::OnCollectionInsert(LONG id, ISRepObject* owner, int pos) {
   SSymSolid::OnCollectionInsert(id, owner, pos);
-  if (InLockoutContext() || id != SymAttr::ParentColl || !m_pColnSym.IsNull()) return;
+  if (id != SymAttr::ParentColl) return;
+  // A lane placed again (into another pool, or back by an undo) marks its
+  // edge in the pool it is in now.
+  if (SSymSwimColn* line = SSymSwimColn::FromInterface(m_pColnSym.Get())) {
+    line->FollowObject();
+    return;
+  }
+  if (InLockoutContext()) return;
   SRepSession* session = GetSessionImpl();
   if (!session) return;
   SComOut<ISSymbol> made;
@@ -423,12 +454,20 @@ void SSymSwim::OnCollectionInsert(LONG id, ISRepObject* owner, int pos) {
   m_pColnSym = SComWrap<ISSymbol>(made.Get());
   line->SetObjSym(Sym());
   if (SComWrap<ISSymbol>(owner).IsNull()) return;  // the diagram: no pool to mark an edge in
-  // On the lane's far edge, across the lane. A lane read from a file, or
-  // placed into a group that is in no pool yet, finds no orientation to go
-  // by: the line follows the lane whenever it is asked (FollowObject), so
-  // it turns once the pool is in its diagram and knows its orientation.
-  // The first placing of the line, not a drag of it.
+  // On the lane's far edge, across the lane: the first placing of the line,
+  // not a drag of it. A lane placed into a group that is in no pool yet
+  // finds no orientation to go by: its line turns when the group is placed
+  // into a pool, and when the pool takes its orientation (a pool read from
+  // a file, from its position; then from its diagram).
   line->SSymPolyBase::SetListPt(SSymSwimColn::EdgeOf(Sym()->GetClipRect(0, 0), PoolOrientation() != 0, true), 0, 0, 0);
+  line->FollowObject();
+}
+
+void SSymSwim::RectChanged() {
+  SSymSolidText::RectChanged();
+  // Not while the lane is made or goes.
+  if (!IsHeld()) return;
+  if (SSymSwimColn* line = SSymSwimColn::FromInterface(m_pColnSym.Get())) line->FollowObject();
 }
 
 void SSymSwim::OnCollectionRemove(LONG id, ISRepObject* other) { SSymSolid::OnCollectionRemove(id, other); }

@@ -3,7 +3,8 @@
 // and its extent along the pool, and draws it. The lane keeps only its own
 // thickness (its height when lanes are stacked, its width when they stand
 // side by side), its fill, its text and its font, and owns one separator
-// line (SSymSwimColn) at its far edge that moves with it.
+// line (SSymSwimColn) at its far edge that every change of the lane's
+// rectangle takes along.
 //
 // The class is the base of the model-specific lane classes of a host: they
 // answer IsInnerLane, GetParentCollectionId, RefusesChildObject and the
@@ -91,6 +92,9 @@ class SSymSwim : public SRepFaces<SSymSwim, SSymSolidText, ISSwimlane, SRepFaceS
   // Runs once: 1 when the lane was initialised before.
   HRESULT InitialSym(ISSymbol* self) override;
 
+  // The separator follows the lane's rectangle in the change that moves it.
+  void RectChanged() override;
+
   // ---- repository
   HRESULT Delete() override;
   void OnCollectionInsert(LONG id, ISRepObject* owner, int pos) override;
@@ -129,6 +133,13 @@ class SSymSwim : public SRepFaces<SSymSwim, SSymSolidText, ISSwimlane, SRepFaceS
  private:
   // The thickness change along one axis (vertical: width).
   HRESULT SetThickness(LONG thickness, bool vertical);
+  // After the lane grew by `grown` at its far edge: the shown members after
+  // it in its holder move on by as much, and so on up through the lane
+  // groups around it, each group growing at its far edge; the pool itself
+  // is left to the caller. In the step, with records of their own (held
+  // back in a lockout as the lane's rectangle is), where the pool arranged
+  // them only when it was next drawn, outside any step.
+  void MoveFollowers(long long grown, bool vertical);
   void ReleaseColn();
 
   SComWrap<ISSymbol> m_pColnSym;  // the separator, null until placed

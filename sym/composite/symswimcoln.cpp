@@ -66,38 +66,19 @@ SSymListPt SSymSwimColn::EdgeOf(const SSymRect& rect, bool vertical, bool lane) 
 }
 
 void SSymSwimColn::FollowObject() {
-  // The rectangles a lockout holds back are not made yet: the line follows
-  // them once they are.
-  if (ListPt.GetCount() != 2 || IsDeleted() || InLockoutContext()) return;
+  if (ListPt.GetCount() != 2 || IsDeleted() || !m_pObjSym) return;
   ISSymbol* poolSym = GetSwimSym();
   SComWrap<ISSymSwimPool> pool(poolSym);
-  if (pool.IsNull()) return;
-  // A lane's line spans the lane, not the pool: a lane in a lane group lies
-  // below the group's heading band, which the line does not cross.
-  const SSymListPt pts = EdgeOf(m_pObjSym->GetClipRect(0, 0), pool->IsVertical() != 0, m_pObjSym != poolSym);
+  const SSymBase* object = SSymBase::FromInterface(m_pObjSym);
+  if (pool.IsNull() || !object) return;
+  // The rectangle the object stores, not one a lockout would answer: the
+  // line follows each change as it is made. A lane's line spans the lane,
+  // not the pool: a lane in a lane group lies below the group's heading
+  // band, which the line does not cross.
+  const SSymListPt pts = EdgeOf(object->m_rect, pool->IsVertical() != 0, m_pObjSym != poolSym);
   if (pts[0] == ListPt[0] && pts[1] == ListPt[1]) return;
   ListPt = pts;
   RecomputeClipRect(0, 0);
-}
-
-SSymRect SSymSwimColn::GetClipRect(int a, int b) {
-  FollowObject();
-  return SSymPolyBase::GetClipRect(a, b);
-}
-
-SSymRect SSymSwimColn::GetActiveRect(SSymCanvas& canvas, int a) {
-  FollowObject();
-  return SSymPolyBase::GetActiveRect(canvas, a);
-}
-
-BOOL SSymSwimColn::IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, ISSymbol** sub) {
-  FollowObject();
-  return SSymPolyBase::IsPtInSym(canvas, pt, handle, sub);
-}
-
-HRESULT SSymSwimColn::GetListPt(SSymListPt& out) {
-  FollowObject();
-  return SSymPolyBase::GetListPt(out);
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
@@ -105,12 +86,9 @@ HRESULT SSymSwimColn::DrawSymbol(SSymCanvas& canvas) {
   ISSymbol* poolSym = GetSwimSym();
   SComWrap<ISSymSwimPool> pool(poolSym);
   if (ListPt.GetCount() != 2 || pool.IsNull()) return S_OK;
-  if (SComWrap<ISSymPen> pen(poolSym); !pen.IsNull()) {
-    const SSymPen p = pen->GetPen();
-    if (!(p == m_pen)) m_pen = p;
-  }
-  canvas.SetPen(m_pen);
-  FollowObject();
+  // In the pool's pen; the line keeps its own.
+  SComWrap<ISSymPen> pen(poolSym);
+  canvas.SetPen(pen.IsNull() ? m_pen : pen->GetPen());
   canvas.Polyline(ListPt, 0);
   return S_OK;
 }
@@ -159,10 +137,8 @@ HRESULT SSymSwimColn::DragLaneEdge(ISSymbol* poolSym, const SSymListPt& pts, int
   if (edge == far) return S_OK;
   const long long moved = static_cast<long long>(edge) - far;
   far = edge;
-  const SSymListPt line = vertical ? SSymListPt{SSymPoint(edge, l.y1), SSymPoint(edge, l.y2)}
-                                   : SSymListPt{SSymPoint(l.x1, edge), SSymPoint(l.x2, edge)};
   if (redraw) poolSym->Redraw(nullptr);
-  SSymPolyBase::SetListPt(line, 0, 0, 0);
+  // The line follows the lane's new rectangle (FollowObject).
   lane->SetAttrRect(l);
   SSymRect p = Normalized(poolSym->GetClipRect(0, 0));
   if (vertical) p.x2 = Clamped(p.x2 + moved);
@@ -177,8 +153,7 @@ HRESULT SSymSwimColn::DragPoolEdge(ISSymbol* poolSym, const SSymListPt& pts) {
   SComWrap<ISSymSwimPool> pool(poolSym);
   SSymSwimLane* poolImpl = SSymSwimLane::FromInterface(poolSym);
   if (pool.IsNull() || !poolImpl || ListPt.GetCount() != 2) return S_OK;
-  // The drag is measured from the edge where the line lies now.
-  FollowObject();
+  // The drag is measured from the edge where the line lies.
   // The lane at the pool's start edge: its first shown lane in pool order,
   // through a leading group (the bag's own index order is by address).
   SUnsortedComBag<ISSymbol> lanes;
@@ -211,11 +186,8 @@ HRESULT SSymSwimColn::DragPoolEdge(ISSymbol* poolSym, const SSymListPt& pts) {
   poolStart = edge;
   laneStart = edge;
   lane->SetAttrRect(l);
+  // The line follows the pool's new rectangle (FollowObject).
   SSymBase::FromInterface(poolSym)->SetAttrRect(p);
-  SSymListPt line = ListPt;
-  if (vertical) line[0].x = line[1].x = edge;
-  else line[0].y = line[1].y = edge;
-  SSymPolyBase::SetListPt(line, 0, 0, 0);
   pool->ArrangeLanes(0);
   return S_OK;
 }

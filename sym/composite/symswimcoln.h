@@ -1,12 +1,12 @@
 // SSymSwimColn: the straight line that marks an edge across a swimlane pool.
 // Each lane (SSymSwim) owns one at its far edge, and the pool
 // (SSymSwimLane) owns one along its start edge. The line belongs to its
-// object symbol (the lane or the pool), lies on the edge it marks whenever
-// it is asked (across the lane, or along the pool), takes the pool's pen,
-// and turns a drag by the user into a change of thickness: of
-// the lane whose edge it marks (never thinner than MinThickness, never
-// cutting into a composite lane's children), or of the pool's start edge
-// together with its first lane.
+// object symbol (the lane or the pool), lies on the edge it marks (across
+// the lane, or along the pool), put there by every change that moves that
+// edge, is drawn in the pool's pen, and turns a drag by the user into a
+// change of thickness: of the lane whose edge it marks (never thinner than
+// MinThickness, never cutting into a composite lane's children), or of the
+// pool's start edge together with its first lane.
 //
 // The object symbol is not counted: the lane or pool owns the line (a
 // counted reference) and clears the line's pointer to itself before it
@@ -52,24 +52,22 @@ class SSymSwimColn : public SRepFaces<SSymSwimColn, SSymPolyBase, SRepFaceSelf<I
   // the pool (side by side, the left edge from top to bottom; stacked, the
   // bottom edge from left to right).
   static SSymListPt EdgeOf(const SSymRect& r, bool vertical, bool lane);
-  // Puts the two points back on that edge of the object symbol as it now
-  // stands in its pool, without a record: the line keeps no place of its
-  // own, it marks its lane's edge (or its pool's), which every change of
-  // the lane, the pool or its orientation moves. Nothing without a pool,
-  // in a lockout (its changes are not made yet), or for a line that has not
-  // two points.
+  // Puts the two points on that edge of the object symbol's stored
+  // rectangle in its pool, without a record: the line keeps no place of its
+  // own, it marks its lane's edge (or its pool's). The changes that move the
+  // edge call it as they are made, with the change: the object's rectangle
+  // set by any means, an undo or a redo and a read among them (the
+  // object's RectChanged), its pool's orientation taken or turned, the
+  // object placed into a pool. Nothing without a pool, for a line deleted,
+  // or for one that has not two points. Asking the line where it lies, or
+  // drawing it, changes nothing.
   void FollowObject();
 
-  // ---- ISSymbol: the line is where its edge is whenever it is asked.
+  // ---- ISSymbol
   // The object symbol's diagram; S_FALSE and null without an object symbol.
   HRESULT GetDiagram(ISSymDiagram** out) override;
-  SSymRect GetClipRect(int a, int b) override;
-  SSymRect GetActiveRect(SSymCanvas& canvas, int a) override;
-  BOOL IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, ISSymbol** sub) override;
-  HRESULT GetListPt(SSymListPt& out) override;
 
-  // ---- ISSymShadow: puts the two points on the object symbol's edge
-  // (FollowObject), then draws them in the pool's pen.
+  // ---- ISSymShadow: draws the two points in the pool's pen.
   HRESULT DrawSymbol(SSymCanvas& canvas) override;
 
   // ---- point list: a drag of the line (two points) resizes the lane or the

@@ -623,10 +623,13 @@ HRESULT SSymSwimGroup::DoVerb(LONG verb, const MSG* message, HWND window, const 
 // ---- repository ---------------------------------------------------------------------------------
 void SSymSwimGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SSymSolid::OnCollectionInsert(id, other, pos);
+  SSymSwimLane* pool = SSymSwimLane::FromInterface(GetSwimSym());
+  // Lanes placed with the group, or with a group placed into it, bring
+  // separators placed for no pool, or for another.
+  if (pool && (id == SymAttr::Symbols || id == SymAttr::ParentColl)) pool->PlaceSeparators();
   if (InLockoutContext()) return;
   SRepSession* session = GetSessionImpl();
   if (session && session->IsArrangeSuppressed()) return;
-  SSymSwimLane* pool = SSymSwimLane::FromInterface(GetSwimSym());
   if (!pool) return;
   if (id == SymAttr::Symbols) {
     SSymDeftCanvas screen;

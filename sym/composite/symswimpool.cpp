@@ -278,7 +278,7 @@ void SSymSwimLane::ArrangeLanes(int redraw) {
   if (diagram.IsNull()) return;
   ISSymDispPref* prefs = SSymGetDispPrefPtr(diagram.Get());
   if (!prefs) return;
-  m_bVertical = prefs->GetSwimlaneVert();
+  SetVertical(prefs->GetSwimlaneVert());
   const std::vector<SComWrap<ISSymbol>> members = Members();
   if (members.empty()) return;
   // The rectangles it writes have no record: a step that records keeps
@@ -415,7 +415,11 @@ class PoolTurnAction final : public SRepActionBase {
  public:
   explicit PoolTurnAction(SSymSwimLane& pool) : m_pool(pool.Sym()), m_other(pool.m_bVertical) {}
   HRESULT Execute() override {
-    if (SSymSwimLane* pool = SSymSwimLane::FromInterface(m_pool.Get())) std::swap(pool->m_bVertical, m_other);
+    if (SSymSwimLane* pool = SSymSwimLane::FromInterface(m_pool.Get())) {
+      const int now = pool->m_bVertical;
+      pool->SetVertical(m_other);
+      m_other = now;
+    }
     return S_OK;
   }
   void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_pool.Get()); }
@@ -435,7 +439,7 @@ void SSymSwimLane::ChangeOrientation() {
   SetAttrRect(turned);
   if (ISRepContext* ctx = OpenContext(); ctx && ctx->IsRecording() && !IsInUndoContext())
     ctx->AddAction(std::make_unique<PoolTurnAction>(*this));
-  m_bVertical = m_bVertical ? 0 : 1;
+  SetVertical(m_bVertical ? 0 : 1);
   SSymRect t = turned;
   SSymPoint anchor = t.GetPoint(m_bVertical ? 6 : 4);
   SSymSwimGroupUpdate update;
@@ -506,12 +510,12 @@ void SSymSwimLane::LinePoints(SSymPoint& a, SSymPoint& b) {
 }
 
 void SSymSwimLane::EnsureLineSym(int placeOnCreate) {
-  SSymPoint a, b;
-  LinePoints(a, b);
-  SSymListPt expected;
-  expected.Add(a);
-  expected.Add(b);
   if (m_pLineSym.IsNull()) {
+    SSymPoint a, b;
+    LinePoints(a, b);
+    SSymListPt expected;
+    expected.Add(a);
+    expected.Add(b);
     SRepSession* session = GetSessionImpl();
     SComOut<ISSymbol> line;
     // Without the separator's class the pool simply has no line.
@@ -522,33 +526,48 @@ void SSymSwimLane::EnsureLineSym(int placeOnCreate) {
     SComWrap<ISSymPolyline> poly(m_pLineSym);
     if (!poly.IsNull()) poly->SetListPt(expected, placeOnCreate, 0);
     if (SSymSwimColn* coln = SSymSwimColn::FromInterface(m_pLineSym.Get())) coln->SetObjSym(Sym());
-    return;
   }
-  SComWrap<ISSymPolyline> poly(m_pLineSym);
-  if (poly.IsNull()) return;
-  SSymListPt now;
-  poly->GetListPt(now);
-  if (now.GetCount() == 2 && now.GetAt(0) == a && now.GetAt(1) == b) return;
-  // Outside any recording context the line takes the points as they are.
-  SCurrentContextChange none(Obj(), nullptr);
-  poly->SetListPt(expected, 0, 0);
+  if (SSymSwimColn* coln = SSymSwimColn::FromInterface(m_pLineSym.Get())) coln->FollowObject();
+}
+
+void SSymSwimLane::SetVertical(int vertical) {
+  if (vertical == m_bVertical) return;
+  m_bVertical = vertical;
+  PlaceSeparators();
+}
+
+void SSymSwimLane::PlaceSeparators() {
+  if (SSymSwimColn* coln = SSymSwimColn::FromInterface(m_pLineSym.Get())) coln->FollowObject();
+  SUnsortedComBag<ISSymbol> lanes;
+  GetAllLane(lanes, 1);
+  for (int i = 0; i < lanes.GetOrderCount(); ++i)
+    if (SComWrap<ISSwimlane> lane(lanes.GetOrderAt(i)); !lane.IsNull())
+      if (SSymSwimColn* coln = SSymSwimColn::FromInterface(lane->GetColnSym())) coln->FollowObject();
+}
+
+void SSymSwimLane::RectChanged() {
+  SRepFaces::RectChanged();
+  // Not while the pool is made or goes.
+  if (!IsHeld()) return;
+  if (SSymSwimColn* coln = SSymSwimColn::FromInterface(m_pLineSym.Get())) coln->FollowObject();
 }
 
 void SSymSwimLane::ReadOrientation() {
   SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());
   if (diagram.IsNull()) return;
   if (ISSymDispPref* prefs = SSymGetDispPrefPtr(diagram.Get())) {
-    m_bVertical = prefs->GetSwimlaneVert();
+    SetVertical(prefs->GetSwimlaneVert());
     return;
   }
   // Without preferences the saved preference text decides.
-  m_bVertical = 1;
+  int vertical = 1;
   RepObjWrap obj(diagram);
   SRepVariant v;
   if (!obj.IsNull() && obj->GetAttribute(SymAttr::DispPrefSave, &v) == S_OK) {
     const SString text = v.GetAsText();
-    if (text.Find(u"SwimlaneVert=No") >= 0) m_bVertical = 0;
+    if (text.Find(u"SwimlaneVert=No") >= 0) vertical = 0;
   }
+  SetVertical(vertical);
 }
 
 void SSymSwimLane::MeasureHeading() {
@@ -565,6 +584,9 @@ void SSymSwimLane::MeasureHeading() {
 // ---- notifications -----------------------------------------------------------------------------
 void SSymSwimLane::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SRepFaces::OnCollectionInsert(id, other, pos);
+  // A member placed with lanes of its own (a lane group) brings separators
+  // that were placed for no pool, or for another.
+  if (id == SymAttr::Symbols) PlaceSeparators();
   SRepSession* session = GetSessionImpl();
   const bool arrange = !session || !session->IsArrangeSuppressed();
   if (!InLockoutContext()) {

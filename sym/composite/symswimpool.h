@@ -124,6 +124,12 @@ class SSymSwimLane
 
   // ---- ISSymSwimPool
   int IsVertical() override { return m_bVertical; }
+  // Takes an orientation (non-zero: lanes side by side); the separators of
+  // the pool and of its lanes turn with it in the same change.
+  void SetVertical(int vertical);
+  // Puts the pool's separator and those of all its lanes (through its
+  // groups, hidden ones too) on the edges they mark (SSymSwimColn::FollowObject).
+  void PlaceSeparators();
   void ChangeOrientation() override;
   void GetNewSwimlaneRect(SSymRect& rect) override;
   ISSymbol* GetLineSym() override { return m_pLineSym.Get(); }
@@ -158,6 +164,9 @@ class SSymSwimLane
   HRESULT SetSize(const SRep_Point& size) override;
   HRESULT SetHeight(int height) override;
   HRESULT SetWidth(int width) override;
+
+  // The separator follows the pool's rectangle in the change that moves it.
+  void RectChanged() override;
 
   // ---- repository notifications
   void OnCollectionInsert(LONG id, ISRepObject* other, int pos) override;

@@ -73,9 +73,8 @@ HRESULT SSymSwimLane::MoveBy(const SSymSize& offset, int redraw) {
   }
   const HRESULT hr = SSymBase::MoveBy(offset, redraw);
   // The members always go with the pool, replays included: a move record
-  // that lists the pool leaves out what the pool holds. The separator has
-  // no owner, so the record lists it and moves it on its own in a replay.
-  if (!IsInUndoContext() && !m_pLineSym.IsNull()) m_pLineSym->MoveBy(offset, 0);
+  // that lists the pool leaves out what the pool holds. The separator
+  // follows the pool's rectangle (RectChanged).
   for (const SComWrap<ISSymbol>& m : Members()) m->MoveBy(offset, redraw);
   return hr;
 }

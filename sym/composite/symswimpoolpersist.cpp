@@ -88,8 +88,8 @@ void SSymSwimLane::TakeReadOrientation() {
   const SSymRect r = SSymRect(m_rect).Normalize();
   // A pool of no height has the same corner either way: nothing to tell.
   if (r.y1 == r.y2 || m_readPos->x != r.x1) return;
-  if (m_readPos->y == r.y1) m_bVertical = 1;
-  else if (m_readPos->y == r.y2) m_bVertical = 0;
+  if (m_readPos->y == r.y1) SetVertical(1);
+  else if (m_readPos->y == r.y2) SetVertical(0);
 }
 
 // ---- deleting ------------------------------------------------------------------------------------

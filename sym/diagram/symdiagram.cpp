@@ -19,6 +19,7 @@
 #include "kvlib/suserregistry.h"
 #include "kvrep/srepextras.h"
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "kvrep/srepvariant.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"
@@ -28,6 +29,7 @@
 #include "sym/foundation/symclassdesc.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/foundation/symstrings.h"
+#include "sym/links/symlinetext.h"
 #include "sym/symbol/symbase.h"
 #include "sym/symbol/symintfformat.h"
 #include "sym/symbol/symintfhost.h"
@@ -906,6 +908,7 @@ SSymDispPref* SSymDiagramImpl::GetDispPrefPtr() {
   m_pDispPref->m_bInitializing = 0;
   m_pDispPref->Load();
   m_pDispPref->InitBuffers();
+  m_labelsWrap = m_pDispPref->GetDataWrap();
   return m_pDispPref;
 }
 
@@ -913,9 +916,25 @@ void SSymDiagramImpl::SetDispPrefPtr(SSymDispPref* p) {
   if (p == m_pDispPref) return;
   delete m_pDispPref;
   m_pDispPref = p;
+  m_labelsWrap = p ? std::optional<SPrefDataWrap>(p->GetDataWrap()) : std::nullopt;
 }
 
 // ---- attribute reactions ----
+namespace {
+// The labels of every line of `owner`, at every depth, measured and placed
+// again (SSymLineTextHelper::SettleLabels), in the order the symbols are
+// held.
+void SettleLabelsOfLines(SRepObject& owner) {
+  SRepCollection* members = owner.FindCollection(SymAttr::Symbols);
+  if (!members) return;
+  for (SRepObject* m : members->Items()) {
+    if (m->IsDeleted()) continue;
+    if (auto* texts = dynamic_cast<SSymLineTextHelper*>(m)) texts->SettleLabels();
+    SettleLabelsOfLines(*m);
+  }
+}
+}  // namespace
+
 void SSymDiagramImpl::OnUpdateAttribute(LONG id) {
   switch (id) {
     case IdDispPrefSave:
@@ -934,6 +953,17 @@ void SSymDiagramImpl::OnUpdateAttribute(LONG id) {
         }
         m_pDispPref->Load();
         m_pDispPref->InitBuffers();
+        // A line's label takes the size the diagram's wrapping gives it, in
+        // the step that stores the wrapping (a step run back or forth gives
+        // the labels back through its records, and their measure finds them
+        // so). A diagram being read leaves its labels to be measured as they
+        // join their lines. (The preferences take a value at once, before
+        // the step stores their text: what the labels were measured for is
+        // kept here.)
+        const SPrefDataWrap wrap = m_pDispPref->GetDataWrap();
+        const bool rewrapped = m_labelsWrap && !(*m_labelsWrap == wrap);
+        m_labelsWrap = wrap;
+        if (rewrapped && !SRepReadScope::Reading()) SettleLabelsOfLines(*this);
         RedrawAllViews();
       }
       break;

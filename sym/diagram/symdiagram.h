@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -448,6 +449,9 @@ class SSymDiagramImpl : public SSymDiagramMem {
   // The diagram's type makes no preferences (CreateDispPref answered
   // E_NOTIMPL): GetDispPrefPtr does not ask it again.
   bool m_bMakesNoDispPref = false;
+  // The wrapping the labels of the diagram's lines were measured for, once
+  // the preferences are made (see OnUpdateAttribute).
+  std::optional<SPrefDataWrap> m_labelsWrap;
   SRepControlHolder* m_pHolder = nullptr;
   int m_bFormRetry = 0;
   LONG m_nPageSize = -1;

@@ -346,8 +346,6 @@ int SymLayoutClearLabels(ISSymDiagram* diagram, const SComTable<ISSymbol>& scope
       if (!holds && boxes[i].Width() > 0 && boxes[i].Height() > 0) scene.blocks.push_back(boxes[i]);
     }
   }
-  // The labels take the size their next drawing gives them.
-  SSymLockViewCanvas measuring(diagram->GetFirstView());
   for (int li = 0; li < int(scene.links.size()); ++li) {
     Link& l = scene.links[size_t(li)];
     for (int slot = 0; slot < 4; ++slot)
@@ -359,8 +357,9 @@ int SymLayoutClearLabels(ISSymDiagram* diagram, const SComTable<ISSymbol>& scope
     for (size_t i = 1; i < l.path.size(); ++i)
       scene.segments.push_back({double(l.path[i - 1].x), double(l.path[i - 1].y), double(l.path[i].x),
                                 double(l.path[i].y), li});
+    // (A label has the size its measure gives it: its size is settled as
+    // what it depends on changes.)
     if (!l.texts) continue;
-    if (SSymCanvas* canvas = measuring.GetCanvas()) l.texts->MeasureLabels(*canvas);
     for (int k = 0; k < SSymLineTextHelper::TextCount; ++k) {
       SSymSubText* t = l.texts->GetLabel(k);
       if (!t || t->IsHidden() || t->Text().IsEmpty()) continue;
@@ -415,19 +414,11 @@ int SymLayoutClearLabels(ISSymDiagram* diagram, const SComTable<ISSymbol>& scope
 SSymSize SymLayoutLabelExtent(ISSymDiagram* diagram, const SComTable<ISSymbol>& scope) {
   SSymSize most(0, 0);
   if (!diagram) return most;
-  std::unique_ptr<SSymLockViewCanvas> measuring;
   for (int i = 0; i < scope.GetCount(); ++i) {
     ISSymbol* s = scope.GetAt(i);
     if (!s || s->IsHidden() || !IsLinkSymbol(diagram, s)) continue;
     auto* texts = dynamic_cast<SSymLineTextHelper*>(SSymBase::FromInterface(s));
     if (!texts) continue;
-    for (int k = 0; k < SSymLineTextHelper::TextCount; ++k) {
-      SSymSubText* t = texts->GetLabel(k);
-      if (!t || t->IsHidden() || t->Text().IsEmpty()) continue;
-      if (!measuring) measuring = std::make_unique<SSymLockViewCanvas>(diagram->GetFirstView());
-      if (SSymCanvas* canvas = measuring->GetCanvas()) texts->MeasureLabels(*canvas);
-      break;
-    }
     for (int k = 0; k < SSymLineTextHelper::TextCount; ++k) {
       SSymSubText* t = texts->GetLabel(k);
       if (!t || t->IsHidden() || t->Text().IsEmpty()) continue;

@@ -218,32 +218,15 @@ void SSymLineTextHelper::SetText(int index, const SString& text) {
   if (text.IsEmpty() && !m_texts[index].text && SRepReadScope::Reading()) return;
   if (!m_texts[index].text) CreateSubSym(index);
   SSymSubText* label = m_texts[index].text;
-  label->SetText(text, 1);
   label->SetFlag(SSymSubsFlag::TopGap, true);
-  ISSymbol* sym = GetISymbol();
-  SComWrap<ISSymFont> font(sym);
-  if (font.IsNull()) return;
-  SSymView* view = nullptr;
-  if (sym) {
-    SComOut<ISSymDiagram> diagram;
-    if (SUCCEEDED(sym->GetDiagram(&diagram)) && diagram) view = diagram->GetFirstView();
+  if (label->Text() != text) {
+    label->Redraw(nullptr);
+    label->_SetText(text);
+    label->Redraw(nullptr);
   }
-  SSymLockViewCanvas lock(view);  // the screen when there is no view
-  SSymSize ext(0, 0);
-  SSymCanvas* canvas = lock.GetCanvas();
-  if (canvas) ext = canvas->GetTextExtent(text, font->GetFont());
-  SSymRect r = label->GetClipRect(0, 0);
-  r.Normalize();
-  r.SetSize(std::abs(ext.cx), std::abs(ext.cy));
-  label->SetRect(r);
-  // The label takes at once the size its drawing gives it (the room around
-  // the text of a label): a label that grew only at its first drawing stood
-  // where it was placed for its smaller size, until the line's next change
-  // placed it for its size, and where a line's labels stand depended on
-  // whether a window had drawn them yet (a file read back, or a copy made
-  // in another session, placed them otherwise).
-  if (canvas) MeasureLabel(index, *canvas);
-  if (link) RepositionSymText(index);
+  // The label takes at once the size its text gives it, and its place for
+  // that size, as any change of what its size depends on gives it.
+  SettleLabels();
 }
 
 // ---- anchors --------------------------------------------------------------------------------------------
@@ -530,7 +513,7 @@ int SSymLineTextHelper::IsCorrectDistance(int index, SSymPoint centre) {
   return 1;
 }
 
-void SSymLineTextHelper::AdjustTextPos(int index, bool record) {
+void SSymLineTextHelper::AdjustTextPos(int index) {
   SSymSubText* label = GetLabel(index);
   if (!label || !g_IsInitLineTextOffset()) return;
   const SSymPoint c = CentreOf(label->GetClipRect(0, 0));
@@ -540,13 +523,6 @@ void SSymLineTextHelper::AdjustTextPos(int index, bool record) {
   SSymListPt pts;
   // Without anchors there is no place to go back to.
   if (!ComputeTextOffset(index, p, a)) return;
-  if (!record) {
-    // Only the label's rectangle changes: no step is opened and its offset
-    // stays as the line keeps it.
-    const SSymSize delta = Delta(p, c);
-    if (delta.cx != 0 || delta.cy != 0) label->MoveBy(delta, 0);
-    return;
-  }
   RepObjWrap obj(GetISymbol());
   std::unique_ptr<SRepCreateContext> step;
   if (!obj.IsNull() && SRepObject::FromInterface(obj.Get()) && SRepObject::FromInterface(obj.Get())->GetSessionImpl())
@@ -578,30 +554,64 @@ bool SSymLineTextHelper::PlaceLabelAt(int index, const SSymPoint& at) {
   if (delta.cx != 0 || delta.cy != 0) {
     MoveLabelRecorded(label, ctx, delta, 1);
   }
-  if (anchored) SaveOffset(index, anchor);
+  if (!anchored) return true;
+  SaveOffset(index, anchor);
+  // The line hears of the move as of a label a person moved: it takes the
+  // label in where it now stands, in the step (a layout that placed a
+  // label clear of what it lay on left it outside its link's rectangle,
+  // which the undo of the next step that fitted the link took in).
+  if (SComWrap<ISSymSubSink> sink(GetISymbol()); !sink.IsNull()) sink->OnSubSymMove(label->SymFace(), 0);
   return true;
 }
 
-void SSymLineTextHelper::MeasureLabel(int index, SSymCanvas& canvas) {
+bool SSymLineTextHelper::MeasureLabel(int index) {
   SSymSubText* label = GetLabel(index);
-  if (!label) return;
+  if (!label) return false;
+  // Every label is measured on the screen's canvas, whatever window shows
+  // it and at whatever scale: a text is measured in its font at the normal
+  // scale on any canvas, and a label measured on the canvas of a window
+  // that was there (or a scale that was chosen) took another size read
+  // back, where no window is.
+  SSymLockViewCanvas lock(nullptr);
+  SSymCanvas* canvas = lock.GetCanvas();
+  if (!canvas) return false;
   if (!label->IsInitialized()) label->InitializeSubSym();
-  // Measured as a drawing measures it; the mark that a window drew it (a
-  // drawn label takes a transform as a change of its width) stays as it was.
+  const SSymRect was = label->GetClipRect(0, 0);
+  // From the extent of the text alone, as a new label starts: the size a
+  // measure gives depends on the label's text, font, style and width and
+  // on the diagram's wrapping, never on the size the label had (a measure
+  // leaves a size within a tolerance of the one it needs as it is).
+  SSymRect r = was;
+  r.Normalize();
+  const SSymSize ext = canvas->GetTextExtent(label->Text(), label->GetFont());
+  r.SetSize(std::abs(ext.cx), std::abs(ext.cy));
+  label->SetRect(r);
+  // Measured as a line's label; the mark that a window drew it (a drawn
+  // label takes a transform as a change of its width) stays as it was.
   const bool drawn = (label->GetFlags() & SSymSubsFlag::LabelWidth) != 0;
   label->SetFlag(SSymSubsFlag::LabelWidth, true);
   label->_SetTp(index);
-  const bool was = std::exchange(m_measuring, true);
-  label->Measure(canvas);
-  m_measuring = was;
+  const bool measuring = std::exchange(m_measuring, true);
+  label->Measure(*canvas);
+  m_measuring = measuring;
   label->SetFlag(SSymSubsFlag::LabelWidth, drawn);
+  // The size measured, about the centre the label had: a label of the same
+  // size stays as it was.
+  const SSymRect measured = label->GetClipRect(0, 0);
+  r = was;
+  r.Normalize();
+  const LONG dw = measured.Width() - r.Width(), dh = measured.Height() - r.Height();
+  r.x1 -= dw / 2;
+  r.x2 += dw - dw / 2;
+  r.y1 += dh / 2;
+  r.y2 -= dh - dh / 2;
+  label->SetRect(r);
+  return r != was;
 }
 
-void SSymLineTextHelper::MeasureLabels(SSymCanvas& canvas) {
-  ForEachLabel([&](int, SSymSubText& t) {
-    if (!t.IsInitialized()) t.InitializeSubSym();
-    t.Measure(canvas);
-  });
+void SSymLineTextHelper::SettleLabels() {
+  for (int i = 0; i < TextCount; ++i)
+    if (MeasureLabel(i) && IsLink()) RepositionSymText(i);
 }
 
 void SSymLineTextHelper::RestoreOldTextPos(int index) {

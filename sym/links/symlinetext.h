@@ -24,8 +24,6 @@
 #include "sym/foundation/symlistpt.h"
 #include "sym/subobjects/symsubtext.h"
 
-class SSymCanvas;
-
 class SSymLineTextHelper {
  public:
   static constexpr int TextCount = 3;
@@ -54,8 +52,8 @@ class SSymLineTextHelper {
 
   virtual SString GetText(int index) const;
   // An empty text on a line that is not a link deletes the label; otherwise
-  // the label is made when missing, takes the text and is measured with the
-  // line's font (a link also puts it in its place).
+  // the label is made when missing and takes the text, and the labels are
+  // settled (SettleLabels).
   virtual void SetText(int index, const SString& text);
   // The label's text face (no reference added), or null.
   virtual ISSymText* GetSubText(int index) const;
@@ -88,23 +86,30 @@ class SSymLineTextHelper {
   void RemoveSubSym(int index);
   void InitLstValue();
   // Puts a misplaced label back onto its computed place as an undoable move,
-  // resetting its offset to automatic. Without `record` the label is only
-  // moved there: no step, no record, its offset left as it is.
-  void AdjustTextPos(int index, bool record = true);
+  // resetting its offset to automatic.
+  void AdjustTextPos(int index);
   // Moves the label so that its centre stands at `centre`, as an undoable
   // move of the step being recorded, and keeps the place as its offset from
   // its anchor (the label then follows its line as a label a person moved
   // does, whatever size it takes). False when there is no such label.
   bool PlaceLabelAt(int index, const SSymPoint& centre);
-  // Gives every label the size the line's next drawing on `canvas` gives
-  // it (a label grows to its text as it draws), drawing nothing.
-  virtual void MeasureLabels(SSymCanvas& canvas);
-  // Gives one label the size its drawing on `canvas` gives it, as the line
-  // readies it to draw, drawing nothing; the line hears nothing of it (the
-  // caller places the label after).
-  void MeasureLabel(int index, SSymCanvas& canvas);
+  // Gives one label its size: the one its text, its font, its style, its
+  // width and the diagram's wrapping give it, measured on the screen's
+  // canvas, wherever it was measured from. The only source of a label's
+  // size: a drawing shows a label in the rectangle it has. The line hears
+  // nothing of it (the caller places the label after). True when the
+  // label's rectangle changed.
+  bool MeasureLabel(int index);
   // True while MeasureLabel measures: a label's resize is no news then.
   bool MeasuringLabel() const { return m_measuring; }
+  // Measures every label, in the step that changes what a label's size
+  // depends on (its text, its width, the line's font, the diagram's
+  // wrapping), and puts each one that took another size back in its place
+  // for that size. A line that carries labels (SSymPolyBase::SettleLineLabels)
+  // also takes them in with its rectangle, recorded in the step, so that
+  // its undo gives back the labels and the rectangle it found; here a
+  // link's labels are only placed.
+  virtual void SettleLabels();
 
   // The label of an index (no reference added), or null.
   SSymSubText* GetLabel(int index) const { return IsIndex(index) ? m_texts[index].text : nullptr; }

@@ -40,36 +40,6 @@ bool SameDirection(const SSymPoint& e1, const SSymPoint& n1, const SSymPoint& e2
   return dx1 / dy1 == dx2 / dy2;
 }
 
-// The growth of a link's labels at a window's drawing, held back in a
-// lockout with the changes before it (see SSymLinkStd::DrawSubSymbol): made
-// in their order, it grows the labels as the drawing grew them, where the
-// changes before it left the link. A growth has no record: made, it keeps
-// nothing to run back or forth.
-class LabelsGrownInDrawing final : public SRepActionBase {
- public:
-  LabelsGrownInDrawing(ISSymbol* link, const std::array<bool, SSymLinkStd::TextCount>& which)
-      : m_link(link), m_which(which) {}
-  HRESULT Execute() override { return S_OK; }
-  bool MakeChange(HRESULT& hr) override {
-    hr = S_OK;
-    if (m_link.IsNull() || SSymActionIsGone(m_link)) return true;
-    if (auto* link = dynamic_cast<SSymLinkStd*>(SSymBase::FromInterface(m_link.Get())))
-      link->GrowLabelsAsDrawn(m_which);
-    return true;
-  }
-  void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_link); }
-  // Joins the labels of a later drawing of the same link, still held back.
-  bool Join(ISSymbol* link, const std::array<bool, SSymLinkStd::TextCount>& which) {
-    if (m_link.Get() != link) return false;
-    for (std::size_t i = 0; i < which.size(); ++i) m_which[i] = m_which[i] || which[i];
-    return true;
-  }
-
- private:
-  SComWrap<ISSymbol> m_link;
-  std::array<bool, SSymLinkStd::TextCount> m_which;
-};
-
 }  // namespace
 
 KV_SYM_ACCESSORS(SSymLinkStd) {
@@ -112,6 +82,7 @@ SSymLinkStd::SSymLinkStd(const SSymLinkStd& source) : SRepFaces(source) {
     copy->_SetTextStyle(from->GetTextStyle());
     copy->_SetFont(from->GetFont());
     copy->SetRect(from->GetClipRect(0, 0));
+    copy->SetFlag(SSymSubsFlag::TopGap, true);
     // Installed as it stands: the copy's faces are not all built yet, so
     // the label must not be placed through them now.
     m_texts[i].text = copy;
@@ -169,6 +140,9 @@ void SSymLinkStd::OnUpdateAttribute(LONG id) {
   if (index >= 0 && (m_state & StateInitialized) && m_texts[index].text && !InLockoutContext() &&
       !IsInUndoContext() && g_IsDefaultAllowed())
     RepositionSymText(index);
+  // A label's width is what its size depends on: the label takes its size
+  // as the width is given.
+  if (id == SymAttr::CtrTxtWidth || id == SymAttr::SrcTxtWidth || id == SymAttr::DstTxtWidth) SettleLabels();
   SSymLinkBase::OnUpdateAttribute(id);
 }
 
@@ -215,15 +189,10 @@ HRESULT SSymLinkStd::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int* 
 HRESULT SSymLinkStd::OnSubSymResize(ISSymbol* sub, int redraw) {
   // (A label being measured is placed by whoever measures it.)
   if (MeasuringLabel()) return S_OK;
-  const int i = IndexOf(sub);
-  if (i >= 0) {
-    if (redraw) RepositionSymText(i);
-    // A label grows to its text as the link draws it. Put back beside the
-    // line then, it moves with no record, as its growth has none: a paint
-    // makes no step and, in a lockout, holds nothing back.
-    else AdjustTextPos(i, !(m_state & StateNoRedraw));
-  }
-  if (sub) RedrawSubSym(sub);
+  // A label given another text, font or style takes the size they give it
+  // and its place for that size, in the step under way.
+  if (IndexOf(sub) >= 0) SettleLabels();
+  if (redraw && sub) RedrawSubSym(sub);
   return S_OK;
 }
 
@@ -239,8 +208,7 @@ void SSymLinkStd::CoverLabels() {
   // a label moved off the line is taken in where it now stands, as a
   // polyline takes in its own. Left outside, the rectangle was one no fit
   // gives (a file read back measured it around the label), and it changed
-  // at the link's next change. (Not while the link draws: a label that
-  // grows as it draws is taken in once the drawing is over.)
+  // at the link's next change. (Not while the link draws.)
   if ((m_state & StateNoRedraw) || IsInUndoContext()) return;
   bool any = false;
   const SSymRect all = WithLabels(m_rect, &any);
@@ -337,7 +305,8 @@ void SSymLinkStd::DrawSubSymbol(SSymCanvas& canvas) {
       inComposite = !comp.IsNull();
     }
   }
-  const LabelPlaces before = LabelPlacesNow();
+  // The labels show in the rectangles they have: a drawing changes nothing
+  // of them (their size is settled as it changes, see SettleLabels).
   ForEachLabel([&](int i, SSymSubText& t) {
     if (!t.IsInitialized()) t.InitializeSubSym();
     t.SetFlag(SSymSubsFlag::LabelWidth, true);
@@ -346,80 +315,13 @@ void SSymLinkStd::DrawSubSymbol(SSymCanvas& canvas) {
     const LONG style = t.GetTextStyle();
     // A label outside the area being painted would be clipped whole.
     if (!SSymDrawArea::Meets(canvas, t.GetActiveRect(canvas, 0))) return;
-    if (inComposite) t.SetTextStyle(style & ~0x800, 1);
+    if (inComposite) t._SetTextStyle(style & ~0x800);
     t.Draw(canvas);
-    if (inComposite) t.SetTextStyle(style, 1);
-  });
-  if (HoldBackDrawnLabels(before)) return;
-  FollowDrawnLabels(before);
-}
-
-bool SSymLinkStd::HoldBackDrawnLabels(const LabelPlaces& before) {
-  // A label grows to its text as it first draws, and is put back beside the
-  // line where the line lies then. In a lockout that holds changes back the
-  // line lies where it lay before them: grown there, a label then followed
-  // the line with its new size when the lockout applied, and stood up to
-  // half its growth away from where the same calls given directly put it
-  // (the changes first, the growth after). The growth waits with the
-  // lockout's changes, in its place among them; the drawing shows the
-  // labels grown, and leaves them as they were.
-  if (!InLockoutContext() || !GetSessionImpl()) return false;
-  SRepContext* ctx = GetSessionImpl()->Current();
-  if (!ctx || !ctx->IsLockout() || !ctx->HasPending()) return false;
-  const LabelPlaces now = LabelPlacesNow();
-  if (now == before) return false;
-  std::array<bool, TextCount> grown{};
-  ForEachLabel([&](int i, SSymSubText& t) {
-    if (now[i] == before[i] || !before[i]) return;
-    grown[i] = true;
-    t.SetRect(*before[i]);
-  });
-  for (int i = ctx->GetActionCount() - 1; i >= 0; --i) {
-    if (ctx->IsDone(i)) break;  // (the pending records after the last change made)
-    if (auto* held = dynamic_cast<LabelsGrownInDrawing*>(ctx->GetAction(i)); held && held->Join(Sym(), grown))
-      return true;
-  }
-  ctx->AddAction(std::make_unique<LabelsGrownInDrawing>(Sym(), grown));
-  return true;
-}
-
-void SSymLinkStd::GrowLabelsAsDrawn(const std::array<bool, TextCount>& which) {
-  SSymView* view = nullptr;
-  SComOut<ISSymDiagram> diagram;
-  if (SUCCEEDED(Sym()->GetDiagram(&diagram)) && diagram) view = diagram->GetFirstView();
-  SSymLockViewCanvas lock(view);
-  SSymCanvas* canvas = lock.GetCanvas();
-  if (!canvas) return;
-  const LabelPlaces before = LabelPlacesNow();
-  {
-    // As while the link draws: a label put back beside its line keeps no
-    // record, and the rectangle waits for the drawing's end.
-    const DWORD state = m_state;
-    m_state |= StateNoRedraw;
-    struct Restore {
-      DWORD& state;
-      DWORD was;
-      ~Restore() { state = (state & ~StateNoRedraw) | (was & StateNoRedraw); }
-    } restore{m_state, state};
-    ForEachLabel([&](int i, SSymSubText& t) {
-      if (!which[static_cast<std::size_t>(i)]) return;
-      if (!t.IsInitialized()) t.InitializeSubSym();
-      t.SetFlag(SSymSubsFlag::LabelWidth, true);
-      t._SetTp(i);
-      t.Measure(*canvas);
-    });
-  }
-  FollowDrawnLabels(before);
-}
-
-void SSymLinkStd::MeasureLabels(SSymCanvas& canvas) {
-  ForEachLabel([&](int i, SSymSubText& t) {
-    if (!t.IsInitialized()) t.InitializeSubSym();
-    t.SetFlag(SSymSubsFlag::LabelWidth, true);
-    t._SetTp(i);
-    t.Measure(canvas);
+    if (inComposite) t._SetTextStyle(style);
   });
 }
+
+void SSymLinkStd::SettleLabels() { SettleLineLabels(*this); }
 
 HRESULT SSymLinkStd::Redraw(SSymCanvas*) {
   if (m_state & StateNoRedraw) return 1;
@@ -622,14 +524,19 @@ void SSymLinkStd::AttachSymbol(int end, ISSymLinkable* linkable) {
   // they stood (placed anew they would follow their present size).
   if (m_endSymbol[0].IsNull() || m_endSymbol[1].IsNull() || IsInUndoContext()) return;
   // A file keeps a label's text, width and place beside the line, not its
-  // size: read, a label takes the size a drawing gives it before it is
+  // size: read, a label takes the size its measure gives before it is
   // placed, as it had it where it was written (a label's place beside the
-  // line follows its height), and a later drawing leaves it where it is.
-  if (SRepReadScope::Reading()) {
-    SSymLockViewCanvas lock(nullptr);
-    if (SSymCanvas* canvas = lock.GetCanvas()) ForEachLabel([&](int i, SSymSubText&) { MeasureLabel(i, *canvas); });
-  }
-  ForEachLabel([&](int i, SSymSubText&) { RepositionSymText(i); });
+  // line follows its height). So does a label of a copy, which comes from
+  // another diagram (whose wrapping may differ) or another session.
+  ForEachLabel([&](int i, SSymSubText&) {
+    MeasureLabel(i);
+    RepositionSymText(i);
+  });
+  // A link read keeps the rectangle it was written with, which takes in
+  // its labels; a file written before labels took their size when it
+  // changed holds a rectangle fitted around labels smaller than their
+  // measure: the link takes them in as they now stand.
+  if (SRepReadScope::Reading()) CoverLabels();
 }
 
 HRESULT SSymLinkStd::SetSymArrow(int endMask, long type, int redraw) {

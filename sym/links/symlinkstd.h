@@ -12,8 +12,6 @@
 // itself does not read it.
 #pragma once
 
-#include <array>
-
 #include "sym/links/symlinetext.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/subobjects/symsubs.h"
@@ -91,14 +89,9 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
 
   // ---- SSymLineTextHelper
   ISSymbol* GetISymbol() override { return Sym(); }
-  // The labels measured as DrawSubSymbol readies them to draw.
-  void MeasureLabels(SSymCanvas& canvas) override;
-  // Gives the labels marked in `which` the size a window's drawing gives
-  // them (measured on the canvas of the diagram's first window), put back
-  // beside the line as the drawing puts them, and the link the rectangle
-  // that takes them in, with no record, as the drawing does: what a drawing
-  // held back in a lockout makes when the lockout makes it.
-  void GrowLabelsAsDrawn(const std::array<bool, TextCount>& which);
+  // The labels measured, placed and taken in with a record in the step
+  // (SSymPolyBase::SettleLineLabels).
+  void SettleLabels() override;
 
   // ---- own operations
   // The label of slot 0, 1 or 2 (no reference added); null for any other index.
@@ -116,8 +109,4 @@ class SSymLinkStd : public SRepFaces<SSymLinkStd, SSymLinkBase, ISSymSubSink>,
   // True when the link must be neither drawn nor hit: a missing or hidden
   // end symbol, or an end cut off by a composite owner of its symbol.
   bool EndsCutOff();
-  // After the labels drew: in a lockout that holds changes back, labels
-  // that took another size as they drew are put back as they were and
-  // their growth is held back with the lockout's changes (true then).
-  bool HoldBackDrawnLabels(const LabelPlaces& before);
 };

@@ -80,11 +80,10 @@ HRESULT SSymLinkSym::SetAttribute(LONG id, const SRepVariant& value) {
 // ---- texts and fonts ---------------------------------------------------------------------------------
 HRESULT SSymLinkSym::SetLabelText(int index, const SString& text) {
   MakeHeldBackChanges();
+  // The label is measured and placed with the text (SetText), and the line
+  // takes it in.
   SetText(index, text);
-  // A label given after the first layout is placed at once: otherwise it
-  // would wait at the origin for the next change of the link.
-  if ((m_state & StateInitialized) && GetLabel(index)) RecomputeClipRect(0, 1);
-  // The link covers its labels: a new text (a new label) changes its extent
+  // The line covers its labels: a new text (a new label) changes its extent
   // even when its own rectangle stays, and those who keep it must hear so.
   MarkModified();
   return S_OK;
@@ -95,6 +94,7 @@ HRESULT SSymLinkSym::SetFontName(const SString& name) {
   if (name == m_font.GetAsString()) return 1;
   m_font.SetAsString(name);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
+  SettleLabels();
   return S_OK;
 }
 
@@ -108,6 +108,7 @@ HRESULT SSymLinkSym::SetFont(const SSymFont& given, int redraw) {
   m_font.Copy(font);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
   MarkModified();
+  SettleLabels();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -129,7 +130,11 @@ HRESULT SSymLinkSym::SetFontStyle(LONG style, int redraw) {
   if (style == m_font.m_style) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.m_style = style;
+  // The labels show the line's font, its style included, as a font name
+  // read back gives it to them.
+  ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
   MarkModified();
+  SettleLabels();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }

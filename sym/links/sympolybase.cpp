@@ -1,6 +1,7 @@
 #include "sym/links/sympolybase.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "kvcore/scascade.h"
 #include "kvrep/srepaction.h"
 #include "kvrep/sreppropmap.h"
+#include "kvrep/srepsession.h"
 #include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
 #include "kvcore/sdc.h"
@@ -562,29 +564,6 @@ HRESULT SSymPolyBase::HasAttribute(LONG id) {
 }
 
 // ---- drawing, redraw and the active rectangle ---------------------------------------------------------
-HRESULT SSymPolyBase::Draw(SSymCanvas& canvas) {
-  const HRESULT hr = SSymStd::Draw(canvas);
-  if (m_labelsResizedInDraw && !(m_state & StateNoRedraw)) {
-    m_labelsResizedInDraw = false;
-    PutFittedRect(m_rect);
-  }
-  return hr;
-}
-
-void SSymPolyBase::FollowDrawnLabels(const LabelPlaces& before) {
-  // A label measures itself as it draws, so its first drawing, or one after
-  // its font or the diagram's wrapping changed, gives it another size. Its
-  // line's rectangle (its key in the diagram's spatial index, and what the
-  // undo of the line's next change gives back) takes that size in, as it
-  // takes in a label moved or resized otherwise.
-  if (LabelPlacesNow() == before) return;
-  if (m_state & StateNoRedraw) {
-    m_labelsResizedInDraw = true;
-    return;
-  }
-  PutFittedRect(m_rect);
-}
-
 namespace {
 static_assert(std::tuple_size_v<SSymPolyBase::LabelPlaces> == SSymLineTextHelper::TextCount);
 
@@ -624,6 +603,41 @@ class LabelPlacesRecord : public SRepActionBase {
   SSymRect m_rect;                     // the line's rectangle the next redo gives
   bool m_redo = false;
 };
+
+// The rectangles of a line's labels and the line's own as they were before
+// its labels were settled (SSymPolyBase::SettleLineLabels): each run gives
+// them and keeps those it finds for the next, so the undo gives back the
+// state before and the redo the state after.
+class LabelsSettledRecord : public SRepActionBase {
+ public:
+  LabelsSettledRecord(ISSymbol* line, const SSymPolyBase::LabelPlaces& labels, const SSymRect& rect)
+      : m_line(line), m_labels(labels), m_rect(rect) {}
+  HRESULT Execute() override {
+    if (m_line.IsNull() || SSymActionIsGone(m_line)) return S_OK;
+    auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(m_line.Get()));
+    const SSymLineTextHelper* texts = line ? line->LineTexts() : nullptr;
+    if (!texts) return S_OK;
+    line->Redraw(nullptr);
+    const SSymPolyBase::LabelPlaces labels = line->LabelPlacesNow();
+    const SSymRect rect = line->m_rect;
+    for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
+      if (SSymSubText* t = texts->GetLabel(i); t && m_labels[i]) t->SetRect(*m_labels[i]);
+    line->PutRect(m_rect);
+    // The area the line covers takes in its labels: the diagram's spatial
+    // index hears of it as of a new rectangle when the rectangle stays.
+    if (rect == m_rect && line->IsHeld()) SSymNotifyRectChanged(line->Sym(), line->m_rect, line->m_rect);
+    m_labels = labels;
+    m_rect = rect;
+    line->Redraw(nullptr);
+    return S_OK;
+  }
+  void CollectObjects(SRepObjectBag& objects) override { SSymActionCollect(objects, m_line); }
+
+ private:
+  SComWrap<ISSymbol> m_line;
+  SSymPolyBase::LabelPlaces m_labels;  // the label rectangles the next run gives
+  SSymRect m_rect;                     // and the line's
+};
 }  // namespace
 
 SSymPolyBase::LabelPlaces SSymPolyBase::LabelPlacesNow() const {
@@ -636,6 +650,32 @@ SSymPolyBase::LabelPlaces SSymPolyBase::LabelPlacesNow() const {
 
 void SSymPolyBase::RecordLabelPlaces(ISRepContext* ctx, const LabelPlaces& was) {
   if (ctx && LineTexts()) ctx->AddAction(std::make_unique<LabelPlacesRecord>(Sym(), was));
+}
+
+void SSymPolyBase::SettleLineLabels(SSymLineTextHelper& texts) {
+  const LabelPlaces before = LabelPlacesNow();
+  if (before == LabelPlaces()) return;
+  std::array<bool, SSymLineTextHelper::TextCount> resized{};
+  bool any = false;
+  for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
+    if (texts.MeasureLabel(i)) resized[static_cast<std::size_t>(i)] = any = true;
+  if (!any) return;
+  const bool laidOut = (m_state & StateInitialized) != 0;
+  // (A line not yet laid out places its labels as it is; a link without
+  // both ends leaves them where they are.)
+  if (laidOut || IsLink())
+    for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
+      if (resized[static_cast<std::size_t>(i)]) texts.RepositionSymText(i);
+  if (!laidOut || SRepReadScope::Reading()) return;
+  Redraw(nullptr);
+  const SSymRect rect = m_rect;
+  PutFittedRect(m_rect);
+  if (m_rect == rect && IsHeld()) SSymNotifyRectChanged(Sym(), m_rect, m_rect);
+  Redraw(nullptr);
+  if (IsInUndoContext()) return;
+  if (SRepContext* ctx = GetSessionImpl() ? GetSessionImpl()->Current() : nullptr;
+      ctx && ctx->GetKind() != SRepContext::Kind::Applying)
+    ctx->AddDone(std::make_unique<LabelsSettledRecord>(Sym(), before, rect));
 }
 
 HRESULT SSymPolyBase::Redraw(SSymCanvas* canvas) {

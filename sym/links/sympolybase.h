@@ -96,10 +96,6 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   virtual bool GetHitBoxes(std::vector<SSymRect>& out, std::size_t& segments);
   // The line's labels, for a line that has them (null otherwise).
   virtual const SSymLineTextHelper* LineTexts() const { return nullptr; }
-  // Draws the line. A label that took another size as the line drew it (a
-  // label grows to its text as it draws) is taken in once the drawing is
-  // over: the rectangle becomes the one the points and labels give.
-  HRESULT Draw(SSymCanvas& canvas) override;
   // The owner redraws the line; on a given canvas each arrowhead is
   // invalidated as well. S_FALSE while drawing is suppressed.
   HRESULT Redraw(SSymCanvas* canvas) override;
@@ -211,12 +207,17 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // MoveBy's work on the points; false when the move was not made here (a
   // zero offset, or one that a pending record makes later).
   bool MovePoints(const SSymSize& offset, int redraw);
-  // Called by a line that has just drawn its labels, with their rectangles
-  // from before: when one took another size, the line's rectangle becomes
-  // the one its points and labels give, with no record (the label's size
-  // has none either), at once or, while the line draws, once the drawing
-  // is over (the drawing itself changes nothing of the line).
-  void FollowDrawnLabels(const LabelPlaces& before);
+  // The labels of `texts` (the line's own) measured, each one that took
+  // another size put back in its place for that size, and the rectangle
+  // the line's points and labels give, with a record of the labels'
+  // rectangles and the line's as they were, kept in the context under way
+  // (a step, or a lockout as a change made): its undo gives them back and
+  // its redo what this left. A step run back or forth gives back the same
+  // through its records: here, nothing is recorded, and a measure of what
+  // the records gave back finds nothing to change. While the line is read
+  // (or before it is first laid out) the labels are only measured and a
+  // link's placed, and the line keeps the rectangle it has.
+  void SettleLineLabels(SSymLineTextHelper& texts);
 
   std::array<SSymArrowPtr, 4> m_arrows;
   bool m_doubleLineArrows = false;
@@ -225,6 +226,4 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // Puts the rectangle the points and labels give, in the orientation of
   // `like` (a transform may have turned the line's rectangle over).
   void PutFittedRect(const SSymRect& like);
-  // A label took another size while the line drew.
-  bool m_labelsResizedInDraw = false;
 };

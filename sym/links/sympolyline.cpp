@@ -166,16 +166,18 @@ void SSymPolyline::OnUpdateAttribute(LONG id) {
   if (index >= 0 && (m_state & StateInitialized) && m_texts[index].text && !InLockoutContext() &&
       !IsInUndoContext() && g_IsDefaultAllowed())
     RepositionSymText(index);
+  // A label's width is what its size depends on: the label takes its size
+  // as the width is given.
+  if (id == SymAttr::CtrTxtWidth || id == SymAttr::SrcTxtWidth || id == SymAttr::DstTxtWidth) SettleLabels();
   SSymPolyBase::OnUpdateAttribute(id);
 }
 
 // ---- texts and fonts ---------------------------------------------------------------------------------
 HRESULT SSymPolyline::SetLabelText(int index, const SString& text) {
   MakeHeldBackChanges();
+  // The label is measured and placed with the text (SetText), and the line
+  // takes it in.
   SetText(index, text);
-  // A label given after the first layout is placed at once: otherwise it
-  // would wait at the origin for the next change of the line.
-  if ((m_state & StateInitialized) && m_texts[index].text) RecomputeClipRect(0, 0);
   // The line covers its labels: a new text (a new label) changes its extent
   // even when its own rectangle stays, and those who keep it must hear so.
   MarkModified();
@@ -192,6 +194,7 @@ HRESULT SSymPolyline::SetFontName(const SString& name) {
   if (name == m_font.GetAsString()) return 1;
   m_font.SetAsString(name);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
+  SettleLabels();
   return S_OK;
 }
 
@@ -205,6 +208,7 @@ HRESULT SSymPolyline::SetFont(const SSymFont& given, int redraw) {
   m_font.Copy(font);
   ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
   MarkChanged();
+  SettleLabels();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -226,7 +230,11 @@ HRESULT SSymPolyline::SetFontStyle(LONG style, int redraw) {
   if (style == m_font.m_style) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.m_style = style;
+  // The labels show the line's font, its style included, as a font name
+  // read back gives it to them.
+  ForEachLabel([&](int, SSymSubText& t) { t._SetFont(m_font); });
   MarkChanged();
+  SettleLabels();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -397,7 +405,8 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
 // ---- drawing --------------------------------------------------------------------------------------------
 HRESULT SSymPolyline::DrawSymbol(SSymCanvas& canvas) {
   SSymPolyBase::DrawSymbol(canvas);
-  const LabelPlaces before = LabelPlacesNow();
+  // The labels show in the rectangles they have: a drawing changes nothing
+  // of them (their size is settled as it changes, see SettleLabels).
   ForEachLabel([&](int i, SSymSubText& t) {
     if (!t.IsInitialized()) t.InitializeSubSym();
     t.SetFlag(SSymSubsFlag::LabelWidth, true);
@@ -405,7 +414,6 @@ HRESULT SSymPolyline::DrawSymbol(SSymCanvas& canvas) {
     // A label outside the area being painted would be clipped whole.
     if (SSymDrawArea::Meets(canvas, t.GetActiveRect(canvas, 0))) t.Draw(canvas);
   });
-  FollowDrawnLabels(before);
   m_bCascade = 0;
   return S_OK;
 }
@@ -446,7 +454,9 @@ HRESULT SSymPolyline::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int*
 HRESULT SSymPolyline::OnSubSymResize(ISSymbol* sub, int redraw) {
   // (A label being measured is placed by whoever measures it.)
   if (MeasuringLabel()) return S_OK;
-  if (IndexOf(sub) >= 0) CoverLabels();
+  // A label given another text, font or style takes the size they give it
+  // and its place for that size, in the step under way.
+  if (IndexOf(sub) >= 0) SettleLabels();
   if (redraw && sub) RedrawSubSym(sub);
   return S_OK;
 }
@@ -464,8 +474,7 @@ void SSymPolyline::CoverLabels() {
   // the label's own change, with no record. It waited for the line's next
   // change, so a label moved off the line was left outside it, and the
   // undo of that change gave back a rectangle taking in the label. (Not
-  // while the line draws: a label that grows to its text as it draws is
-  // taken in once the drawing is over, see FollowDrawnLabels.)
+  // while the line draws.)
   if (m_state & StateNoRedraw) return;
   bool any = false;
   const SSymRect all = WithLabels(m_rect, &any);

@@ -75,6 +75,9 @@ class SSymPolyline : public SRepFaces<SSymPolyline, SSymPolyBase, ISVerbSource, 
 
   // ---- SSymLineTextHelper
   ISSymbol* GetISymbol() override { return Sym(); }
+  // The labels measured, placed and taken in with a record in the step
+  // (SSymPolyBase::SettleLineLabels).
+  void SettleLabels() override { SettleLineLabels(*this); }
 
   // ---- own operations
   // The label of slot 0, 1 or 2 (no reference added); null for any other index.

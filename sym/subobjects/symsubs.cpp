@@ -227,22 +227,16 @@ HRESULT SSymSubs::Transform(const SSymMatrix& matrix, int redraw) {
   if (label) {
     if (std::abs(t.Width() - old.Width()) < kLabelWidthSlack) return S_OK;
     t.Normalize();
-    GetTextSize(t);
-    m.SetTransform(old, t);
-  }
-  if (redraw) Redraw(nullptr);
-  if (m.Get(0, 1) == 0 && m.Get(1, 0) == 0) {
-    m_rect = label ? t : m.Transform(old);
-  } else {
-    // Turned or sheared: the size stays, the centre follows the matrix.
-    m_rect.SetCenter(m.Transform(old.GetCenter()));
-  }
-  m_rect.Normalize();
-  if (label) {
     SComWrap<ISRepObject, &IID_ISRepObject> object = ParentObject();
     SRepObject* impl = SRepObject::FromInterface(object.Get());
     if (!impl) throw SECOMException("SSymSubs::Transform", __FILE__, __LINE__, E_POINTER);
     if (!impl->IsInUndoContext()) {
+      // A line's label takes the transform as its new width: its line
+      // measures it at that width and places it, in the step (see
+      // SSymLineTextHelper::SettleLabels), as when the width is given. (Sized
+      // here, it stood where the handle left it and as high as its text
+      // wrapped, until a drawing grew it and the line's next change placed
+      // it, outside any step; read back, it stood in its place.)
       SRepCreateContext context(object.Get(), 1, 1, 0);
       // The size record holds the parent's own rectangle: undoing the step
       // gives the label its width back and leaves the parent where it is
@@ -252,9 +246,23 @@ HRESULT SSymSubs::Transform(const SSymMatrix& matrix, int redraw) {
       void* text = nullptr;
       if (QueryInterface(IID_ISSymText, &text) != S_OK || !text) return E_FAIL;
       static_cast<IUnknown*>(text)->Release();
-      if (const LONG id = LabelWidthId(LabelPosition())) object->SetAttribute(id, SRepVariant::Long(m_rect.Width()));
+      if (redraw) Redraw(nullptr);
+      if (const LONG id = LabelWidthId(LabelPosition())) object->SetAttribute(id, SRepVariant::Long(t.Width()));
+      if (redraw) Redraw(nullptr);
+      return S_OK;
     }
+    GetTextSize(t);
+    m.SetTransform(old, t);
   }
+  if (redraw) Redraw(nullptr);
+  if (m.Get(0, 1) == 0 && m.Get(1, 0) == 0 && (label || LabelPosition() < 0)) {
+    m_rect = label ? t : m.Transform(old);
+  } else {
+    // Turned or sheared: the size stays, the centre follows the matrix. So
+    // does a line's label not drawn yet: it keeps the size its measure gave.
+    m_rect.SetCenter(m.Transform(old.GetCenter()));
+  }
+  m_rect.Normalize();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -299,9 +307,12 @@ HRESULT SSymSubs::AdjustText(SSymCanvas& canvas, int redraw, int) {
     static_cast<IUnknown*>(text)->Release();
     const LONG id = LabelWidthId(LabelPosition());
     if (!id) return S_OK;
-    // The width becomes automatic again: measured from the text.
+    // The width becomes automatic again: the line measures the label from
+    // its text and places it (a label takes its size from its measure
+    // alone).
     if (SComWrap<ISRepObject, &IID_ISRepObject> object = ParentObject(); !object.IsNull())
       object->SetAttribute(id, SRepVariant::Long(-1));
+    return S_OK;
   }
   if (redraw) Redraw(nullptr);
   const HRESULT hr = DrawOrAdjust(canvas, 1);

@@ -102,21 +102,24 @@ HRESULT SSymSubText::Draw(SSymCanvas& canvas) {
     ~Clear() { flags &= ~SUBS_DRAWING; }
   } clear{m_flags};
   if (!IsInitialized()) InitializeSubSym();
+  // A line's label follows the diagram's wrap mode as it is measured and
+  // drawn; its own style stays as it was given (stored, the mode's bit
+  // outlived the mode, and a label read back, which never had it, took
+  // another size). A line drawn outside a diagram (an exported picture, a
+  // test) still shows its labels as they stand.
+  const LONG own = m_textStyle;
   ISSymbol* parent = GetParentSymbol();
   if (parent && !(m_flags & SUBS_NOWRAPPREF)) {
     SComWrap<ISSymPolyline> line(parent);
-    if (!line.IsNull()) {
-      // A line's label follows the diagram's wrap mode. A line drawn
-      // outside a diagram (an exported picture, a test) still shows its
-      // labels as they stand.
-      SPrefDataWrap wrap;
-      if (DiagramWrap(parent, wrap)) {
-        if (wrap.m_nWrapMode == SPrefDataWrap::Wrap) m_textStyle = (m_textStyle | 0x1000) & ~0x2000;
-        else if (wrap.m_nWrapMode == SPrefDataWrap::Truncate) m_textStyle = (m_textStyle | 0x2000) & ~0x1000;
-      }
+    SPrefDataWrap wrap;
+    if (!line.IsNull() && DiagramWrap(parent, wrap)) {
+      if (wrap.m_nWrapMode == SPrefDataWrap::Wrap) m_textStyle = (m_textStyle | 0x1000) & ~0x2000;
+      else if (wrap.m_nWrapMode == SPrefDataWrap::Truncate) m_textStyle = (m_textStyle | 0x2000) & ~0x1000;
     }
   }
-  return DrawOrAdjust(canvas, 0);
+  const HRESULT hr = DrawOrAdjust(canvas, 0);
+  m_textStyle = own;
+  return hr;
 }
 
 void SSymSubText::Measure(SSymCanvas& canvas) {
@@ -130,11 +133,18 @@ HRESULT SSymSubText::DrawOrAdjust(SSymCanvas& canvas, int adjust) {
     ResizeAbout(m_rect, 1, 1);
     return 1;
   }
+  // A line's label takes its size when it is measured, in the step that
+  // changes what its size depends on (SSymLineTextHelper::MeasureLabel):
+  // drawn, it shows in the rectangle it has and changes nothing.
+  const bool label = (m_flags & SUBS_LABELWIDTH) != 0;
+  const bool drawOnly = label && !adjust && !m_measureOnly;
   const bool pictureMode = (m_flags & SUBS_PICTURE) != 0;
   if (pictureMode ? !HasPicture() : m_text.IsEmpty()) {
     // No content: the rectangle collapses to its top-left corner.
-    m_rect.x2 = m_rect.x1;
-    m_rect.y2 = m_rect.y1;
+    if (!drawOnly) {
+      m_rect.x2 = m_rect.x1;
+      m_rect.y2 = m_rect.y1;
+    }
     return S_OK;
   }
   canvas.SetFont(m_font);
@@ -149,7 +159,6 @@ HRESULT SSymSubText::DrawOrAdjust(SSymCanvas& canvas, int adjust) {
   const int mode = wrap.m_nWrapMode;
 
   // A line label's width is kept in its line; -1 there means automatic.
-  const bool label = (m_flags & SUBS_LABELWIDTH) != 0;
   LONG fixedWidth = -1;
   if (label) {
     SComWrap<ISRepObject, &IID_ISRepObject> object = ParentObject();
@@ -158,108 +167,106 @@ HRESULT SSymSubText::DrawOrAdjust(SSymCanvas& canvas, int adjust) {
       SRepVariant v;
       if (object->GetAttribute(id, &v) == S_OK && !v.IsEmpty() && v.GetLONG() != -1) fixedWidth = v.GetLONG();
     }
-    if (fixedWidth >= 0) ResizeAbout(r, fixedWidth, r.Height());
+    if (fixedWidth >= 0 && !drawOnly) ResizeAbout(r, fixedWidth, r.Height());
   }
 
   const SString s = pictureMode ? SString(u"X") : m_text;
   const bool rich = !pictureMode && SRtfDocument::IsRtf(m_text);
   const bool hasPicture = HasPicture();
   const LONG P = hasPicture ? PictureSize() : 0;
-  const LONG available = r.Width() - (adjust ? kIndent : 0);
-  const int type = GetSymbolType();
+  // ---- measuring (a line's label drawn keeps its rectangle)
+  if (!drawOnly) {
+    const LONG available = r.Width() - (adjust ? kIndent : 0);
+    const int type = GetSymbolType();
 
-  // What the text needs (steps shared by measuring and by a label's width).
-  SSymSize ext;
-  auto measurePlain = [&]() -> SSymSize {
-    if (!(m_textStyle & 0x1000) && mode != SPrefDataWrap::Wrap) {
-      if (!(m_textStyle & 0x2000) && mode != SPrefDataWrap::Truncate)
-        return fixedWidth >= 0 ? canvas.GetWrapTextExtent(s, fixedWidth) : canvas.GetTextExtent(s);
-      const LONG w = mode == SPrefDataWrap::Truncate ? canvas.GetTextExtent(s.Left(wrap.m_nTruncLength)).cx : available;
-      return canvas.GetTruncTextExtent(s, w);
-    }
-    const bool wrapped = ((m_textStyle & 0x1000) && (m_textStyle & 0x200)) ||
-                         (mode == SPrefDataWrap::Wrap && (type == 4 || type == 1));
-    if (!wrapped) return canvas.GetTextExtent(s);
-    LONG w;
-    if (fixedWidth < 0 && !(m_flags & SUBS_NOWRAPPREF) && adjust) {
-      // The width of the longest line cut to the wrap length, but not
-      // narrower than what the group asks of every compartment.
-      SString longest;
-      LongestLineLength(s, longest);
-      const int n = mode == SPrefDataWrap::Wrap ? wrap.m_nWrapLength : kTolerance;
-      w = canvas.GetTextExtent(longest.Left(n)).cx;
-      const LONG minimum = SSymSubGroup::s_nMinWidth - (hasPicture ? P + kRichPictureGap : kIndent);
-      w = std::max(w, minimum);
-    } else {
-      w = fixedWidth >= 0 ? fixedWidth : available;
-    }
-    return canvas.GetWrapTextExtent(s, w);
-  };
-  if (rich) {
-    LONG w = available;
-    if (w <= 1) w = kRichNarrow;
-    else if (w > kRichWide) w = kRichWide;
-    if (w != available) ResizeAbout(r, w + (adjust ? kIndent : 0), r.Height());
-    ext = canvas.GetRTFTextExtent(m_text, w, 0, -1);
-  } else {
-    ext = measurePlain();
-  }
-  ext.cx = std::abs(ext.cx);
-  ext.cy = std::abs(ext.cy);
-  if (hasPicture) {
-    ext.cx += P + kIndent;
-    ext.cy = std::max(ext.cy, P + kSideGrowth);
-  }
-  if (adjust) {
-    ResizeAbout(r, ext.cx, ext.cy);
-    r.x1 -= kSideGrowth;
-    r.x2 += kSideGrowth;
-  }
-
-  // The height the content takes.
-  if (!((m_flags & SUBS_TITLE) && !(m_flags & SUBS_NOTITLETEST))) {
-    LONG height;
-    if (!adjust) {
-      if (rich) {
-        height = ext.cy;
-      } else if (s.IsEmpty()) {
-        height = (m_flags & SUBS_EMPTYFLAT) ? 0 : canvas.GetTextHeight(SString(u"a"));
-      } else {
-        const LONG textWidth = r.Width() - (hasPicture ? P + kIndent : 0);
-        height = canvas.GetTextHeight(s, static_cast<int>(m_textStyle | (fixedWidth >= 0 ? 0x1000 : 0)),
-                                      std::max<LONG>(textWidth, 1));
+    // What the text needs (steps shared by measuring and by a label's width).
+    SSymSize ext;
+    auto measurePlain = [&]() -> SSymSize {
+      if (!(m_textStyle & 0x1000) && mode != SPrefDataWrap::Wrap) {
+        if (!(m_textStyle & 0x2000) && mode != SPrefDataWrap::Truncate)
+          return fixedWidth >= 0 ? canvas.GetWrapTextExtent(s, fixedWidth) : canvas.GetTextExtent(s);
+        const LONG w = mode == SPrefDataWrap::Truncate ? canvas.GetTextExtent(s.Left(wrap.m_nTruncLength)).cx : available;
+        return canvas.GetTruncTextExtent(s, w);
       }
+      const bool wrapped = ((m_textStyle & 0x1000) && (m_textStyle & 0x200)) ||
+                           (mode == SPrefDataWrap::Wrap && (type == 4 || type == 1));
+      if (!wrapped) return canvas.GetTextExtent(s);
+      LONG w;
+      if (fixedWidth < 0 && !(m_flags & SUBS_NOWRAPPREF) && adjust) {
+        // The width of the longest line cut to the wrap length, but not
+        // narrower than what the group asks of every compartment.
+        SString longest;
+        LongestLineLength(s, longest);
+        const int n = mode == SPrefDataWrap::Wrap ? wrap.m_nWrapLength : kTolerance;
+        w = canvas.GetTextExtent(longest.Left(n)).cx;
+        const LONG minimum = SSymSubGroup::s_nMinWidth - (hasPicture ? P + kRichPictureGap : kIndent);
+        w = std::max(w, minimum);
+      } else {
+        w = fixedWidth >= 0 ? fixedWidth : available;
+      }
+      return canvas.GetWrapTextExtent(s, w);
+    };
+    if (rich) {
+      LONG w = available;
+      if (w <= 1) w = kRichNarrow;
+      else if (w > kRichWide) w = kRichWide;
+      if (w != available) ResizeAbout(r, w + (adjust ? kIndent : 0), r.Height());
+      ext = canvas.GetRTFTextExtent(m_text, w, 0, -1);
     } else {
-      height = r.Height();
+      ext = measurePlain();
     }
-    if (hasPicture && height >= 0) height = std::max(height, P + kSideGrowth);
-    if (pictureMode) height = P * kPictureLine;
-    const LONG extra = ((m_flags & SUBS_TOPGAP) && m_nKind >= 1) ? kTopGap : 0;
-    if (label) {
-      const LONG need = height + extra;
-      if (adjust || std::abs(r.Height() - need) > kTolerance) ResizeAbout(r, r.Width(), need);
-    } else if (height < 0) {
-      const LONG top = r.y1;
-      r.y2 = top;
-      r.y1 = top - height + extra;
-    } else {
-      const LONG bottom = r.y1 - extra - height - 1;
-      if (adjust || (bottom > r.y2 && !(m_textStyle & 0x40))) r.y2 = bottom;
+    ext.cx = std::abs(ext.cx);
+    ext.cy = std::abs(ext.cy);
+    if (hasPicture) {
+      ext.cx += P + kIndent;
+      ext.cy = std::max(ext.cy, P + kSideGrowth);
     }
-  }
+    if (adjust) {
+      ResizeAbout(r, ext.cx, ext.cy);
+      r.x1 -= kSideGrowth;
+      r.x2 += kSideGrowth;
+    }
 
-  // A label drawn at a free width takes the width of its text.
-  if (label && !adjust && fixedWidth < 0) {
-    const LONG need = (rich ? ext.cx : measurePlain().cx) + canvas.GetTextExtent(SString(u"W")).cx;
-    const LONG old = r.Width();
-    if (std::abs(need - old) > kTolerance) {
-      ResizeAbout(r, need, r.Height());
-      if (need > old)
-        if (ISSymSubSink* sink = GetParent()) sink->OnSubSymResize(SymFace(), 0);
+    // The height the content takes.
+    if (!((m_flags & SUBS_TITLE) && !(m_flags & SUBS_NOTITLETEST))) {
+      LONG height;
+      if (!adjust) {
+        if (rich) {
+          height = ext.cy;
+        } else if (s.IsEmpty()) {
+          height = (m_flags & SUBS_EMPTYFLAT) ? 0 : canvas.GetTextHeight(SString(u"a"));
+        } else {
+          const LONG textWidth = r.Width() - (hasPicture ? P + kIndent : 0);
+          height = canvas.GetTextHeight(s, static_cast<int>(m_textStyle | (fixedWidth >= 0 ? 0x1000 : 0)),
+                                        std::max<LONG>(textWidth, 1));
+        }
+      } else {
+        height = r.Height();
+      }
+      if (hasPicture && height >= 0) height = std::max(height, P + kSideGrowth);
+      if (pictureMode) height = P * kPictureLine;
+      const LONG extra = ((m_flags & SUBS_TOPGAP) && m_nKind >= 1) ? kTopGap : 0;
+      if (label) {
+        const LONG need = height + extra;
+        if (adjust || std::abs(r.Height() - need) > kTolerance) ResizeAbout(r, r.Width(), need);
+      } else if (height < 0) {
+        const LONG top = r.y1;
+        r.y2 = top;
+        r.y1 = top - height + extra;
+      } else {
+        const LONG bottom = r.y1 - extra - height - 1;
+        if (adjust || (bottom > r.y2 && !(m_textStyle & 0x40))) r.y2 = bottom;
+      }
     }
+
+    // A label measured at a free width takes the width of its text.
+    if (label && !adjust && fixedWidth < 0) {
+      const LONG need = (rich ? ext.cx : measurePlain().cx) + canvas.GetTextExtent(SString(u"W")).cx;
+      if (std::abs(need - r.Width()) > kTolerance) ResizeAbout(r, need, r.Height());
+    }
+    m_rect = r;
+    if (adjust || m_measureOnly) return S_OK;
   }
-  m_rect = r;
-  if (adjust || m_measureOnly) return S_OK;
 
   // ---- drawing
   SSymRect box = r;
@@ -377,10 +384,16 @@ HRESULT SSymSubText::EditInPlace(SSymView* view, const SSymPoint&, int) {
 }
 
 // ---- ISSymFont and ISSymText -------------------------------------------------------------------
+void SSymSubText::SizeMayChange() {
+  if (m_index < 0) return;
+  if (ISSymSubSink* sink = GetParent()) sink->OnSubSymResize(SymFace(), 0);
+}
+
 HRESULT SSymSubText::SetFont(const SSymFont& font, int redraw) {
   if (font == m_font) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.Copy(font);
+  SizeMayChange();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -396,6 +409,7 @@ HRESULT SSymSubText::SetFontStyle(LONG style, int redraw) {
   if (style == m_font.m_style) return S_OK;
   if (redraw) Redraw(nullptr);
   m_font.m_style = style;
+  SizeMayChange();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -404,6 +418,7 @@ HRESULT SSymSubText::SetTextStyle(LONG style, int redraw) {
   if (style == m_textStyle) return S_OK;
   if (redraw) Redraw(nullptr);
   m_textStyle = style;
+  SizeMayChange();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }
@@ -412,6 +427,7 @@ HRESULT SSymSubText::SetText(const SString& text, int redraw) {
   if (text == m_text) return S_OK;
   if (redraw) Redraw(nullptr);
   m_text = text;
+  SizeMayChange();
   if (redraw) Redraw(nullptr);
   return S_OK;
 }

@@ -51,8 +51,9 @@ class SSymSubText : public SSymSubsFonts, public ISSymText {
   // With the picture mark: no picture; otherwise: no text.
   BOOL IsEmpty() const override;
   HRESULT DrawOrAdjust(SSymCanvas& canvas, int adjust) override;
-  // Takes the size its next drawing on `canvas` gives the text (a line's
-  // label grows to its text and a margin as it draws), drawing nothing.
+  // Takes the size its text needs on `canvas` (a line's label: its text and
+  // a margin, at its line's width for it), drawing nothing. A line's label
+  // takes a size only so: drawn, it shows in the rectangle it has.
   void Measure(SSymCanvas& canvas);
   // A proposed rectangle takes the height of the text wrapped at its width
   // (measured on the diagram's first view).
@@ -64,7 +65,9 @@ class SSymSubText : public SSymSubsFonts, public ISSymText {
   HRESULT EditInPlace(SSymEditInPlaceController* controller, SSymView* view, const SSymPoint& pt) override;
   HRESULT EditInPlace(SSymView* view, const SSymPoint& pt, int atPoint) override;
 
-  // ---- ISSymFont
+  // ---- ISSymFont (and ISSymText's SetText): a line's label given another
+  // font, style or text tells its line (OnSubSymResize), which measures it
+  // and places it again; the quiet setters below tell nobody.
   using SSymSubsFonts::GetFont;
   using SSymSubsFonts::SetFont;
   const SSymFont& GetFont() override { return m_font; }
@@ -128,6 +131,9 @@ class SSymSubText : public SSymSubsFonts, public ISSymText {
   bool m_measureOnly = false;  // Measure's pass through the drawing
 
  private:
+  // A line's label (one that has its position on its line) tells its line
+  // that what its size depends on changed.
+  void SizeMayChange();
   // The editor's run over a prepared controller (shared by both overloads).
   HRESULT RunEditor(ISSymInPlaceEditor* editor, bool madeHere, SSymView* view);
 };

@@ -1030,6 +1030,7 @@ void SSymBase::PutRect(const SSymRect& to) {
   // A symbol being made or destroyed is in no diagram yet (or any more), and
   // an observer that held it would destroy it on letting go.
   if (IsHeld()) SSymNotifyRectChanged(Sym(), from, to);
+  RectChanged();
   // A step run back or forth gives each link its rectangle from its own
   // records.
   if (!IsInUndoContext()) RefitLinksOnOutline();

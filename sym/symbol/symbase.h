@@ -275,9 +275,15 @@ class SSymBase : public SRepFaces<SSymBase, SRepObjectMem, SRepFaceAs<IID_IUnkno
 
   static SRepVariant RectValue(const SSymRect& r);
   static SSymRect RectOf(const SRepVariant& v);
-  // Every change of m_rect goes here: it stores the rectangle and tells the
-  // rectangle observers (sym/symbol/symrectnotify.h) when it changed.
+  // Every change of m_rect goes here: it stores the rectangle and, when it
+  // changed, tells the rectangle observers (sym/symbol/symrectnotify.h) and
+  // the symbol itself (RectChanged).
   void PutRect(const SSymRect& to);
+  // Called by PutRect once the rectangle changed, whatever changed it (a
+  // setter, a move, an owner's arrangement, an undo or a redo, a read): a
+  // symbol that keeps something of its own on its rectangle (a swimlane
+  // lane's separator on the lane's edge) puts it there in the same change.
+  virtual void RectChanged() {}
   // Called when the shadow style changed, before the group around the
   // symbol fits itself again, and on a link whose end symbol's outline
   // changed: a symbol whose own extent follows them fits itself here and

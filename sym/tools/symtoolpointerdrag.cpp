@@ -125,6 +125,12 @@ bool MayRemovePoint(ISSymPolyline* line, const SSymListPt& points, int index, bo
 // The symbol is still in a diagram (a symbol deleted meanwhile has no owner).
 bool IsPlaced(ISSymbol* symbol) {
   if (!symbol) return false;
+  // A sub-object (a line's label sized by its handle) has no owner of its
+  // own: it is placed where its symbol is.
+  if (symbol->IsSubObject()) {
+    SComOut<ISSymbol> main;
+    return SUCCEEDED(symbol->GetMainSymbol(&main)) && main && main.Get() != symbol && IsPlaced(main.Get());
+  }
   SComOut<ISSymOwner> owner;
   return SUCCEEDED(symbol->GetOwner(&owner)) && owner;
 }

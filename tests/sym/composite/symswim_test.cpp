@@ -235,9 +235,10 @@ TEST_F(SwimLane, MovesOfLanesMergeIntoOneUndoStep) {
     EXPECT_EQ(move->m_offset, SSymSize(0, -500));
     EXPECT_TRUE(move->Contains(a->Sym()));
     EXPECT_TRUE(move->Contains(b->Sym()));
-    EXPECT_TRUE(move->Contains(a->GetColnSym()));
   }
+  // The separators follow their lanes, in the move and in its undo.
   EXPECT_EQ(a->m_rect, SSymRect(0, 10500, 40000, 500));
+  EXPECT_EQ(Line(a)->m_rect.y1, lineA.y1 + 500);
   EXPECT_EQ(Line(b)->m_rect.y1, lineB.y1 + 500);
   ASSERT_EQ(m_session->GetUndoCount(), undos + 1);
   ASSERT_EQ(m_session->Undo(), S_OK);
@@ -355,7 +356,8 @@ TEST_F(SwimLane, SeparatorPointsOutsideADrag) {
 
 // ---- drawing -------------------------------------------------------------------------------------
 // The lane fills and outlines its stretch of the pool, draws its heading
-// line and its text; its separator, stored off the edge, is put back on it.
+// line and its text; its separator is drawn where it lies, on the edge of
+// the lane, and drawing it changes nothing.
 TEST_F(SwimLane, LaneAndSeparatorAreDrawn) {
   TPoolSym* p = NewPool(0, SSymRect(-500, 20000, 40000, 0));
   SSymSwim* l = NewLane(p, SSymRect(0, 20000, 40000, 10000));
@@ -373,13 +375,19 @@ TEST_F(SwimLane, LaneAndSeparatorAreDrawn) {
   EXPECT_EQ(canvas.Only("Line"), std::vector<std::string>(want.begin() + 1, want.end()));
   EXPECT_EQ(canvas.Only("DrawText"), std::vector<std::string>{"DrawText -500 20000 39500 10000 Sales"});
 
+  // The lane brought onto the pool's start took its separator along.
   SSymSwimColn* line = Line(l);
-  line->ListPt = Pts(SSymPoint(3, 17000), SSymPoint(9, 17000));
+  EXPECT_EQ(line->ListPoints()[0], SSymPoint(-500, 20000));
+  EXPECT_EQ(line->ListPoints()[1], SSymPoint(39500, 20000));
+  const SSymRect lineRect = line->m_rect;
+  const SSymPen linePen = line->m_pen;
   canvas.ClearCalls();
   line->DrawSymbol(canvas);
   EXPECT_EQ(canvas.Only("Polyline"), std::vector<std::string>{"Polyline 2"});
   EXPECT_EQ(line->ListPoints()[0], SSymPoint(-500, 20000));
   EXPECT_EQ(line->ListPoints()[1], SSymPoint(39500, 20000));
+  EXPECT_EQ(line->m_rect, lineRect);
+  EXPECT_TRUE(line->m_pen == linePen);
   // A line whose lane left every pool draws nothing.
   p->Remove(l->Sym());
   canvas.ClearCalls();

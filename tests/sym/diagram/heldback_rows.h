@@ -36,6 +36,12 @@ inline const std::map<std::string, std::string> kUndoneInPart = {
     {"ISSymDiagram::GetPageSetup", "the diagram's page set-up, made when first asked for, is stored with no record"},
     {"ISSymDiagram::V6PageSetup", "as ISSymDiagram::GetPageSetup"},
     {"ISSymDiagram::Print", "as ISSymDiagram::GetPageSetup"},
+    {"attribute CtrText",
+     "a line's label text is stored at once with no record; its step keeps the size and place the label takes "
+     "and the line's rectangle"},
+    {"attribute SrcText", "as attribute CtrText"},
+    {"attribute DstText", "as attribute CtrText"},
+    {"ISSymInPlaceEditor::ExecuteGroup", "as attribute CtrText: the label's text typed is stored at once"},
 };
 
 }  // namespace heldback

@@ -94,10 +94,12 @@ std::vector<Setter> SymbolRows(const SString& png) {
                                              t ? DWORD(DVASPECT_ICON) : DWORD(DVASPECT_THUMBNAIL), nullptr}});
                         f->Convert();
                       }),
-      // A label moved or grown, as its line hears of it (a scene with a
-      // labelled line): the label moves or grows as a sub-object does, with
-      // no record of its own, at a window's drag or drawing, where the
-      // window has made what a lockout holds back before it acts.
+      // A label moved, or given another font, as its line hears of it (a
+      // scene with a labelled line): the label moves as a sub-object does,
+      // with no record of its own, at a window's drag, where the window has
+      // made what a lockout holds back before it acts; a label given
+      // another font through its own face (its quiet setter here) tells its
+      // line, which measures it and places it again in the step.
       Setter{"ISSymSubSink::OnSubSymMove",
              [](S& s, int t) -> bool {
                SComWrap<ISSymSubSink> sink(s.symbol->Sym());
@@ -114,10 +116,9 @@ std::vector<Setter> SymbolRows(const SString& png) {
                SSymSubText* label = CentreLabel(s);
                if (sink.IsNull() || !label) return false;
                SRepMakeLockoutPending(s.Session());
-               SSymRect r = label->GetClipRect(0, 0);
-               r.Normalize();
-               r.Inflate(3000 * (t + 1), 600);
-               label->SetRect(r);
+               SSymFont font = label->GetFont();
+               font.SetSize(font.GetSize() * (t + 2));
+               label->_SetFont(font);
                sink->OnSubSymResize(label->SymFace(), t);
                return true;
              }},

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "heldback_places_window.h"
+#include "heldback_rows.h"
 #include "kvcore/sdlg.h"
 #include "support/edit_input.h"
 #include "support/heldback_scene.h"
@@ -373,6 +374,7 @@ TEST_F(HeldBackWindow, EveryRowKeepsItsPlaceBesideWhatALockoutHoldsBack) {
   const auto moveLinked = [](WindowStage& s) { s.linked->MoveBy(SSymSize(0, 600), 1); };
   const auto moveApart = [](WindowStage& s) { s.ApartSymbol()->MoveBy(SSymSize(600, 0), 1); };
   RowRuns runs{.turn = RowRuns::One,
+               .undoneInPart = kUndoneInPart,
                .beside = {Beside("a held-back move of the linked box", moveLinked),
                           Beside("a held-back move of the box apart", moveApart, Beside::First)}};
   ExpectRowsInTheirPlace(WindowMaker(), WindowRows(), runs);
@@ -476,43 +478,43 @@ TEST_F(HeldBackWindow, WhatAPasteOrADropBuildsFromADataSourceIsAsGivenDirectly) 
   ExpectRowsInTheirPlace(WindowMaker(), DataSourceRows(), runs);
 }
 
-// A window's first paint of a link's label, given after the window last
-// painted (a label grows to its text as it first draws after the link's
-// font grew), beside a held-back
-// move of the box the link joins and a held-back bend of the link, in both
-// orders: applied, the lockout leaves the label where the same calls given
-// directly leave it, undone and redone too; abandoned, what they leave
-// undone. (Painted in the lockout after the move or the bend, the label grew
-// beside the line where it lay before them, and once applied stood up to
-// half its growth away from where given directly: (3153,2502,6152,1329)
-// against (2823,2402,5822,1229).)
-TEST_F(HeldBackWindow, ALabelsFirstPaintInALockoutLeavesItWhereGivenDirectly) {
+// A link's label given a larger font (it takes its size and place for it
+// at once, in the setter's step), beside a held-back move of the box the
+// link joins and a held-back bend of the link, in both orders: applied, the
+// lockout leaves the label where the same calls given directly leave it,
+// undone and redone too; abandoned, what they leave undone. A window's
+// paint after it changes nothing. (The label grew at the window's first
+// paint after the font, beside the line where it lay before the changes
+// held back, and once applied stood up to half its growth away from where
+// given directly: (3153,2502,6152,1329) against (2823,2402,5822,1229).)
+TEST_F(HeldBackWindow, ALabelsNewFontInALockoutLeavesItWhereGivenDirectly) {
   const StageMaker make = [this]() -> std::unique_ptr<Stage> {
     auto stage = std::make_unique<WindowStage>(m_frame, m_png, m_otherPng);
     stage->Prepare([](Scene& s) {
       ISSymbol* link = static_cast<WindowStage&>(s).LinkSym();
       SSymBase::FromInterface(link)->SetAttribute(SymAttr::CtrText,
                                                   SRepVariant::Text(SString(u"Orders and the billing of every order")));
-      SComWrap<ISSymFont> font(link);
-      SSymFont larger = font->GetFont();
-      larger.SetSize(larger.GetSize() * 2);
-      font->SetFont(larger, 0);
     });
     return stage;
   };
-  const Row paint{"a first paint of the link's label", [](WindowStage& s, int) {
-                    ::InvalidateRect(s.view->GetSafeHwnd(), nullptr, TRUE);
-                    ::UpdateWindow(s.view->GetSafeHwnd());
-                  }};
+  const Row font{"a larger font given to the link, and a paint", [](WindowStage& s, int) {
+                   SComWrap<ISSymFont> font(s.LinkSym());
+                   SSymFont larger = font->GetFont();
+                   larger.SetSize(larger.GetSize() * 2);
+                   font->SetFont(larger, 1);
+                   ::InvalidateRect(s.view->GetSafeHwnd(), nullptr, TRUE);
+                   ::UpdateWindow(s.view->GetSafeHwnd());
+                 }};
   RowRuns runs{
       .turn = RowRuns::One,
+      .undoneInPart = {{font.name, "the font is stored at once with no record"}},
       .beside = {
           Beside("a held-back move of the linked box", [](WindowStage& s) { s.linked->MoveBy(SSymSize(0, 600), 1); }),
           Beside("a held-back bend of the link", [](WindowStage& s) {
             SComWrap<ISSymPolyline>(s.LinkSym())
                 ->SetListPt(SSymListPt({SSymPoint(12000, 1800), SSymPoint(8400, 6000), SSymPoint(4800, 1800)}), 1, 0);
           })}};
-  EXPECT_EQ(RowRunner(make, runs).Run(paint).way, Way::HeldBack);
+  EXPECT_EQ(RowRunner(make, runs).Run(font).way, Way::AtOnce);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 // after each edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -126,6 +127,36 @@ void NudgeFirst(ReadBackScene& f, SSymViewEdit* v, SRepObject* diagram) {
   v->SelectSymbol(FirstSymbol(diagram)->Sym(), 1);
   f.Play(KeyScript(VK_RIGHT, 3), v);
   f.Play(KeyScript(VK_DOWN, 2), v);
+}
+
+// Two boxes, at (0,3600,4800,0) and 16800 units right of it, and a text
+// link between their centres, put in the diagram as a host puts them (`dy`
+// lower, or higher for a `dy` below 0), in a step.
+SSymLinkSym* TwoBoxesAndAHostsLink(ReadBackScene& f, LONG dy = 0) {
+  SRepCreateContext step(f.Session(), 1, 1, 0);
+  SSymRectangle* a = f.Box(SSymRect(0, 3600 - dy, 4800, -dy));
+  SSymRectangle* b = f.Box(SSymRect(16800, 3600 - dy, 21600, -dy));
+  auto* link = f.Create<SSymLinkSym>(CLSID_SSymLinkSym);
+  if (!a || !b || !link) return nullptr;
+  link->ListPt = SSymListPt({SSymPoint(2400, 1800 - dy), SSymPoint(19200, 1800 - dy)});
+  EXPECT_EQ(link->AttachSym(0, a->Linkable(), SSymPoint(2400, 1800 - dy)), S_OK);
+  EXPECT_EQ(link->AttachSym(1, b->Linkable(), SSymPoint(19200, 1800 - dy)), S_OK);
+  EXPECT_EQ(f.Diagram()->Add(link->Sym()), S_OK);
+  return link;
+}
+
+// The link's label given `id` (a text or a width) in a step of its own.
+void GiveLabel(ReadBackScene& f, SSymBase* line, LONG id, const SRepVariant& value) {
+  SRepCreateContext step(f.Session(), 1, 1, 0);
+  EXPECT_EQ(line->SetAttribute(id, value), S_OK);
+}
+
+// A line's font made Arial 24 in a step of its own.
+void Arial24(ReadBackScene& f, SSymBase* line) {
+  SRepCreateContext step(f.Session(), 1, 1, 0);
+  SComWrap<ISSymFont> font(line->Sym());
+  ASSERT_FALSE(font.IsNull());
+  EXPECT_EQ(font->SetFont(SSymFont(SString(u"Arial"), 24, SSymFont::Normal), 1), S_OK);
 }
 
 // Two boxes one above the other and aside, a link drawn between them with
@@ -651,6 +682,75 @@ const Family kFamilies[] = {
        v->SelectSymbol(box->Sym(), 1);
        f.Play(DragScript(ClientOf(v, c), ClientOf(v, SSymPoint(c.x + 8000, c.y))), v);
      }},
+    // Labels given another size after they were placed: each takes its size
+    // and its place for it at once, as a label read back takes them.
+    // (Each stood where it was placed for its old size, grown about its
+    // centre at the next paint, until the line's next change.)
+    {"text link whose label is given a width after its text",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       SSymLinkSym* link = TwoBoxesAndAHostsLink(f);
+       ASSERT_NE(link, nullptr);
+       GiveLabel(f, link, SymAttr::CtrText, SRepVariant::Text(SString(u"a rather long name")));
+       GiveLabel(f, link, SymAttr::CtrTxtWidth, SRepVariant::Long(3000));
+       const SSymRect label = link->GetSubSymbol(0)->GetClipRect(0, 0);
+       EXPECT_GT(label.Height(), 3 * 800) << "the label wraps";
+       EXPECT_GT(std::min(label.y1, label.y2), 1800) << "the label stands above the line";
+       // The same link given the width first, and then the text, 7800 units
+       // higher: its label stands as this one does.
+       SSymLinkSym* other = TwoBoxesAndAHostsLink(f, -7800);
+       ASSERT_NE(other, nullptr);
+       GiveLabel(f, other, SymAttr::CtrTxtWidth, SRepVariant::Long(3000));
+       GiveLabel(f, other, SymAttr::CtrText, SRepVariant::Text(SString(u"a rather long name")));
+       SSymRect higher = other->GetSubSymbol(0)->GetClipRect(0, 0);
+       higher.OffsetRect(0, -7800);
+       EXPECT_EQ(higher, label) << "given the width first";
+       // The second box moved away and back: the label stays.
+       SComOut<ISSymbol> end;
+       ASSERT_EQ(link->GetAttachSym(1, &end), S_OK);
+       SSymBase* b = SSymBase::FromInterface(end.Get());
+       ASSERT_NE(b, nullptr);
+       for (LONG dy : {6000, -6000}) {
+         SRepCreateContext step(f.Session(), 1, 1, 0);
+         EXPECT_EQ(b->Sym()->MoveBy(SSymSize(0, dy), 1), S_OK);
+       }
+       EXPECT_EQ(link->GetSubSymbol(0)->GetClipRect(0, 0), label) << "its box moved away and back";
+     },
+     nullptr},
+    {"text link whose source label is given a width",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       SSymLinkSym* link = TwoBoxesAndAHostsLink(f);
+       ASSERT_NE(link, nullptr);
+       GiveLabel(f, link, SymAttr::SrcText, SRepVariant::Text(SString(u"the source end's name")));
+       GiveLabel(f, link, SymAttr::SrcTxtWidth, SRepVariant::Long(1500));
+     },
+     nullptr},
+    {"text link whose label's font grew",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       SSymLinkSym* link = TwoBoxesAndAHostsLink(f);
+       ASSERT_NE(link, nullptr);
+       GiveLabel(f, link, SymAttr::CtrText, SRepVariant::Text(SString(u"orders")));
+       Arial24(f, link);
+     },
+     nullptr},
+    {"polyline whose label's font grew",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       SSymPolyline* line = APolylineWithALabel(f);
+       ASSERT_NE(line, nullptr);
+       Arial24(f, line);
+     },
+     NudgeFirst},
+    {"text link whose dragged label's font grew",
+     [](ReadBackScene& f) {
+       f.UsePreferences();
+       SSymLinkSym* link = ALinkWithADraggedLabel(f);
+       ASSERT_NE(link, nullptr);
+       Arial24(f, link);
+     },
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, ReadBack, testing::ValuesIn(kFamilies),

@@ -460,11 +460,11 @@ TEST_F(LinkStd, ADraggedLabelKeepsItsOffsetAndIsUndoneAlone) {
   DiagramOwner()->Remove(l->Sym());
 }
 
-// A label takes its drawn size when it is drawn after the link was laid out
-// (its font changed since): a delete that takes the link (itself, or with
-// an end's symbol) and its undo give the link back its rectangle, points
-// and labels as they stood, not laid out anew around the labels' new size.
-TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItWasDrawn) {
+// Labels that stand off the places the link computes for them (moved with
+// no word to the link): a delete that takes the link (itself, or with an
+// end's symbol) and its undo give the link back its rectangle, points and
+// labels as they stood, not laid out anew.
+TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItStood) {
   struct Case {
     const char* what;
     std::function<SSymBase*(SSymLinkSym*)> gone;
@@ -479,17 +479,14 @@ TEST_F(LinkStd, ADeletedLabelledLinkComesBackAsItWasDrawn) {
     DiagramOwner()->Add(m_a->Sym());
     DiagramOwner()->Add(m_b->Sym());
     DiagramOwner()->Add(l->Sym());
-    SSymFont font = l->GetFont();
-    font.SetSize(font.GetSize() * 2);
-    l->SetFont(font, 0);
-    RecordingCanvas canvas;
-    l->DrawSymbol(canvas);
+    l->GetLabel(0)->MoveBy(SSymSize(300, 500), 0);
+    l->GetLabel(1)->MoveBy(SSymSize(-200, 400), 0);
     std::set<SRepObject*> seen;
     const auto state = [&] { return SessionState::Take(m_diagram, seen); };
     const SessionState before = state();
     const SSymRect labels[2] = {l->GetLabel(0)->GetClipRect(0, 0), l->GetLabel(1)->GetClipRect(0, 0)};
     ASSERT_TRUE(At(l->GetSubSymbol(0)) != Place(l, 0) || At(l->GetSubSymbol(1)) != Place(l, 1))
-        << "laid out anew around their drawn size, the labels would move";
+        << "laid out anew, the labels would move";
     {
       SRepCreateContext step(Session());
       ASSERT_EQ(k.gone(l)->Delete(), S_OK);
@@ -592,152 +589,6 @@ TEST_F(LinkStd, UndoAndRedoGiveTheLabelsExactlyTheirPlaces) {
     EXPECT_EQ(labels(), before) << "undo again";
     for (SSymBase* s : {static_cast<SSymBase*>(l), static_cast<SSymBase*>(m_a), static_cast<SSymBase*>(m_b)})
       DiagramOwner()->Remove(s->Sym());
-  }
-}
-
-// A line drawn the way a window paints it, its labels taking their drawn
-// size (a label takes the size of its text when it is given the text, and
-// again as it draws after the line's font changed), takes them in once the
-// drawing is over: its rectangle, its key in the diagram's spatial index, is
-// the one its points and labels give, with no step made, and a second
-// drawing changes nothing. The undo of the line's next change gives the
-// rectangle back as the drawing left it (a line left around its labels as
-// they were laid out got back, from an undo that fits it anew, a rectangle
-// around the labels as they were drawn, which it never had).
-TEST_F(LinkStd, ALineTakesInTheSizeItsLabelsTookAsItWasDrawn) {
-  struct Case {
-    const char* what;
-    std::function<SSymPolyBase*(std::vector<SSymBase*>& placed)> make;
-  };
-  const Case cases[] = {
-      {"a text link given a larger font",
-       [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
-         NewEndsInTheDiagram();
-         SSymLinkSym* l = Labelled();
-         DiagramOwner()->Add(l->Sym());
-         placed = {l, m_a, m_b};
-         SSymFont font = l->GetFont();
-         font.SetSize(font.GetSize() * 2);
-         l->SetFont(font, 0);
-         return l;
-       }},
-      // Drawn once, then given a smaller font: its labels shrink as it is
-      // drawn again.
-      {"a text link with a smaller font",
-       [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
-         NewEndsInTheDiagram();
-         SSymLinkSym* l = Labelled();
-         DiagramOwner()->Add(l->Sym());
-         placed = {l, m_a, m_b};
-         RecordingCanvas canvas;
-         l->Sym()->Draw(canvas);
-         SSymFont font = l->GetFont();
-         font.SetSize(font.GetSize() / 2);
-         l->SetFont(font, 0);
-         return l;
-       }},
-      {"a polyline given a larger font",
-       [this](std::vector<SSymBase*>& placed) -> SSymPolyBase* {
-         auto* p = New<SSymPolyline>(CLSID_SSymPolyline);
-         {
-           SCurrentContextChange outside(Session(), nullptr);
-           p->SetListPt(SSymListPt{{0, -6000}, {12000, -6000}}, 0, 0, 0);
-         }
-         p->InitialSym(p->Sym());
-         p->SetCtrText(SString(u"centre"));
-         p->SetSrcText(SString(u"source"));
-         DiagramOwner()->Add(p->Sym());
-         placed = {p};
-         SSymFont font = p->GetFont();
-         font.SetSize(font.GetSize() * 2);
-         p->SetFont(font, 0);
-         return p;
-       }},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    std::vector<SSymBase*> placed;
-    SSymPolyBase* line = k.make(placed);
-    const SSymLineTextHelper* texts = line->LineTexts();
-    ASSERT_NE(texts, nullptr);
-    const auto labels = [texts] {
-      std::vector<SSymRect> out;
-      texts->AppendLabelRects(out);
-      return out;
-    };
-    const std::vector<SSymRect> laidOut = labels();
-    const int steps = m_session->GetUndoCount();
-    RecordingCanvas canvas;
-    ASSERT_EQ(line->Sym()->Draw(canvas), S_OK);
-    const std::vector<SSymRect> drawn = labels();
-    ASSERT_NE(drawn, laidOut) << "the labels took their drawn size";
-    SSymRect rect = line->m_rect;
-    rect.Normalize();
-    for (const SSymRect& r : drawn) EXPECT_EQ(Union(rect, r), rect) << "the rectangle takes in every label";
-    EXPECT_EQ(rect, line->FittedClipRect());
-    EXPECT_EQ(m_session->GetUndoCount(), steps) << "the drawing made a step";
-    const SSymRect painted = line->m_rect;
-    ASSERT_EQ(line->Sym()->Draw(canvas), S_OK);
-    EXPECT_EQ(line->m_rect, painted) << "drawn again";
-    EXPECT_EQ(labels(), drawn) << "drawn again";
-
-    std::set<SRepObject*> seen;
-    const SessionState before = SessionState::Take(m_diagram, seen);
-    {
-      // A bend inserted, the labels' moves recorded with it.
-      SRepCreateContext step(Session());
-      const SSymPoint a = line->ListPt[0], b = line->ListPt[line->ListPt.GetCount() - 1];
-      ASSERT_EQ(line->SetListPt(SSymListPt{a, {(a.x + b.x) / 2, (a.y + b.y) / 2 + 3000}, b}, 0, 1, 0), S_OK);
-    }
-    ASSERT_NE(line->m_rect, painted);
-    ASSERT_EQ(m_session->Undo(), S_OK);
-    EXPECT_EQ(line->m_rect, painted) << "undo";
-    EXPECT_EQ(SessionState::Diff(before, SessionState::Take(m_diagram, seen)), "") << "undo";
-    EXPECT_EQ(labels(), drawn) << "undo";
-    for (SSymBase* s : placed) DiagramOwner()->Remove(s->Sym());
-  }
-}
-
-// A window paints a link whose label grows, as it draws after the link's
-// font grew, over the symbol at its end: the label is put back beside the
-// line for the drawing, but the paint makes no step, and inside a lockout
-// it holds nothing back; the label's kept place (its offset) is not touched.
-TEST_F(LinkStd, APaintThatPutsAGrownLabelBackMakesNoRecord) {
-  const SString longText(u"a source label far longer than the gap between the two boxes it stands in");
-  struct Case {
-    const char* what;
-    bool inLockout;
-  };
-  const Case cases[] = {{"in a step of its own", false}, {"inside a lockout", true}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    NewEndsInTheDiagram();
-    SSymLinkSym* l = Labelled();
-    DiagramOwner()->Add(l->Sym());
-    l->SetSrcText(longText);
-    SSymFont font = l->GetFont();
-    font.SetSize(font.GetSize() * 2);
-    l->SetFont(font, 0);
-    const SSymPoint offset = l->Record(1).offset;
-    const SSymRect wasLabel = l->GetLabel(1)->GetClipRect(0, 0);
-    const int steps = m_session->GetUndoCount();
-    std::optional<SRepLockoutContext> lockout;
-    if (k.inLockout) lockout.emplace(Session());
-    RecordingCanvas canvas;
-    ASSERT_EQ(l->Sym()->Draw(canvas), S_OK);
-    const SSymRect drawn = l->GetLabel(1)->GetClipRect(0, 0);
-    ASSERT_NE(drawn, wasLabel) << "the label grew as it was drawn";
-    EXPECT_EQ(l->Record(1).offset, offset) << "the drawing keeps the label's place";
-    if (lockout) {
-      EXPECT_EQ(lockout->GetContext()->GetActionCount(), 0) << "the drawing held a change back";
-      lockout.reset();
-      EXPECT_EQ(l->GetLabel(1)->GetClipRect(0, 0), drawn) << "the abandoned lockout leaves the drawn label";
-    }
-    EXPECT_EQ(m_session->GetUndoCount(), steps) << "the drawing made a step";
-    ASSERT_EQ(l->Sym()->Draw(canvas), S_OK);
-    EXPECT_EQ(l->GetLabel(1)->GetClipRect(0, 0), drawn) << "drawn again";
-    EXPECT_EQ(m_session->GetUndoCount(), steps) << "drawn again";
-    for (SSymBase* s : std::initializer_list<SSymBase*>{l, m_a, m_b}) DiagramOwner()->Remove(s->Sym());
   }
 }
 

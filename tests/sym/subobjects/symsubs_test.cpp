@@ -283,7 +283,8 @@ TEST_F(Subs, LabelTransformKeepsSmallWidthChangesAndRecordsLargerOnes) {
 }
 
 TEST_F(Subs, LabelWidthNeedsATextFaceAndARepositoryParent) {
-  // No text face: the rectangle changes, the width is not stored.
+  // No text face: the width is not stored, and the rectangle, which a line
+  // gives its label as it takes the width, stays.
   TSubHolder* h = Holder();
   SubRef<TSub> s(new TSub(SSymRect(0, 999, 999, 0)));
   s->SetParent(h->Sink());
@@ -291,7 +292,7 @@ TEST_F(Subs, LabelWidthNeedsATextFaceAndARepositoryParent) {
   SSymMatrix wider;
   wider.SetTransform(SSymRect(0, 999, 999, 0), SSymRect(0, 999, 1999, 0));
   EXPECT_EQ(s->Transform(wider, 0), E_FAIL);
-  EXPECT_EQ(s->GetClipRect(0, 0), wider.Transform(SSymRect(0, 999, 999, 0)).Normalize());
+  EXPECT_EQ(s->GetClipRect(0, 0), SSymRect(0, 999, 999, 0));
   RecordingCanvas canvas;
   EXPECT_EQ(s->AdjustText(canvas, 0, 0), E_FAIL);
   // A parent that is not a repository object is an error.
