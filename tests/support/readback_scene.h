@@ -860,9 +860,7 @@ inline void ExpectReadBackAsWritten(ReadBackScene& scene, const std::vector<Read
     EXPECT_TRUE(back.file.silent) << "a fault was reported while reading";
     ASSERT_NE(back.diagram, nullptr);
     if (std::getenv("KV_READBACK_SHOW")) std::cout << WrittenText(back.file.objects) << written;
-    // (A pool's and a lane group's heading bands are measured when drawn:
-    // they are compared once the diagram read is shown.)
-    EXPECT_EQ(DifferenceLeavingOut(written, back.Dump(), "heading"), "") << "read";
+    EXPECT_EQ(DumpDifference(written, back.Dump()), "") << "read";
     back.Open(scene);
     EXPECT_EQ(DumpDifference(scene.Dump(), back.Dump()), "") << "shown";
 
