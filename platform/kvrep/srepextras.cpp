@@ -462,7 +462,9 @@ SRepDataSource::~SRepDataSource() {
 HRESULT SRepDataSource::RenderData(SOutputStream& out) const {
   std::vector<ISRepObject*> objects;
   for (SRepObject* o : m_root->OneSidedCollection(SRepRootCarried)->Items()) objects.push_back(o);
-  return SRepStreamManager().Save(out, objects);
+  // (A copy, written whenever a reader asks for it: it makes no step in the
+  // session it comes from.)
+  return SRepStreamManager().Save(out, objects, SRepStreamManager::Purpose::kCopy);
 }
 
 int SRepDataSource::GetObjectCount() const { return m_root->OneSidedCollection(SRepRootCarried)->GetCount(); }

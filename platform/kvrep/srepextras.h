@@ -294,7 +294,8 @@ class SRepDataSource : public ISRepDataSrc, public IDataObject {
   HRESULT InitRootObj(const std::vector<ISRepObject*>& objects);
   int GetObjectCount() const;
   // Writes the carried objects in the repository's data format
-  // (SRepStreamManager), the form a paste reads back.
+  // (SRepStreamManager), the form a paste reads back, as a copy: nothing of
+  // their session is done first (SRepStreamManager::Purpose::kCopy).
   HRESULT RenderData(SOutputStream& out) const;
 
   // ---- offering formats

@@ -570,6 +570,14 @@ void SRepSession::NotifyReplayed(SRepContext* applying) {
                                reinterpret_cast<unsigned long>(static_cast<ISRepContext*>(applying)));
 }
 
+void SRepSession::NotifyStoring(const std::vector<ISRepObject*>& objects) {
+  // Inside an open step, lockout or run its end does it; a read-only
+  // session is not changed by being stored.
+  if (objects.empty() || HasOpenContext() || m_bReadOnly) return;
+  SNotificationManager::Notify(SRepNotifyStoring, static_cast<ISRepSession*>(this),
+                               reinterpret_cast<unsigned long>(&objects));
+}
+
 void SRepSession::DiscardCreate(SRepContext* ctx) {
   if (!ctx || ctx != m_create || m_createDepth != 1) {
     CloseCreate(ctx);

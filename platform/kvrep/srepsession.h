@@ -273,6 +273,14 @@ class SRepSession final : public ISRepSession {
   // before it acts on a person's input (its hit tests read the symbols as
   // stored). The first failure of a pending change.
   HRESULT MakeLockoutPending();
+  // Whether a step, a lockout or a step run back or forth is open: the end
+  // of what is open does what the session's next step would do.
+  bool HasOpenContext() const { return m_current || m_create || m_applying; }
+  // Tells the listeners that `objects` of the session are about to be
+  // stored (SRepNotifyStoring), when nothing is open on the session and it
+  // may change: what they keep for the session's next step that concerns
+  // these objects they do first, in a step of their own.
+  void NotifyStoring(const std::vector<ISRepObject*>& objects);
 
   static SRepSession* FromInterface(IUnknown* unk);
   BOOL IsObjInSession(ISRepObject* obj) const;
@@ -572,6 +580,17 @@ constexpr int SRepNotifyContextSettle = 13;
 // context the records ran in (ISRepContext*, still the applying context of
 // the session for the call, so that nothing a listener changes is recorded).
 constexpr int SRepNotifyStepReplayed = 12;
+// Objects of a session are about to be stored (SRepStreamManager::Save of
+// a file's objects) while nothing is open on it (no step, lockout or step
+// run back or forth) and it may change: the pointer is the session, the
+// number the objects given to the save that belong to it (a
+// `const std::vector<ISRepObject*>*`; each is written with its owned
+// children). A listener that keeps work for the session's next step (done
+// at that step's end) does now what of it concerns these objects, in a
+// step of its own, as that step's end would do it: what is stored is then
+// the objects as they will stand, and whatever reads them back has nothing
+// left to wait for. Work that concerns other objects stays for that step.
+constexpr int SRepNotifyStoring = 14;
 // The kind number listeners see: 0 creation, 1 lockout, 2 applying (undo,
 // redo or a lockout being applied).
 int SRepGetContextKind(ISRepContext* ctx);

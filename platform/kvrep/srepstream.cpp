@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "kvrep/srepsession.h"
+
 namespace {
 constexpr std::uint8_t kMagic[4] = {'K', 'V', 'R', 'S'};
 constexpr std::uint32_t kVersion = 1;
@@ -263,7 +265,33 @@ void WriteReferrerOrders(Writer& w, const std::vector<SRepObject*>& order, const
 }
 }  // namespace
 
-HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObject*>& objects) {
+namespace {
+// The objects stored, by their sessions, each session in the order of its
+// first object: its listeners do first what the session's next step would
+// do for them (SRepSession::NotifyStoring). Before the save's scope opens,
+// whose answers hold only while nothing changes.
+void NotifyStoring(const std::vector<ISRepObject*>& objects) {
+  std::vector<std::pair<SRepSession*, std::vector<ISRepObject*>>> bySession;
+  for (ISRepObject* o : objects) {
+    SRepSession* session = SRepObject::FromInterface(o)->GetSessionImpl();
+    if (!session) continue;
+    auto it = std::find_if(bySession.begin(), bySession.end(), [&](const auto& s) { return s.first == session; });
+    if (it == bySession.end()) it = bySession.insert(bySession.end(), {session, {}});
+    it->second.push_back(o);
+  }
+  for (const auto& [session, mine] : bySession) session->NotifyStoring(mine);
+}
+}  // namespace
+
+HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObject*>& objects, Purpose purpose) {
+  std::vector<SRepObject*> given;
+  for (ISRepObject* obj : objects) {
+    SRepObject* o = SRepObject::FromInterface(obj);
+    if (!o) return E_POINTER;
+    if (o->IsDeleted()) return CO_E_OBJNOTCONNECTED;
+    given.push_back(o);
+  }
+  if (purpose == Purpose::kStore) NotifyStoring(objects);
   const SRepSaveScope reading;
   // Preorder over the objects and their owned children.
   std::vector<SRepObject*> order;
@@ -305,9 +333,8 @@ HRESULT SRepStreamManager::Save(SOutputStream& out, const std::vector<ISRepObjec
       std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(mark), todo.end());
     }
   };
-  for (ISRepObject* obj : objects) {
-    SRepObject* o = SRepObject::FromInterface(obj);
-    if (!o) return E_POINTER;
+  for (SRepObject* o : given) {
+    // (What a listener did before the save may have deleted an object.)
     if (o->IsDeleted()) return CO_E_OBJNOTCONNECTED;
     visit(o);
   }

@@ -54,13 +54,30 @@ class SRepReadScope {
 
 class SRepStreamManager {
  public:
+  // What objects are written for.
+  enum class Purpose {
+    // To be kept (a file, a diagram stored): for each session of the
+    // objects on which nothing is open, its listeners first do what they
+    // keep for the session's next step that concerns the objects, in a step
+    // of their own (SRepSession::NotifyStoring), so that the stream holds
+    // the objects as they will stand and a read of it has nothing to wait
+    // for.
+    kStore,
+    // A copy taken from a session (the clipboard, a drag), written when a
+    // reader asks for it, at any time: it changes nothing and makes no step
+    // the user did not make. The paste or drop that reads it places its
+    // objects in a step of its own, whose end does for them what objects
+    // placed wait for.
+    kCopy,
+  };
   // Writes the objects (each with its owned children). Attributes that are
   // object references and links between the objects written are kept when
   // both ends are written; others are dropped. An order an object keeps of
   // its referrers (SRepObject::GetReferrerOrder) is written after all the
   // rest, and only where reading would otherwise make their references to
-  // it in another order. E_POINTER for a null object.
-  HRESULT Save(SOutputStream& out, const std::vector<ISRepObject*>& objects);
+  // it in another order. E_POINTER for a null object, CO_E_OBJNOTCONNECTED
+  // for a deleted one (nothing is done then).
+  HRESULT Save(SOutputStream& out, const std::vector<ISRepObject*>& objects, Purpose purpose = Purpose::kStore);
   // Reads objects written by Save into session: each class must be
   // registered; the whole stream is checked before any object is made
   // (STG_E_READFAULT for a damaged stream, REGDB_E_CLASSNOTREG for an

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"
@@ -23,8 +24,6 @@ SSymRect Normalized(SSymRect r) {
   r.Normalize();
   return r;
 }
-
-LONG Abs(LONG v) { return v < 0 ? -v : v; }
 
 // a + b saturated at the coordinate range.
 LONG AddSat(LONG a, long long b) {
@@ -135,6 +134,11 @@ HRESULT SSymSwim::SetThickness(LONG thickness, bool vertical) {
   SetAttrRect(l);
   if (!first) MoveFollowers(-delta, vertical);
   poolBase->SetAttrRect(p);
+  // The bands that go by the lanes' length (titles wrapped to their
+  // group) follow in the same step. (In a lockout the records above are
+  // held back; what they leave is arranged already.)
+  if (!InLockoutContext() && !IsInUndoContext())
+    if (SSymSwimLane* arranged = SSymSwimLane::FromInterface(poolSym)) arranged->ArrangeLanesInStep(0);
   return 0;
 }
 
@@ -287,7 +291,44 @@ BOOL SSymSwim::IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, I
   return r.PtInRect(pt) ? 1 : 0;
 }
 
-// ---- moving ---------------------------------------------------------------------------------------
+// ---- moving and sizing -----------------------------------------------------------------------------
+HRESULT SSymSwim::Transform(const SSymMatrix& matrix, int redraw) {
+  if (IsInUndoContext() || SRepReadScope::Reading()) return SSymSolidText::Transform(matrix, redraw);
+  SSymSwimLane* pool = SSymSwimLane::FromInterface(GetPoolSym());
+  if (!pool) return SSymSolidText::Transform(matrix, redraw);
+  // In a lockout, a step of its own, as the pool's arrangement is: the lane
+  // takes its rectangle and the pool arranges at once.
+  const AtOnceStep step(*this);
+  // A lane in a pool keeps its length across the pool, which is the pool's
+  // (the arrangement stretches it so): the transform gives it its
+  // thickness and place only, and the links on it follow that rectangle.
+  const SSymRect from = Normalized(m_rect);
+  SSymRect to = Normalized(m_pExactTarget ? *m_pExactTarget : matrix.Transform(from));
+  if (pool->IsVertical()) {
+    to.y1 = from.y1;
+    to.y2 = from.y2;
+  } else {
+    to.x1 = from.x1;
+    to.x2 = from.x2;
+  }
+  SSymMatrix onto;
+  onto.SetTransform(from, to);
+  const SSymRect* saved = m_pExactTarget;
+  m_pExactTarget = &to;
+  HRESULT hr = S_OK;
+  try {
+    hr = SSymSolidText::Transform(onto, redraw);
+  } catch (...) {
+    m_pExactTarget = saved;
+    throw;
+  }
+  m_pExactTarget = saved;
+  // The pool takes the lane's new rectangle in the same step: it packs the
+  // lanes after it and fits itself.
+  if (SUCCEEDED(hr)) pool->ArrangeLanesInStep(redraw);
+  return hr;
+}
+
 HRESULT SSymSwim::MoveBy(const SSymSize& offset, int redraw) {
   if (m_nMoving) return 0;
   // The separator follows the lane's rectangle (RectChanged).
@@ -364,25 +405,13 @@ HRESULT SSymSwim::Draw(SSymCanvas& canvas) {
   const SSymRect p = HolderSpan(poolSym);
   SSymRect l = Normalized(m_rect);
   const int o = pool->IsVertical();
-  // The lane always spans what its holder gives it (the pool, or its lane
-  // group below the group's band); a stored start further off than the
-  // tolerance is brought back (arrangement, not a user change: no undo).
+  // The lane is drawn across what its holder gives it (the pool, or its
+  // lane group below the group's band), where the pool's arrangement has
+  // put it in the change that moved it: drawing moves nothing.
   if (o) {
-    const LONG d = p.y1 - l.y1;
-    if (Abs(d) > AlignTolerance) {
-      SSymRect moved = m_rect;
-      moved.OffsetRect(0, d);
-      PutRect(moved);
-    }
     l.y1 = p.y1;
     l.y2 = p.y2;
   } else {
-    const LONG d = p.x1 - l.x1;
-    if (Abs(d) > AlignTolerance) {
-      SSymRect moved = m_rect;
-      moved.OffsetRect(d, 0);
-      PutRect(moved);
-    }
     l.x1 = p.x1;
     l.x2 = p.x2;
   }

@@ -42,9 +42,6 @@ class SSymSwim : public SRepFaces<SSymSwim, SSymSolidText, ISSwimlane, SRepFaceS
   static constexpr LONG AttachedMargin = 600;
   // The body of a lane lies this far inside its edges.
   static constexpr LONG BodyInset = 75;
-  // Drawing leaves differences up to this much between the lane's stored
-  // start and the pool's.
-  static constexpr LONG AlignTolerance = 70;
   // The text style of the lane's text.
   static constexpr LONG LaneTextStyle = 0x22;
 
@@ -82,6 +79,11 @@ class SSymSwim : public SRepFaces<SSymSwim, SSymSolidText, ISSwimlane, SRepFaceS
   HRESULT DrawHandles(SSymCanvas& canvas) override;
   SSymRect GetActiveRect(SSymCanvas& canvas, int a) override;
   HRESULT MoveBy(const SSymSize& offset, int redraw) override;
+  // A lane given a rectangle by a transform (its handles, the align
+  // commands, its text fitted) keeps its length across the pool and has
+  // its pool arranged in the same step: the lanes after it packed, the pool
+  // fitted. In a lockout, a step of its own (stored at once).
+  HRESULT Transform(const SSymMatrix& matrix, int redraw) override;
   BOOL IsPtInSym(SSymCanvas& canvas, const SSymPoint& pt, int* handle, ISSymbol** sub) override;
   LONG GetHitReach() override { return DefaultHitReach; }
   HRESULT Show(int) override { return 0; }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "kvrep/srepsession.h"
+#include "kvrep/srepstream.h"
 #include "sym/composite/symswimpool.h"
 #include "sym/foundation/sympropmap.h"
 #include "sym/render/symcanv.h"
@@ -190,12 +191,15 @@ LONG SSymSwimGroup::HeadingHeight() { return SSymSwimHeadingHeight(DiagramNoRef(
 void SSymSwimGroup::RefreshPool(int redraw) {
   SSymSwimLane* pool = SSymSwimLane::FromInterface(GetSwimSym());
   if (!pool) return;
-  SSymDeftCanvas screen;
-  pool->GetHeadSize(screen);
-  // As the pool arranges on its own changes: the step keeps what the
-  // arrangement gives (a group a format sized, the lanes the group moves),
-  // and its undo and redo give that back rather than arrange again.
+  // As the pool arranges on its own changes: it measures the bands again,
+  // and the step keeps what the arrangement gives (a group a format sized,
+  // the lanes the group moves, the bands), and its undo and redo give that
+  // back rather than arrange again.
   pool->ArrangeLanesInStep(redraw);
+}
+
+bool SSymSwimGroup::TitleChangeArranges() const {
+  return !SRepReadScope::Reading() && !IsInUndoContext() && !InLockoutContext();
 }
 
 // ---- members ------------------------------------------------------------------------------------
@@ -346,7 +350,7 @@ void SSymSwimGroup::ArrangeLanes(int redraw) {
   if (redraw) Sym()->Redraw(nullptr);
 }
 
-int SSymSwimGroup::GetHeadSize(SSymCanvas& canvas) {
+int SSymSwimGroup::TitleBand(SSymCanvas& canvas) {
   ISSymDiagram* diagram = DiagramNoRef();
   ISSymDispPref* prefs = diagram ? SSymGetDispPrefPtr(diagram) : nullptr;
   if (!prefs) return m_nHeadSize;
@@ -360,7 +364,19 @@ int SSymSwimGroup::GetHeadSize(SSymCanvas& canvas) {
   } else {
     measured = canvas.GetTextHeight(title, m_font);
   }
-  m_nHeadSize = std::max(measured, MinHeadSize);
+  return std::max(measured, MinHeadSize);
+}
+
+bool SSymSwimGroup::BandChanged() {
+  SSymDeftCanvas screen;
+  return TitleBand(screen) != m_nHeadSize;
+}
+
+int SSymSwimGroup::GetHeadSize(SSymCanvas& canvas) {
+  ISSymDiagram* diagram = DiagramNoRef();
+  ISSymDispPref* prefs = diagram ? SSymGetDispPrefPtr(diagram) : nullptr;
+  if (!prefs) return m_nHeadSize;
+  m_nHeadSize = TitleBand(canvas);
   int extent = 0;
   const LONG h = SSymSwimHeadingHeight(diagram);
   for (const SComWrap<ISSymbol>& m : Members()) {
@@ -483,17 +499,18 @@ HRESULT SSymSwimGroup::Draw(SSymCanvas& canvas) {
   if (!GetSwimSym()) return 0;
   if (IsHidden()) return 1;
   const int o = Orientation();
-  if (m_nHeadSize == 0 && DiagramNoRef()) m_nHeadSize = HeadingHeight();
+  // The band as measured (H before the first measurement): drawing keeps it.
+  const int band = m_nHeadSize == 0 && DiagramNoRef() ? static_cast<int>(HeadingHeight()) : m_nHeadSize;
   const SSymRect r = ClipOf(Sym());
   canvas.SetBrush(m_brush, 0);
   canvas.Rectangle(r);
   SSymRect head = r;
   SSymFont font = m_font;
   if (o == 0) {
-    head.x2 = r.x1 + m_nHeadSize;
+    head.x2 = r.x1 + band;
     font.m_angle = 900;  // the title runs up the band
   } else {
-    head.y2 = r.y1 - m_nHeadSize;
+    head.y2 = r.y1 - band;
     font.m_angle = 0;
   }
   canvas.SetFont(font);
@@ -567,6 +584,15 @@ HRESULT SSymSwimGroup::SetAdjust(bool, int redraw) {
   return S_OK;
 }
 
+HRESULT SSymSwimGroup::AutoAdjustText(int, int) {
+  // Nothing to do (and no step) where the title keeps its band.
+  if (IsInUndoContext() || SRepReadScope::Reading() || !BandChanged()) return 0;
+  // In a lockout, a step of its own, as the pool's arrangement is.
+  const AtOnceStep step(*this);
+  RefreshPool(1);
+  return 0;
+}
+
 // ---- title --------------------------------------------------------------------------------------
 HRESULT SSymSwimGroup::GetText(SString& text) {
   if (ISRepObject* object = GetObjectW()) {
@@ -578,6 +604,9 @@ HRESULT SSymSwimGroup::GetText(SString& text) {
 }
 
 HRESULT SSymSwimGroup::SetText(const SString& text, int notify) {
+  // Held back in a lockout as a call, made again when the lockout makes
+  // what it holds: the pool then measures the title as given directly.
+  KV_SYM_SETTER_CALL(SetText(text, notify));
   bool changed = false;
   HRESULT hr = S_OK;
   if (ISRepObject* object = GetObjectW()) {
@@ -587,8 +616,48 @@ HRESULT SSymSwimGroup::SetText(const SString& text, int notify) {
     hr = SSymSolidText::SetText(text, 1);
     changed = SUCCEEDED(hr);
   }
+  // The title's band is measured, and the lanes arranged under it, in the
+  // step that gives the title (the model object's own change tells the
+  // group too: OnChange).
+  if (changed && GetObjectW() == nullptr && TitleChangeArranges()) RefreshPool(1);
   if (notify && changed)
     if (ISSymDiagram* diagram = DiagramNoRef()) diagram->AdjustSwimHeight(1);
+  return hr;
+}
+
+HRESULT SSymSwimGroup::SetAttribute(LONG id, const SRepVariant& value) {
+  if (id != SymAttr::Text || SRepReadScope::Reading() || IsInUndoContext())
+    return SSymSolidText::SetAttribute(id, value);
+  KV_SYM_SETTER_CALL(SetAttribute(id, value));
+  const SString before = m_text;
+  const HRESULT hr = SSymSolidText::SetAttribute(id, value);
+  if (hr == S_OK && m_text != before && TitleChangeArranges()) RefreshPool(1);
+  return hr;
+}
+
+// The font stores at once with no record: the pool arranges only where the
+// new font gives the title another band, so that a font that leaves the
+// band as it was makes no step (its undo would give back nothing).
+HRESULT SSymSwimGroup::SetFont(const SSymFont& font, int redraw) {
+  const SSymFont before = m_font;
+  const HRESULT hr = SSymSolidText::SetFont(font, redraw);
+  if (SUCCEEDED(hr) && !(m_font == before) && !SRepReadScope::Reading() && !IsInUndoContext() && BandChanged())
+    RefreshPool(redraw);
+  return hr;
+}
+
+HRESULT SSymSwimGroup::SetFontStyle(LONG style, int redraw) {
+  const SSymFont before = m_font;
+  const HRESULT hr = SSymSolidText::SetFontStyle(style, redraw);
+  if (SUCCEEDED(hr) && !(m_font == before) && !SRepReadScope::Reading() && !IsInUndoContext() && BandChanged())
+    RefreshPool(redraw);
+  return hr;
+}
+
+HRESULT SSymSwimGroup::SetFontName(const SString& text) {
+  const SSymFont before = m_font;
+  const HRESULT hr = SSymSolidText::SetFontName(text);
+  if (hr == S_OK && !(m_font == before) && TitleChangeArranges()) RefreshPool(1);
   return hr;
 }
 
@@ -628,13 +697,17 @@ void SSymSwimGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   // separators placed for no pool, or for another.
   if (pool && (id == SymAttr::Symbols || id == SymAttr::ParentColl)) pool->PlaceSeparators();
   if (InLockoutContext()) return;
+  // Read from a stream, the bands are measured as part of the read, once
+  // what the group holds is in it.
+  if (pool && SRepReadScope::Reading() && (id == SymAttr::Symbols || id == SymAttr::ParentColl)) {
+    pool->MeasureHeadings();
+    return;
+  }
   SRepSession* session = GetSessionImpl();
   if (session && session->IsArrangeSuppressed()) return;
   if (!pool) return;
-  if (id == SymAttr::Symbols) {
-    SSymDeftCanvas screen;
-    pool->GetHeadSize(screen);
-  }
+  // The arrangement measures the bands again (a member's entry changes the
+  // group's).
   if (id == SymAttr::Symbols || id == SymAttr::ParentColl) pool->ArrangeLanes(1);
 }
 
@@ -682,11 +755,8 @@ HRESULT SSymSwimGroup::Delete() {
       if (up->Members().empty() && !up->IsDeleting() && !up->IsDeleted()) up->Delete();
   }
   const HRESULT hr = SSymBase::Delete();
-  if (!InLockoutContext() && pool && !pool->IsDeleting() && !pool->IsDeleted() && poolLevel() < levelBefore) {
-    SSymDeftCanvas screen;
-    pool->GetHeadSize(screen);
+  if (!InLockoutContext() && pool && !pool->IsDeleting() && !pool->IsDeleted() && poolLevel() < levelBefore)
     pool->ArrangeLanes(0);
-  }
   return hr;
 }
 
@@ -704,6 +774,8 @@ HRESULT SSymSwimGroup::OnChange(ISRepObject*, LONG id) {
   if ((session && session->IsHandlingSuppressed()) || InLockoutContext() || m_pGroupObj.IsNull()) return S_OK;
   if (id == IdDisplayName) {
     if (ISSymbol* pool = GetSwimSym()) pool->Redraw(nullptr);
+    // The band follows the title in the step that renamed the object.
+    if (!IsInUndoContext()) RefreshPool(1);
     if (ISSymDiagram* diagram = DiagramNoRef()) diagram->AdjustSwimHeight(1);
   }
   return S_OK;

@@ -145,15 +145,28 @@ class SSymSwimGroup : public SRepFaces<SSymSwimGroup, SSymSolidText, ISSymOwner,
   HRESULT EditInPlace(SSymView* view, const SSymPoint& pt) override;
   using SSymSolidText::EditInPlace;
 
-  // ---- ISSymText: the model object's DisplayName, or the group's own text
+  // ---- ISSymText: the model object's DisplayName, or the group's own text.
+  // A new title, by the text or its attribute, or a new font has the pool
+  // measure the bands again and arrange its lanes under them, in the step
+  // that gives it (RefreshPool); in a lockout the call is held back and
+  // made again when the lockout makes what it holds.
   HRESULT GetText(SString& text) override;
   HRESULT SetText(const SString& text, int notify) override;
+  HRESULT SetAttribute(LONG id, const SRepVariant& value) override;
+  HRESULT SetFont(const SSymFont& font, int redraw) override;
+  HRESULT SetFontStyle(LONG style, int redraw) override;
+  HRESULT SetFontName(const SString& text) override;
 
   // ---- ISVerbSource: a user group opens its title dialog
   HRESULT DoVerb(LONG verb, const MSG* message, HWND window, const RECT* rect) override;
 
   // ---- ISSymAdjust: no adjust state; only redraws
   HRESULT SetAdjust(bool, int redraw) override;
+  // A lane group takes the rectangle its pool gives it and fits nothing to
+  // its title itself (fitted, it stood apart from its lanes until the pool
+  // was next drawn): the pool measures the title's band and arranges, in
+  // the step that asks.
+  HRESULT AutoAdjustText(int a, int b) override;
 
   // ---- repository
   HRESULT Delete() override;
@@ -178,7 +191,8 @@ class SSymSwimGroup : public SRepFaces<SSymSwimGroup, SSymSolidText, ISSymOwner,
   // The members of SubSymbols, in order (counted wrappers).
   std::vector<SComWrap<ISSymbol>> Members();
 
-  // The thickness of the group's own heading band; 0 until first needed.
+  // The thickness of the group's own heading band, measured with the
+  // pool's (SSymSwimLane::MeasureHeadings); 0 until first measured.
   int m_nHeadSize = 0;
 
  protected:
@@ -193,8 +207,18 @@ class SSymSwimGroup : public SRepFaces<SSymSwimGroup, SSymSolidText, ISSymOwner,
   // The pool's orientation (1 without a pool) and the diagram's H.
   int Orientation();
   LONG HeadingHeight();
+  // The band the title takes on `canvas` (at least MinHeadSize), stored
+  // nowhere; without preferences the band as last measured.
+  int TitleBand(SSymCanvas& canvas);
+  // Whether the title, as it is now, takes another band than the one last
+  // measured.
+  bool BandChanged();
   // The pool re-measures its heading and re-arranges.
   void RefreshPool(int redraw);
+  // Whether a new title is measured at once: not while a stream is read,
+  // in an undo or a redo (the step kept the bands), or in a lockout (the
+  // call is made again when the lockout makes what it holds).
+  bool TitleChangeArranges() const;
   void DropGroupObject();
   ISSymDiagram* DiagramNoRef();
 

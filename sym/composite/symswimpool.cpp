@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvcore/scascade.h"
+#include "kvrep/srepstream.h"
 #include "sym/composite/symcompimpl.h"
 #include "sym/composite/symswimcoln.h"
 #include "sym/composite/symswimgroup.h"
@@ -16,6 +17,7 @@
 #include "sym/render/symcanv.h"
 #include "sym/render/symcanvview.h"
 #include "sym/render/symdeftcanv.h"
+#include "sym/symbol/symaction.h"
 #include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symintfdisppref.h"
 #include "sym/symbol/symintfhost.h"
@@ -60,6 +62,46 @@ void ArrangeRecorded(SSymSwimLane* pool, ISRepContext* ctx, int redraw) {
 }
 }  // namespace
 
+namespace {
+// The heading bands of a pool and of its lane groups as a step left them:
+// measured, not stored in any attribute, so that no other record of the
+// step gives them back. Kept in a pair as the arrangement's rectangles are
+// (SSymActionRects): the first of the step acts on undo, the last on redo.
+class HeadingsAction final : public SRepActionBase {
+ public:
+  HeadingsAction(const std::vector<SComWrap<ISSymbol>>& symbols, bool onUndo) : m_onUndo(onUndo) {
+    for (const SComWrap<ISSymbol>& s : symbols) {
+      if (SSymSwimLane* pool = SSymSwimLane::FromInterface(s.Get())) m_bands.push_back(Band{s, pool->m_nHeadSize});
+      else if (SSymSwimGroup* group = SSymSwimGroup::FromInterface(s.Get()))
+        m_bands.push_back(Band{s, group->m_nHeadSize});
+    }
+  }
+  HRESULT Execute() override {
+    if (m_undoNext == m_onUndo) {
+      for (const Band& b : m_bands) {
+        if (SSymSwimLane* pool = SSymSwimLane::FromInterface(b.symbol.Get())) pool->m_nHeadSize = b.size;
+        else if (SSymSwimGroup* group = SSymSwimGroup::FromInterface(b.symbol.Get())) group->m_nHeadSize = b.size;
+      }
+    }
+    m_undoNext = !m_undoNext;
+    return S_OK;
+  }
+  bool IsEmpty() override { return m_bands.empty(); }
+  void CollectObjects(SRepObjectBag& objects) override {
+    for (const Band& b : m_bands) SSymActionCollect(objects, b.symbol.Get());
+  }
+
+ private:
+  struct Band {
+    SComWrap<ISSymbol> symbol;
+    int size;
+  };
+  std::vector<Band> m_bands;
+  bool m_onUndo;           // acts when an undo runs it (else when a redo does)
+  bool m_undoNext = true;  // the next run is an undo
+};
+}  // namespace
+
 int SSymSwimArrangeStep::s_open = 0;
 
 SSymSwimArrangeStep::SSymSwimArrangeStep(SSymSwimLane* pool, ISRepContext* ctx, ISSymbol* joining)
@@ -68,13 +110,27 @@ SSymSwimArrangeStep::SSymSwimArrangeStep(SSymSwimLane* pool, ISRepContext* ctx, 
   if (!m_ctx) return;
   std::vector<SComWrap<ISSymbol>> kept = PoolAndMembers(pool);
   if (joining) kept.emplace_back(joining);
+  // The links on them, which follow the lanes the arrangement moves: run
+  // last on an undo, it gives them back as they were.
+  std::vector<SSymKeptLinks::State> links;
+  std::vector<ISSymbol*> seen;
+  for (const SComWrap<ISSymbol>& s : kept)
+    for (SSymKeptLinks::State& l : SSymKeptLinks::Of(s.Get()))
+      if (std::find(seen.begin(), seen.end(), l.link.Get()) == seen.end()) {
+        seen.push_back(l.link.Get());
+        links.push_back(std::move(l));
+      }
+  if (!links.empty()) m_ctx->AddAction(std::make_unique<SSymActionLinks>(std::move(links)));
+  m_ctx->AddAction(std::make_unique<HeadingsAction>(kept, true));
   m_ctx->AddAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(kept), true));
 }
 
 SSymSwimArrangeStep::~SSymSwimArrangeStep() {
   --s_open;
-  if (m_ctx && !m_pool->IsDeleted())
-    m_ctx->AddAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(PoolAndMembers(m_pool)), false));
+  if (!m_ctx || m_pool->IsDeleted()) return;
+  const std::vector<SComWrap<ISSymbol>> kept = PoolAndMembers(m_pool);
+  m_ctx->AddAction(std::make_unique<SSymActionRects>(SSymActionRects::Of(kept), false));
+  m_ctx->AddAction(std::make_unique<HeadingsAction>(kept, false));
 }
 
 namespace {
@@ -221,7 +277,8 @@ int SSymSwimLane::GetHeadSize(SSymCanvas& canvas) {
     if (SSymSwimGroup* group = SSymSwimGroup::FromInterface(m.Get())) s = std::max(s, group->GetHeadSize(canvas));
   const int c = m_nHeadSize;
   if (s != c) {
-    if (c != 0) {
+    // The rectangle read holds the band it was written with.
+    if (c != 0 && !SRepReadScope::Reading()) {
       SSymRect r = GetClipRect(0, 0);
       if (m_bVertical) r.y1 += s - c;
       else r.x1 -= s - c;
@@ -233,12 +290,34 @@ int SSymSwimLane::GetHeadSize(SSymCanvas& canvas) {
   return s;
 }
 
-int SSymSwimLane::GetHeadHeight() {
-  if (m_nHeadSize == 0) {
-    SSymDeftCanvas canvas;
-    m_nHeadSize = GetHeadSize(canvas);
+namespace {
+// The heading bands of a pool and of its groups, in the pool's order.
+std::vector<int> BandsOf(SSymSwimLane* pool) {
+  std::vector<int> out{pool->m_nHeadSize};
+  for (const SComWrap<ISSymbol>& s : PoolAndMembers(pool))
+    if (SSymSwimGroup* group = SSymSwimGroup::FromInterface(s.Get())) out.push_back(group->m_nHeadSize);
+  return out;
+}
+}  // namespace
+
+bool SSymSwimLane::MeasureHeadings() {
+  const std::vector<int> bands = BandsOf(this);
+  const SSymRect rect = m_rect;
+  // A measuring canvas, whatever window (or printer) shows the pool: the
+  // bands are the model's, and the same from a read as from the changes.
+  SSymDeftCanvas screen;
+  GetHeadSize(screen);
+  return BandsOf(this) != bands || m_rect != rect;
+}
+
+void SSymSwimLane::MeasureHeadingsInStep() {
+  if (IsInUndoContext()) return;
+  if (SRepReadScope::Reading()) {
+    MeasureHeadings();
+    return;
   }
-  return m_nHeadSize;
+  const SSymSwimArrangeStep kept(this, OpenContext());
+  MeasureHeadings();
 }
 
 void SSymSwimLane::GetLanesValidSpan(LONG& lo, LONG& hi) {
@@ -281,11 +360,21 @@ void SSymSwimLane::ArrangeLanes(int redraw) {
   SetVertical(prefs->GetSwimlaneVert());
   const std::vector<SComWrap<ISSymbol>> members = Members();
   if (members.empty()) return;
-  // The rectangles it writes have no record: a step that records keeps
-  // them, before and after (nothing when an outer arrangement keeps them).
+  // The rectangles and bands it writes have no record: a step that records
+  // keeps them, before and after (nothing when an outer arrangement keeps
+  // them).
   const SSymSwimArrangeStep kept(this, OpenContext());
   if (redraw) Sym()->Redraw(nullptr);
+  MeasureHeadings();
+  PlaceMembers(members, redraw);
+  // A band measured on a group's length (wrapped titles) follows the
+  // length the arrangement gave; the lengths along the pool do not depend
+  // on the bands, so a second arrangement is the last.
+  if (MeasureHeadings()) PlaceMembers(members, redraw);
+  if (redraw) Sym()->Redraw(nullptr);
+}
 
+void SSymSwimLane::PlaceMembers(const std::vector<SComWrap<ISSymbol>>& members, int redraw) {
   const SSymRect p = ClipOf(Sym());
   // The running position: where the next shown member begins.
   LONG pos = m_bVertical ? p.x1 : p.y2;
@@ -294,17 +383,12 @@ void SSymSwimLane::ArrangeLanes(int redraw) {
     if (SSymSwimGroup* group = SSymSwimGroup::FromInterface(m.Get())) group->ArrangeLanes(redraw);
     const SSymRect l = ClipOf(m.Get());
     SSymSize offset(0, 0);
-    // Differences and sums of huge rectangles stop at the ends of the range.
-    const auto fit = [](long long v) {
-      return static_cast<LONG>(
-          std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
-    };
     if (m_bVertical) {
-      offset.cx = fit(static_cast<long long>(pos) - l.x1);
-      pos = fit(static_cast<long long>(l.x2) + offset.cx);
+      offset.cx = Saturated(static_cast<long long>(pos) - l.x1);
+      pos = Saturated(static_cast<long long>(l.x2) + offset.cx);
     } else {
-      offset.cy = fit(static_cast<long long>(pos) - l.y2);
-      pos = fit(static_cast<long long>(l.y1) + offset.cy);
+      offset.cy = Saturated(static_cast<long long>(pos) - l.y2);
+      pos = Saturated(static_cast<long long>(l.y1) + offset.cy);
     }
     if (offset.cx != 0 || offset.cy != 0) m->MoveBy(offset, redraw);
     SSymRect stretched = ClipOf(m.Get());
@@ -316,7 +400,7 @@ void SSymSwimLane::ArrangeLanes(int redraw) {
       stretched.x1 = p.x1;
       stretched.x2 = p.x2;
     }
-    // Written straight into the member: the arrangement is not a user step.
+    // Written straight into the member: the step keeps it.
     if (stretched != before)
       if (SSymBase* base = SSymBase::FromInterface(m.Get())) base->PutRect(stretched);
   }
@@ -326,7 +410,6 @@ void SSymSwimLane::ArrangeLanes(int redraw) {
                           std::llabs(static_cast<long long>(fitted.x2) - p.x2) +
                           std::llabs(static_cast<long long>(fitted.y2) - p.y2);
   if (moved > ArrangeTolerance) PutRect(fitted);
-  if (redraw) Sym()->Redraw(nullptr);
 }
 
 void SSymSwimLane::GetNewSwimlaneRect(SSymRect& rect) {
@@ -570,17 +653,6 @@ void SSymSwimLane::ReadOrientation() {
   SetVertical(vertical);
 }
 
-void SSymSwimLane::MeasureHeading() {
-  SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());
-  SSymCanvas* canvas = diagram.IsNull() ? nullptr : SSymGetViewCanvas(diagram->GetFirstView());
-  if (canvas) {
-    GetHeadSize(*canvas);
-  } else {
-    SSymDeftCanvas screen;
-    GetHeadSize(screen);
-  }
-}
-
 // ---- notifications -----------------------------------------------------------------------------
 void SSymSwimLane::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SRepFaces::OnCollectionInsert(id, other, pos);
@@ -595,26 +667,22 @@ void SSymSwimLane::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
       m_readPos.reset();
       ReadOrientation();
       EnsureLineSym(1);
-      // A pool that comes with its lane groups and has never measured its
-      // heading band (read from a file, pasted) measures it in its
-      // diagram, as each group's entry made it measure where the groups
-      // entered it there: the band's extent is no stored value, and the
-      // lanes' heading bands, the groups' and the pool's next change of
-      // heading go by it. (Measured first, it moves no edge.)
-      const std::vector<SComWrap<ISSymbol>> members = Members();
-      if (m_nHeadSize == 0 && std::any_of(members.begin(), members.end(), [](const SComWrap<ISSymbol>& m) {
-            return m->GetSymbolType() == GroupTypeCode;
-          }))
-        MeasureHeading();
+      // The heading bands are no stored value: a pool placed in a diagram
+      // (read from a file, pasted, made) measures them there, in the
+      // placing step, or as part of the read (where the rectangle read
+      // holds them already, so no edge moves). The lanes' heading bands,
+      // the groups' and the pool's next change of heading go by them.
+      MeasureHeadingsInStep();
       return;
     }
-    if (id == SymAttr::Symbols && arrange) {
-      SComWrap<ISSymbol> member(other);
-      if (!member.IsNull() && member->GetSymbolType() == GroupTypeCode) MeasureHeading();
-      Sym()->Redraw(nullptr);
-    }
+    if (id == SymAttr::Symbols && arrange) Sym()->Redraw(nullptr);
   }
-  if (id != SymAttr::Symbols || !arrange) return;
+  if (id != SymAttr::Symbols) return;
+  // A member's entry changes the bands (a group brings its own); measured
+  // in the step even where the lanes are not arranged, and while a stream
+  // is read.
+  if (!InLockoutContext() && (arrange || SRepReadScope::Reading())) MeasureHeadingsInStep();
+  if (!arrange) return;
   SComWrap<ISSymDiagram> diagram = DiagramOf(Sym());
   RepObjWrap diagramObj(diagram);
   SRepVariant name;
@@ -646,8 +714,7 @@ void SSymSwimLane::OnCollectionRemove(LONG id, ISRepObject* other) {
     SComWrap<ISSymbol> removed(other);
     if (!IsDeleting() && !IsDeleted() && !removed.IsNull() && removed->GetSymbolType() == GroupTypeCode) {
       Sym()->Redraw(nullptr);
-      SSymDeftCanvas screen;
-      GetHeadSize(screen);
+      MeasureHeadingsInStep();
     }
   }
   SRepFaces::OnCollectionRemove(id, other);
@@ -709,12 +776,8 @@ HRESULT SSymSwimLane::Draw(SSymCanvas& canvas) {
     ~Clear() { state &= ~static_cast<DWORD>(StateNoRedraw); }
   } clear{m_state};
   if (!(m_state & StateInitialized)) InitialSym(Sym());
-  m_nHeadSize = GetHeadSize(canvas);
-  EnsureLineSym(0);
-  {
-    SCurrentContextChange none(Obj(), nullptr);
-    ArrangeLanes(0);
-  }
+  // The heading bands, the arrangement of the lanes and the separator were
+  // made by the changes that alter them: drawing only draws.
   canvas.SetPen(m_pen);
   {
     // The pool draws its lanes' contents itself, over every lane and with

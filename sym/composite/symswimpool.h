@@ -8,9 +8,13 @@
 // at the top; a horizontal pool stacks them as rows from the bottom upward,
 // each spanning the pool's full width, with the heading band at the left.
 // The collection order is the order of the lanes across the pool and the
-// drawing order. Geometry the pool writes into its members while arranging
-// them is not recorded for undo; sizes and turns that the user asks for go
-// through the rectangle attribute and are.
+// drawing order. The pool's and its lane groups' heading bands are measured,
+// and the lanes arranged, by the change that alters what they depend on (a
+// group's title or font, members coming and going, a lane sized, the
+// orientation, a read), in its step: the step keeps what the arrangement
+// writes, the rectangles and the heading bands, so that an undo or a redo
+// gives them back without arranging again. Drawing the pool, and asking it
+// anything, changes nothing.
 //
 // Lanes answer ISSwimlane; IsInnerLane divides them into inner lanes
 // (non-zero) and end lanes (0, every plain SSymSwim). Only inner lanes and
@@ -63,8 +67,8 @@ ISSymbol* SSymSwimFindPool(ISSymbol* symbol);
 class SSymSwimLane;
 // Around a change of a pool's lanes: when `ctx` records, the step keeps the
 // rectangles of the pool and of all it holds (the lanes of its groups too)
-// before and after, so that an undo ends with the ones before and a redo
-// with the ones after. Only the outermost of nested ones records: it covers
+// and the heading bands of the pool and of its groups before and after, so
+// that an undo ends with the ones before and a redo with the ones after. Only the outermost of nested ones records: it covers
 // what the inner ones saw. A symbol about to join the pool (`joining`, may
 // be null) is kept with them: its rectangle before it joined is among the
 // ones an undo gives back.
@@ -133,11 +137,15 @@ class SSymSwimLane
   void ChangeOrientation() override;
   void GetNewSwimlaneRect(SSymRect& rect) override;
   ISSymbol* GetLineSym() override { return m_pLineSym.Get(); }
+  // Measures the heading bands (MeasureHeadings) and arranges the lanes
+  // under them; when the arrangement changes a band (a group's title wraps
+  // to the group's new length) it arranges once more. A step that records
+  // keeps what it writes (SSymSwimArrangeStep).
   void ArrangeLanes(int redraw) override;
   // Arranges the lanes as the pool's own changes do: a step that records
-  // keeps the rectangles of the pool and of all it holds before and after
-  // the arrangement (SSymSwimArrangeStep); an undo or a redo arranges
-  // nothing, the step it replays having kept them.
+  // keeps the rectangles of the pool and of all it holds, and the heading
+  // bands, before and after the arrangement (SSymSwimArrangeStep); an undo
+  // or a redo arranges nothing, the step it replays having kept them.
   void ArrangeLanesInStep(int redraw);
   void GetAllChildrenSym(SUnsortedComBag<ISSymbol>& bag, int all) override;
 
@@ -180,11 +188,20 @@ class SSymSwimLane
   // All lanes of the pool, through its groups, in order (all = 0: hidden
   // members and the lanes of hidden groups left out). Each lane once.
   void GetAllLane(SUnsortedComBag<ISSymbol>& bag, int all);
-  // Measures the heading band on a canvas; when it changed (and was known)
-  // the pool's heading edge moves by the change. Cached and answered.
+  // Measures the heading band on a canvas (the groups' bands with it) and
+  // keeps it; when it changed (and was known) the pool's heading edge moves
+  // by the change, except while a stream is read (the rectangle read holds
+  // the band already). The band measured is answered. The changes that
+  // alter the band measure it (MeasureHeadings), on a measuring canvas.
   int GetHeadSize(SSymCanvas& canvas);
-  // The cached heading size, measured once on a screen canvas when unknown.
-  int GetHeadHeight();
+  // The heading band as last measured; 0 for a pool never placed in a
+  // diagram. Only reads.
+  int GetHeadHeight() const { return m_nHeadSize; }
+  // Measures the heading bands of the pool and of its groups on a
+  // measuring canvas (GetHeadSize), writing no record: a caller in a step
+  // keeps them (SSymSwimArrangeStep). Whether a band or the pool's
+  // rectangle changed.
+  bool MeasureHeadings();
   // The span of the pool's body (its heading band left out) that its lanes
   // need along them, widening lo and hi: each lane's smallest rectangle
   // (GetValidBord), which holds the lane's own heading band, is carried from
@@ -297,9 +314,14 @@ class SSymSwimLane
   void EnsureLineSym(int placeOnCreate);
   // Reads the orientation from the diagram the pool was placed in.
   void ReadOrientation();
-  // Measures the heading band (GetHeadSize) on the canvas of the diagram's
-  // first window, or on a screen canvas without one.
-  void MeasureHeading();
+  // The heading bands measured in the current step, which keeps them, as
+  // a member's entry or the pool's placing asks; while a stream is read,
+  // measured as part of the read; in an undo or a redo, nothing (the step
+  // kept them).
+  void MeasureHeadingsInStep();
+  // Places the shown members edge to edge from the start edge, stretches
+  // them across the pool and fits the pool to them (ArrangeLanes' work).
+  void PlaceMembers(const std::vector<SComWrap<ISSymbol>>& members, int redraw);
   // Draws the links of the lanes' children and those attached to lanes.
   void DrawLaneLinks(SSymCanvas& canvas);
   // For its life, the visible composite lanes of a pool leave their

@@ -77,6 +77,9 @@ void SSymSwimLane::GetAllGrp(SUnsortedComBag<ISSymbol>& bag) {
 }
 
 void SSymSwimLane::DeleteAllGroup(GroupFormats* formats) {
+  // The step keeps the rectangles and the heading bands before the groups
+  // went and after the lanes are arranged.
+  const SSymSwimArrangeStep kept(this, OpenContext());
   {
     SSymSwimGroupUpdate update;
     if (m_nGroupType == 1 && formats) {
@@ -116,9 +119,8 @@ void SSymSwimLane::DeleteAllGroup(GroupFormats* formats) {
         RepObjWrap(m).Get()->Delete();
       }
     }
-    SSymDeftCanvas screen;
-    GetHeadSize(screen);
   }
+  // (Measures the heading band without the groups first.)
   ArrangeLanes(0);
 }
 
@@ -145,10 +147,13 @@ HRESULT SSymSwimLane::CreateUserGroup(const SSymCollection& selection) {
 
   SRepSession* session = GetSessionImpl();
   if (!session) return E_FAIL;
+  // The step keeps the rectangles and the heading bands before the group
+  // and after the lanes are arranged under it.
+  const SSymSwimArrangeStep kept(this, OpenContext());
   // The heading as it is before the group, so that the group's band moves
   // the heading edge: a pool never measured would take the new size as
   // the one its rectangle already has.
-  GetHeadHeight();
+  if (m_nHeadSize == 0) MeasureHeadings();
   SComOut<ISRepObject> made;
   if (session->CreateObject(CLSID_SSymSwimGroup, IID_ISRepObject, made.Void()) != S_OK || !made)
     return E_FAIL;
@@ -182,12 +187,11 @@ HRESULT SSymSwimLane::CreateUserGroup(const SSymCollection& selection) {
     pool->Insert(made.Get(), f);
     pool->Remove(f + 1);
     into->Insert(RepObjWrap(first).Get(), 0);
-    SSymDeftCanvas screen;
-    GetHeadSize(screen);
   }
   {
     SCurrentContextChange noContext(Obj(), nullptr);
     group->SetText(SSymLoadString(kIdsNewGroup), 0);
+    // (Measures the heading band with the group's first.)
     ArrangeLanes(1);
   }
   return S_OK;
@@ -234,7 +238,10 @@ void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
   SComOut<ISRepClassCol> pool = SymbolsOf(Obj());
   if (diagram.IsNull() || !session || !pool) return;
   const LONG h = SSymSwimHeadingHeight(diagram.Get());
-  GetHeadHeight();  // known before the groups come, as for a user group
+  // The step keeps the rectangles and the heading bands before the groups
+  // and after the lanes are arranged under them.
+  const SSymSwimArrangeStep kept(this, OpenContext());
+  if (m_nHeadSize == 0) MeasureHeadings();  // known before the groups come, as for a user group
   {
     SSymSwimGroupUpdate update;
     // First pass: the lanes with model objects, their parent collection and
@@ -350,8 +357,7 @@ void SSymSwimLane::CreatePrntGroup(GroupFormats* formats) {
       }
       if (!attached) ++p;
     }
-    SSymDeftCanvas screen;
-    GetHeadSize(screen);
   }
+  // (Measures the heading band with the groups first.)
   ArrangeLanes(1);
 }

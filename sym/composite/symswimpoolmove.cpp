@@ -145,10 +145,7 @@ HRESULT SSymSwimLane::Transform(const SSymMatrix& matrix, int redraw) {
 
   // Every other pool takes the common span along its lanes.
   for (SSymSwimLane* o : others) {
-    if (o->m_nHeadSize == 0) {
-      SSymDeftCanvas screen;
-      o->GetHeadSize(screen);
-    }
+    if (o->m_nHeadSize == 0) o->MeasureHeadings();
     SSymRect orect = o->Sym()->GetClipRect(0, 0);
     if (vertical) {
       orect.y1 = hi + o->m_nHeadSize;
@@ -274,8 +271,7 @@ void SSymSwimReparentMovedSymbolsToLane(const std::vector<ISSymbol*>& moved, con
     FileMoved(moved, pool, insert);
   }
   if (pool->IsDeleted()) return;
-  SSymDeftCanvas screen;
-  pool->GetHeadSize(screen);
+  // (Measures the heading band for the groups that came or went first.)
   pool->ArrangeLanes(0);
 }
 

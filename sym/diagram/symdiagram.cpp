@@ -718,10 +718,14 @@ SComTable<ISSymbol> SSymDiagramImpl::GetSwimLaneList() {
 }
 
 namespace {
-// The height of a pool's heading band (0 for a pool symbol without one).
+// The height of a pool's heading band (0 for a pool symbol without one). A
+// pool measures its band when placed, which may come after the diagram
+// hears of it: one not measured yet measures it here.
 LONG HeadingOf(ISSymbol* pool) {
   SSymSwimLane* p = SSymSwimLane::FromInterface(pool);
-  return p ? p->GetHeadHeight() : 0;
+  if (!p) return 0;
+  if (p->GetHeadHeight() == 0) p->MeasureHeadings();
+  return p->GetHeadHeight();
 }
 }  // namespace
 

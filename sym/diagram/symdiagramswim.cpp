@@ -82,14 +82,11 @@ bool SSymDiagramImpl::AdjustSwimHeight(bool force) {
   }
 
   // Each pool measures its heading band again (moving its heading edge when
-  // the band changed) and lays its lanes out under it.
+  // the band changed) and lays its lanes out under it (ArrangeLanes does
+  // both).
   for (const SComWrap<ISSymbol>& p : pools) {
     if (!GetFirstView()) break;
     p->Redraw(nullptr);
-    if (SSymSwimLane* pool = SSymSwimLane::FromInterface(p.Get())) {
-      SSymView::LockCanvas locked(GetFirstView());
-      pool->GetHeadSize(GetFirstView()->GetCanvas());
-    }
     if (SComWrap<ISSymSwimPool> face(p.Get()); !face.IsNull()) face->ArrangeLanes(1);
     p->Redraw(nullptr);
   }

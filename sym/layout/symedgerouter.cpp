@@ -193,6 +193,8 @@ HRESULT SSymEdgeRouter::OnNotify(int code, void* ptr, unsigned long num) {
   auto* session = static_cast<ISRepSession*>(ptr);
   if (code == SRepNotifyContextEnded) return OnNotify(session, reinterpret_cast<ISRepContext*>(num));
   if (code == SRepNotifyForgetObject) return OnNotify(session, reinterpret_cast<ISRepObject*>(num));
+  if (code == SRepNotifyStoring && num)
+    return OnStoring(session, *reinterpret_cast<const std::vector<ISRepObject*>*>(num));
   return S_OK;
 }
 
@@ -212,6 +214,67 @@ HRESULT SSymEdgeRouter::OnNotify(ISRepSession* session, ISRepContext* context) {
     SCurrentContextChange current(session, context);
     CallEdgeRoutingMethod();
   }
+  return S_OK;
+}
+
+namespace {
+// Puts the symbols taken out of the symbols to route back at the end of a
+// scope, whatever happened meanwhile.
+class PutBackAtEnd {
+ public:
+  PutBackAtEnd(SComBag<ISSymbol>& bag, std::vector<SComWrap<ISSymbol>>& taken) : m_bag(bag), m_taken(taken) {}
+  ~PutBackAtEnd() {
+    for (const SComWrap<ISSymbol>& s : m_taken) m_bag.Add(s.Get());
+  }
+  PutBackAtEnd(const PutBackAtEnd&) = delete;
+  PutBackAtEnd& operator=(const PutBackAtEnd&) = delete;
+
+ private:
+  SComBag<ISSymbol>& m_bag;
+  std::vector<SComWrap<ISSymbol>>& m_taken;
+};
+}  // namespace
+
+HRESULT SSymEdgeRouter::OnStoring(ISRepSession* session, const std::vector<ISRepObject*>& objects) {
+  if (!session || SRepIsSessionReadOnly(session) || m_symbols.GetCount() == 0) return S_OK;
+  // The objects stored, and the diagrams of the symbols among them, each
+  // as the object behind its interfaces (only asked whether they hold an
+  // object: no order comes of these sets).
+  std::set<const SRepObject*> stored, holding;
+  for (ISRepObject* o : objects) {
+    const SRepObject* self = SRepObject::FromInterface(o);
+    if (!self) continue;
+    stored.insert(self);
+    if (const SComWrap<ISSymbol> symbol(o); !symbol.IsNull())
+      if (const SComWrap<ISSymDiagram> diagram = DiagramOf(symbol.Get()); !diagram.IsNull())
+        holding.insert(SRepObject::FromInterface(diagram.Get()));
+  }
+  // Whether a diagram is stored, lies under an object stored, or holds a
+  // symbol stored.
+  const auto concerned = [&](ISSymDiagram* diagram) {
+    RepObjWrap at(diagram);
+    if (holding.count(SRepObject::FromInterface(diagram))) return true;
+    for (int depth = 0; !at.IsNull() && depth <= kMaxFolderDepth; ++depth) {
+      if (stored.count(SRepObject::FromInterface(at.Get()))) return true;
+      SComOut<ISRepObject> parent;
+      if (FAILED(at->GetParent(&parent)) || !parent) break;
+      at = RepObjWrap(parent.Get());
+    }
+    return false;
+  };
+  std::vector<SComWrap<ISSymbol>> others;
+  bool routed = false;
+  for (ISSymbol* symbol : m_symbols) {
+    const SComWrap<ISSymDiagram> diagram = DiagramOf(symbol);
+    if (!diagram.IsNull() && concerned(diagram.Get())) routed = routed || RoutesLinks(diagram.Get());
+    else others.emplace_back(symbol);
+  }
+  if (!routed) return S_OK;
+  // The step's end routes what is left, as the next step's end would have;
+  // the others wait on.
+  for (const SComWrap<ISSymbol>& s : others) m_symbols.Remove(s.Get());
+  const PutBackAtEnd putBack(m_symbols, others);
+  { const SRepCreateContext step(session); }
   return S_OK;
 }
 

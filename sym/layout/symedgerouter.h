@@ -5,8 +5,9 @@
 // ISSymEdgeRouter, installed when the library loads, and listens to the
 // repository: at the end of each change context it asks the engine to route
 // the links of the symbols that changed (those of diagrams that want
-// routing), and when a session or object goes away it lets go of everything
-// it holds.
+// routing), before a session's diagrams are stored it routes those of their
+// symbols still waiting for the session's next step, and when a session or
+// object goes away it lets go of everything it holds.
 //
 // Each symbol to route counts for the diagram it lies in, never for the
 // others: a symbol of a diagram that neither routes nor shows crossings (a
@@ -90,6 +91,16 @@ class SSymEdgeRouter : public ISSymEdgeRouter, public ISWeightedSymPointTableMap
   // lockout and applying contexts, nor in a read-only session (the symbols
   // wait).
   HRESULT OnNotify(ISRepSession* session, ISRepContext* context);
+  // Objects of a session are about to be stored while nothing is open on
+  // it (SRepNotifyStoring; `objects` as the save was given them): when any
+  // symbol to route lies in their diagrams (a diagram stored, one under an
+  // object stored, the diagram of a symbol stored) and such a diagram routes
+  // its links, those symbols are routed now, in a step of the session of
+  // their own that ends as any step (its end routes them as the session's
+  // next step would have); every other symbol waits on for that step.
+  // Nothing is done, and no step made, otherwise (nothing waiting there, a
+  // diagram that does not route its links, a read-only session).
+  HRESULT OnStoring(ISRepSession* session, const std::vector<ISRepObject*>& objects);
   // An object goes away (null: a whole session): the engine forgets the
   // diagrams under it (for a whole session, the diagrams among the
   // session's objects), and the router lets go of every symbol, crossing and

@@ -848,23 +848,19 @@ inline void ExpectReadBackAsWritten(ReadBackScene& scene, const std::vector<Read
     if (!(ways & way)) continue;
     SCOPED_TRACE(way == kReadWhole ? "read whole" : "read and placed");
     // (Written as a host saves it: as it stands on the screen, drawn and
-    // nothing selected, and with nothing of it waiting for its session's
-    // next step. A host's symbols placed or dated outside any step wait for
-    // that step to route their links; a file holds the diagram, not what its
-    // session has still to do, and the diagram read waits for nothing.)
-    { SRepCreateContext settle(scene.Session()); }
+    // nothing selected. The stream manager first routes what of it waits
+    // for its session's next step, in a step of its own: the diagram is
+    // compared as it stands after the writing.)
     scene.View()->GetSelection()->Clear(1);
     ::UpdateWindow(scene.View()->GetSafeHwnd());
-    const std::string written = scene.Dump();
     ReadBackCopy back(scene, way);
+    const std::string written = scene.Dump();
     EXPECT_TRUE(back.asWritten);
     EXPECT_TRUE(back.placed);
     EXPECT_TRUE(back.file.silent) << "a fault was reported while reading";
     ASSERT_NE(back.diagram, nullptr);
     if (std::getenv("KV_READBACK_SHOW")) std::cout << WrittenText(back.file.objects) << written;
-    // (A pool's and a lane group's heading bands are measured when drawn:
-    // they are compared once the diagram read is shown.)
-    EXPECT_EQ(DifferenceLeavingOut(written, back.Dump(), "heading"), "") << "read";
+    EXPECT_EQ(DumpDifference(written, back.Dump()), "") << "read";
     back.Open(scene);
     EXPECT_EQ(DumpDifference(scene.Dump(), back.Dump()), "") << "shown";
 

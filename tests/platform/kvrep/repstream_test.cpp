@@ -1,8 +1,10 @@
 // The repository's data format: objects, children and links written and
 // read back, and the order of referrers an object keeps.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kvcore/snotify.h"
 #include "kvrep/srepstream.h"
 #include "support/repfixture.h"
 #include "support/test_class.h"
@@ -241,6 +243,136 @@ TEST_F(RepTest, ReferencesAreMadeInTheOrderAnObjectKeepsOfItsReferrers) {
 
   target->Release();
   for (TRefNode* n : r) n->Release();
+}
+
+// A listener that keeps work for its session's next step: a colour for a
+// node, given at that step's end. Told that objects are about to be
+// stored, it gives what concerns them (the node is among them) in a step
+// of its own. Every notice is logged as the session and the names of the
+// objects.
+struct TKeptForNextStep final : ISNotificationSink {
+  TNode* node = nullptr;  // the node whose colour waits
+  LONG color = 0;
+  std::vector<std::pair<ISRepSession*, std::string>> heard;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT OnNotify(int code, void* ptr, unsigned long num) override {
+    if (code != SRepNotifyStoring) return S_OK;
+    auto* session = static_cast<ISRepSession*>(ptr);
+    std::string names;
+    bool mine = false;
+    for (ISRepObject* o : *reinterpret_cast<const std::vector<ISRepObject*>*>(num)) {
+      names += static_cast<TNode*>(SRepObject::FromInterface(o))->m_name.ToUtf8() + " ";
+      mine = mine || SRepObject::FromInterface(o) == node;
+    }
+    heard.emplace_back(session, names);
+    if (mine && node->m_color != color) {
+      SRepCreateContext step(session);
+      node->SetAttribute(kColor, SRepVariant::Long(color));
+    }
+    return S_OK;
+  }
+};
+
+// Objects stored while nothing is open on their session, and the session
+// may change, are first given what their session's listeners keep for its
+// next step, in a step of its own, and written as that leaves them; a step
+// or a lockout open leaves it to its own end, a read-only session is not
+// changed, and a copy changes nothing. Each session of the objects is told
+// once, with its own objects, in the order of its first one.
+TEST_F(RepTest, ObjectsStoredAreFirstGivenWhatWaitsForTheirSessionsNextStep) {
+  using Purpose = SRepStreamManager::Purpose;
+  a->m_name = SString("a");
+  b->m_name = SString("b");
+  root->m_name = SString("root");
+  struct Case {
+    const char* name;
+    std::function<HRESULT(SOutputGlobal&)> store;
+    const char* heard;  // the names of the objects the session was told of
+    int steps;          // the undo steps the store made
+  };
+  SRepSession* const s = session;
+  TNode* const top = root;
+  const auto store = [top](SOutputGlobal& out, Purpose purpose = Purpose::kStore) {
+    return SRepStreamManager().Save(out, {top}, purpose);
+  };
+  const Case cases[] = {
+      {"nothing open", [&](SOutputGlobal& out) { return store(out); }, "root ", 1},
+      {"a step open",
+       [&](SOutputGlobal& out) {
+         SRepCreateContext step(static_cast<ISRepSession*>(s));
+         return store(out);
+       },
+       "", 0},
+      {"a lockout open",
+       [&](SOutputGlobal& out) {
+         SRepLockoutContext lockout(static_cast<ISRepSession*>(s));
+         return store(out);
+       },
+       "", 0},
+      {"read-only",
+       [&](SOutputGlobal& out) {
+         s->SetReadOnly(TRUE);
+         const HRESULT hr = store(out);
+         s->SetReadOnly(FALSE);
+         return hr;
+       },
+       "", 0},
+      {"a copy", [&](SOutputGlobal& out) { return store(out, Purpose::kCopy); }, "", 0},
+      {"nothing given", [&](SOutputGlobal& out) { return SRepStreamManager().Save(out, {}); }, "", 0},
+  };
+  TKeptForNextStep listener;
+  listener.node = root;
+  SNotificationManager::Advise(&listener);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->m_color = 1;
+    listener.color = 5;
+    listener.heard.clear();
+    const int before = session->GetUndoCount();
+    SOutputGlobal out;
+    EXPECT_EQ(S_OK, c.store(out));
+    const LONG stood = root->m_color;  // as the store left it
+    EXPECT_EQ(session->GetUndoCount() - before, c.steps);
+    EXPECT_EQ(stood, c.steps ? 5 : 1);
+    std::string heard;
+    for (const auto& [who, names] : listener.heard) {
+      EXPECT_EQ(who, static_cast<ISRepSession*>(session));
+      heard += names;
+    }
+    EXPECT_EQ(heard, c.heard);
+    if (c.name == std::string("nothing given")) continue;
+    SOutputGlobal copy;
+    ASSERT_EQ(S_OK, store(copy, Purpose::kCopy));
+    EXPECT_EQ(out.GetBytes(), copy.GetBytes()) << "written as the store left it";
+    if (c.steps) {
+      ASSERT_EQ(S_OK, session->Undo());
+      EXPECT_EQ(root->m_color, 1) << "the step undoes as any step";
+    }
+  }
+  // Nothing waits: nothing is done.
+  root->m_color = 5;
+  const int before = session->GetUndoCount();
+  SOutputGlobal out;
+  EXPECT_EQ(S_OK, store(out));
+  EXPECT_EQ(session->GetUndoCount(), before);
+
+  // Objects of two sessions, another's first: each session told once, of
+  // its own objects.
+  auto* other = new SRepSession();
+  other->AddRef();
+  TNode* far = NewNode(other);
+  far->m_name = SString("far");
+  listener.heard.clear();
+  SOutputGlobal both;
+  EXPECT_EQ(S_OK, SRepStreamManager().Save(both, {far, a, b}));
+  ASSERT_EQ(listener.heard.size(), 2u);
+  EXPECT_EQ(listener.heard[0], std::make_pair(static_cast<ISRepSession*>(other), std::string("far ")));
+  EXPECT_EQ(listener.heard[1], std::make_pair(static_cast<ISRepSession*>(session), std::string("a b ")));
+  SNotificationManager::UnadviseAll(&listener);
+  far->Release();
+  other->Release();
 }
 
 }  // namespace

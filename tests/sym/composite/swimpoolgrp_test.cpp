@@ -523,15 +523,14 @@ TEST_F(SwimPoolGroups, HeadingFirstOnlyCachesThenMovesTheStartEdge) {
   EXPECT_EQ(loose->GetGrpLevel(), 0);
 }
 
-// A pool whose heading was never measured (not yet drawn, as in a picture
-// built in one go) measures it before its groups come: the group's band
-// moves the heading edge instead of being taken for what the rectangle
-// already holds.
-TEST_F(SwimPoolGroups, GroupsOfAPoolNeverMeasuredStillMoveItsHeadingEdge) {
+// A pool never drawn (as in a picture built in one go) measured its heading
+// when it was placed, before its groups come: the group's band moves the
+// heading edge instead of being taken for what the rectangle already holds.
+TEST_F(SwimPoolGroups, GroupsOfAPoolNeverDrawnStillMoveItsHeadingEdge) {
   std::vector<TGroupLane*> l;
   SSymSwimLane* pool = NewPool(SSymRect(0, 40000, 24000, 0), 1);
   for (int i = 0; i < 3; ++i) l.push_back(NewLane(pool->Obj(), SSymRect(8000 * i, 40000, 8000 * (i + 1), 0)));
-  ASSERT_EQ(pool->m_nHeadSize, 0);
+  ASSERT_EQ(pool->m_nHeadSize, 2000);
   SSymCollection two;
   two.Add(l[0]->Sym());
   two.Add(l[1]->Sym());
@@ -545,7 +544,7 @@ TEST_F(SwimPoolGroups, GroupsOfAPoolNeverMeasuredStillMoveItsHeadingEdge) {
   std::vector<TModelLane*> m;
   FreshDiagram();  // a second pool of a diagram would be lined up with the first, and measured for it
   SSymSwimLane* parents = ParentPool({Model(x), Model(x), Model(r)}, m);
-  ASSERT_EQ(parents->m_nHeadSize, 0);
+  ASSERT_EQ(parents->m_nHeadSize, 2000);
   const LONG top = Rect(parents->Sym()).y1;
   parents->CreatePrntGroup(nullptr);
   EXPECT_EQ(parents->GetGrpLevel(), 1);

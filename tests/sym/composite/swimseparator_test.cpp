@@ -16,6 +16,7 @@
 #include "support/recording_canvas.h"
 #include "sym/composite/symswim.h"
 #include "sym/composite/symswimcoln.h"
+#include "sym/composite/symswimgroup.h"
 #include "sym/composite/symswimpool.h"
 #include "sym/edit/symselection.h"
 #include "sym/edit/symviewedit.h"
@@ -442,6 +443,303 @@ TEST_F(SwimSeparators, EveryPathPlacesThemAndAskingChangesNothing) {
       EXPECT_EQ(WholeDump(d, again), dump);
       EXPECT_EQ(session->GetUndoCount(), steps);
       ExpectPlaced(d, path.turns ? 1 - vertical : vertical);
+    }
+  }
+}
+
+
+// ---- heading bands and the arrangement of the lanes --------------------------------------------
+class SwimArrangement : public ReadBackFixture {};
+
+// The lane group a scene's first two lanes are gathered in.
+SSymSwimGroup* GroupOf(const Scene& s) {
+  SComOut<ISSymOwner> owner;
+  if (s.lanes[0]->Sym()->GetOwner(&owner) != S_OK || !owner) return nullptr;
+  return SSymSwimGroup::FromInterface(owner.Get());
+}
+
+// A title of several lines: its heading band is thicker than the least one.
+constexpr const char16_t* kTallTitle = u"Order\nto\ncash\nand\nback\nagain\nthrough\nbilling";
+
+// A text attribute set in a step of its own.
+void SetTextInStep(SSymBase* s, LONG id, const char16_t* text) {
+  SRepCreateContext step(static_cast<ISRepSession*>(s->GetSessionImpl()));
+  EXPECT_EQ(s->SetAttribute(id, SRepVariant::Text(SString(text))), S_OK);
+}
+
+// `change` made (a step of its own), then undone, then redone unless
+// `stayUndone`: the undo gives the diagram back whole as it stood before,
+// the redo as the change left it.
+void UndoneAndRedone(W& w, const std::function<void()>& change, bool stayUndone = false) {
+  const std::string before = w.Dump();
+  const int steps = w.SessionImpl()->GetUndoCount();
+  change();
+  const std::string after = w.Dump();
+  EXPECT_NE(after, before) << "the change changed nothing";
+  ASSERT_EQ(w.SessionImpl()->GetUndoCount(), steps + 1) << "the change is one step";
+  ASSERT_EQ(w.SessionImpl()->Undo(), S_OK);
+  EXPECT_EQ(DumpDifference(before, w.Dump()), "") << "undone";
+  if (stayUndone) return;
+  ASSERT_EQ(w.SessionImpl()->Redo(), S_OK);
+  EXPECT_EQ(DumpDifference(after, w.Dump()), "") << "redone";
+}
+
+// Every pool of the diagram has its heading bands measured and its lanes
+// arranged again, outside any step, as a drawing of it did: the diagram
+// as it stands after (its whole dump).
+std::string MeasuredAndArrangedAgain(SRepObject* d) {
+  {
+    SCurrentContextChange none(static_cast<ISRepSession*>(d->GetSessionImpl()), nullptr);
+    for (SSymSwimLane* pool : PoolsOf(d)) {
+      SSymDeftCanvas screen;
+      pool->GetHeadSize(screen);
+      pool->ArrangeLanes(0);
+    }
+  }
+  TObjectNames names;
+  return WholeDump(d, names);
+}
+
+// The selected lanes given the thickness of the thickest by the align
+// command, as the window's command gives it.
+void AlignThickness(W& w, std::initializer_list<SSymSwim*> lanes, int vertical) {
+  SSymSelection* sel = w.View()->GetSelection();
+  sel->Clear(0);
+  for (SSymSwim* lane : lanes) sel->Add(lane->Sym(), 0);
+  EXPECT_EQ(sel->Align(vertical ? SSymSelection::AlignWidth : SSymSelection::AlignHeight), S_OK);
+  sel->Clear(0);
+}
+
+// Each path changes what a pool's heading bands and the arrangement of its
+// lanes depend on (a lane group's title or font, a group made or
+// dissolved, lanes added, deleted, sized by their handles or by the align
+// command, the orientation, the titles wrapped to the groups' length), or
+// reads the diagram back, in both orientations; its undo gives the
+// diagram back whole, its redo as the change left it. Right after it,
+// before anything is drawn, the bands are measured and the lanes arranged:
+// painting the window and asking everything leaves the diagram exactly as
+// it stood (its whole dump, no rectangle written, no step made), and
+// measuring and arranging it again changes nothing.
+TEST_F(SwimArrangement, EveryPathMakesHeadingsAndArrangementInItsStep) {
+  struct Held {
+    std::unique_ptr<kvtest::ReadBackCopy> back;  // a path that reads the diagram back
+  };
+  struct Path {
+    const char* name;
+    std::function<SRepObject*(W&, int, Held&)> take;  // the diagram to check
+  };
+  const Path paths[] = {
+      {"made without groups",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         w.UseSwimlanes(vertical);
+         Scene s;
+         s.pool = w.Pool(vertical ? SSymRect(0, 20000, 8000, 0) : SSymRect(0, 8000, 40000, 0));
+         AddLanes(w, s, vertical);
+         return w.Diagram();
+       }},
+      {"made and grouped",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Standard(w, vertical);
+         return w.Diagram();
+       }},
+      {"a group's title given by its attribute",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetTextInStep(GroupOf(s), SymAttr::Text, kTallTitle);
+         EXPECT_GT(GroupOf(s)->m_nHeadSize, SSymSwimGroup::MinHeadSize) << "the title is tall";
+         return w.Diagram();
+       }},
+      {"a group's title given by the group, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         UndoneAndRedone(w, [&] {
+           SRepCreateContext step(w.Session());
+           EXPECT_EQ(GroupOf(s)->SetText(SString(kTallTitle), 1), S_OK);
+         });
+         return w.Diagram();
+       }},
+      {"a group's title given by the group and undone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         UndoneAndRedone(
+             w,
+             [&] {
+               SRepCreateContext step(w.Session());
+               EXPECT_EQ(GroupOf(s)->SetText(SString(kTallTitle), 1), S_OK);
+             },
+             true);
+         return w.Diagram();
+       }},
+      {"a group's title given in a lockout applied",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SRepLockoutContext lock(w.Session());
+         EXPECT_EQ(GroupOf(s)->SetText(SString(kTallTitle), 1), S_OK);
+         EXPECT_EQ(lock.Apply(), S_OK);
+         return w.Diagram();
+       }},
+      {"a group's font made larger",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetTextInStep(GroupOf(s), SymAttr::Text, u"Order to cash\nand back");
+         SRepCreateContext step(w.Session());
+         EXPECT_EQ(GroupOf(s)->SetFont(SSymFont(SString(u"Arial"), 36), 1), S_OK);
+         return w.Diagram();
+       }},
+      {"a group's font given by the format sheet, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetTextInStep(GroupOf(s), SymAttr::Text, u"Order to cash\nand back");
+         UndoneAndRedone(w, [&] {
+           SSymFormatEx old;
+           GroupOf(s)->Sym()->GetFormat(old);
+           SSymFormatEx now(old);
+           for (int i = 0; i < now.m_fonts.GetCount(); ++i) now.m_fonts.GetAt(i).m_font = SSymFont(SString(u"Arial"), 36);
+           SSymSelection* sel = w.View()->GetSelection();
+           sel->Clear(0);
+           sel->Add(GroupOf(s)->Sym(), 0);
+           EXPECT_EQ(sel->UpdateLayoutFormat(&old, &now, nullptr), S_OK);
+           sel->Clear(0);
+         });
+         return w.Diagram();
+       }},
+      {"a tall-titled group dissolved, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetTextInStep(GroupOf(s), SymAttr::Text, kTallTitle);
+         UndoneAndRedone(w, [&] {
+           SRepCreateContext step(w.Session());
+           GroupOf(s)->Ungroup();
+         });
+         return w.Diagram();
+       }},
+      {"a lane added, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         UndoneAndRedone(w, [&] {
+           auto* lane = w.Create<SSymSwim>(CLSID_SSymSwim);
+           lane->PutRect(vertical ? SSymRect(30000, 20000, 36000, 0) : SSymRect(0, 36000, 40000, 30000));
+           SRepCreateContext step(w.Session());
+           EXPECT_EQ(static_cast<ISSymOwner*>(s.pool)->Add(lane->Sym()), S_OK);
+         });
+         return w.Diagram();
+       }},
+      {"a lane deleted, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         UndoneAndRedone(w, [&] {
+           SRepCreateContext step(w.Session());
+           EXPECT_EQ(s.lanes[2]->Delete(), S_OK);
+         });
+         return w.Diagram();
+       }},
+      {"a lane sized by its handles, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         UndoneAndRedone(w, [&] {
+           SSymRect r = SSymRect(s.lanes[1]->m_rect).Normalize();
+           if (vertical)
+             r.x2 += 3000;
+           else
+             r.y1 += 3000;
+           SizeByHandles(w, s.lanes[1]->Sym(), r);
+         });
+         return w.Diagram();
+       }},
+      {"lanes given one thickness by the align command, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetInStep(s.lanes[2], ThicknessAttr(vertical), Thickness(s.lanes[2], vertical) + 3000);
+         UndoneAndRedone(w, [&] { AlignThickness(w, {s.lanes[0], s.lanes[2]}, vertical); });
+         return w.Diagram();
+       }},
+      {"the diagram's orientation applied to a tall-titled pool, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetTextInStep(GroupOf(s), SymAttr::Text, kTallTitle);
+         UndoneAndRedone(w, [&] { ApplyOrientation(w, vertical ? 0 : 1); });
+         return w.Diagram();
+       }},
+      {"titles wrapped to their group, a grouped lane made thicker, undone and redone",
+       [](W& w, int vertical, Held&) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         dynamic_cast<TReadPrefDiagram*>(w.Diagram())->GetDispPrefPtr()->m_nSwimHeadMode = SSymSwimGroup::HeadingWrapped;
+         SetTextInStep(GroupOf(s), SymAttr::Text,
+                       u"Orders taken, checked, billed and shipped, and the money collected at the end");
+         {
+           SRepCreateContext step(w.Session());
+           EXPECT_EQ(GroupOf(s)->SetFont(SSymFont(SString(u"Arial"), 24), 1), S_OK);
+         }
+         const int band = GroupOf(s)->m_nHeadSize;
+         UndoneAndRedone(w, [&] {
+           SetInStep(s.lanes[0], ThicknessAttr(vertical), Thickness(s.lanes[0], vertical) + 12000);
+         });
+         EXPECT_LT(GroupOf(s)->m_nHeadSize, band) << "the wider group wraps its title on fewer lines";
+         return w.Diagram();
+       }},
+      {"read whole without groups",
+       [](W& w, int vertical, Held& held) -> SRepObject* {
+         w.UseSwimlanes(vertical);
+         Scene s;
+         s.pool = w.Pool(vertical ? SSymRect(0, 20000, 8000, 0) : SSymRect(0, 8000, 40000, 0));
+         AddLanes(w, s, vertical);
+         held.back = std::make_unique<kvtest::ReadBackCopy>(w, kvtest::kReadWhole);
+         return held.back->diagram;
+       }},
+      {"read and placed without groups",
+       [](W& w, int vertical, Held& held) -> SRepObject* {
+         w.UseSwimlanes(vertical);
+         Scene s;
+         s.pool = w.Pool(vertical ? SSymRect(0, 20000, 8000, 0) : SSymRect(0, 8000, 40000, 0));
+         AddLanes(w, s, vertical);
+         held.back = std::make_unique<kvtest::ReadBackCopy>(w, kvtest::kReadPlaced);
+         return held.back->diagram;
+       }},
+      {"read whole with a tall-titled group",
+       [](W& w, int vertical, Held& held) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetTextInStep(GroupOf(s), SymAttr::Text, kTallTitle);
+         held.back = std::make_unique<kvtest::ReadBackCopy>(w, kvtest::kReadWhole);
+         return held.back->diagram;
+       }},
+      {"read and placed with a tall-titled group",
+       [](W& w, int vertical, Held& held) -> SRepObject* {
+         Scene s = Standard(w, vertical);
+         SetTextInStep(GroupOf(s), SymAttr::Text, kTallTitle);
+         held.back = std::make_unique<kvtest::ReadBackCopy>(w, kvtest::kReadPlaced);
+         return held.back->diagram;
+       }},
+  };
+  for (const Path& path : paths) {
+    for (int vertical : {0, 1}) {
+      SCOPED_TRACE(std::string(path.name) + (vertical ? ", lanes side by side" : ", stacked lanes"));
+      W& w = NewScene();
+      Held held;
+      SRepObject* d = path.take(w, vertical, held);
+      ASSERT_NE(d, nullptr);
+      // What the diagram read holds beside what was written: the written
+      // diagram is as it stood when it was written.
+      if (held.back) {
+        EXPECT_EQ(DumpDifference(w.Dump(), held.back->Dump()), "") << "read";
+      }
+      SSymView* window = w.View();
+      TObjectNames names;
+      const std::string made = WholeDump(d, names);
+      if (held.back) {
+        held.back->Open(w);
+        window = held.back->window;
+      }
+      SRepSession* session = held.back ? held.back->file.session : w.SessionImpl();
+      const int steps = session->GetUndoCount();
+      {
+        RectWrites writes;
+        AskEverything(d, window);
+        EXPECT_EQ(writes.count, 0) << "a rectangle was written\n" << writes.log;
+      }
+      TObjectNames again;
+      EXPECT_EQ(DumpDifference(made, WholeDump(d, again)), "") << "painted";
+      EXPECT_EQ(session->GetUndoCount(), steps);
+      EXPECT_EQ(DumpDifference(made, MeasuredAndArrangedAgain(d)), "") << "measured and arranged again";
     }
   }
 }

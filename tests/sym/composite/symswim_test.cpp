@@ -357,15 +357,18 @@ TEST_F(SwimLane, SeparatorPointsOutsideADrag) {
 // ---- drawing -------------------------------------------------------------------------------------
 // The lane fills and outlines its stretch of the pool, draws its heading
 // line and its text; its separator is drawn where it lies, on the edge of
-// the lane, and drawing it changes nothing.
+// the lane, and drawing either changes nothing: a lane stored off its
+// pool's start is drawn across the pool and left where it is (the pool's
+// arrangement places it, in the step that moves it).
 TEST_F(SwimLane, LaneAndSeparatorAreDrawn) {
   TPoolSym* p = NewPool(0, SSymRect(-500, 20000, 40000, 0));
   SSymSwim* l = NewLane(p, SSymRect(0, 20000, 40000, 10000));
   l->SetText(SString(u"Sales"), 0);
+  SSymSwimColn* line = Line(l);
+  const SSymListPt points = line->ListPoints();
   RecordingCanvas canvas;
   EXPECT_EQ(l->Draw(canvas), 0);
-  // Stored 500 off the pool's start: moved onto it (more than 70 away).
-  EXPECT_EQ(l->m_rect, SSymRect(-500, 20000, 39500, 10000));
+  EXPECT_EQ(l->m_rect, SSymRect(0, 20000, 40000, 10000));
   const std::vector<std::string> want = {
       "FillRect -500 20000 40000 10000",      "Line -500 20000 40000 20000", "Line 40000 20000 40000 10000",
       "Line 40000 10000 -500 10000",          "Line -500 10000 -500 20000",
@@ -373,19 +376,17 @@ TEST_F(SwimLane, LaneAndSeparatorAreDrawn) {
   };
   EXPECT_EQ(canvas.Only("FillRect").front(), want[0]);
   EXPECT_EQ(canvas.Only("Line"), std::vector<std::string>(want.begin() + 1, want.end()));
-  EXPECT_EQ(canvas.Only("DrawText"), std::vector<std::string>{"DrawText -500 20000 39500 10000 Sales"});
+  EXPECT_EQ(canvas.Only("DrawText"), std::vector<std::string>{"DrawText 0 20000 40000 10000 Sales"});
+  EXPECT_EQ(line->ListPoints()[0], points[0]);
+  EXPECT_EQ(line->ListPoints()[1], points[1]);
 
-  // The lane brought onto the pool's start took its separator along.
-  SSymSwimColn* line = Line(l);
-  EXPECT_EQ(line->ListPoints()[0], SSymPoint(-500, 20000));
-  EXPECT_EQ(line->ListPoints()[1], SSymPoint(39500, 20000));
   const SSymRect lineRect = line->m_rect;
   const SSymPen linePen = line->m_pen;
   canvas.ClearCalls();
   line->DrawSymbol(canvas);
   EXPECT_EQ(canvas.Only("Polyline"), std::vector<std::string>{"Polyline 2"});
-  EXPECT_EQ(line->ListPoints()[0], SSymPoint(-500, 20000));
-  EXPECT_EQ(line->ListPoints()[1], SSymPoint(39500, 20000));
+  EXPECT_EQ(line->ListPoints()[0], points[0]);
+  EXPECT_EQ(line->ListPoints()[1], points[1]);
   EXPECT_EQ(line->m_rect, lineRect);
   EXPECT_TRUE(line->m_pen == linePen);
   // A line whose lane left every pool draws nothing.

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "support/readback_scene.h"
+#include "support/repfixture.h"
 #include "sym/dialogs/symdlgline.h"
+#include "sym/layout/symedgerouter.h"
 #include "sym/layout/symautolayoutdlg.h"
 
 namespace {
@@ -20,6 +22,9 @@ namespace {
 using D = SSymSelectionDispatch;
 using V = SSymViewEdit;
 using W = ReadBackScene;
+
+// The collection a host's model object (a folder) keeps its diagrams in.
+constexpr LONG kDiagramsOfAFolder = 0x2000024;
 
 // A link's rectangle and points as text.
 std::string Course(SSymLinkBase* link) {
@@ -136,32 +141,192 @@ TEST_F(DrawnReadBack, ADateReadQueuesNoRouting) {
   ExpectReadBackAsDrawn(scene.box);
 }
 
-// Two boxes and a straight text link between them put in the diagram as a
-// host puts them, outside any step, and nothing else; box B moved after the
-// read. The symbols placed wait for their session's next step to route the
-// link, which the move's step did in the diagram written and in no diagram
-// read (a symbol read waits for no routing): the link written went round,
-// the one read stayed slanted. Written as a host saves a diagram, with
-// nothing waiting for its session's next step, both answer the move alike.
+// Two boxes, A at (0,3600,4800,0) and B at (12000,3600,16800,0), and a
+// text link from A's right edge at (4800,1800) to `to` on B's left edge,
+// put in `diagram` (the scene's unless given) as a host puts them, outside
+// any step: each waits for its session's next step, whose end routes the
+// link where the diagram routes links.
+SSymLinkSym* HostPlacedLink(W& w, const SSymPoint& to, SSymDiagramImpl* diagram = nullptr) {
+  if (!diagram) diagram = w.Diagram();
+  SCurrentContextChange outside(w.Session(), nullptr);
+  SSymBase* ends[2] = {};
+  const SSymRect rects[2] = {SSymRect(0, 3600, 4800, 0), SSymRect(12000, 3600, 16800, 0)};
+  for (int i = 0; i < 2; ++i) {
+    auto* box = w.Create<SSymRectangle>(CLSID_SSymRectangle);
+    if (!box) return nullptr;
+    box->InitialSymRect(rects[i]);
+    EXPECT_EQ(diagram->Add(box->Sym()), S_OK);
+    ends[i] = box;
+  }
+  auto* link = w.Create<SSymLinkSym>(CLSID_SSymLinkSym);
+  if (!link) return nullptr;
+  const SSymListPt points{{4800, 1800}, to};
+  EXPECT_EQ(link->AttachSym(0, ends[0]->Linkable(), points[0]), S_OK);
+  EXPECT_EQ(link->AttachSym(1, ends[1]->Linkable(), points[1]), S_OK);
+  link->ListPt = points;
+  EXPECT_EQ(diagram->Add(link->Sym()), S_OK);
+  return link;
+}
+
+// The scene above with a straight link, and nothing else; box B moved
+// after the read. The symbols placed wait for their session's next step
+// to route the link, which the move's step did in the diagram written and
+// in no diagram read (a symbol read waits for no routing): the link
+// written went round, the one read stayed slanted. The stream manager
+// routes what waits before it writes the diagram, so both answer the move
+// alike.
 TEST_F(DrawnReadBack, BoxesAndALinkAHostPlacedAnswerAMoveAlike) {
   W& w = *m_window;
-  SSymBase* a = w.Box(SSymRect(0, 3600, 4800, 0));
-  SSymBase* b = w.Box(SSymRect(12000, 3600, 16800, 0));
-  ASSERT_TRUE(a && b);
-  auto* link = w.Create<SSymLinkSym>(CLSID_SSymLinkSym);
+  SSymLinkSym* link = HostPlacedLink(w, {12000, 1800});
   ASSERT_NE(link, nullptr);
-  {
-    SCurrentContextChange outside(w.Session(), nullptr);
-    const SSymListPt points{{4800, 1800}, {12000, 1800}};
-    ASSERT_EQ(link->AttachSym(0, a->Linkable(), points[0]), S_OK);
-    ASSERT_EQ(link->AttachSym(1, b->Linkable(), points[1]), S_OK);
-    link->ListPt = points;
-    ASSERT_EQ(w.Diagram()->Add(link->Sym()), S_OK);
-  }
+  SSymBase* b = w.Top().at(1);
   ::UpdateWindow(w.View()->GetSafeHwnd());
   ASSERT_EQ(Course(link), "[4400,2425,12400,1175] 4800,1800 12000,1800");
   kvtest::ExpectReadBackAsWritten(w, {kvtest::Moving(w, b, SSymSize(1200, 600))},
                                   kvtest::kReadPlaced | kvtest::kReadWhole);
+}
+
+// The scene above with a slanted link, waiting for the session's next
+// step, stored with the stream manager in each situation. The store routes
+// it first, in a step of its own, only when nothing is open on the session
+// and it may change, the stream is to be kept, what is stored is the
+// diagram, an object that holds it or a symbol of it, and the diagram
+// routes its links: an open step or lockout leaves it to its own end, a
+// copy (the clipboard's, written whenever a reader asks) makes no step the
+// user did not make. Whatever the store did, the stream holds the link as
+// the store left it, and a link not routed still waits.
+TEST_F(DrawnReadBack, AStoreRoutesFirstWhatWaitsForTheSessionsNextStep) {
+  TNodeRegistry();
+  using Purpose = SRepStreamManager::Purpose;
+  // What is stored: the diagram, the link alone, or a host's folder that
+  // holds the diagram (in the collection a model object keeps its diagrams
+  // in).
+  enum What { kDiagram, kLink, kFolder };
+  // Stores it for the purpose.
+  using Save = std::function<void(Purpose, What)>;
+  struct Case {
+    const char* name;
+    // Done before the store (the undo steps are counted after it).
+    std::function<void(W&)> prepare;
+    // The store in its situation.
+    std::function<void(W&, const Save& save)> store;
+    bool routedInStream;  // the stream holds the link routed
+    int steps;            // the undo steps made (the store's and the situation's)
+    bool routed;          // the link is routed after the situation ends
+  };
+  const auto none = [](W&) {};
+  const auto plain = [](W&, const Save& save) { save(Purpose::kStore, kDiagram); };
+  const Case cases[] = {
+      {"nothing open", none, plain, true, 1, true},
+      {"the link alone, nothing open", none, [](W&, const Save& save) { save(Purpose::kStore, kLink); }, true, 1, true},
+      {"a folder holding the diagram, nothing open", none,
+       [](W&, const Save& save) { save(Purpose::kStore, kFolder); }, true, 1, true},
+      {"in a step", none,
+       [](W& w, const Save& save) {
+         SRepCreateContext step(w.Session());
+         save(Purpose::kStore, kDiagram);
+       },
+       false, 1, true},
+      {"in a lockout abandoned", none,
+       [](W& w, const Save& save) {
+         SRepLockoutContext lockout(w.Session());
+         save(Purpose::kStore, kDiagram);
+       },
+       false, 0, false},
+      {"read-only", none,
+       [](W& w, const Save& save) {
+         w.SessionImpl()->SetReadOnly(TRUE);
+         save(Purpose::kStore, kDiagram);
+         w.SessionImpl()->SetReadOnly(FALSE);
+       },
+       false, 0, false},
+      {"a copy", none, [](W&, const Save& save) { save(Purpose::kCopy, kDiagram); }, false, 0, false},
+      {"copied at the window and read from the clipboard", none,
+       [](W& w, const Save& save) {
+         EXPECT_TRUE(w.Command(V::CmdSelectAll));
+         EXPECT_TRUE(w.Command(D::CmdCopy));
+         std::vector<BYTE> bytes;
+         EXPECT_TRUE(SOleClipboard().GetGlobalData(CLIPFORMAT(V::RepositoryFormat()), bytes));
+         EXPECT_FALSE(bytes.empty());
+         save(Purpose::kCopy, kDiagram);
+       },
+       false, 0, false},
+      {"nothing waits (a step ended before)", [](W& w) { SRepCreateContext step(w.Session()); }, plain, true, 0, true},
+      {"the diagram does not route links",
+       [](W& w) { dynamic_cast<TReadPrefDiagram*>(w.Diagram())->GetDispPrefPtr()->m_bAutoRouting = 0; }, plain, false,
+       0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& w = NewScene();
+    w.UsePreferences();
+    SSymLinkSym* link = HostPlacedLink(w, {12000, 3000});
+    ASSERT_NE(link, nullptr);
+    const std::string slanted = Course(link);
+    ASSERT_EQ(link->ListPt.GetCount(), 2) << slanted;
+    c.prepare(w);
+    const int before = w.SessionImpl()->GetUndoCount();
+    std::string stored;
+    c.store(w, [&](Purpose purpose, What what) {
+      SRepObject* diagram = w.Diagram();
+      TNode* folder = what == kFolder ? NewNode(w.Session()) : nullptr;
+      if (folder) {
+        ASSERT_EQ(folder->Collection(kDiagramsOfAFolder)->Insert(diagram, -1), S_OK);
+      }
+      SOutputGlobal out, copy;
+      const std::vector<ISRepObject*> objects{what == kLink     ? link->Obj()
+                                              : what == kFolder ? static_cast<ISRepObjectBase*>(folder)
+                                                                : static_cast<ISRepObjectBase*>(diagram)};
+      EXPECT_EQ(SRepStreamManager().Save(out, objects, purpose), S_OK);
+      stored = Course(link);
+      // (A copy changes nothing: it holds the diagram as it stands.)
+      EXPECT_EQ(SRepStreamManager().Save(copy, objects, Purpose::kCopy), S_OK);
+      EXPECT_EQ(out.GetBytes(), copy.GetBytes()) << "the stream holds the diagram as the store left it";
+      if (!folder) return;
+      EXPECT_EQ(folder->Collection(kDiagramsOfAFolder)->Remove(0), S_OK);
+      folder->Release();
+    });
+    EXPECT_EQ(stored != slanted, c.routedInStream) << stored;
+    EXPECT_EQ(w.SessionImpl()->GetUndoCount() - before, c.steps);
+    EXPECT_EQ(Course(link) != slanted, c.routed) << Course(link);
+    EXPECT_NE(SSymEdgeRouter::Instance().Contains(link->Sym()), c.routed) << "the link waits unless routed";
+    if (c.steps == 1) {
+      // The step undoes and redoes as any step.
+      const std::string routed = Course(link);
+      ASSERT_EQ(w.SessionImpl()->Undo(), S_OK);
+      EXPECT_EQ(Course(link), slanted);
+      ASSERT_EQ(w.SessionImpl()->Redo(), S_OK);
+      EXPECT_EQ(Course(link), routed);
+    }
+  }
+}
+
+// Two diagrams of one session, each with a host's slanted link waiting for
+// the session's next step; the second stored. Only what concerns the
+// diagram stored is routed first: the first diagram's link still waits,
+// for the session's next step, which routes it.
+TEST_F(DrawnReadBack, AStoreRoutesOnlyWhatWaitsInTheDiagramsStored) {
+  W& w = *m_window;
+  SSymDiagramImpl* other = w.Create<TReadPrefDiagram>(kPrefDiagramClass);
+  ASSERT_NE(other, nullptr);
+  struct LetGo {
+    SSymDiagramImpl* diagram;
+    ~LetGo() { W::LetGoOfSymbols({diagram}); }
+  } letGo{other};
+  SSymLinkSym* first = HostPlacedLink(w, {12000, 3000});
+  SSymLinkSym* second = HostPlacedLink(w, {12000, 3000}, other);
+  ASSERT_TRUE(first && second);
+  const std::string slanted = Course(first);
+  ASSERT_EQ(Course(second), slanted);
+  const int before = w.SessionImpl()->GetUndoCount();
+  SOutputGlobal out;
+  ASSERT_EQ(SRepStreamManager().Save(out, {static_cast<ISRepObjectBase*>(other)}), S_OK);
+  EXPECT_NE(Course(second), slanted) << "routed first";
+  EXPECT_EQ(Course(first), slanted) << "not stored: left as it stands";
+  EXPECT_TRUE(SSymEdgeRouter::Instance().Contains(first->Sym())) << "and still waiting";
+  EXPECT_EQ(w.SessionImpl()->GetUndoCount(), before + 1);
+  { SRepCreateContext step(w.Session()); }
+  EXPECT_EQ(Course(first), Course(second)) << "routed by the session's next step";
 }
 
 // A box resized and an ellipse, a link between them, everything aligned and
