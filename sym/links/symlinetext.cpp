@@ -79,6 +79,10 @@ LONG SSymLineTextHelper::WidthId(int index) {
   }
 }
 
+SSymLineTextHelper::~SSymLineTextHelper() {
+  for (TextRecord& r : m_texts) DropLabel(std::exchange(r.spare, nullptr));
+}
+
 void SSymLineTextHelper::InitLstValue() {
   for (TextRecord& r : m_texts) r = TextRecord{};
 }
@@ -177,9 +181,24 @@ int SSymLineTextHelper::CreateSubSym(int index) {
   if (!IsIndex(index)) return 0;
   if (m_texts[index].text) return 1;
   ISSymbol* sym = GetISymbol();
-  auto* label = new SSymSubText();
-  label->AddRef();
-  label->InitializeSubSym();
+  // A label taken away by an emptied text comes back as a new one would
+  // be: no text and no rectangle until its text is set and it is placed.
+  SSymSubText* label = std::exchange(m_texts[index].spare, nullptr);
+  if (label) {
+    auto* fresh = new SSymSubText();
+    fresh->AddRef();
+    fresh->InitializeSubSym();
+    const DWORD flags = fresh->GetFlags();
+    fresh->Release();
+    label->SetFlag(SSymSubsFlag::OwnBits, false);
+    label->SetFlag(flags & SSymSubsFlag::OwnBits, true);
+    label->_SetText(SString());
+    label->SetRect(SSymRect());
+  } else {
+    label = new SSymSubText();
+    label->AddRef();
+    label->InitializeSubSym();
+  }
   SComWrap<ISSymSubSink> sink(sym);
   // The line owns its labels; a counted parent would keep both alive.
   label->SetParent(sink.Get(), false);
@@ -197,7 +216,10 @@ void SSymLineTextHelper::DeleteText(int index) {
   if (!IsIndex(index) || !m_texts[index].text) return;
   SSymSubText* label = std::exchange(m_texts[index].text, nullptr);
   label->Delete();
-  DropLabel(label);
+  // Kept for the text given again (an undo or redo of the step that
+  // emptied it); it no longer points at the line meanwhile.
+  label->SetParent(nullptr, false);
+  DropLabel(std::exchange(m_texts[index].spare, label));
   LabelsChanged();
 }
 

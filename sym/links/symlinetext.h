@@ -37,10 +37,14 @@ class SSymLineTextHelper {
     SSymSubText* text = nullptr;  // counted, or null
     SSymPoint offset;             // from the anchor; (0, 0) is automatic placement
     LONG width = -1;              // the label's width setting; -1 none
+    // The label an emptied text took away (counted, or null): the text
+    // given again takes it back, so that every step recorded against the
+    // label (its moves) finds it whatever undo and redo deleted and made.
+    SSymSubText* spare = nullptr;
   };
 
   SSymLineTextHelper() { InitLstValue(); }
-  virtual ~SSymLineTextHelper() = default;
+  virtual ~SSymLineTextHelper();
   SSymLineTextHelper(const SSymLineTextHelper&) = delete;
   SSymLineTextHelper& operator=(const SSymLineTextHelper&) = delete;
 

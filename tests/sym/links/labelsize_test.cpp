@@ -284,6 +284,41 @@ std::string PathName(const testing::TestParamInfo<Path>& info) {
   return name;
 }
 
+// A polyline's label goes when its text is emptied and comes back when the
+// text is given again (a host's text, what it replaces kept). The undo of
+// the step that gave the text again takes the label away and its redo
+// brings it back: a later step that moved the label, placed by its line or
+// dragged by the pointer, moves the label the redo brought back.
+TEST_F(LabelSize, ALabelMovedAfterItsTextWasGivenIsMovedByTheRedo) {
+  SSymPolyBase* line = LabelledPolyline(*m_window);
+  ASSERT_NE(line, nullptr);
+  auto* texts = dynamic_cast<SSymLineTextHelper*>(line);
+  ASSERT_NE(texts, nullptr);
+  const int given = Steps();
+  for (const char16_t* text : {u"", u"flow"}) {
+    Kept(kvtest::AttributeBefore(SymAttr::CtrText), [text](SSymPolyBase* l) {
+      EXPECT_EQ(l->SetAttribute(SymAttr::CtrText, SRepVariant::Text(SString(text))), S_OK);
+    })(*m_window, line, true);
+    ::UpdateWindow(m_window->View()->GetSafeHwnd());
+  }
+  ASSERT_NE(texts->GetLabel(0), nullptr);
+  const SSymPoint c = texts->GetLabel(0)->GetClipRect(0, 0).GetCenter();
+  {
+    SRepCreateContext step(Session(), 1, 1, 0);
+    EXPECT_TRUE(texts->PlaceLabelAt(0, {c.x + 300, c.y - 600}));
+  }
+  const SSymPoint placed = texts->GetLabel(0)->GetClipRect(0, 0).GetCenter();
+  m_window->Play(Click(m_window->At({8000, -3000})));  // nothing selected
+  m_window->Play(DragScript(m_window->At(placed), m_window->At({placed.x + 600, placed.y + 900})));
+  const std::string after = m_window->Dump();
+  EXPECT_NE(texts->GetLabel(0)->GetClipRect(0, 0).GetCenter(), placed) << "the label was dragged";
+  const int steps = Steps() - given;
+  ASSERT_EQ(steps, 4) << "the text emptied and given again, the place and the drag";
+  for (int i = 0; i < steps; ++i) ASSERT_EQ(Session()->Undo(), S_OK);
+  for (int i = 0; i < steps; ++i) ASSERT_EQ(Session()->Redo(), S_OK);
+  EXPECT_EQ(DumpDifference(after, m_window->Dump()), "") << "redo to the end";
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, LabelSize, testing::ValuesIn(kPaths), PathName);
 
 }  // namespace
