@@ -684,10 +684,8 @@ void SSymPolyBase::SettleLineLabels(SSymLineTextHelper& texts) {
   if (!any) return;
   const bool laidOut = (m_state & StateInitialized) != 0;
   // (A line not yet laid out places its labels as it is; a link without
-  // both ends leaves them where they are. Undone or done again, a label
-  // keeps its centre: the step's record gives it its place, and keeps the
-  // place it finds for the next run.)
-  if ((laidOut || IsLink()) && !IsInUndoContext())
+  // both ends leaves them where they are.)
+  if (laidOut || IsLink())
     for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
       if (resized[static_cast<std::size_t>(i)]) texts.RepositionSymText(i);
   if (!laidOut || SRepReadScope::Reading()) return;
