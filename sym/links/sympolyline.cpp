@@ -405,12 +405,14 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   // As a line's (SSymPolyBase::Transform): a step of its own in a lockout.
   const AtOnceStep step(*this);
   if (redraw) Redraw(nullptr);
-  ForEachLabel([&](int, SSymSubText& t) { t.Transform(matrix, redraw); });
-  if (redraw) Redraw(nullptr);
   for (int i = 0; i < ListPt.GetCount(); ++i) ListPt[i] = matrix.Transform(ListPt[i]);
   SSymRect r = m_rect;
   r.Normalize();
   PutTransformedRect(matrix.Transform(r));
+  // The labels after the points: a drawn label takes the transform as its
+  // width, and the line places it for that width on the points it now has.
+  ForEachLabel([&](int, SSymSubText& t) { t.Transform(matrix, redraw); });
+  if (redraw) Redraw(nullptr);
   TransformAttachedLinks(matrix, redraw);
   if (redraw) Redraw(nullptr);
   return S_OK;

@@ -221,10 +221,8 @@ HRESULT SSymSubs::MoveBy(const SSymSize& offset, int redraw) {
 HRESULT SSymSubs::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
   const SSymRect old = m_rect;
-  SSymRect t = matrix.Transform(old);
-  SSymMatrix m = matrix;
-  const bool label = (m_flags & SSymSubsFlag::LabelWidth) != 0;
-  if (label) {
+  if (m_flags & SSymSubsFlag::LabelWidth) {
+    SSymRect t = matrix.Transform(old);
     if (std::abs(t.Width() - old.Width()) < kLabelWidthSlack) return S_OK;
     t.Normalize();
     SComWrap<ISRepObject, &IID_ISRepObject> object = ParentObject();
@@ -251,16 +249,19 @@ HRESULT SSymSubs::Transform(const SSymMatrix& matrix, int redraw) {
       if (redraw) Redraw(nullptr);
       return S_OK;
     }
-    GetTextSize(t);
-    m.SetTransform(old, t);
+    // Undone or done again, the label stays: the transform only gave it a
+    // width, and the step's records of the width and of the places its line
+    // settled give the label back its size and place. (Transformed here
+    // too, it stood where the inverse matrix put its settled rectangle.)
+    return S_OK;
   }
   if (redraw) Redraw(nullptr);
-  if (m.Get(0, 1) == 0 && m.Get(1, 0) == 0 && (label || LabelPosition() < 0)) {
-    m_rect = label ? t : m.Transform(old);
+  if (matrix.Get(0, 1) == 0 && matrix.Get(1, 0) == 0 && LabelPosition() < 0) {
+    m_rect = matrix.Transform(old);
   } else {
     // Turned or sheared: the size stays, the centre follows the matrix. So
     // does a line's label not drawn yet: it keeps the size its measure gave.
-    m_rect.SetCenter(m.Transform(old.GetCenter()));
+    m_rect.SetCenter(matrix.Transform(old.GetCenter()));
   }
   m_rect.Normalize();
   if (redraw) Redraw(nullptr);

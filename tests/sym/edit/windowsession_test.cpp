@@ -2339,6 +2339,27 @@ const Case kCases[] = {
       {kLockout, 0, 71459585u, 2532217390u, 1172739209u, 3572160774u, 2u},
       {kPainter, 0, 392612564u, 3846010166u, 777993059u, 2174381240u, 2u}},
      true},
+    // A resize and an arrowhead given to a group in an applied lockout
+    // move a member line's label: the undo gives back the line's rectangle
+    // and its label together.
+    {"AGroupResizedInAnAppliedLockoutGivesBackItsLinesLabel",
+     {{kShape, 1, 1289220589u, 1903527670u, 948554356u, 2442658295u, 2u},
+      {kLockout, 1, 4044303176u, 1500431002u, 1913953608u, 2766426390u, 2u},
+      {kShape, 0, 3865915076u, 2958411999u, 3950789542u, 204338341u, 2u},
+      {kDragAcross, 0, 1062899038u, 3920377380u, 3660915424u, 729707480u, 2u},
+      {kCommand, 1, 27u, 162109348u, 2940603911u, 3728515855u, 2u},
+      {kCommand, 1, 0u, 1906681129u, 240311249u, 757358891u, 2u},
+      {kLockoutApplied, 1, 3959212322u, 1069884662u, 3790612307u, 854166884u, 2u}},
+     true},
+    // A line labelled in an applied lockout, then resized with its group:
+    // the undo gives back the line's rectangle and its label together.
+    {"ALabelledLineResizedGivesBackItsLabelOnTheUndo",
+     {{kShape, 0, 1410717888u, 1806212293u, 3523027013u, 4171829585u, 2u},
+      {kShape, 0, 483756764u, 1959551845u, 890260356u, 85800030u, 2u},
+      {kLockoutApplied, 0, 1734391819u, 3027519321u, 3305518924u, 3673726756u, 2u},
+      {kCommand, 0, 3589788299u, 448549246u, 2194477203u, 1799544479u, 2u},
+      {kCommand, 0, 2018908781u, 1003771300u, 2761268764u, 1610732048u, 2u},
+      {kResize, 0, 424310680u, 641584792u, 3940733642u, 3738499555u, 2u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
