@@ -467,9 +467,7 @@ HRESULT SSymPolyline::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int*
 void SSymPolyline::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SSymPolyBase::OnCollectionInsert(id, other, pos);
   if (id != SymAttr::ParentColl || !SRepReadScope::Reading()) return;
-  ForEachLabel([&](int i, SSymSubText& t) {
-    if (t.IsInitialized() && m_texts[i].offset == SSymPoint(0, 0)) RepositionSymText(i);
-  });
+  PlaceAutomaticLabels();
 }
 
 // ---- sub-object notices ------------------------------------------------------------------------------------

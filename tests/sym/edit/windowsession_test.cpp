@@ -2339,6 +2339,17 @@ const Case kCases[] = {
       {kLockout, 0, 71459585u, 2532217390u, 1172739209u, 3572160774u, 2u},
       {kPainter, 0, 392612564u, 3846010166u, 777993059u, 2174381240u, 2u}},
      true},
+    // A line labelled at its destination end and grouped: the group is read
+    // with its members before it joins the diagram, and the label, placed
+    // again as the line joined the group, stood where no label constraint
+    // holds (read back it stood 17000 units to the left).
+    {"AGroupedLinesEndLabelReadsBackWhereTheDiagramPutsIt",
+     {{kShape, 0, 2834886444u, 3863582163u, 1752597612u, 2240662681u, 2u},
+      {kShape, 0, 3273082897u, 4026537629u, 604201030u, 3910597618u, 2u},
+      {kLockoutApplied, 0, 1608240284u, 3828283098u, 2071035119u, 2704366234u, 2u},
+      {kCommand, 0, 27u, 2271066992u, 227920725u, 1507309324u, 2u},
+      {kCommand, 0, 0u, 2880061450u, 2447980521u, 2906208506u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
