@@ -78,6 +78,11 @@ SSymPolyline::SSymPolyline(const SSymPolyline& source) : SRepFaces(source) {
   InitDefaults();
   m_bCascade = 0;
   Style = const_cast<SSymPolyline&>(source).GetTextStyle();
+  // The copy keeps the line's font, which its labels show and are measured
+  // in: with the default font instead, a label kept the size the source's
+  // font gave it until it was measured again (a read gave it another).
+  m_font = source.m_font;
+  Font = source.Font;
   for (int i = 0; i < TextCount; ++i) {
     // A copy keeps each label's offset and width with its size and place:
     // without them it would stand and be measured otherwise once placed or
