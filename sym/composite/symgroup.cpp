@@ -14,6 +14,7 @@
 #include "kvrep/srepsession.h"
 #include "kvrep/srepstream.h"
 #include "sym/foundation/sympropmap.h"
+#include "sym/links/symlinetext.h"
 #include "sym/links/symlinkbase.h"
 #include "sym/symbol/symactionrects.h"
 #include "sym/symbol/symcopylinks.h"
@@ -372,6 +373,20 @@ void FitNestedLinks(SSymComposite* top) {
   if (changed)
     for (std::size_t i = groups.size(); i-- > 0;) groups[i]->RecomputeClipRect(0);
 }
+
+void PlaceNestedLabels(SSymComposite* top) {
+  std::vector<SSymComposite*> groups{top};
+  std::unordered_set<SSymComposite*> seen{top};
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    for (ISSymbol* member : SymTable(groups[i]->GetListSym()->GetList())) {
+      SSymBase* base = SSymBase::FromInterface(member);
+      if (auto* inner = dynamic_cast<SSymComposite*>(base)) {
+        if (seen.insert(inner).second) groups.push_back(inner);
+      } else if (auto* line = dynamic_cast<SSymLineTextHelper*>(base)) {
+        line->PlaceAutomaticLabels();
+      }
+    }
+}
 }  // namespace
 
 namespace {
@@ -519,6 +534,12 @@ void SSymGroup::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   // does not walk everything below each level it adds.
   if (id == SymAttr::ParentColl && !InLockoutContext() && !SRepReadScope::Reading() && GetDiagramObject())
     FitNestedLinks(this);
+  // Read from a stream, a line's automatic labels are placed again when it
+  // joins its owner, under the diagram's label constraint only when the
+  // owner is already in the diagram: a group read with its members before
+  // it joins the diagram places its lines' labels on joining it.
+  if (id == SymAttr::ParentColl && !InLockoutContext() && SRepReadScope::Reading() && GetDiagramObject())
+    PlaceNestedLabels(this);
 }
 
 void SSymGroup::OnCollectionRemove(LONG id, ISRepObject* other) {

@@ -446,6 +446,12 @@ void SSymLineTextHelper::RepositionSymText(int index) {
   if (label->GetClipRect(0, 0) != was) OnLabelPlaced();
 }
 
+void SSymLineTextHelper::PlaceAutomaticLabels() {
+  ForEachLabel([&](int i, SSymSubText& t) {
+    if (t.IsInitialized() && m_texts[i].offset == SSymPoint(0, 0)) RepositionSymText(i);
+  });
+}
+
 void SSymLineTextHelper::PlaceLabel(int index) {
   SSymSubText* label = GetLabel(index);
   if (!label) return;

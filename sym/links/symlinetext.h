@@ -115,6 +115,12 @@ class SSymLineTextHelper {
   // link's labels are only placed.
   virtual void SettleLabels();
 
+  // Puts each label placed automatically (offset (0, 0)) on its place again,
+  // for a line read from a stream that has just come into its diagram, by
+  // itself or with an owner read before it: the diagram's label constraint
+  // applies only there.
+  void PlaceAutomaticLabels();
+
   // Told when RepositionSymText moved a label: the line takes its labels in
   // where they now stand, in the step under way (SSymPolyBase::FitAroundLabels).
   virtual void OnLabelPlaced() {}

@@ -78,6 +78,11 @@ SSymPolyline::SSymPolyline(const SSymPolyline& source) : SRepFaces(source) {
   InitDefaults();
   m_bCascade = 0;
   Style = const_cast<SSymPolyline&>(source).GetTextStyle();
+  // The copy keeps the line's font, which its labels show and are measured
+  // in: with the default font instead, a label kept the size the source's
+  // font gave it until it was measured again (a read gave it another).
+  m_font = source.m_font;
+  Font = source.Font;
   for (int i = 0; i < TextCount; ++i) {
     // A copy keeps each label's offset and width with its size and place:
     // without them it would stand and be measured otherwise once placed or
@@ -469,9 +474,7 @@ HRESULT SSymPolyline::IsPtInSubSym(SSymCanvas& canvas, const SSymPoint& pt, int*
 void SSymPolyline::OnCollectionInsert(LONG id, ISRepObject* other, int pos) {
   SSymPolyBase::OnCollectionInsert(id, other, pos);
   if (id != SymAttr::ParentColl || !SRepReadScope::Reading()) return;
-  ForEachLabel([&](int i, SSymSubText& t) {
-    if (t.IsInitialized() && m_texts[i].offset == SSymPoint(0, 0)) RepositionSymText(i);
-  });
+  PlaceAutomaticLabels();
 }
 
 // ---- sub-object notices ------------------------------------------------------------------------------------
