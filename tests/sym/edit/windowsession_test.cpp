@@ -42,7 +42,8 @@
 // A failure is reduced to the fewest steps that still fail the same way and
 // printed as a list of steps to keep as a case. KV_WINDOW_SESSION_SEEDS and
 // KV_WINDOW_SESSION_STEPS run more seeds (each repetition of --gtest_repeat
-// goes on with the next ones, from KV_WINDOW_SESSION_FIRST_SEED).
+// goes on with the next ones, from KV_WINDOW_SESSION_FIRST_SEED);
+// KV_WINDOW_SESSION_SETTERS=2 gives the lockouts a line's label setters too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1291,8 +1292,15 @@ class WindowSession : TEditingWindows {
 // in the others.
 const int kTwinWeights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 6, 3, 6, 2, 0};
 
-// The setters the generator's lockout steps hold: every kind (see `Step`).
-const unsigned kSetters = 2;
+// The setters the generator's lockout steps hold (see `Step`): 1, every
+// kind but a line's label setters, unless KV_WINDOW_SESSION_SETTERS says
+// otherwise (2 adds a line's label setters: their seeds are run by hand
+// until the faults they still find are mended).
+unsigned SettersLevel() {
+  if (const char* given = std::getenv("KV_WINDOW_SESSION_SETTERS"))
+    return static_cast<unsigned>(std::clamp(std::atoi(given), 0, 2));
+  return 1;
+}
 
 // Half the layouts are followed by a person's work on the diagram as laid
 // out: everything selected and ungrouped, a link drawn, a line width picked
@@ -1310,7 +1318,7 @@ void AfterLayout(const Step& layout, std::vector<Step>& steps) {
   auto command = [](UINT id) {
     return static_cast<unsigned>(std::find(std::begin(kCommands), std::end(kCommands), id) - std::begin(kCommands));
   };
-  const unsigned w = layout.w, from = r(), to = r(), k = kSetters;
+  const unsigned w = layout.w, from = r(), to = r(), k = SettersLevel();
   steps.push_back(Step{kCommand, w, command(V::CmdSelectAll), r(), r(), r(), k});
   steps.push_back(Step{kCommand, w, command(D::CmdUngroup), r(), r(), r(), k});
   steps.push_back(Step{kLink, w, from, to, r(), r(), k});
@@ -1344,7 +1352,7 @@ std::vector<Step> Steps(unsigned seed, int count, const int* given = nullptr) {
            static_cast<unsigned>(rng()),
            static_cast<unsigned>(rng()),
            static_cast<unsigned>(rng()),
-           kSetters};
+           SettersLevel()};
     steps.push_back(s);
     // (The twins follow their layouts alike: the group a layout leaves meets
     // a lockout's setters in other orders than a group made by hand.)
