@@ -576,21 +576,32 @@ static_assert(std::tuple_size_v<SSymPolyBase::LabelPlaces> == SSymLineTextHelper
 // before the step and keeps those they have; the redo gives those back, and
 // the line its rectangle, last (the points' own record measures the
 // rectangle around the labels as they stand then).
+// Gives the labels of the line a record runs on the places `labels` keeps,
+// after taking the line off the screen: `labels` then holds the places they
+// had and `rect` the line's rectangle as it was. Null when the line is gone
+// or has no labels (nothing is done then).
+SSymPolyBase* SwapLabelPlaces(const SComWrap<ISSymbol>& ref, SSymPolyBase::LabelPlaces& labels, SSymRect& rect) {
+  if (ref.IsNull() || SSymActionIsGone(ref)) return nullptr;
+  auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(ref.Get()));
+  const SSymLineTextHelper* texts = line ? line->LineTexts() : nullptr;
+  if (!texts) return nullptr;
+  line->Redraw(nullptr);
+  const SSymPolyBase::LabelPlaces now = line->LabelPlacesNow();
+  rect = line->m_rect;
+  for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
+    if (SSymSubText* t = texts->GetLabel(i); t && labels[i]) t->SetRect(*labels[i]);
+  labels = now;
+  return line;
+}
+
 class LabelPlacesRecord : public SRepActionBase {
  public:
   LabelPlacesRecord(ISSymbol* line, const SSymPolyBase::LabelPlaces& was) : m_line(line), m_labels(was) {}
   HRESULT Execute() override {
-    if (m_line.IsNull() || SSymActionIsGone(m_line)) return S_OK;
-    auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(m_line.Get()));
-    const SSymLineTextHelper* texts = line ? line->LineTexts() : nullptr;
-    if (!texts) return S_OK;
-    line->Redraw(nullptr);
-    const SSymPolyBase::LabelPlaces labels = line->LabelPlacesNow();
-    const SSymRect rect = line->m_rect;
-    for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
-      if (SSymSubText* t = texts->GetLabel(i); t && m_labels[i]) t->SetRect(*m_labels[i]);
+    SSymRect rect;
+    SSymPolyBase* line = SwapLabelPlaces(m_line, m_labels, rect);
+    if (!line) return S_OK;
     if (m_redo) line->PutRect(m_rect);
-    m_labels = labels;
     m_rect = rect;
     m_redo = !m_redo;
     // The area the line covers takes in its labels: its observers (a
@@ -617,20 +628,13 @@ class LabelsSettledRecord : public SRepActionBase {
   LabelsSettledRecord(ISSymbol* line, const SSymPolyBase::LabelPlaces& labels, const SSymRect& rect)
       : m_line(line), m_labels(labels), m_rect(rect) {}
   HRESULT Execute() override {
-    if (m_line.IsNull() || SSymActionIsGone(m_line)) return S_OK;
-    auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(m_line.Get()));
-    const SSymLineTextHelper* texts = line ? line->LineTexts() : nullptr;
-    if (!texts) return S_OK;
-    line->Redraw(nullptr);
-    const SSymPolyBase::LabelPlaces labels = line->LabelPlacesNow();
-    const SSymRect rect = line->m_rect;
-    for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
-      if (SSymSubText* t = texts->GetLabel(i); t && m_labels[i]) t->SetRect(*m_labels[i]);
+    SSymRect rect;
+    SSymPolyBase* line = SwapLabelPlaces(m_line, m_labels, rect);
+    if (!line) return S_OK;
     line->PutRect(m_rect);
     // The area the line covers takes in its labels: the diagram's spatial
     // index hears of it as of a new rectangle when the rectangle stays.
     if (rect == m_rect && line->IsHeld()) SSymNotifyRectChanged(line->Sym(), line->m_rect, line->m_rect);
-    m_labels = labels;
     m_rect = rect;
     line->Redraw(nullptr);
     return S_OK;
