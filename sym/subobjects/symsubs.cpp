@@ -207,11 +207,19 @@ HRESULT SSymSubs::MoveBy(const SSymSize& offset, int redraw) {
   m_rect.OffsetRect(offset.cx, offset.cy);
   // A sub-object moved as part of the editing view's selection tells its
   // parent, which keeps where it now stands (a line keeps its label's offset).
+  // A record run back or forth tells it selected or not (what the view
+  // selects then is no part of the step): the parent covers the sub-object
+  // where it now stands (a line its label), as it did in the step.
   if (m_pParent) {
-    SComOut<ISSymDiagram> diagram;
-    if (SUCCEEDED(GetDiagram(&diagram)) && diagram) {
-      SSymView* view = diagram->GetFirstView();
-      if (SSymIsEditView(view) && SSymViewSelectionContains(view, this)) m_pParent->OnSubSymMove(this, redraw);
+    const SRepObject* parent = SRepObject::FromInterface(ParentObject().Get());
+    if (parent && parent->IsInUndoContext()) {
+      m_pParent->OnSubSymMove(this, redraw);
+    } else {
+      SComOut<ISSymDiagram> diagram;
+      if (SUCCEEDED(GetDiagram(&diagram)) && diagram) {
+        SSymView* view = diagram->GetFirstView();
+        if (SSymIsEditView(view) && SSymViewSelectionContains(view, this)) m_pParent->OnSubSymMove(this, redraw);
+      }
     }
   }
   if (redraw) Redraw(nullptr);

@@ -2505,6 +2505,27 @@ const Case kCases[] = {
 {kArrow, 1, 3714858982u, 2017185580u, 3699109156u, 678001969u, 2u},
 {kLink, 1, 1970769922u, 2177948287u, 1170865999u, 1905540561u, 2u}},
      true},
+    // A polyline's label dragged off it, then a shape drawn (which takes
+    // the selection from the label): undoing every step and redoing every
+    // one gives the line the rectangle that covers its label where it
+    // stands, though the label is not selected while its move runs.
+    {"LabelledLineRedoneToTheEndCoversItsLabel",
+     {{kShape, 0, 3976842708u, 3690122799u, 2033712872u, 2518301547u, 2u},
+      {kShape, 1, 1316690753u, 3662656166u, 1669974573u, 4075651928u, 2u},
+      {kResize, 1, 283487643u, 3515975475u, 320351327u, 4262000105u, 2u},
+      {kLockoutApplied, 1, 4262146967u, 3372105826u, 520451787u, 962208642u, 2u},
+      {kLockoutApplied, 0, 639720558u, 3941313858u, 2193604229u, 4209571948u, 2u},
+      {kUndo, 1, 372807235u, 644229410u, 3210277313u, 4187325376u, 2u},
+      {kCommand, 1, 3339016178u, 2362361288u, 23710355u, 2418306172u, 2u},
+      {kShape, 1, 3626999834u, 2314646727u, 2841964059u, 3944024994u, 2u},
+      {kLockoutApplied, 1, 393977645u, 3645461466u, 1368395526u, 1444960395u, 2u},
+      {kDragMove, 1, 1027806317u, 1027664544u, 3212178514u, 1943414745u, 2u},
+      {kLink, 1, 4014914479u, 2785664456u, 1497249783u, 3674138393u, 2u},
+      {kLink, 1, 1414997402u, 3516456426u, 4249872879u, 3605604534u, 2u},
+      {kLockoutApplied, 1, 787890131u, 1174795254u, 2503896129u, 2632610005u, 2u},
+      {kBand, 1, 696906490u, 3075475463u, 2438037941u, 1851828772u, 2u},
+      {kShape, 1, 2902535303u, 62191819u, 2663130307u, 1748275439u, 2u},
+      {kCheckpoint, 0, 0u, 0u, 0u, 0u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
