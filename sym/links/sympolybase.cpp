@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -571,39 +572,59 @@ HRESULT SSymPolyBase::HasAttribute(LONG id) {
 namespace {
 static_assert(std::tuple_size_v<SSymPolyBase::LabelPlaces> == SSymLineTextHelper::TextCount);
 
-// Where a line's labels stood and the rectangle the line had when the step
-// that recorded this left it. An undo gives the labels the places they had
-// before the step and keeps those they have; the redo gives those back, and
-// the line its rectangle, last (the points' own record measures the
-// rectangle around the labels as they stand then).
-// Gives the labels of the line a record runs on the places `labels` keeps,
-// after taking the line off the screen: `labels` then holds the places they
-// had and `rect` the line's rectangle as it was. Null when the line is gone
-// or has no labels (nothing is done then).
-SSymPolyBase* SwapLabelPlaces(const SComWrap<ISSymbol>& ref, SSymPolyBase::LabelPlaces& labels, SSymRect& rect) {
-  if (ref.IsNull() || SSymActionIsGone(ref)) return nullptr;
-  auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(ref.Get()));
-  const SSymLineTextHelper* texts = line ? line->LineTexts() : nullptr;
-  if (!texts) return nullptr;
-  line->Redraw(nullptr);
-  const SSymPolyBase::LabelPlaces now = line->LabelPlacesNow();
-  rect = line->m_rect;
-  for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
-    if (SSymSubText* t = texts->GetLabel(i); t && labels[i]) t->SetRect(*labels[i]);
-  labels = now;
-  return line;
-}
+// The places a line's labels had before a change of a step and those they
+// had after it, for a record of the step. An undo gives the labels the
+// places before, as the step took them, and keeps those it finds for the
+// redo; the redo gives those back. (The places before stay as taken: a
+// redo's other records may place the labels on their way, as a label's
+// width record settles the labels when it runs, and kept from there they
+// were what the next undo gave back, the labels then standing where the
+// redo's width put them rather than where the step found them.)
+class LabelPlacesRun {
+ public:
+  explicit LabelPlacesRun(const SSymPolyBase::LabelPlaces& before) : m_before(before) {}
+  // Gives the labels of the line the places of this run (the undo's or the
+  // redo's, by turns, the undo first), after taking the line off the
+  // screen; `rect` then holds the line's rectangle as it was. Null when the
+  // line is gone or has no labels (nothing is done then).
+  SSymPolyBase* Run(const SComWrap<ISSymbol>& ref, SSymRect& rect) {
+    const bool redo = std::exchange(m_redo, !m_redo);
+    if (ref.IsNull() || SSymActionIsGone(ref)) return nullptr;
+    auto* line = dynamic_cast<SSymPolyBase*>(SSymBase::FromInterface(ref.Get()));
+    const SSymLineTextHelper* texts = line ? line->LineTexts() : nullptr;
+    if (!texts) return nullptr;
+    line->Redraw(nullptr);
+    rect = line->m_rect;
+    if (!redo) m_after = line->LabelPlacesNow();
+    const SSymPolyBase::LabelPlaces& give = redo ? m_after : m_before;
+    for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
+      if (SSymSubText* t = texts->GetLabel(i); t && give[i]) t->SetRect(*give[i]);
+    return line;
+  }
+  // Whether the run to come is a redo.
+  bool Redoes() const { return m_redo; }
 
+ private:
+  SSymPolyBase::LabelPlaces m_before;  // as the step took them
+  SSymPolyBase::LabelPlaces m_after;   // as the last undo found them
+  bool m_redo = false;
+};
+
+// Where a line's labels stood before a change of the step that recorded
+// this, and the rectangle the line had when the step left it. An undo gives
+// the labels the places they had before the change; the redo gives back
+// those the step left, and the line its rectangle, last (the points' own
+// record measures the rectangle around the labels as they stand then).
 class LabelPlacesRecord : public SRepActionBase {
  public:
   LabelPlacesRecord(ISSymbol* line, const SSymPolyBase::LabelPlaces& was) : m_line(line), m_labels(was) {}
   HRESULT Execute() override {
+    const bool redo = m_labels.Redoes();
     SSymRect rect;
-    SSymPolyBase* line = SwapLabelPlaces(m_line, m_labels, rect);
+    SSymPolyBase* line = m_labels.Run(m_line, rect);
     if (!line) return S_OK;
-    if (m_redo) line->PutRect(m_rect);
-    m_rect = rect;
-    m_redo = !m_redo;
+    if (redo) line->PutRect(m_rect);
+    else m_rect = rect;
     // The area the line covers takes in its labels: its observers (a
     // diagram's spatial index) learn of it as of a new rectangle.
     if (line->IsHeld()) SSymNotifyRectChanged(line->Sym(), line->m_rect, line->m_rect);
@@ -614,28 +635,29 @@ class LabelPlacesRecord : public SRepActionBase {
 
  private:
   SComWrap<ISSymbol> m_line;
-  SSymPolyBase::LabelPlaces m_labels;  // the label rectangles the next run gives
-  SSymRect m_rect;                     // the line's rectangle the next redo gives
-  bool m_redo = false;
+  LabelPlacesRun m_labels;
+  SSymRect m_rect;  // the line's rectangle the next redo gives
 };
 
 // The rectangles of a line's labels and the line's own as they were before
-// its labels were settled (SSymPolyBase::SettleLineLabels): each run gives
-// them and keeps those it finds for the next, so the undo gives back the
-// state before and the redo the state after.
+// its labels were settled (SSymPolyBase::SettleLineLabels), and as the step
+// left them: the undo gives back the state before and the redo the state
+// after.
 class LabelsSettledRecord : public SRepActionBase {
  public:
   LabelsSettledRecord(ISSymbol* line, const SSymPolyBase::LabelPlaces& labels, const SSymRect& rect)
-      : m_line(line), m_labels(labels), m_rect(rect) {}
+      : m_line(line), m_labels(labels), m_before(rect) {}
   HRESULT Execute() override {
+    const bool redo = m_labels.Redoes();
     SSymRect rect;
-    SSymPolyBase* line = SwapLabelPlaces(m_line, m_labels, rect);
+    SSymPolyBase* line = m_labels.Run(m_line, rect);
     if (!line) return S_OK;
-    line->PutRect(m_rect);
+    if (!redo) m_after = rect;
+    const SSymRect& give = redo ? m_after : m_before;
+    line->PutRect(give);
     // The area the line covers takes in its labels: the diagram's spatial
     // index hears of it as of a new rectangle when the rectangle stays.
-    if (rect == m_rect && line->IsHeld()) SSymNotifyRectChanged(line->Sym(), line->m_rect, line->m_rect);
-    m_rect = rect;
+    if (rect == give && line->IsHeld()) SSymNotifyRectChanged(line->Sym(), line->m_rect, line->m_rect);
     line->Redraw(nullptr);
     return S_OK;
   }
@@ -643,8 +665,9 @@ class LabelsSettledRecord : public SRepActionBase {
 
  private:
   SComWrap<ISSymbol> m_line;
-  SSymPolyBase::LabelPlaces m_labels;  // the label rectangles the next run gives
-  SSymRect m_rect;                     // and the line's
+  LabelPlacesRun m_labels;
+  SSymRect m_before;  // the line's rectangle before the labels were settled
+  SSymRect m_after;   // and as the last undo found it
 };
 }  // namespace
 

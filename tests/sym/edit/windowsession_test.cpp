@@ -2526,6 +2526,18 @@ const Case kCases[] = {
       {kBand, 1, 696906490u, 3075475463u, 2438037941u, 1851828772u, 2u},
       {kShape, 1, 2902535303u, 62191819u, 2663130307u, 1748275439u, 2u},
       {kCheckpoint, 0, 0u, 0u, 0u, 0u}}},
+    // A labelled line grouped and the group resized: the label takes the
+    // resize as its width. After the resize's undo and redo, a second undo
+    // gives the label back the place it had before the resize, not the one
+    // the redo's width put it in on its way.
+    {"AGroupResizedUndoneAgainAfterItsRedoGivesBackItsLinesLabel",
+     {{kShape, 0, 1410717888u, 1806212293u, 3523027013u, 4171829585u, 2u},
+      {kShape, 0, 483756764u, 1959551845u, 890260356u, 85800030u, 2u},
+      {kLockoutApplied, 0, 1734391819u, 3027519321u, 3305518924u, 3673726756u, 2u},
+      {kCommand, 0, 3589788299u, 448549246u, 2194477203u, 1799544479u, 2u},
+      {kCommand, 0, 2018908781u, 1003771300u, 2761268764u, 1610732048u, 2u},
+      {kResize, 0, 424310680u, 641584792u, 3940733642u, 3738499555u, 2u},
+      {kUndo, 1, 2492905874u, 3231838367u, 372888387u, 2995166580u, 2u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
