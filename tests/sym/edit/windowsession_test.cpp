@@ -2538,6 +2538,19 @@ const Case kCases[] = {
       {kCommand, 0, 2018908781u, 1003771300u, 2761268764u, 1610732048u, 2u},
       {kResize, 0, 424310680u, 641584792u, 3940733642u, 3738499555u, 2u},
       {kUndo, 1, 2492905874u, 3231838367u, 372888387u, 2995166580u, 2u}}},
+    // A labelled line resized by its handle in a lockout, then given the
+    // width of a box beside it, which scales its label's width: undoing
+    // every step and redoing every one leaves its first point where the
+    // steps left it. (The second undo of the width gave the label the place
+    // the redo had put it in, and the records of the line's rectangle then
+    // scaled the points onto a rectangle around it.)
+    {"ALabelledLineGivenABoxsWidthUndoneAgainKeepsItsPoints",
+     {{kShape, 0, 788448144u, 3912058586u, 702196063u, 1990253730u, 2u},
+      {kLockoutApplied, 0, 3162417171u, 1989425577u, 1998162737u, 3647636250u, 2u},
+      {kLockoutApplied, 0, 2421355642u, 2160687296u, 2710191549u, 1976446205u, 2u},
+      {kPainter, 0, 232866505u, 2025735249u, 744370460u, 912963856u, 2u},
+      {kCommand, 0, 2815455839u, 769801754u, 235857236u, 4193577603u, 2u},
+      {kCheckpoint, 0, 0u, 0u, 0u, 0u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
