@@ -158,4 +158,44 @@ TEST_F(LabelSession, ALabelledLinkGivenAFormatReadsBackAsWritten) {
   ExpectReadBack(c);
 }
 
+// A labelled polyline and a box grouped, the group resized a little by its
+// corner, everything copied and pasted: the line's label stands where the
+// line places it on its scaled points, the pasted copy is drawn as it came,
+// and the undo and redo of the resize give the label back with its line.
+// (A scale too small to change the label's width left the label where it
+// stood while the points moved; the copy's first paint placed it, moving
+// it by (-254,-94) with no step, and a read placed the original's too.)
+TEST_F(LabelSession, ALabelledLineResizedWithItsGroupStandsWhereItsLinePlacesIt) {
+  W& w = *m_window;
+  SSymPolyline* line = APolylineWithALabel(w);
+  ASSERT_NE(line, nullptr);
+  SSymBase* box = w.Draw(W::kRectangleTool, {9000, 3000}, {12000, 500});
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(w.Command(V::CmdSelectAll));
+  EXPECT_TRUE(w.Command(D::CmdGroup));
+  ASSERT_EQ(w.Top().size(), 1u);
+  SSymBase* group = w.Top()[0];
+  const std::string before = w.Dump();
+  const SSymRect label = line->GetSubSymbol(0)->GetClipRect(0, 0);
+  SSymRect r = group->GetClipRect(0, 0);
+  r.Normalize();
+  w.Resize(group, {r.x2, r.y1}, 2, -1);
+  ASSERT_NE(DumpDifference(before, w.Dump()), "") << "the group was resized";
+  EXPECT_EQ(line->GetSubSymbol(0)->GetClipRect(0, 0).Width(), label.Width()) << "the label kept its width";
+  ExpectPaintChangesNothing("after the resize");
+  const std::string resized = w.Dump();
+  ASSERT_EQ(w.SessionImpl()->Undo(), S_OK);
+  EXPECT_EQ(DumpDifference(before, w.Dump()), "") << "the resize undone";
+  ASSERT_EQ(w.SessionImpl()->Redo(), S_OK);
+  EXPECT_EQ(DumpDifference(resized, w.Dump()), "") << "the resize redone";
+  EXPECT_TRUE(w.Command(V::CmdSelectAll));
+  EXPECT_TRUE(w.Command(D::CmdCopy));
+  EXPECT_TRUE(w.Command(V::CmdPaste));
+  ASSERT_EQ(w.Top().size(), 2u);
+  ExpectPaintChangesNothing("after the paste");
+  ASSERT_EQ(w.SessionImpl()->Undo(), S_OK);
+  w.View()->GetSelection()->Clear(1);
+  ExpectReadBack(box);
+}
+
 }  // namespace
