@@ -703,6 +703,13 @@ void SSymPolyBase::FitAroundLabels() {
 void SSymPolyBase::SettleLineLabels(SSymLineTextHelper& texts) {
   const LabelPlaces before = LabelPlacesNow();
   if (before == LabelPlaces()) return;
+  // The line's rectangle before any label moves: a label the editing view
+  // has selected takes its placement below as a move, and the line takes
+  // it in at once where it lands (OnSubSymMove, with no record of its
+  // own). The record gives back the rectangle from before the labels were
+  // settled, not that one (the step's record of the line's size, run after
+  // it, would otherwise move the points onto its own rectangle).
+  const SSymRect was = m_rect;
   const LabelsFitted fitting(*this);
   std::array<bool, SSymLineTextHelper::TextCount> resized{};
   bool any = false;
@@ -724,7 +731,7 @@ void SSymPolyBase::SettleLineLabels(SSymLineTextHelper& texts) {
   if (IsInUndoContext()) return;
   if (SRepContext* ctx = GetSessionImpl() ? GetSessionImpl()->Current() : nullptr;
       ctx && ctx->GetKind() != SRepContext::Kind::Applying)
-    ctx->AddDone(std::make_unique<LabelsSettledRecord>(Sym(), before, rect));
+    ctx->AddDone(std::make_unique<LabelsSettledRecord>(Sym(), before, was));
 }
 
 HRESULT SSymPolyBase::Redraw(SSymCanvas* canvas) {

@@ -2610,6 +2610,21 @@ const Case kCases[] = {
       {kCommand, 0, 3497153037u, 2094955942u, 4238755180u, 4190469862u, 2u},
       {kCommand, 1, 3711465235u, 2712926994u, 2053828056u, 2888138689u, 2u}},
      true},
+    // A polyline's source label "a rather long name for a label", selected
+    // after a lockout that laid the diagram out, narrowed by a drag at its
+    // handle: it wraps taller and the line takes it in where its line places
+    // it. The undo gives the line back its rectangle with the label, so the
+    // record of the line's size finds nothing to change and the points stay.
+    {"ALabelNarrowedByItsHandleUndoneLeavesItsLinesPoints",
+     {{kShape, 1, 1689309846u, 1881097140u, 265549351u, 2426449039u, 2u},
+      {kLockout, 1, 1869122018u, 1818568609u, 3179498594u, 340346481u, 2u},
+      {kLockout, 1, 4268874943u, 1197007372u, 2635394291u, 1877488347u, 2u},
+      {kLink, 1, 1184231705u, 3664575832u, 2541883120u, 986357098u, 2u},
+      {kUndo, 0, 950547234u, 3041798961u, 2397868106u, 4226016269u, 2u},
+      {kShape, 1, 1673978099u, 1449371798u, 2356580307u, 3382706715u, 2u},
+      {kLockoutApplied, 1, 2933230787u, 3490345517u, 1823256497u, 209462565u, 2u},
+      {kBand, 1, 4214947240u, 3036775670u, 2131216105u, 3063438666u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

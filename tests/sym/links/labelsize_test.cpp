@@ -77,6 +77,14 @@ SSymPolyBase* LabelledPolyline(W& w) {
   return APolylineWithALabel(w);
 }
 
+// The same polyline with a source label, which stands beside its end for
+// its size: a label given another size moves as its line places it.
+SSymPolyBase* PolylineWithASourceLabel(W& w) {
+  SSymPolyBase* line = LabelledPolyline(w);
+  if (line) w.GiveText(line, SymAttr::SrcText, u"the source end");
+  return line;
+}
+
 // A setter that stores at once, given in a step with what it replaces kept
 // first, as a host keeps it (support/host_keep.h).
 Change Kept(kvtest::Before before, std::function<void(SSymPolyBase*)> set) {
@@ -101,6 +109,23 @@ Change Font(LONG size) {
     ASSERT_FALSE(font.IsNull());
     EXPECT_EQ(font->SetFont(SSymFont(SString(u"Arial"), size, SSymFont::Normal), 1), S_OK);
   });
+}
+
+// A label selected and its right handle dragged by so many pixels: the
+// label is selected while its line places it for its width.
+Change ResizedByItsHandle(int index, LONG pixels) {
+  return [index, pixels](W& w, SSymPolyBase* line, bool) {
+    SSymSubText* text = dynamic_cast<SSymLineTextHelper*>(line)->GetLabel(index);
+    ASSERT_NE(text, nullptr);
+    ISSymbol* label = text->SymFace();
+    w.Play(Click(w.At({8000, -3000})));  // nothing selected
+    w.Play(Click(w.At(label->GetClipRect(0, 0).GetCenter())));
+    SSymRect r = label->GetClipRect(0, 0);
+    r.Normalize();
+    const POINT handle = w.At({r.x2, (r.y1 + r.y2) / 2});
+    w.Play(DragScript(handle, {handle.x + pixels, handle.y}));
+    w.View()->GetSelection()->Clear(1);
+  };
 }
 
 const Path kPaths[] = {
@@ -136,18 +161,8 @@ const Path kPaths[] = {
                        SSymDispPref::LocDiagram);
        EXPECT_EQ(prefs->Save(), S_OK);
      }},
-    {"a link's label resized by its handle", CentreLabelledLink,
-     [](W& w, SSymPolyBase* line, bool) {
-       ISSymbol* label = dynamic_cast<SSymLinkSym*>(line)->GetSubSymbol(0);
-       ASSERT_NE(label, nullptr);
-       w.Play(Click(w.At({8000, -3000})));  // nothing selected
-       w.Play(Click(w.At(label->GetClipRect(0, 0).GetCenter())));
-       SSymRect r = label->GetClipRect(0, 0);
-       r.Normalize();
-       const POINT handle = w.At({r.x2, (r.y1 + r.y2) / 2});
-       w.Play(DragScript(handle, {handle.x + 40, handle.y}));
-       w.View()->GetSelection()->Clear(1);
-     }},
+    {"a link's label resized by its handle", CentreLabelledLink, ResizedByItsHandle(0, 40)},
+    {"a polyline's end label resized by its handle", PolylineWithASourceLabel, ResizedByItsHandle(1, 60)},
     {"a polyline's font", LabelledPolyline, Font(24)},
     {"a polyline's label width", LabelledPolyline, Attribute(SymAttr::CtrTxtWidth, SRepVariant::Long(1500))},
 };
