@@ -409,14 +409,29 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   if (!matrix.IsFinite()) return E_INVALIDARG;
   // As a line's (SSymPolyBase::Transform): a step of its own in a lockout.
   const AtOnceStep step(*this);
+  // The labels stand where the transformed points place them, as a read
+  // places them: a label whose width the transform leaves within its
+  // slack, or that has no width of its own, is placed again here, and a
+  // recorded transform records the places before and after. Undone or done
+  // again, the records give the labels their places.
+  ISRepContext* ctx = OpenContext();
+  const bool undo = IsInUndoContext() != 0;
+  const LabelPlaces before = LabelPlacesNow();
+  const bool record = ctx && ctx->IsRecording() && !undo && before != LabelPlaces();
   if (redraw) Redraw(nullptr);
   for (int i = 0; i < ListPt.GetCount(); ++i) ListPt[i] = matrix.Transform(ListPt[i]);
   SSymRect r = m_rect;
   r.Normalize();
-  PutTransformedRect(matrix.Transform(r));
   // The labels after the points: a drawn label takes the transform as its
   // width, and the line places it for that width on the points it now has.
   ForEachLabel([&](int, SSymSubText& t) { t.Transform(matrix, redraw); });
+  if (!undo)
+    ForEachLabel([&](int i, SSymSubText& t) {
+      if (t.IsInitialized()) RepositionSymText(i);
+    });
+  if (record) RecordLabelPlaces(ctx, before);
+  // The rectangle last, around the points and the labels where they stand.
+  PutTransformedRect(matrix.Transform(r));
   if (redraw) Redraw(nullptr);
   TransformAttachedLinks(matrix, redraw);
   if (redraw) Redraw(nullptr);
