@@ -417,12 +417,12 @@ HRESULT SSymPolyline::Transform(const SSymMatrix& matrix, int redraw) {
   // The labels after the points: a drawn label takes the transform as its
   // width, and the line places it for that width on the points it now has.
   ForEachLabel([&](int, SSymSubText& t) { t.Transform(matrix, redraw); });
-  // Each label then stands where the line places it on those points, in
-  // the step, with a record of where it stood: a label whose width the
-  // transform left (a scale too small to change it) did not move with the
-  // points, and its line's next layout (a copy's first drawing, a read)
-  // moved it outside any step. Run back or forth, the records give the
-  // places.
+  // Each label then stands where the line places it on those points, as a
+  // read places it, in the step, with a record of where it stood: a label
+  // whose width the transform left (a scale within its slack) did not move
+  // with the points, and its line's next layout (a copy's first drawing, a
+  // read) moved it outside any step. Run back or forth, the records give
+  // the places.
   if (!m_bKeepLabels && !IsInUndoContext()) {
     ISRepContext* ctx = OpenContext();
     const LabelPlaces before = LabelPlacesNow();
