@@ -77,6 +77,44 @@ SSymPolyBase* LabelledPolyline(W& w) {
   return APolylineWithALabel(w);
 }
 
+// A slanting polyline labelled "orders" by the attribute `text` (its centre
+// or an end label), in a diagram with preferences: the label narrowed by
+// its handle wraps higher than the line's points reach.
+Scene SlantingLabelledPolyline(LONG text) {
+  return [text](W& w) -> SSymPolyBase* {
+    w.UsePreferences();
+    auto* line = w.Create<SSymPolyline>(CLSID_SSymPolyline);
+    if (!line) return nullptr;
+    {
+      SRepCreateContext step(w.Session(), 1, 1, 0);
+      line->SetListPt(SSymListPt{{0, 0}, {3300, -1350}}, 0, 0, 0);
+      EXPECT_EQ(w.Diagram()->Add(line->Sym()), S_OK);
+    }
+    ::UpdateWindow(w.View()->GetSafeHwnd());
+    w.GiveText(line, text, u"orders");
+    return line;
+  };
+}
+
+// The label `index` of the scene's line selected and narrowed by its left
+// handle, as a person drags it. Its line places it for its new size: the
+// label stays where it is placed automatically, with no offset.
+Change NarrowedByItsHandle(int index) {
+  return [index](W& w, SSymPolyBase* line, bool) {
+    auto* texts = dynamic_cast<SSymLineTextHelper*>(line);
+    ISSymbol* label = texts->GetLabel(index);
+    ASSERT_NE(label, nullptr);
+    w.Play(Click(w.At({8000, -3000})));  // nothing selected
+    w.Play(Click(w.At(label->GetClipRect(0, 0).GetCenter())));
+    SSymRect r = label->GetClipRect(0, 0);
+    r.Normalize();
+    const POINT handle = w.At({r.x1, (r.y1 + r.y2) / 2});
+    w.Play(DragScript(handle, {handle.x + 20, handle.y}));
+    w.View()->GetSelection()->Clear(1);
+    EXPECT_EQ(texts->Record(index).offset, SSymPoint(0, 0)) << "the label keeps its automatic place";
+  };
+}
+
 // A setter that stores at once, given in a step with what it replaces kept
 // first, as a host keeps it (support/host_keep.h).
 Change Kept(kvtest::Before before, std::function<void(SSymPolyBase*)> set) {
@@ -148,6 +186,9 @@ const Path kPaths[] = {
        w.Play(DragScript(handle, {handle.x + 40, handle.y}));
        w.View()->GetSelection()->Clear(1);
      }},
+    {"a polyline's label resized by its handle", SlantingLabelledPolyline(SymAttr::CtrText), NarrowedByItsHandle(0)},
+    {"a polyline's end label resized by its handle", SlantingLabelledPolyline(SymAttr::DstText),
+     NarrowedByItsHandle(2)},
     {"a polyline's font", LabelledPolyline, Font(24)},
     {"a polyline's label width", LabelledPolyline, Attribute(SymAttr::CtrTxtWidth, SRepVariant::Long(1500))},
 };
