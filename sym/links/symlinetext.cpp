@@ -88,6 +88,10 @@ void SSymLineTextHelper::InitLstValue() {
 }
 
 int SSymLineTextHelper::KeepMovedLabel(ISSymbol* sub) {
+  // A label the line places itself was moved by nobody: a selected one
+  // tells of its move as any does, but keeps no offset, and the line's
+  // placement takes it in with a record (OnLabelPlaced, SettleLabels).
+  if (m_placing) return -1;
   const int i = IndexOf(sub);
   if (i < 0) return -1;
   SSymPoint position(0, 0), anchor(0, 0);
@@ -659,6 +663,11 @@ bool SSymLineTextHelper::MeasureLabel(int index) {
 }
 
 void SSymLineTextHelper::MoveLabel(SSymSubText& label, const SSymSize& delta) {
+  struct Placing {
+    bool& flag;
+    const bool was;
+    ~Placing() { flag = was; }
+  } placing{m_placing, std::exchange(m_placing, true)};
   label.MoveBy(delta, 0);
   LabelsChanged();
 }

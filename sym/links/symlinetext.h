@@ -131,7 +131,8 @@ class SSymLineTextHelper {
   // The index of a label given by any of its faces, or -1.
   int IndexOf(IUnknown* label) const;
   // Keeps where a label the user moved now stands, as its offset from its
-  // anchor; answers the label's index, or -1 when sub is not a label here.
+  // anchor; answers the label's index, or -1 when sub is not a label here
+  // or the line is placing it itself.
   int KeepMovedLabel(ISSymbol* sub);
 
   // The persistent label records go through these (index 0..2).
@@ -166,6 +167,8 @@ class SSymLineTextHelper {
 
  private:
   bool m_measuring = false;
+  // True while MoveLabel moves a label: the line places it, nobody moved it.
+  bool m_placing = false;
   // Moves a label here (not recorded) and tells of it (LabelsChanged).
   void MoveLabel(SSymSubText& label, const SSymSize& delta);
   bool Points(SSymListPt& out);

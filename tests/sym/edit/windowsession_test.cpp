@@ -2713,6 +2713,26 @@ const Case kCases[] = {
       {kLockout, 0, 1219747210u, 409603298u, 1144346358u, 3760281692u, 2u},
       {kLockoutApplied, 0, 1816262996u, 3157477740u, 2818771800u, 2464454868u, 2u}},
      true},
+    // A polyline's label, selected, narrowed by its handle so that it wraps
+    // higher than the line's points reach: the line placed it for its new
+    // size as if a person had moved it, which refitted the line's rectangle
+    // with no record, and the undo scaled the line's points from there.
+    {"ALinesSelectedLabelNarrowedByItsHandleUndoneKeepsThePoints",
+     {{kShape, 0, 59548747u, 3954703149u, 3433747551u, 818337138u, 2u},
+      {kShape, 0, 2268839704u, 499501016u, 2832389064u, 2027447346u, 2u},
+      {kShape, 0, 616344143u, 3078688397u, 1886542819u, 3414550492u, 2u},
+      {kLockout, 1, 2012695292u, 2322126150u, 10966853u, 1301492170u, 2u},
+      {kDragAcross, 1, 2638827369u, 988686213u, 3134129935u, 448197795u, 2u},
+      {kDragAcross, 1, 609587405u, 1978625383u, 631242364u, 1433397427u, 2u},
+      {kShape, 1, 391912862u, 632075707u, 328722536u, 293115723u, 2u},
+      {kDragAcross, 1, 3868614498u, 2327620984u, 3365675902u, 2908205962u, 2u},
+      {kLockout, 0, 2599054863u, 2237668159u, 3170441856u, 2691525852u, 2u},
+      {kLockoutApplied, 0, 2892591393u, 3078555519u, 3773693195u, 3650696548u, 2u},
+      {kDragAcross, 0, 1453466761u, 2516354433u, 1883505784u, 2029396073u, 2u},
+      {kClick, 1, 2368086222u, 3805116102u, 3225078067u, 3258184394u, 2u},
+      {kCommand, 1, 2771004759u, 1951677572u, 2130530110u, 1721988035u, 2u},
+      {kResize, 1, 406424u, 94310062u, 1849394457u, 3167662734u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

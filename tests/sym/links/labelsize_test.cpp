@@ -85,6 +85,25 @@ SSymPolyBase* PolylineWithASourceLabel(W& w) {
   return line;
 }
 
+// A slanting polyline labelled "orders" by the attribute `text` (its centre
+// or an end label), in a diagram with preferences: the label narrowed by
+// its handle wraps higher than the line's points reach.
+Scene SlantingLabelledPolyline(LONG text) {
+  return [text](W& w) -> SSymPolyBase* {
+    w.UsePreferences();
+    auto* line = w.Create<SSymPolyline>(CLSID_SSymPolyline);
+    if (!line) return nullptr;
+    {
+      SRepCreateContext step(w.Session(), 1, 1, 0);
+      line->SetListPt(SSymListPt{{0, 0}, {3300, -1350}}, 0, 0, 0);
+      EXPECT_EQ(w.Diagram()->Add(line->Sym()), S_OK);
+    }
+    ::UpdateWindow(w.View()->GetSafeHwnd());
+    w.GiveText(line, text, u"orders");
+    return line;
+  };
+}
+
 // A setter that stores at once, given in a step with what it replaces kept
 // first, as a host keeps it (support/host_keep.h).
 Change Kept(kvtest::Before before, std::function<void(SSymPolyBase*)> set) {
@@ -111,8 +130,9 @@ Change Font(LONG size) {
   });
 }
 
-// A label selected and its right handle dragged by so many pixels: the
-// label is selected while its line places it for its width.
+// A label selected and a handle dragged by so many pixels, its right one
+// for more, its left one for less: the label is selected while its line
+// places it for its width.
 Change ResizedByItsHandle(int index, LONG pixels) {
   return [index, pixels](W& w, SSymPolyBase* line, bool) {
     SSymSubText* text = dynamic_cast<SSymLineTextHelper*>(line)->GetLabel(index);
@@ -122,9 +142,20 @@ Change ResizedByItsHandle(int index, LONG pixels) {
     w.Play(Click(w.At(label->GetClipRect(0, 0).GetCenter())));
     SSymRect r = label->GetClipRect(0, 0);
     r.Normalize();
-    const POINT handle = w.At({r.x2, (r.y1 + r.y2) / 2});
-    w.Play(DragScript(handle, {handle.x + pixels, handle.y}));
+    const POINT handle = w.At({pixels > 0 ? r.x2 : r.x1, (r.y1 + r.y2) / 2});
+    w.Play(DragScript(handle, {handle.x + (pixels > 0 ? pixels : -pixels), handle.y}));
     w.View()->GetSelection()->Clear(1);
+  };
+}
+
+// The label `index` narrowed by its left handle, as a person drags it. Its
+// line places it for its new size: the label stays where it is placed
+// automatically, with no offset.
+Change NarrowedByItsHandle(int index) {
+  return [index](W& w, SSymPolyBase* line, bool again) {
+    ResizedByItsHandle(index, -20)(w, line, again);
+    EXPECT_EQ(dynamic_cast<SSymLineTextHelper*>(line)->Record(index).offset, SSymPoint(0, 0))
+        << "the label keeps its automatic place";
   };
 }
 
@@ -163,6 +194,10 @@ const Path kPaths[] = {
      }},
     {"a link's label resized by its handle", CentreLabelledLink, ResizedByItsHandle(0, 40)},
     {"a polyline's end label resized by its handle", PolylineWithASourceLabel, ResizedByItsHandle(1, 60)},
+    {"a slanting polyline's label narrowed by its handle", SlantingLabelledPolyline(SymAttr::CtrText),
+     NarrowedByItsHandle(0)},
+    {"a slanting polyline's end label narrowed by its handle", SlantingLabelledPolyline(SymAttr::DstText),
+     NarrowedByItsHandle(2)},
     {"a polyline's font", LabelledPolyline, Font(24)},
     {"a polyline's label width", LabelledPolyline, Attribute(SymAttr::CtrTxtWidth, SRepVariant::Long(1500))},
 };
