@@ -2733,6 +2733,22 @@ const Case kCases[] = {
       {kCommand, 1, 2771004759u, 1951677572u, 2130530110u, 1721988035u, 2u},
       {kResize, 1, 406424u, 94310062u, 1849394457u, 3167662734u, 2u}},
      true},
+    // A polyline's end label, selected and placed automatically, put back
+    // on its anchor when a resize moves the line's end: it keeps no offset
+    // (its centre's truncation gave it (1,0) outside any step), so the
+    // undo of the resize gives it back as it was.
+    {"LabelledLineEndMovedUndoneKeepsTheLabelOffset",
+     {{kShape, 1, 250916889u, 1569642994u, 1229145740u, 1265044490u, 2u},
+      {kShape, 1, 2443774769u, 674982353u, 851421603u, 3372391186u, 2u},
+      {kLockout, 1, 1942474854u, 1730540902u, 1950377039u, 532563748u, 2u},
+      {kShape, 1, 578075545u, 79831466u, 1490097900u, 1518506776u, 2u},
+      {kShape, 1, 2687012947u, 3617725360u, 506755584u, 4142958485u, 2u},
+      {kShape, 1, 1341796469u, 1250379488u, 1489119512u, 3498393068u, 2u},
+      {kLockoutApplied, 1, 1358248146u, 2145432830u, 475733202u, 2579523223u, 2u},
+      {kLockoutApplied, 1, 3277856664u, 2983625629u, 1969639106u, 3325707935u, 2u},
+      {kDragAcross, 1, 2563550002u, 3733958247u, 2543844385u, 2114345456u, 2u},
+      {kLockoutApplied, 1, 3169754582u, 3227188209u, 2231630299u, 2257736768u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
