@@ -716,9 +716,14 @@ void SSymPolyBase::SettleLineLabels(SSymLineTextHelper& texts) {
   for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
     if (texts.MeasureLabel(i)) resized[static_cast<std::size_t>(i)] = any = true;
   if (!any) return;
-  const bool laidOut = (m_state & StateInitialized) != 0;
-  // (A line not yet laid out places its labels as it is; a link without
-  // both ends leaves them where they are.)
+  // A line a diagram holds with its points is laid out here even when no
+  // window has drawn it yet: its first drawing lays it out on the same
+  // points, and would otherwise move a new label off the origin and take
+  // it into the line's rectangle outside any step.
+  const bool laidOut = (m_state & StateInitialized) != 0 ||
+                       (ListPt.GetCount() >= 2 && !SRepReadScope::Reading() && _HasOwner());
+  // (A line not yet laid out, being made, copied or read, places its
+  // labels as it is; a link without both ends leaves them where they are.)
   if (laidOut || IsLink())
     for (int i = 0; i < SSymLineTextHelper::TextCount; ++i)
       if (resized[static_cast<std::size_t>(i)]) texts.RepositionSymText(i);

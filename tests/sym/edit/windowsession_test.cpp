@@ -2749,6 +2749,32 @@ const Case kCases[] = {
       {kDragAcross, 1, 2563550002u, 3733958247u, 2543844385u, 2114345456u, 2u},
       {kLockoutApplied, 1, 3169754582u, 3227188209u, 2231630299u, 2257736768u, 2u}},
      true},
+    // A polyline no window had drawn yet (it stood out of view), carried
+    // into view by a layout and given "flow" in the same applied lockout:
+    // the label was left centred on the origin, and the line's first
+    // drawing placed it on the points and took it into the line's
+    // rectangle outside any step.
+    {"ALabelGivenToALineNoWindowHasDrawnIsPlacedInTheStep",
+     {{kShape, 0, 1968829612u, 3301724277u, 3096434407u, 3772205136u, 2u},
+      {kShape, 1, 2650803864u, 2605550238u, 1606181690u, 2328064984u, 2u},
+      {kShape, 0, 391198990u, 1644935522u, 276234726u, 3194893019u, 2u},
+      {kShape, 0, 2185038695u, 1778473878u, 147986105u, 204991091u, 2u},
+      {kLink, 0, 423755339u, 837356401u, 2658223485u, 2234617406u, 2u},
+      {kLink, 0, 215246640u, 319278388u, 3250647723u, 2919931520u, 2u},
+      {kShape, 1, 2140626261u, 2169155657u, 4035534773u, 2343529952u, 2u},
+      {kShape, 1, 575272000u, 2004765219u, 1376314800u, 1843816616u, 2u},
+      {kDragAcross, 0, 4287063140u, 4073774932u, 69523646u, 3745784893u, 2u},
+      {kLink, 0, 443399791u, 3141889644u, 1135677264u, 2855162189u, 2u},
+      {kShape, 1, 467625691u, 2763498736u, 1014075303u, 2033320379u, 2u},
+      {kPainter, 0, 349839300u, 983956796u, 4102501227u, 3189054163u, 2u},
+      {kDragMove, 1, 4175978156u, 1411023181u, 2535342731u, 269552487u, 2u},
+      {kCommand, 0, 3716670525u, 1322323035u, 1469805227u, 1750844525u, 2u},
+      {kDragAcross, 1, 2842370825u, 2325611393u, 997778563u, 625148200u, 2u},
+      {kLockout, 1, 2193159400u, 765794781u, 2933969439u, 979074557u, 2u},
+      {kBand, 1, 2681542835u, 2412340646u, 2091421360u, 2160194420u, 2u},
+      {kLink, 0, 400713280u, 775144103u, 3119518679u, 3406964667u, 2u},
+      {kEditText, 0, 2818203065u, 254490037u, 1854139682u, 1284122195u, 2u},
+      {kLockoutApplied, 0, 756824815u, 946574503u, 1505585153u, 1109608751u, 2u}}},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
