@@ -281,8 +281,21 @@ bool SSymLinkStd::ExtentChanged() {
   if (!labels) return SSymPolyBase::ExtentChanged();
   // A label's anchor lies where the line leaves its end symbol's outline,
   // and a read places it there: the step that changes the outline places
-  // it there too.
+  // it there too, and keeps where the labels stood and the rectangle the
+  // link had. The undo of a step runs back the end symbol's outline with no
+  // refit of its links (SSymBase::PutRect): without a record of their own
+  // the labels stayed where the new outline put them.
+  ISRepContext* ctx = OpenContext();
+  const bool record = ctx && ctx->IsRecording() && !IsInUndoContext();
+  const LabelPlaces labelsWere = record ? LabelPlacesNow() : LabelPlaces();
+  const SSymRect rect = m_rect;
   RecomputeClipRect(0, 1);
+  if (record && (LabelPlacesNow() != labelsWere || m_rect != rect)) {
+    // (The rectangle's record first: the undo gives the labels their places
+    // before it gives the rectangle back, as for new points.)
+    ctx->AddAction(std::make_unique<SRepActionAttr>(Obj(), SymAttr::ClipRect, RectValue(rect)));
+    RecordLabelPlaces(ctx, labelsWere);
+  }
   return true;
 }
 

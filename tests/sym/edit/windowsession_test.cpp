@@ -2775,6 +2775,20 @@ const Case kCases[] = {
       {kLink, 0, 400713280u, 775144103u, 3119518679u, 3406964667u, 2u},
       {kEditText, 0, 2818203065u, 254490037u, 1854139682u, 1284122195u, 2u},
       {kLockoutApplied, 0, 756824815u, 946574503u, 1505585153u, 1109608751u, 2u}}},
+    // A polyline given a long label, stored at once in an applied lockout,
+    // while a link whose centre label has an offset ends on it: the link's
+    // label follows where the link now leaves the polyline's wider outline.
+    // The undo gives the polyline its outline back with no refit of its
+    // links: the link's label, placed with no record, stayed where the
+    // wider outline had put it.
+    {"ALinksLabelPlacedByAWiderEndSymbolUndoneComesBack",
+     {{kShape, 1, 157969636u, 1957444208u, 2009901533u, 1214701273u, 2u},
+      {kShape, 1, 1840076474u, 1281445686u, 1898420835u, 1375885138u, 2u},
+      {kLink, 1, 3781778155u, 4026655316u, 4233024756u, 3804849867u, 2u},
+      {kLockout, 1, 4260189267u, 4244808295u, 3373016959u, 979110183u, 2u},
+      {kLockoutApplied, 1, 3401513485u, 1392269470u, 3942938681u, 317587638u, 2u},
+      {kLockoutApplied, 1, 41311242u, 2524417913u, 801772492u, 3074220734u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
