@@ -43,7 +43,8 @@
 // printed as a list of steps to keep as a case. KV_WINDOW_SESSION_SEEDS and
 // KV_WINDOW_SESSION_STEPS run more seeds (each repetition of --gtest_repeat
 // goes on with the next ones, from KV_WINDOW_SESSION_FIRST_SEED);
-// KV_WINDOW_SESSION_SETTERS=2 gives the lockouts a line's label setters too.
+// KV_WINDOW_SESSION_SETTERS=1 leaves a line's label setters out of the
+// lockouts (the seeds as they ran before those setters came).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1292,14 +1293,13 @@ class WindowSession : TEditingWindows {
 // in the others.
 const int kTwinWeights[kKinds] = {10, 5, 8, 4, 6, 3, 4, 9, 3, 1, 2, 5, 3, 6, 3, 6, 2, 0};
 
-// The setters the generator's lockout steps hold (see `Step`): 1, every
-// kind but a line's label setters, unless KV_WINDOW_SESSION_SETTERS says
-// otherwise (2 adds a line's label setters: their seeds are run by hand
-// until the faults they still find are mended).
+// The setters the generator's lockout steps hold (see `Step`): 2, every
+// kind with a line's label setters, unless KV_WINDOW_SESSION_SETTERS says
+// otherwise (1 leaves the label setters out).
 unsigned SettersLevel() {
   if (const char* given = std::getenv("KV_WINDOW_SESSION_SETTERS"))
     return static_cast<unsigned>(std::clamp(std::atoi(given), 0, 2));
-  return 1;
+  return 2;
 }
 
 // Half the layouts are followed by a person's work on the diagram as laid
