@@ -412,9 +412,17 @@ bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const
     if ((m_arrows[i] != nullptr) != arrows[i].has_value() ||
         (arrows[i] && (arrows[i]->type != m_arrows[i]->GetType() || arrows[i]->pull != m_arrows[i]->Pull())))
       return false;
+  // A label with no text that was not kept counts as none: a link keeps a
+  // label emptied of its text, and the undo of a first text given to the
+  // link, taken back before this record, leaves one where the link had
+  // none. It is left where it stands.
   const bool labelled = !labels.empty();
-  for (int i = 0; i < TextCount; ++i)
-    if ((GetLabel(i) != nullptr) != (labelled && labels[i].has_value())) return false;
+  const auto kept = [&](int i) { return labelled && labels[static_cast<std::size_t>(i)].has_value(); };
+  for (int i = 0; i < TextCount; ++i) {
+    const SSymSubText* label = GetLabel(i);
+    if (label && !kept(i) && label->Text().IsEmpty()) continue;
+    if ((label != nullptr) != kept(i)) return false;
+  }
   // What setting the points in an undo or a redo does, the arrowheads
   // given instead of placed: the kept points were clamped when first set.
   Redraw(nullptr);
@@ -423,7 +431,9 @@ bool SSymLinkStd::GiveKept(const SSymListPt& points, const SSymRect& rect, const
     if (arrows[i]) m_arrows[i]->SetPlaced(arrows[i]->tip, arrows[i]->base, arrows[i]->rect);
   // The labels where they stood and at their size then (placed anew by
   // the points they would take the size they have now).
-  ForEachLabel([&labels](int i, SSymSubText& t) { t.SetRect(*labels[i]); });
+  ForEachLabel([&](int i, SSymSubText& t) {
+    if (kept(i)) t.SetRect(*labels[static_cast<std::size_t>(i)]);
+  });
   PutShapeRect(rect);
   Redraw(nullptr);
   return true;

@@ -2789,6 +2789,19 @@ const Case kCases[] = {
       {kLockoutApplied, 1, 3401513485u, 1392269470u, 3942938681u, 317587638u, 2u},
       {kLockoutApplied, 1, 41311242u, 2524417913u, 801772492u, 3074220734u, 2u}},
      true},
+    // A link's end moved by an arrow key in an applied lockout that then
+    // gives the link a first centre text: the undo of that text leaves the
+    // link an empty centre label, which the move's record did not keep, so
+    // the record gave back the points only and the end label stayed where
+    // the move had placed it.
+    {"ALinkMovedThenGivenAFirstTextUndoneGivesBackItsEndLabel",
+     {{kShape, 1, 1976766693u, 299510649u, 2306920293u, 1717998450u, 2u},
+      {kShape, 1, 1261682103u, 1728939932u, 1282026732u, 2171818910u, 2u},
+      {kShape, 1, 2042088471u, 2300507091u, 2139900440u, 308928693u, 2u},
+      {kLink, 1, 597271641u, 1340511419u, 1664616712u, 87298617u, 2u},
+      {kLockoutApplied, 1, 1664614047u, 4010594938u, 2350340234u, 3464217380u, 2u},
+      {kLockout, 1, 736067799u, 901289153u, 1890908094u, 2203575156u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};

@@ -287,6 +287,39 @@ TEST_F(LinkStd, AKeptStateGivenBackWithOtherArrowheadsFitsTheRectangle) {
     }
 }
 
+// A link's kept state given back after the link took a label with no text
+// it did not have when kept (the undo of a first text leaves a link an
+// empty label): the empty label counts as none, and the kept labels go back
+// where they stood, by hand and by a record's run.
+TEST_F(LinkStd, AKeptStateGivenBackWithANewEmptyLabelGivesBackTheLabels) {
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run ? "by a record's run" : "by hand");
+    m_b = NewBox(SSymRect(12600, 2500, 14600, 500));
+    auto* l =
+        dynamic_cast<SSymLinkSym*>(Link(m_a, m_b, SSymListPt{{1000, 1000}, {13600, 1500}}, 0, CLSID_SSymLinkSym));
+    ASSERT_NE(l, nullptr);
+    l->SetSrcText(SString(u"a rather long name for a label"));
+    ASSERT_NE(l->GetSubSymbol(1), nullptr);
+    ASSERT_EQ(l->GetSubSymbol(0), nullptr);
+    const SSymRect place = l->LabelPlacesNow()[1].value();
+    SSymKeptLinks kept;
+    kept.Add(l->Sym());
+    SSymActionLinks record(l->Sym());
+    l->SetCtrText(SString(u"x"));
+    l->SetCtrText(SString());
+    ASSERT_NE(l->GetSubSymbol(0), nullptr) << "the case needs an empty label";
+    SSymListPt moved = l->ListPt;
+    moved[0].y -= 800;
+    l->SetListPt(moved, 0, 1, 0);
+    l->RecomputePoints(1, 0, 0, 1);
+    ASSERT_NE(l->LabelPlacesNow()[1].value(), place) << "the case must move the label";
+    if (run) ASSERT_EQ(SRepSession::FromInterface(Session())->RunOutsideContexts(&record), S_OK);
+    else kept.Give(kept.Now());
+    EXPECT_EQ(l->ListPt[0], SSymPoint(1000, 1000));
+    EXPECT_EQ(l->LabelPlacesNow()[1].value(), place);
+  }
+}
+
 // A link ending on another link's arrowhead area is left outside it when
 // that link's rectangle shrinks (its arrowheads taken away): within a step
 // the end goes back onto the link at once, with a record, so that the
