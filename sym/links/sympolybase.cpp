@@ -684,7 +684,7 @@ void SSymPolyBase::RecordLabelPlaces(ISRepContext* ctx, const LabelPlaces& was) 
 }
 
 void SSymPolyBase::FitAroundLabels() {
-  if (m_fittingLabels || (m_state & StateNoRedraw) || !(m_state & StateInitialized) || ListPt.GetCount() < 2 ||
+  if (m_fittingLabels || (m_state & StateNoRedraw) || ListPt.GetCount() < 2 ||
       IsInUndoContext() || SRepReadScope::Reading())
     return;
   const SSymRect rect = m_rect;

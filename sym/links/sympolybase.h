@@ -228,8 +228,9 @@ class SSymPolyBase : public SRepFaces<SSymPolyBase, SSymStd, ISSymPolyline, ISSy
   // offset, ...) in the step under way, with a record of the rectangle the
   // line had: its undo gives it back with the labels the step's own
   // records give back. Nothing while the line fits its rectangle around
-  // its labels itself (LabelsFitted), draws, is read, is not yet laid out,
-  // or an undo or a redo runs (the records give the rectangle back).
+  // its labels itself (LabelsFitted), draws, is read, or an undo or a redo
+  // runs (the records give the rectangle back). A line not yet drawn fits
+  // it too: its first drawing would otherwise fit it outside any step.
   void FitAroundLabels();
   // The rectangle the points and labels give, in the orientation of `like`.
   SSymRect FittedRectLike(const SSymRect& like);

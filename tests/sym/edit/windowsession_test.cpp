@@ -2802,6 +2802,25 @@ const Case kCases[] = {
       {kLockoutApplied, 1, 1664614047u, 4010594938u, 2350340234u, 3464217380u, 2u},
       {kLockout, 1, 736067799u, 901289153u, 1890908094u, 2203575156u, 2u}},
      true},
+    // A link whose label the user placed, copied and pasted: the routing at
+    // the end of the paste turns the copy's end segment, which puts the
+    // label back in its automatic place before the copy was ever drawn; the
+    // copy's rectangle covers the label where it went.
+    {"PastedLinksPlacedLabelPutBackByItsRouteIsCovered",
+     {{kShape, 1, 525878151u, 3931381777u, 2060848046u, 3685923018u, 2u},
+      {kLockoutApplied, 1, 124465485u, 1184911434u, 240767325u, 292406820u, 2u},
+      {kLockoutApplied, 1, 2317812000u, 4190363437u, 2488424310u, 1545126102u, 2u},
+      {kLockoutApplied, 1, 1623387584u, 2289026851u, 3864271325u, 1745041649u, 2u},
+      {kLockout, 1, 1807503627u, 1289814480u, 2197506474u, 1018454296u, 2u},
+      {kShape, 1, 2413271465u, 2755823429u, 2424688600u, 271938884u, 2u},
+      {kLink, 1, 2005927596u, 804070808u, 4090884576u, 840206809u, 2u},
+      {kLockout, 1, 1207961925u, 3319035962u, 1219009426u, 1096420066u, 2u},
+      {kLockoutApplied, 1, 2278460528u, 2462489660u, 1817155321u, 4056304814u, 2u},
+      {kPainter, 1, 1128579366u, 1618037791u, 2920093607u, 93393973u, 2u},
+      {kLockoutApplied, 1, 2920948192u, 1663538867u, 1279472637u, 4234024977u, 2u},
+      {kCommand, 1, 4199153776u, 2721279555u, 3190249645u, 309652097u, 2u},
+      {kCommand, 1, 1673274478u, 2456472514u, 3976198151u, 3360738428u, 2u}},
+     true},
 };
 
 class WindowSessionCase : public WindowSessionTest, public ::testing::WithParamInterface<Case> {};
